@@ -1,0 +1,1 @@
+// Anchors the JUCE library target; the module sources come from the linked module targets.
