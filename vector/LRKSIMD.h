@@ -109,7 +109,7 @@ public:
     virtual void maxF32(const float* a, const float* b, float* out, uint32_t count) = 0;
     virtual void maxMagnitudeF64(const double* a, const double* b, double* out, uint32_t count) = 0;
     virtual void maxMagnitudeF32(const float* a, const float* b, float* out, uint32_t count) = 0;
-    // out[k] = trunc(double(a[k]) * b[k]) as signed 32-bit
+    // out[k] = trunc(T(a[k]) * b[k]) as signed 32-bit, with T the element type of b; out of range or NaN gives INT32_MIN.
     virtual void multiplyIntByRealF64(const int32_t* a, const double* b, int32_t* out, uint32_t count) = 0;
     virtual void multiplyIntByRealF32(const int32_t* a, const float* b, int32_t* out, uint32_t count) = 0;
     virtual void multiplyF64(const double* a, const double* b, double* out, uint32_t count) = 0;
@@ -134,7 +134,8 @@ public:
     virtual void multiplySubtractF32(const float* a, const float* b, const float* c, float* out, uint32_t count) = 0;
     virtual void negateF64(const double* in, double* out, uint32_t count) = 0;
     virtual void negateF32(const float* in, float* out, uint32_t count) = 0;
-    // Horner's rule, coefficients highest power first; n is 1 to 64.
+    // out[k] = c[0]*x^(n-1) + ... + c[n-1], coefficients highest power first; n is 1 to 64.
+    // Evaluated as a sum of running powers (acc = c[n-1]; p = x; acc += p*c[j]; p *= x), not by Horner's rule.
     virtual void polynomialF64(const double* in, const double* coefficients, uint32_t n, double* out, uint32_t count) = 0;
     virtual void polynomialF32(const float* in, const float* coefficients, uint32_t n, float* out, uint32_t count) = 0;
     virtual void reciprocalF64(const double* in, double* out, uint32_t count) = 0;
