@@ -1,1 +1,2 @@
-#include <pluginterfaces/fst/aeffect.h>
+#pragma once
+#include "lrk_fst.h"

@@ -1,1 +1,2 @@
-#include <pluginterfaces/fst/aeffectx.h>
+#pragma once
+#include "lrk_fst.h"
