@@ -1,0 +1,295 @@
+#include "platform/ipp/LrkIppFFT.h"
+
+#include <fftw3.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <utility>
+
+namespace lrkipp
+{
+namespace
+{
+// FFTW's two precisions behind one interface.
+template <typename T>
+struct Fftw;
+
+template <>
+struct Fftw<float>
+{
+    using Plan = fftwf_plan;
+    using Complex = fftwf_complex;
+    using IoDim = fftwf_iodim;
+    static void* allocate(std::size_t bytes) { return fftwf_malloc(bytes); }
+    static void release(void* p) { fftwf_free(p); }
+    static bool aligned(const float* p) { return fftwf_alignment_of(const_cast<float*>(p)) == 0; }
+    static Plan planR2C(int n, float* in, Complex* out, unsigned flags) { return fftwf_plan_dft_r2c_1d(n, in, out, flags); }
+    static Plan planC2R(int n, Complex* in, float* out, unsigned flags) { return fftwf_plan_dft_c2r_1d(n, in, out, flags); }
+    static Plan planSplit(int n, float* ri, float* ii, float* ro, float* io, unsigned flags)
+    {
+        IoDim dim{n, 1, 1};
+        return fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, ri, ii, ro, io, flags);
+    }
+    static void executeR2C(Plan p, float* in, Complex* out) { fftwf_execute_dft_r2c(p, in, out); }
+    static void executeC2R(Plan p, Complex* in, float* out) { fftwf_execute_dft_c2r(p, in, out); }
+    static void executeSplit(Plan p, float* ri, float* ii, float* ro, float* io) { fftwf_execute_split_dft(p, ri, ii, ro, io); }
+};
+
+template <>
+struct Fftw<double>
+{
+    using Plan = fftw_plan;
+    using Complex = fftw_complex;
+    using IoDim = fftw_iodim;
+    static void* allocate(std::size_t bytes) { return fftw_malloc(bytes); }
+    static void release(void* p) { fftw_free(p); }
+    static bool aligned(const double* p) { return fftw_alignment_of(const_cast<double*>(p)) == 0; }
+    static Plan planR2C(int n, double* in, Complex* out, unsigned flags) { return fftw_plan_dft_r2c_1d(n, in, out, flags); }
+    static Plan planC2R(int n, Complex* in, double* out, unsigned flags) { return fftw_plan_dft_c2r_1d(n, in, out, flags); }
+    static Plan planSplit(int n, double* ri, double* ii, double* ro, double* io, unsigned flags)
+    {
+        IoDim dim{n, 1, 1};
+        return fftw_plan_guru_split_dft(1, &dim, 0, nullptr, ri, ii, ro, io, flags);
+    }
+    static void executeR2C(Plan p, double* in, Complex* out) { fftw_execute_dft_r2c(p, in, out); }
+    static void executeC2R(Plan p, Complex* in, double* out) { fftw_execute_dft_c2r(p, in, out); }
+    static void executeSplit(Plan p, double* ri, double* ii, double* ro, double* io) { fftw_execute_split_dft(p, ri, ii, ro, io); }
+};
+
+// Measuring pays off for the sizes the DSP uses; above them planning time grows faster than the
+// gain, so large sizes take FFTW's estimate. Unaligned variants are fallbacks and always estimated.
+constexpr int measuredMaxOrder = 14;
+
+unsigned planFlags(int order, bool alignedVariant)
+{
+    unsigned flags = (alignedVariant && order <= measuredMaxOrder) ? FFTW_MEASURE : FFTW_ESTIMATE;
+    return alignedVariant ? flags : (flags | FFTW_UNALIGNED);
+}
+
+// FFTW's planner is not thread-safe; every plan of the process is made under this mutex.
+std::mutex& plannerMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+template <typename T>
+struct Scratch
+{
+    explicit Scratch(std::size_t count) : p(static_cast<T*>(Fftw<T>::allocate(count * sizeof(T))))
+    {
+        if (p == nullptr)
+            throw std::bad_alloc();
+        std::memset(p, 0, count * sizeof(T));
+    }
+    ~Scratch() { Fftw<T>::release(p); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    T* p;
+};
+
+template <typename T>
+struct RealPlans
+{
+    using Plan = typename Fftw<T>::Plan;
+    Plan forward[2]{}; // [aligned]
+    Plan inverse[2]{};
+
+    explicit RealPlans(int order)
+    {
+        const int n = 1 << order;
+        Scratch<T> real{std::size_t(n) + 2};
+        Scratch<T> spectrum{std::size_t(n) + 2};
+        auto* complex = reinterpret_cast<typename Fftw<T>::Complex*>(spectrum.p);
+        for (int a = 0; a < 2; ++a)
+        {
+            forward[a] = Fftw<T>::planR2C(n, real.p, complex, planFlags(order, a == 1));
+            inverse[a] = Fftw<T>::planC2R(n, complex, real.p, planFlags(order, a == 1));
+        }
+    }
+};
+
+template <typename T>
+struct ComplexPlans
+{
+    using Plan = typename Fftw<T>::Plan;
+    Plan split[2][2]{}; // [in place][aligned]
+
+    explicit ComplexPlans(int order)
+    {
+        const int n = 1 << order;
+        const std::size_t count = std::size_t(n);
+        Scratch<T> re{count}, im{count}, re2{count}, im2{count};
+        for (int a = 0; a < 2; ++a)
+        {
+            split[1][a] = Fftw<T>::planSplit(n, re.p, im.p, re.p, im.p, planFlags(order, a == 1));
+            split[0][a] = Fftw<T>::planSplit(n, re.p, im.p, re2.p, im2.p, planFlags(order, a == 1));
+        }
+    }
+};
+
+// One plan set per kind and size for the whole process; never freed, so specs may outlive nothing.
+template <typename Plans>
+const Plans* plansFor(int order)
+{
+    static std::map<int, std::unique_ptr<Plans>> registry;
+    std::lock_guard<std::mutex> lock(plannerMutex());
+    auto& slot = registry[order];
+    if (!slot)
+        slot = std::make_unique<Plans>(order);
+    return slot.get();
+}
+
+bool validOrder(int order) { return order >= 0 && order <= fftMaxOrder; }
+} // namespace
+
+struct FFTSpecRealF32
+{
+    int order;
+    int n;
+    const RealPlans<float>* plans;
+};
+struct FFTSpecRealF64
+{
+    int order;
+    int n;
+    const RealPlans<double>* plans;
+};
+struct FFTSpecComplexF32
+{
+    int order;
+    int n;
+    const ComplexPlans<float>* plans;
+};
+struct FFTSpecComplexF64
+{
+    int order;
+    int n;
+    const ComplexPlans<double>* plans;
+};
+
+namespace
+{
+template <typename Spec, typename T>
+Status getSize(bool real, int order, int flag, int* specBytes, int* initBytes, int* workBytes)
+{
+    if (specBytes == nullptr || initBytes == nullptr || workBytes == nullptr)
+        return nullPointerError;
+    if (!validOrder(order))
+        return orderError;
+    if (flag != fftNoScaling)
+        return sizeError;
+    *specBytes = int(sizeof(Spec));
+    *initBytes = 0;
+    // Real transforms pass FFTW's n/2 + 1 complex bins through the work buffer.
+    *workBytes = real ? int(((std::size_t(1) << order) + 2) * sizeof(T)) : 0;
+    return ok;
+}
+
+template <typename Spec, typename Plans>
+Status initSpec(Spec** spec, int order, int flag, uint8_t* specMemory)
+{
+    if (spec == nullptr || specMemory == nullptr)
+        return nullPointerError;
+    if (!validOrder(order))
+        return orderError;
+    if (flag != fftNoScaling)
+        return sizeError;
+    const Plans* plans = plansFor<Plans>(order);
+    *spec = new (specMemory) Spec{order, 1 << order, plans};
+    return ok;
+}
+
+template <typename T, typename Spec>
+Status forwardReal(const T* src, T* dst, const Spec* spec, uint8_t* work)
+{
+    if (src == nullptr || dst == nullptr || spec == nullptr || work == nullptr)
+        return nullPointerError;
+    const int n = spec->n;
+    T* w = reinterpret_cast<T*>(work);
+    const bool aligned = Fftw<T>::aligned(src) && Fftw<T>::aligned(w);
+    Fftw<T>::executeR2C(spec->plans->forward[aligned ? 1 : 0], const_cast<T*>(src), reinterpret_cast<typename Fftw<T>::Complex*>(w));
+    // Bins 1 .. n/2-1 already sit in place; the Nyquist real part moves into slot 1.
+    dst[0] = w[0];
+    if (n >= 2)
+    {
+        dst[1] = w[n];
+        std::memcpy(dst + 2, w + 2, std::size_t(n - 2) * sizeof(T));
+    }
+    return ok;
+}
+
+template <typename T, typename Spec>
+Status inverseReal(const T* src, T* dst, const Spec* spec, uint8_t* work)
+{
+    if (src == nullptr || dst == nullptr || spec == nullptr || work == nullptr)
+        return nullPointerError;
+    const int n = spec->n;
+    T* w = reinterpret_cast<T*>(work);
+    w[0] = src[0];
+    w[1] = 0;
+    if (n >= 2)
+    {
+        std::memcpy(w + 2, src + 2, std::size_t(n - 2) * sizeof(T));
+        w[n] = src[1];
+        w[n + 1] = 0;
+    }
+    const bool aligned = Fftw<T>::aligned(dst) && Fftw<T>::aligned(w);
+    Fftw<T>::executeC2R(spec->plans->inverse[aligned ? 1 : 0], reinterpret_cast<typename Fftw<T>::Complex*>(w), dst);
+    return ok;
+}
+
+// FFTW's split transform is the forward one; swapping re and im on both sides gives the inverse.
+template <typename T, typename Spec>
+Status complexSplit(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const Spec* spec, bool inverse)
+{
+    if (srcRe == nullptr || srcIm == nullptr || dstRe == nullptr || dstIm == nullptr || spec == nullptr)
+        return nullPointerError;
+    const int n = spec->n;
+    const bool sameRe = srcRe == dstRe, sameIm = srcIm == dstIm;
+    if (sameRe != sameIm)
+    {
+        // Half in place: bring both inputs to the output and transform there.
+        if (!sameRe)
+            std::memcpy(dstRe, srcRe, std::size_t(n) * sizeof(T));
+        if (!sameIm)
+            std::memcpy(dstIm, srcIm, std::size_t(n) * sizeof(T));
+        srcRe = dstRe;
+        srcIm = dstIm;
+    }
+    const bool inPlace = srcRe == dstRe;
+    const bool aligned = Fftw<T>::aligned(srcRe) && Fftw<T>::aligned(srcIm) && Fftw<T>::aligned(dstRe) && Fftw<T>::aligned(dstIm);
+    auto plan = spec->plans->split[inPlace ? 1 : 0][aligned ? 1 : 0];
+    T* ri = const_cast<T*>(srcRe);
+    T* ii = const_cast<T*>(srcIm);
+    if (inverse)
+        Fftw<T>::executeSplit(plan, ii, ri, dstIm, dstRe);
+    else
+        Fftw<T>::executeSplit(plan, ri, ii, dstRe, dstIm);
+    return ok;
+}
+} // namespace
+
+Status fftRealGetSizeF32(int order, int flag, int, int* s, int* i, int* w) { return getSize<FFTSpecRealF32, float>(true, order, flag, s, i, w); }
+Status fftRealGetSizeF64(int order, int flag, int, int* s, int* i, int* w) { return getSize<FFTSpecRealF64, double>(true, order, flag, s, i, w); }
+Status fftComplexGetSizeF32(int order, int flag, int, int* s, int* i, int* w) { return getSize<FFTSpecComplexF32, float>(false, order, flag, s, i, w); }
+Status fftComplexGetSizeF64(int order, int flag, int, int* s, int* i, int* w) { return getSize<FFTSpecComplexF64, double>(false, order, flag, s, i, w); }
+
+Status fftRealInitF32(FFTSpecRealF32** spec, int order, int flag, int, uint8_t* mem, uint8_t*) { return initSpec<FFTSpecRealF32, RealPlans<float>>(spec, order, flag, mem); }
+Status fftRealInitF64(FFTSpecRealF64** spec, int order, int flag, int, uint8_t* mem, uint8_t*) { return initSpec<FFTSpecRealF64, RealPlans<double>>(spec, order, flag, mem); }
+Status fftComplexInitF32(FFTSpecComplexF32** spec, int order, int flag, int, uint8_t* mem, uint8_t*) { return initSpec<FFTSpecComplexF32, ComplexPlans<float>>(spec, order, flag, mem); }
+Status fftComplexInitF64(FFTSpecComplexF64** spec, int order, int flag, int, uint8_t* mem, uint8_t*) { return initSpec<FFTSpecComplexF64, ComplexPlans<double>>(spec, order, flag, mem); }
+
+Status fftForwardRealPacked(const float* src, float* dst, const FFTSpecRealF32* spec, uint8_t* work) { return forwardReal(src, dst, spec, work); }
+Status fftForwardRealPacked(const double* src, double* dst, const FFTSpecRealF64* spec, uint8_t* work) { return forwardReal(src, dst, spec, work); }
+Status fftInverseRealPacked(const float* src, float* dst, const FFTSpecRealF32* spec, uint8_t* work) { return inverseReal(src, dst, spec, work); }
+Status fftInverseRealPacked(const double* src, double* dst, const FFTSpecRealF64* spec, uint8_t* work) { return inverseReal(src, dst, spec, work); }
+
+Status fftForwardComplexSplit(const float* sr, const float* si, float* dr, float* di, const FFTSpecComplexF32* spec, uint8_t*) { return complexSplit(sr, si, dr, di, spec, false); }
+Status fftForwardComplexSplit(const double* sr, const double* si, double* dr, double* di, const FFTSpecComplexF64* spec, uint8_t*) { return complexSplit(sr, si, dr, di, spec, false); }
+Status fftInverseComplexSplit(const float* sr, const float* si, float* dr, float* di, const FFTSpecComplexF32* spec, uint8_t*) { return complexSplit(sr, si, dr, di, spec, true); }
+Status fftInverseComplexSplit(const double* sr, const double* si, double* dr, double* di, const FFTSpecComplexF64* spec, uint8_t*) { return complexSplit(sr, si, dr, di, spec, true); }
+} // namespace lrkipp

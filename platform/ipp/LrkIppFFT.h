@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/ipp/LrkIppCore.h"
+
+#include <cstdint>
+
+// Fast Fourier transforms of length 2^order on FFTW.
+//
+// Real transforms use the packed order of n values: X0, X(n/2), Re X1, Im X1, ..., Re X(n/2-1),
+// Im X(n/2-1). Complex transforms work on split re/im arrays and may run in place. Nothing is
+// scaled with noScaling (the only flag supported); the hint is accepted and ignored (the
+// transforms are always the accurate ones).
+//
+// Set-up (size query and init) may allocate and plan: never on the audio thread. The FFTW plans
+// for a size are made once per process under one mutex and shared by every spec of that size.
+// The transforms allocate nothing and lock nothing; a spec may be used by several threads at once,
+// each with its own work buffer.
+namespace lrkipp
+{
+inline constexpr int fftNoScaling = 8;
+inline constexpr int hintAccurate = 2;
+inline constexpr int fftMaxOrder = 27;
+
+struct FFTSpecRealF32;
+struct FFTSpecRealF64;
+struct FFTSpecComplexF32;
+struct FFTSpecComplexF64;
+
+// Byte sizes of the spec, the init buffer (always 0) and the work buffer.
+Status fftRealGetSizeF32(int order, int flag, int hint, int* specBytes, int* initBytes, int* workBytes);
+Status fftRealGetSizeF64(int order, int flag, int hint, int* specBytes, int* initBytes, int* workBytes);
+Status fftComplexGetSizeF32(int order, int flag, int hint, int* specBytes, int* initBytes, int* workBytes);
+Status fftComplexGetSizeF64(int order, int flag, int hint, int* specBytes, int* initBytes, int* workBytes);
+
+// Builds the spec inside specMemory (of the queried size, from lrkipp::malloc) and returns it.
+Status fftRealInitF32(FFTSpecRealF32** spec, int order, int flag, int hint, uint8_t* specMemory, uint8_t* initBuffer);
+Status fftRealInitF64(FFTSpecRealF64** spec, int order, int flag, int hint, uint8_t* specMemory, uint8_t* initBuffer);
+Status fftComplexInitF32(FFTSpecComplexF32** spec, int order, int flag, int hint, uint8_t* specMemory, uint8_t* initBuffer);
+Status fftComplexInitF64(FFTSpecComplexF64** spec, int order, int flag, int hint, uint8_t* specMemory, uint8_t* initBuffer);
+
+// n real samples -> n packed values. src is left unchanged.
+Status fftForwardRealPacked(const float* src, float* dst, const FFTSpecRealF32* spec, uint8_t* work);
+Status fftForwardRealPacked(const double* src, double* dst, const FFTSpecRealF64* spec, uint8_t* work);
+// n packed values -> n real samples. src is left unchanged.
+Status fftInverseRealPacked(const float* src, float* dst, const FFTSpecRealF32* spec, uint8_t* work);
+Status fftInverseRealPacked(const double* src, double* dst, const FFTSpecRealF64* spec, uint8_t* work);
+
+// Split complex, forward (e^-i) and inverse (e^+i); in place when dst equals src.
+Status fftForwardComplexSplit(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const FFTSpecComplexF32* spec, uint8_t* work);
+Status fftForwardComplexSplit(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, const FFTSpecComplexF64* spec, uint8_t* work);
+Status fftInverseComplexSplit(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const FFTSpecComplexF32* spec, uint8_t* work);
+Status fftInverseComplexSplit(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, const FFTSpecComplexF64* spec, uint8_t* work);
+} // namespace lrkipp

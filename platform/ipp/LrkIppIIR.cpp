@@ -1,0 +1,120 @@
+#include "platform/ipp/LrkIppIIR.h"
+
+#include <cstring>
+#include <new>
+
+namespace lrkipp
+{
+// Header at the start of the caller's buffer, followed by the taps and the delay line.
+template <typename T>
+struct IIRStateBiquad
+{
+    int sections;
+    T* taps;  // six per section
+    T* delay; // two per section
+};
+
+struct IIRStateBiquadF32 : IIRStateBiquad<float>
+{
+};
+struct IIRStateBiquadF64 : IIRStateBiquad<double>
+{
+};
+
+namespace
+{
+constexpr std::size_t headerBytes = 64;
+
+template <typename T>
+Status getStateSize(int sections, int* bytes)
+{
+    if (bytes == nullptr)
+        return nullPointerError;
+    if (sections < 1)
+        return sizeError;
+    *bytes = int(headerBytes + std::size_t(sections) * 8 * sizeof(T));
+    return ok;
+}
+
+template <typename S, typename T>
+Status init(S** state, const T* taps, int sections, const T* delayLine, uint8_t* buffer)
+{
+    if (state == nullptr || taps == nullptr || buffer == nullptr)
+        return nullPointerError;
+    if (sections < 1)
+        return sizeError;
+    static_assert(sizeof(S) <= headerBytes);
+    S* s = new (buffer) S{};
+    s->sections = sections;
+    s->taps = reinterpret_cast<T*>(buffer + headerBytes);
+    s->delay = s->taps + 6 * sections;
+    std::memcpy(s->taps, taps, std::size_t(sections) * 6 * sizeof(T));
+    if (delayLine != nullptr)
+        std::memcpy(s->delay, delayLine, std::size_t(sections) * 2 * sizeof(T));
+    else
+        std::memset(s->delay, 0, std::size_t(sections) * 2 * sizeof(T));
+    *state = s;
+    return ok;
+}
+
+template <typename S, typename T>
+Status filter(T* data, int n, S* state)
+{
+    if (data == nullptr || state == nullptr)
+        return nullPointerError;
+    if (n < 1)
+        return sizeError;
+    // Section by section over the whole block keeps each section's state in registers.
+    for (int k = 0; k < state->sections; ++k)
+    {
+        const T* c = state->taps + 6 * k;
+        const T b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[4], a2 = c[5];
+        T s0 = state->delay[2 * k];
+        T s1 = state->delay[2 * k + 1];
+        for (int i = 0; i < n; ++i)
+        {
+            const T x = data[i];
+            const T y = b0 * x + s0;
+            s0 = b1 * x + s1 - a1 * y;
+            s1 = b2 * x - a2 * y;
+            data[i] = y;
+        }
+        state->delay[2 * k] = s0;
+        state->delay[2 * k + 1] = s1;
+    }
+    return ok;
+}
+
+template <typename S, typename T>
+Status getDelayLine(const S* state, T* delayLine)
+{
+    if (state == nullptr || delayLine == nullptr)
+        return nullPointerError;
+    std::memcpy(delayLine, state->delay, std::size_t(state->sections) * 2 * sizeof(T));
+    return ok;
+}
+
+template <typename S, typename T>
+Status setDelayLine(S* state, const T* delayLine)
+{
+    if (state == nullptr)
+        return nullPointerError;
+    if (delayLine != nullptr)
+        std::memcpy(state->delay, delayLine, std::size_t(state->sections) * 2 * sizeof(T));
+    else
+        std::memset(state->delay, 0, std::size_t(state->sections) * 2 * sizeof(T));
+    return ok;
+}
+} // namespace
+
+Status iirBiquadGetStateSizeF32(int sections, int* bytes) { return getStateSize<float>(sections, bytes); }
+Status iirBiquadGetStateSizeF64(int sections, int* bytes) { return getStateSize<double>(sections, bytes); }
+Status iirBiquadInit(IIRStateBiquadF32** s, const float* t, int k, const float* d, uint8_t* b) { return init(s, t, k, d, b); }
+Status iirBiquadInit(IIRStateBiquadF64** s, const double* t, int k, const double* d, uint8_t* b) { return init(s, t, k, d, b); }
+Status iirFilterInPlace(float* data, int n, IIRStateBiquadF32* s) { return filter(data, n, s); }
+Status iirFilterInPlace(double* data, int n, IIRStateBiquadF64* s) { return filter(data, n, s); }
+Status iirGetDelayLine(const IIRStateBiquadF32* s, float* d) { return getDelayLine(s, d); }
+Status iirGetDelayLine(const IIRStateBiquadF64* s, double* d) { return getDelayLine(s, d); }
+Status iirSetDelayLine(IIRStateBiquadF32* s, const float* d) { return setDelayLine(s, d); }
+Status iirSetDelayLine(IIRStateBiquadF64* s, const double* d) { return setDelayLine(s, d); }
+} // namespace lrkipp

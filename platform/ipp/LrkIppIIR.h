@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/ipp/LrkIppCore.h"
+
+#include <cstdint>
+
+// Cascades of biquad sections in transposed direct form II, for float and double:
+//   y = b0*x + s0;  s0 = b1*x + s1 - a1*y;  s1 = b2*x - a2*y
+// Taps are six per section (b0, b1, b2, a0, a1, a2), normalised so that a0 = 1 (a0 is not read).
+// The delay line holds two values per section (s0, s1). The state lives in a caller buffer of the
+// queried size (from lrkipp::malloc); filtering allocates nothing.
+namespace lrkipp
+{
+struct IIRStateBiquadF32;
+struct IIRStateBiquadF64;
+
+Status iirBiquadGetStateSizeF32(int sections, int* bytes);
+Status iirBiquadGetStateSizeF64(int sections, int* bytes);
+// delayLine may be null (zero state).
+Status iirBiquadInit(IIRStateBiquadF32** state, const float* taps, int sections, const float* delayLine, uint8_t* buffer);
+Status iirBiquadInit(IIRStateBiquadF64** state, const double* taps, int sections, const double* delayLine, uint8_t* buffer);
+Status iirFilterInPlace(float* data, int n, IIRStateBiquadF32* state);
+Status iirFilterInPlace(double* data, int n, IIRStateBiquadF64* state);
+Status iirGetDelayLine(const IIRStateBiquadF32* state, float* delayLine);
+Status iirGetDelayLine(const IIRStateBiquadF64* state, double* delayLine);
+// delayLine null clears it.
+Status iirSetDelayLine(IIRStateBiquadF32* state, const float* delayLine);
+Status iirSetDelayLine(IIRStateBiquadF64* state, const double* delayLine);
+} // namespace lrkipp

@@ -1,0 +1,205 @@
+#include "platform/ipp/LrkIppVector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace lrkipp
+{
+namespace
+{
+template <typename T, typename F>
+Status unary(const T* in, T* out, int n, F f)
+{
+    if (in == nullptr || out == nullptr)
+        return nullPointerError;
+    if (n < 1)
+        return sizeError;
+    for (int i = 0; i < n; ++i)
+        out[i] = f(in[i]);
+    return ok;
+}
+
+template <typename T, typename F>
+Status binary(const T* a, const T* b, T* out, int n, F f)
+{
+    if (a == nullptr || b == nullptr || out == nullptr)
+        return nullPointerError;
+    if (n < 1)
+        return sizeError;
+    for (int i = 0; i < n; ++i)
+        out[i] = f(a[i], b[i]);
+    return ok;
+}
+
+template <typename T>
+Status sinCosImpl(const T* in, T* s, T* c, int n)
+{
+    if (in == nullptr || s == nullptr || c == nullptr)
+        return nullPointerError;
+    if (n < 1)
+        return sizeError;
+    for (int i = 0; i < n; ++i)
+    {
+        const T x = in[i]; // s or c may be the input
+        s[i] = std::sin(x);
+        c[i] = std::cos(x);
+    }
+    return ok;
+}
+
+template <typename T>
+Status thresholdLowHighImpl(const T* in, T levelLow, T valueLow, T levelHigh, T valueHigh, T* out, int n)
+{
+    if (levelLow > levelHigh)
+        return sizeError;
+    return unary(in, out, n, [=](T x) { return x < levelLow ? valueLow : (x > levelHigh ? valueHigh : x); });
+}
+
+template <typename T>
+Status rampImpl(T offset, T slope, T* out, int n)
+{
+    if (out == nullptr)
+        return nullPointerError;
+    if (n < 1)
+        return sizeError;
+    for (int i = 0; i < n; ++i)
+        out[i] = offset + slope * T(i);
+    return ok;
+}
+
+template <typename T>
+Status realToComplexImpl(const T* re, const T* im, T* out, int n)
+{
+    if (re == nullptr || im == nullptr || out == nullptr)
+        return nullPointerError;
+    if (n < 1)
+        return sizeError;
+    for (int i = 0; i < n; ++i)
+    {
+        out[2 * i] = re[i];
+        out[2 * i + 1] = im[i];
+    }
+    return ok;
+}
+
+template <typename T>
+Status maxAbsImpl(const T* in, int n, T* out)
+{
+    if (in == nullptr || out == nullptr)
+        return nullPointerError;
+    if (n < 1)
+        return sizeError;
+    T m = 0;
+    for (int i = 0; i < n; ++i)
+        m = std::max(m, std::fabs(in[i]));
+    *out = m;
+    return ok;
+}
+
+template <typename T>
+Status copyImpl(const T* in, T* out, int n)
+{
+    if (in == nullptr || out == nullptr)
+        return nullPointerError;
+    if (n < 1)
+        return sizeError;
+    std::memmove(out, in, std::size_t(n) * sizeof(T));
+    return ok;
+}
+
+template <typename T>
+Status setImpl(T value, T* out, int n)
+{
+    if (out == nullptr)
+        return nullPointerError;
+    if (n < 1)
+        return sizeError;
+    std::fill(out, out + n, value);
+    return ok;
+}
+} // namespace
+
+Status ln(const float* in, float* out, int n) { return unary(in, out, n, [](float x) { return std::log(x); }); }
+Status ln(const double* in, double* out, int n) { return unary(in, out, n, [](double x) { return std::log(x); }); }
+Status exp(const float* in, float* out, int n) { return unary(in, out, n, [](float x) { return std::exp(x); }); }
+Status exp(const double* in, double* out, int n) { return unary(in, out, n, [](double x) { return std::exp(x); }); }
+Status sin(const float* in, float* out, int n) { return unary(in, out, n, [](float x) { return std::sin(x); }); }
+Status sin(const double* in, double* out, int n) { return unary(in, out, n, [](double x) { return std::sin(x); }); }
+Status cos(const float* in, float* out, int n) { return unary(in, out, n, [](float x) { return std::cos(x); }); }
+Status cos(const double* in, double* out, int n) { return unary(in, out, n, [](double x) { return std::cos(x); }); }
+Status sinCos(const float* in, float* s, float* c, int n) { return sinCosImpl(in, s, c, n); }
+Status sinCos(const double* in, double* s, double* c, int n) { return sinCosImpl(in, s, c, n); }
+Status abs(const float* in, float* out, int n) { return unary(in, out, n, [](float x) { return std::fabs(x); }); }
+Status abs(const double* in, double* out, int n) { return unary(in, out, n, [](double x) { return std::fabs(x); }); }
+Status sqrt(const float* in, float* out, int n) { return unary(in, out, n, [](float x) { return std::sqrt(x); }); }
+Status sqrt(const double* in, double* out, int n) { return unary(in, out, n, [](double x) { return std::sqrt(x); }); }
+Status pow(const float* a, const float* b, float* out, int n) { return binary(a, b, out, n, [](float x, float y) { return std::pow(x, y); }); }
+Status pow(const double* a, const double* b, double* out, int n) { return binary(a, b, out, n, [](double x, double y) { return std::pow(x, y); }); }
+Status powScalar(const float* in, float e, float* out, int n) { return unary(in, out, n, [e](float x) { return std::pow(x, e); }); }
+Status powScalar(const double* in, double e, double* out, int n) { return unary(in, out, n, [e](double x) { return std::pow(x, e); }); }
+
+Status divide(const float* a, const float* b, float* out, int n) { return binary(a, b, out, n, [](float x, float y) { return x / y; }); }
+Status divide(const double* a, const double* b, double* out, int n) { return binary(a, b, out, n, [](double x, double y) { return x / y; }); }
+Status divideByConstant(const float* in, float c, float* out, int n) { return unary(in, out, n, [c](float x) { return x / c; }); }
+Status divideByConstant(const double* in, double c, double* out, int n) { return unary(in, out, n, [c](double x) { return x / c; }); }
+Status subtractFromConstant(const float* in, float c, float* out, int n) { return unary(in, out, n, [c](float x) { return c - x; }); }
+Status subtractFromConstant(const double* in, double c, double* out, int n) { return unary(in, out, n, [c](double x) { return c - x; }); }
+
+Status thresholdLessThan(const float* in, float level, float* out, int n) { return unary(in, out, n, [level](float x) { return x < level ? level : x; }); }
+Status thresholdLessThan(const double* in, double level, double* out, int n) { return unary(in, out, n, [level](double x) { return x < level ? level : x; }); }
+Status thresholdGreaterThan(const float* in, float level, float* out, int n) { return unary(in, out, n, [level](float x) { return x > level ? level : x; }); }
+Status thresholdGreaterThan(const double* in, double level, double* out, int n) { return unary(in, out, n, [level](double x) { return x > level ? level : x; }); }
+Status thresholdLowHigh(const float* in, float ll, float vl, float lh, float vh, float* out, int n) { return thresholdLowHighImpl(in, ll, vl, lh, vh, out, n); }
+Status thresholdLowHigh(const double* in, double ll, double vl, double lh, double vh, double* out, int n) { return thresholdLowHighImpl(in, ll, vl, lh, vh, out, n); }
+Status clipSymmetric(const float* in, float level, float* out, int n)
+{
+    if (level < 0)
+        return sizeError;
+    return thresholdLowHighImpl(in, -level, -level, level, level, out, n);
+}
+Status clipSymmetric(const double* in, double level, double* out, int n)
+{
+    if (level < 0)
+        return sizeError;
+    return thresholdLowHighImpl(in, -level, -level, level, level, out, n);
+}
+
+Status ramp(float offset, float slope, float* out, int n) { return rampImpl(offset, slope, out, n); }
+Status ramp(double offset, double slope, double* out, int n) { return rampImpl(offset, slope, out, n); }
+Status fraction(const float* in, float* out, int n) { return unary(in, out, n, [](float x) { return x - std::trunc(x); }); }
+Status fraction(const double* in, double* out, int n) { return unary(in, out, n, [](double x) { return x - std::trunc(x); }); }
+
+Status convert(const float* in, double* out, int n)
+{
+    if (in == nullptr || out == nullptr)
+        return nullPointerError;
+    if (n < 1)
+        return sizeError;
+    for (int i = 0; i < n; ++i)
+        out[i] = double(in[i]);
+    return ok;
+}
+
+Status convert(const double* in, float* out, int n)
+{
+    if (in == nullptr || out == nullptr)
+        return nullPointerError;
+    if (n < 1)
+        return sizeError;
+    for (int i = 0; i < n; ++i)
+        out[i] = float(in[i]);
+    return ok;
+}
+
+Status realToComplex(const float* re, const float* im, float* out, int n) { return realToComplexImpl(re, im, out, n); }
+Status realToComplex(const double* re, const double* im, double* out, int n) { return realToComplexImpl(re, im, out, n); }
+Status maxAbs(const float* in, int n, float* out) { return maxAbsImpl(in, n, out); }
+Status maxAbs(const double* in, int n, double* out) { return maxAbsImpl(in, n, out); }
+Status copy(const float* in, float* out, int n) { return copyImpl(in, out, n); }
+Status copy(const double* in, double* out, int n) { return copyImpl(in, out, n); }
+Status set(float value, float* out, int n) { return setImpl(value, out, n); }
+Status set(double value, double* out, int n) { return setImpl(value, out, n); }
+Status zero(float* out, int n) { return setImpl(0.0f, out, n); }
+Status zero(double* out, int n) { return setImpl(0.0, out, n); }
+} // namespace lrkipp
