@@ -1,0 +1,417 @@
+#include "platform/win32/JsonFileRegistry.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+
+namespace lrk::win32
+{
+
+namespace
+{
+using nlohmann::json;
+
+// Far above any real preference set; a larger file is not ours to parse.
+constexpr std::uintmax_t maxDocumentBytes = 16u << 20;
+
+constexpr const char* typeDword = "dword";
+constexpr const char* typeText = "sz";
+
+// A stored value as the registry query reports it: its type and its exact bytes.
+struct StoredValue
+{
+    RegistryValueType type;
+    std::string bytes;
+};
+
+std::optional<std::filesystem::path> absoluteFromEnvironment(const char* name)
+{
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0')
+        return std::nullopt;
+    std::filesystem::path path(text);
+    if (!path.is_absolute())
+        return std::nullopt;
+    return path;
+}
+
+// Reads the whole document. A missing file is an empty document; a damaged or oversized one reads
+// as empty too (and is replaced by the next write); only a file that exists but cannot be read is
+// an error, so that a write never replaces values it could not see.
+RegistryStatus readDocument(const std::filesystem::path& file, json& document)
+{
+    document = json::object();
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? RegistryStatus::success : RegistryStatus::ioError;
+
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+    {
+        ::close(fd);
+        return RegistryStatus::ioError;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > maxDocumentBytes)
+    {
+        ::close(fd);
+        return RegistryStatus::success;
+    }
+
+    std::string text;
+    text.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t filled = 0;
+    while (filled < text.size())
+    {
+        const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            ::close(fd);
+            return RegistryStatus::ioError;
+        }
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    text.resize(filled);
+
+    json parsed = json::parse(text, nullptr, false);
+    if (parsed.is_object())
+        document = std::move(parsed);
+    return RegistryStatus::success;
+}
+
+bool writeAll(int fd, const std::string& text)
+{
+    std::size_t written = 0;
+    while (written < text.size())
+    {
+        const ssize_t put = ::write(fd, text.data() + written, text.size() - written);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        written += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// Replaces the document by a complete new file: temporary file in the same folder, then rename.
+RegistryStatus writeDocument(const std::filesystem::path& file, const json& document)
+{
+    std::string text;
+    try
+    {
+        text = document.dump(2) + "\n";
+    }
+    catch (const json::exception&)
+    {
+        return RegistryStatus::invalidParameter;
+    }
+
+    std::string temporary = (file.parent_path() / ".registry.json.XXXXXX").string();
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return RegistryStatus::ioError;
+    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temporary.c_str(), file.c_str()) != 0)
+    {
+        ::unlink(temporary.c_str());
+        return RegistryStatus::ioError;
+    }
+    return RegistryStatus::success;
+}
+
+// Exclusive lock on "<file>.lock" for one read-modify-write; the document itself is replaced by
+// rename, so it cannot carry the lock.
+class DocumentLock
+{
+public:
+    explicit DocumentLock(const std::filesystem::path& file)
+    {
+        const std::string lockPath = file.string() + ".lock";
+        fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return;
+        int result;
+        do
+            result = ::flock(fd, LOCK_EX);
+        while (result != 0 && errno == EINTR);
+        if (result != 0)
+        {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+
+    ~DocumentLock()
+    {
+        if (fd >= 0)
+            ::close(fd); // releases the lock
+    }
+
+    DocumentLock(const DocumentLock&) = delete;
+    DocumentLock& operator=(const DocumentLock&) = delete;
+
+    bool held() const { return fd >= 0; }
+
+private:
+    int fd = -1;
+};
+
+// Runs change(document) -> {status, changed} under the lock and writes the document when changed.
+template <typename Change>
+RegistryStatus modifyDocument(const std::filesystem::path& file, Change&& change)
+{
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error)
+        return RegistryStatus::ioError;
+
+    DocumentLock lock(file);
+    if (!lock.held())
+        return RegistryStatus::ioError;
+
+    json document;
+    if (const RegistryStatus status = readDocument(file, document); status != RegistryStatus::success)
+        return status;
+
+    const auto [status, changed] = change(document);
+    if (status != RegistryStatus::success || !changed)
+        return status;
+    return writeDocument(file, document);
+}
+
+const json* findKey(const json& document, std::string_view path)
+{
+    const auto found = document.find(std::string(path));
+    if (found == document.end() || !found->is_object())
+        return nullptr;
+    return &*found;
+}
+
+// Adds the key and its missing parents ("A", "A\B", "A\B\C"); a member in the way that is not an
+// object is replaced. Returns whether anything was added.
+bool addKeyPath(json& document, std::string_view path)
+{
+    bool added = false;
+    std::size_t end = 0;
+    while (true)
+    {
+        end = path.find('\\', end);
+        const std::string prefix(path.substr(0, end));
+        auto found = document.find(prefix);
+        if (found == document.end() || !found->is_object())
+        {
+            document[prefix] = json::object();
+            added = true;
+        }
+        if (end == std::string_view::npos)
+            return added;
+        ++end;
+    }
+}
+
+std::optional<StoredValue> decodeValue(const json& entry)
+{
+    if (!entry.is_object())
+        return std::nullopt;
+    const auto type = entry.find("type");
+    const auto data = entry.find("data");
+    if (type == entry.end() || data == entry.end() || !type->is_string())
+        return std::nullopt;
+
+    if (*type == typeDword)
+    {
+        std::uint32_t word;
+        if (data->is_number_unsigned() && data->get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max())
+            word = static_cast<std::uint32_t>(data->get<std::uint64_t>());
+        else if (data->is_number_integer() && data->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min()
+                 && data->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max())
+            word = static_cast<std::uint32_t>(static_cast<std::int32_t>(data->get<std::int64_t>()));
+        else
+            return std::nullopt;
+        std::string bytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[static_cast<std::size_t>(i)] = static_cast<char>((word >> (8 * i)) & 0xffu);
+        return StoredValue{RegistryValueType::dword, std::move(bytes)};
+    }
+
+    if (*type == typeText)
+    {
+        if (!data->is_string())
+            return std::nullopt;
+        std::string bytes = data->get<std::string>();
+        const auto terminated = entry.find("terminated");
+        const bool hasZero = terminated == entry.end() || !terminated->is_boolean() || terminated->get<bool>();
+        if (hasZero)
+            bytes.push_back('\0');
+        return StoredValue{RegistryValueType::text, std::move(bytes)};
+    }
+    return std::nullopt;
+}
+
+// The JSON form of a value; nothing for text that JSON cannot hold (not UTF-8).
+std::optional<json> encodeValue(RegistryValueType type, const std::uint8_t* data, std::uint32_t size)
+{
+    if (type == RegistryValueType::dword)
+    {
+        const std::uint32_t word = std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8 | std::uint32_t(data[2]) << 16
+                                   | std::uint32_t(data[3]) << 24;
+        return json{{"type", typeDword}, {"data", word}};
+    }
+
+    std::string text = size != 0 ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
+    const bool hasZero = !text.empty() && text.back() == '\0';
+    if (hasZero)
+        text.pop_back();
+    json entry{{"type", typeText}, {"data", text}};
+    if (!hasZero)
+        entry["terminated"] = false;
+    try
+    {
+        (void) entry.dump();
+    }
+    catch (const json::exception&)
+    {
+        return std::nullopt;
+    }
+    return entry;
+}
+} // namespace
+
+JsonFileRegistry::JsonFileRegistry(std::filesystem::path file) : fixedFile(std::move(file)) {}
+
+std::optional<std::filesystem::path> JsonFileRegistry::userRegistryFile()
+{
+    std::optional<std::filesystem::path> config = absoluteFromEnvironment("XDG_CONFIG_HOME");
+    if (!config)
+    {
+        const std::optional<std::filesystem::path> home = absoluteFromEnvironment("HOME");
+        if (!home)
+            return std::nullopt;
+        config = *home / ".config";
+    }
+    return *config / "Larkspire" / "registry.json";
+}
+
+std::optional<std::filesystem::path> JsonFileRegistry::file() const
+{
+    return fixedFile ? fixedFile : userRegistryFile();
+}
+
+RegistryStatus JsonFileRegistry::openKey(RegistryRoot root, std::string_view path)
+{
+    if (root != RegistryRoot::currentUser)
+        return RegistryStatus::notFound;
+    if (path.empty())
+        return RegistryStatus::success;
+    const auto location = file();
+    if (!location)
+        return RegistryStatus::notFound;
+    json document;
+    if (const RegistryStatus status = readDocument(*location, document); status != RegistryStatus::success)
+        return status;
+    return findKey(document, path) != nullptr ? RegistryStatus::success : RegistryStatus::notFound;
+}
+
+RegistryStatus JsonFileRegistry::createKey(RegistryRoot root, std::string_view path, RegistryDisposition* disposition)
+{
+    if (root != RegistryRoot::currentUser)
+        return RegistryStatus::accessDenied;
+    const auto location = file();
+    if (!location)
+        return RegistryStatus::ioError;
+    if (path.empty())
+    {
+        if (disposition != nullptr)
+            *disposition = RegistryDisposition::openedExistingKey;
+        return RegistryStatus::success;
+    }
+    return modifyDocument(*location, [&](json& document) {
+        const bool existed = findKey(document, path) != nullptr;
+        const bool added = addKeyPath(document, path);
+        if (disposition != nullptr)
+            *disposition = existed ? RegistryDisposition::openedExistingKey : RegistryDisposition::createdNewKey;
+        return std::pair{RegistryStatus::success, added};
+    });
+}
+
+RegistryStatus JsonFileRegistry::queryValue(const RegistryKeyObject& key, std::string_view name,
+                                            RegistryValueType* type, std::uint8_t* data, std::uint32_t* size)
+{
+    if (key.root != RegistryRoot::currentUser)
+        return RegistryStatus::notFound;
+    const auto location = file();
+    if (!location)
+        return RegistryStatus::notFound;
+    json document;
+    if (const RegistryStatus status = readDocument(*location, document); status != RegistryStatus::success)
+        return status;
+
+    const json* values = findKey(document, key.path);
+    if (values == nullptr)
+        return RegistryStatus::notFound;
+    const auto entry = values->find(std::string(name));
+    if (entry == values->end())
+        return RegistryStatus::notFound;
+    const std::optional<StoredValue> value = decodeValue(*entry);
+    if (!value)
+        return RegistryStatus::notFound;
+
+    const auto needed = static_cast<std::uint32_t>(value->bytes.size());
+    if (type != nullptr)
+        *type = value->type;
+    if (data == nullptr)
+    {
+        if (size != nullptr)
+            *size = needed;
+        return RegistryStatus::success;
+    }
+    if (*size < needed)
+    {
+        *size = needed;
+        return RegistryStatus::moreData;
+    }
+    std::memcpy(data, value->bytes.data(), needed);
+    *size = needed;
+    return RegistryStatus::success;
+}
+
+RegistryStatus JsonFileRegistry::setValue(const RegistryKeyObject& key, std::string_view name, RegistryValueType type,
+                                          const std::uint8_t* data, std::uint32_t size)
+{
+    if (key.root != RegistryRoot::currentUser)
+        return RegistryStatus::accessDenied;
+    const auto location = file();
+    if (!location)
+        return RegistryStatus::ioError;
+    std::optional<json> entry = encodeValue(type, data, size);
+    if (!entry)
+        return RegistryStatus::invalidParameter;
+
+    return modifyDocument(*location, [&](json& document) {
+        if (!key.path.empty())
+            addKeyPath(document, key.path);
+        json& values = document[key.path];
+        if (!values.is_object())
+            values = json::object();
+        values[std::string(name)] = std::move(*entry);
+        return std::pair{RegistryStatus::success, true};
+    });
+}
+
+} // namespace lrk::win32
