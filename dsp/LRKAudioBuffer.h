@@ -71,8 +71,7 @@ public:
     {
         frames = 0;
         stride = 0;
-        const uint32_t unit = alignmentUnit();
-        const uint32_t newStride = numFrames == 0 ? 0u : ((numFrames + unit - 1) / unit) * unit;
+        const uint32_t newStride = strideFor(numFrames, vLRK::activeAlignmentBytes());
         const uint32_t total = channels * newStride;
         if (storage.count != total)
             storage.resize(total);
@@ -86,12 +85,18 @@ public:
                 pointers[c] = &storage.at(c * stride);
     }
 
-    // Samples of T in one alignment unit of the active back-end: lcm(A, sizeof T) / sizeof T.
-    static uint32_t alignmentUnit()
+    // Samples of T in one alignment unit of alignmentBytes: lcm(A, sizeof T) / sizeof T.
+    static uint32_t alignmentUnit(uint32_t alignmentBytes)
     {
-        const uint32_t a = vLRK::activeAlignmentBytes();
         const uint32_t s = uint32_t(sizeof(T));
-        return std::lcm(a, s) / s;
+        return std::lcm(alignmentBytes, s) / s;
+    }
+
+    // frames rounded up to whole alignment units (0 for 0).
+    static uint32_t strideFor(uint32_t numFrames, uint32_t alignmentBytes)
+    {
+        const uint32_t unit = alignmentUnit(alignmentBytes);
+        return numFrames == 0 ? 0u : ((numFrames + unit - 1) / unit) * unit;
     }
 
     uint32_t getNumChannels() const noexcept { return channels; }
