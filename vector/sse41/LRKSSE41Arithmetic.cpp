@@ -118,13 +118,14 @@ void multiplyMultiplyAddArrays(const T* a, const T* b, const T* c, const T* d, T
         [](T w, T x, T y, T z) { return w * x + y * z; });
 }
 
-// One loop, a register per pass when out overlaps no input, otherwise element by element.
+// One loop, a register per pass unless out overlaps an input at an offset, else element by element.
 template <typename T>
 void multiplyMultiplySubtractArrays(const T* a, const T* b, const T* c, const T* d, T* out, uint32_t count)
 {
     using R = Reg<T>;
     uint32_t k = 0;
-    if (!rangesOverlap(out, a, count) && !rangesOverlap(out, b, count) && !rangesOverlap(out, c, count) && !rangesOverlap(out, d, count))
+    if (!overlapsOtherThanInPlace(out, a, count) && !overlapsOtherThanInPlace(out, b, count) && !overlapsOtherThanInPlace(out, c, count) &&
+        !overlapsOtherThanInPlace(out, d, count))
     {
         for (; k + R::lanes <= count; k += R::lanes)
         {
@@ -142,7 +143,7 @@ void multiplySubtractArrays(const T* a, const T* b, const T* c, T* out, uint32_t
 {
     using R = Reg<T>;
     uint32_t k = 0;
-    if (!rangesOverlap(out, a, count) && !rangesOverlap(out, b, count) && !rangesOverlap(out, c, count))
+    if (!overlapsOtherThanInPlace(out, a, count) && !overlapsOtherThanInPlace(out, b, count) && !overlapsOtherThanInPlace(out, c, count))
     {
         for (; k + R::lanes <= count; k += R::lanes)
         {

@@ -353,7 +353,7 @@ void LRKSSE41::multiplyScalarI32(const int32_t* in, int32_t k, int32_t* out, uin
 void LRKSSE41::multiplyIntByRealF64(const int32_t* a, const double* b, int32_t* out, uint32_t count)
 {
     uint32_t k = 0;
-    if (!rangesOverlap(out, a, count) && !rangesOverlap(out, b, count))
+    if (!overlapsOtherThanInPlace<int32_t>(out, a, count) && !rangesOverlap(out, b, count))
     {
         for (; k + 2 <= count; k += 2)
         {
@@ -368,7 +368,7 @@ void LRKSSE41::multiplyIntByRealF64(const int32_t* a, const double* b, int32_t* 
 void LRKSSE41::multiplyIntByRealF32(const int32_t* a, const float* b, int32_t* out, uint32_t count)
 {
     uint32_t k = 0;
-    if (!rangesOverlap(out, a, count) && !rangesOverlap(out, b, count))
+    if (!overlapsOtherThanInPlace<int32_t>(out, a, count) && !rangesOverlap(out, b, count))
     {
         for (; k + 4 <= count; k += 4)
         {

@@ -255,5 +255,13 @@ inline bool rangesOverlap(const O* out, const I* in, uint32_t count)
     return o < i + size_t(count) * sizeof(I) && i < o + size_t(count) * sizeof(O);
 }
 
+// Overlap other than the exact in-place case (same element type, same first element), which a
+// loop that reads each register before writing it handles like separate arrays.
+template <typename T>
+inline bool overlapsOtherThanInPlace(const T* out, const T* in, uint32_t count)
+{
+    return out != in && rangesOverlap(out, in, count);
+}
+
 } // namespace
 } // namespace lrk_sse41
