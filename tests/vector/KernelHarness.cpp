@@ -1,0 +1,365 @@
+#include "tests/vector/KernelHarness.h"
+
+#include "tests/vector/KernelCaseTable.h"
+#include "vector/LRKBackends.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <xmmintrin.h>
+
+namespace lrktest
+{
+namespace
+{
+constexpr size_t guardElements = 16;      // untouchable elements before and after every array
+constexpr unsigned char guardByte = 0xA5; // also the starting content of output arrays
+constexpr uint32_t flushBits = 0x8040;    // flush-to-zero and denormals-are-zero
+constexpr uint32_t statusFlagBits = 0x3F; // exception flags: set by arithmetic, not a change of mode
+
+// One array of a call: 64-byte aligned storage with guards on both sides.
+class ArrayBuffer
+{
+public:
+    ArrayBuffer(Elem elem, size_t length) : elemBytes(elementSize(elem)), length(length)
+    {
+        storage.assign((length + 2 * guardElements + 1) * elemBytes + 64, guardByte);
+        const auto address = reinterpret_cast<uintptr_t>(storage.data());
+        base = storage.data() + ((64 - address % 64) % 64);
+    }
+
+    // The element that a pointer with this element offset (0 or 1) starts at.
+    unsigned char* data(size_t offset) { return base + (guardElements + offset) * elemBytes; }
+    const unsigned char* begin() const { return base; }
+    size_t bytes() const { return (length + 2 * guardElements + 1) * elemBytes; }
+
+private:
+    size_t elemBytes;
+    size_t length;
+    std::vector<unsigned char> storage;
+    unsigned char* base;
+};
+
+template <typename T>
+auto bitsOf(T x)
+{
+    if constexpr (sizeof(T) == 4)
+        return std::bit_cast<uint32_t>(x);
+    else
+        return std::bit_cast<uint64_t>(x);
+}
+
+template <typename T>
+std::string describe(T x)
+{
+    std::ostringstream s;
+    s << std::setprecision(std::numeric_limits<T>::max_digits10) << x << " (0x" << std::hex << bitsOf(x) << ")";
+    return s.str();
+}
+
+template <typename T>
+bool matches(T got, T ref, Tolerance tolerance, double scale)
+{
+    switch (tolerance.kind)
+    {
+    case Tolerance::Kind::exact: return bitsOf(got) == bitsOf(ref);
+    case Tolerance::Kind::bitwise: return bitsOf(got) == bitsOf(ref) || (std::isnan(got) && std::isnan(ref));
+    case Tolerance::Kind::ulps:
+        if (std::isnan(ref) || std::isnan(got))
+            return std::isnan(ref) && std::isnan(got);
+        if (std::isinf(ref) || std::isinf(got))
+            return got == ref;
+        {
+            const double bound = tolerance.ulps * (std::numeric_limits<T>::epsilon() * scale + std::numeric_limits<T>::min());
+            return std::abs(static_cast<double>(got) - static_cast<double>(ref)) <= bound;
+        }
+    }
+    return false;
+}
+
+std::vector<uint32_t> standardCounts(uint32_t vectorLength)
+{
+    std::set<uint32_t> counts = {0, 1, 3, 5, 7, 15, 17, 33};
+    for (const uint32_t registers : {1u, 2u, 4u})
+    {
+        const uint32_t step = registers * vectorLength;
+        counts.insert({step - 1, step, step + 1, 2 * step + 3});
+    }
+    return {counts.begin(), counts.end()};
+}
+
+const char* valueSetName(ValueSet v)
+{
+    switch (v)
+    {
+    case ValueSet::finite: return "finite";
+    case ValueSet::special: return "special";
+    case ValueSet::specialFlushed: return "special+FTZ/DAZ";
+    }
+    return "?";
+}
+
+struct Configuration
+{
+    uint32_t count;
+    int offsetPattern; // 0 all aligned, 1 all one element off, 2 alternating
+    ValueSet values;
+    int aliasing;      // -1 out of place, else index into the spec's aliasings
+};
+
+std::string describe(const KernelSpec& spec, const Configuration& c)
+{
+    static const char* offsetNames[] = {"aligned", "unaligned", "mixed alignment"};
+    std::ostringstream s;
+    s << spec.operation;
+    if (!spec.scenario.empty())
+        s << " [" << spec.scenario << "]";
+    s << " count " << c.count << ", " << offsetNames[c.offsetPattern] << ", " << valueSetName(c.values) << ", ";
+    if (c.aliasing < 0)
+        s << "out of place";
+    else
+    {
+        s << "in place (";
+        for (const Alias& a : spec.aliasings[static_cast<size_t>(c.aliasing)])
+            s << "array " << a.target << " = array " << a.source << " ";
+        s << ")";
+    }
+    return s.str();
+}
+
+template <typename T>
+::testing::AssertionResult compareElements(const KernelSpec& spec, const Tolerance& tolerance, const T* got, const T* ref,
+                                           size_t length, int array, void* const* inputs, uint32_t count)
+{
+    for (size_t k = 0; k < length; ++k)
+    {
+        double scale = std::abs(static_cast<double>(ref[k]));
+        if (tolerance.kind == Tolerance::Kind::ulps && spec.termMagnitude)
+            scale = spec.termMagnitude(inputs, array, k, count);
+        if (!matches(got[k], ref[k], tolerance, scale))
+            return ::testing::AssertionFailure() << "array " << array << " element " << k << ": got " << describe(got[k])
+                                                 << ", reference " << describe(ref[k]);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult runConfiguration(const BackendUnderTest& backend, LRKSIMD& simd, ReferenceModel& reference,
+                                            const KernelSpec& spec, const Configuration& c)
+{
+    const size_t arrayCount = spec.arrays.size();
+    std::mt19937 rng(static_cast<uint32_t>(std::hash<std::string>{}(spec.operation + spec.scenario) ^ (c.count * 2654435761u)
+                                           ^ (static_cast<uint32_t>(c.values) << 8) ^ static_cast<uint32_t>(c.offsetPattern)));
+    FillContext fill{c.values, rng};
+
+    std::vector<size_t> lengths(arrayCount), offsets(arrayCount);
+    std::vector<ArrayBuffer> pristine;
+    for (size_t j = 0; j < arrayCount; ++j)
+    {
+        const ArrayDecl& a = spec.arrays[j];
+        lengths[j] = a.length(c.count);
+        offsets[j] = c.offsetPattern == 0 ? 0 : (c.offsetPattern == 1 ? 1 : j % 2);
+        pristine.emplace_back(a.elem, lengths[j]);
+        if (a.role != Role::out && lengths[j] > 0)
+            a.fill(pristine[j].data(offsets[j]), lengths[j], fill);
+    }
+    std::vector<ArrayBuffer> forBackend = pristine, forReference = pristine;
+
+    const auto pointers = [&](std::vector<ArrayBuffer>& buffers) {
+        std::vector<void*> p(arrayCount);
+        for (size_t j = 0; j < arrayCount; ++j)
+            p[j] = buffers[j].data(offsets[j]);
+        if (c.aliasing >= 0)
+            for (const Alias& a : spec.aliasings[static_cast<size_t>(c.aliasing)])
+                p[static_cast<size_t>(a.target)] = p[static_cast<size_t>(a.source)];
+        return p;
+    };
+    std::vector<void*> inputs = pointers(pristine), backendPointers = pointers(forBackend),
+                       referencePointers = pointers(forReference);
+
+    const uint32_t callerMxcsr = _mm_getcsr();
+    const uint32_t mode = c.values == ValueSet::specialFlushed ? (callerMxcsr | flushBits) : (callerMxcsr & ~flushBits);
+    _mm_setcsr(mode);
+    spec.call(reference, referencePointers.data(), c.count);
+    _mm_setcsr(mode);
+    spec.call(simd, backendPointers.data(), c.count);
+    const uint32_t modeAfter = _mm_getcsr();
+    _mm_setcsr(callerMxcsr);
+    if ((modeAfter & ~statusFlagBits) != (mode & ~statusFlagBits))
+        return ::testing::AssertionFailure() << describe(spec, c) << ": the kernel changed MXCSR from 0x" << std::hex << mode
+                                             << " to 0x" << modeAfter;
+
+    // Arrays the call writes: its outputs, and inputs that an in-place variant writes through.
+    std::vector<bool> written(arrayCount);
+    for (size_t j = 0; j < arrayCount; ++j)
+        written[j] = spec.arrays[j].role != Role::in;
+    if (c.aliasing >= 0)
+        for (const Alias& a : spec.aliasings[static_cast<size_t>(c.aliasing)])
+            if (spec.arrays[static_cast<size_t>(a.target)].role != Role::in)
+                written[static_cast<size_t>(a.source)] = true;
+
+    if (spec.check)
+    {
+        _mm_setcsr(mode); // comparisons see subnormals as zero under denormals-are-zero too
+        ::testing::AssertionResult checked = spec.check(inputs.data(), backendPointers.data(), c.count);
+        _mm_setcsr(callerMxcsr);
+        if (!checked)
+            return ::testing::AssertionFailure() << describe(spec, c) << ": " << checked.message();
+    }
+
+    const Tolerance tolerance = backend.toleranceOverrides.count(spec.operation) != 0
+                                    ? backend.toleranceOverrides.at(spec.operation)
+                                    : spec.tolerance;
+    for (size_t j = 0; j < arrayCount; ++j)
+    {
+        const unsigned char* got = forBackend[j].begin();
+        const unsigned char* ref = forReference[j].begin();
+        const size_t elemBytes = elementSize(spec.arrays[j].elem);
+        const size_t dataBegin = (guardElements + offsets[j]) * elemBytes;
+        const size_t dataEnd = dataBegin + lengths[j] * elemBytes;
+        if (std::memcmp(got, ref, dataBegin) != 0 || std::memcmp(got + dataEnd, ref + dataEnd, forBackend[j].bytes() - dataEnd) != 0)
+            return ::testing::AssertionFailure() << describe(spec, c) << ": array " << j << " written outside its " << lengths[j]
+                                                 << " elements";
+        if (!written[j] || spec.check)
+        {
+            if (std::memcmp(got + dataBegin, ref + dataBegin, dataEnd - dataBegin) != 0)
+                return ::testing::AssertionFailure() << describe(spec, c) << ": input array " << j << " was changed";
+            continue;
+        }
+        ::testing::AssertionResult same = ::testing::AssertionSuccess();
+        switch (spec.arrays[j].elem)
+        {
+        case Elem::f32:
+            same = compareElements(spec, tolerance, reinterpret_cast<const float*>(got + dataBegin),
+                                   reinterpret_cast<const float*>(ref + dataBegin), lengths[j], static_cast<int>(j), inputs.data(), c.count);
+            break;
+        case Elem::f64:
+            same = compareElements(spec, tolerance, reinterpret_cast<const double*>(got + dataBegin),
+                                   reinterpret_cast<const double*>(ref + dataBegin), lengths[j], static_cast<int>(j), inputs.data(), c.count);
+            break;
+        case Elem::i32:
+            same = compareElements(spec, Tolerance::exact(), reinterpret_cast<const int32_t*>(got + dataBegin),
+                                   reinterpret_cast<const int32_t*>(ref + dataBegin), lengths[j], static_cast<int>(j), inputs.data(), c.count);
+            break;
+        }
+        if (!same)
+            return ::testing::AssertionFailure() << describe(spec, c) << ": " << same.message();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+void runKernelSpecs(const BackendUnderTest& backend, LRKSIMD& simd, ReferenceModel& reference, const std::string& operation)
+{
+    const std::vector<KernelSpec> specs = kernelSpecs(operation);
+    ASSERT_FALSE(specs.empty()) << "no kernel case named " << operation;
+    for (const KernelSpec& spec : specs)
+    {
+        const bool isDouble = std::any_of(spec.arrays.begin(), spec.arrays.end(), [](const ArrayDecl& a) { return a.elem == Elem::f64; });
+        const std::vector<uint32_t> counts =
+            spec.counts.empty() ? standardCounts(static_cast<uint32_t>(isDouble ? backend.vectorLengthF64 : backend.vectorLengthF32))
+                                : spec.counts;
+        for (const uint32_t count : counts)
+            for (int offsetPattern = 0; offsetPattern < 3; ++offsetPattern)
+                for (const ValueSet values : {ValueSet::finite, ValueSet::special, ValueSet::specialFlushed})
+                    for (int aliasing = -1; aliasing < static_cast<int>(spec.aliasings.size()); ++aliasing)
+                    {
+                        const Configuration c{count, offsetPattern, values, aliasing};
+                        const ::testing::AssertionResult result = runConfiguration(backend, simd, reference, spec, c);
+                        if (!result)
+                        {
+                            ADD_FAILURE() << backend.name << ": " << result.message();
+                            return; // the first mismatch says enough; the rest would repeat it
+                        }
+                    }
+    }
+}
+
+void checkMetadata(const BackendUnderTest& backend, LRKSIMD& simd)
+{
+    EXPECT_EQ(simd.alignment(), backend.alignmentBytes);
+    EXPECT_EQ(simd.vectorLengthF32(), backend.vectorLengthF32);
+    EXPECT_EQ(simd.vectorLengthF64(), backend.vectorLengthF64);
+    EXPECT_EQ(simd.denormalFlushMask(), flushBits);
+
+    alignas(64) static unsigned char block[256];
+    const size_t alignmentBytes = static_cast<size_t>(backend.alignmentBytes);
+    for (size_t offset = 0; offset < 128; offset += 4)
+    {
+        const bool aligned = offset % alignmentBytes == 0;
+        EXPECT_EQ(simd.isAlignedF32(block + offset), aligned) << "offset " << offset;
+        EXPECT_EQ(simd.isAlignedF64(block + offset), aligned) << "offset " << offset;
+    }
+}
+
+void checkControlRegister(LRKSIMD& simd)
+{
+    const uint32_t caller = _mm_getcsr();
+    const uint32_t towardZero = 0x6000; // rounding control: must survive the flush switches
+    _mm_setcsr((caller & ~flushBits) | towardZero);
+    const uint32_t start = _mm_getcsr();
+    EXPECT_EQ(simd.getMXCSR(), start);
+
+    simd.setFlushDenormals(true);
+    const uint32_t on = _mm_getcsr();
+    simd.setFlushDenormals(false);
+    const uint32_t off = _mm_getcsr();
+    simd.setMXCSR(start | flushBits);
+    const uint32_t written = _mm_getcsr();
+    simd.setMXCSR(start);
+    const uint32_t restored = _mm_getcsr();
+    _mm_setcsr(caller);
+
+    EXPECT_EQ(on & ~statusFlagBits, (start | flushBits) & ~statusFlagBits);
+    EXPECT_EQ(off & ~statusFlagBits, start & ~statusFlagBits);
+    EXPECT_EQ(written & ~statusFlagBits, (start | flushBits) & ~statusFlagBits);
+    EXPECT_EQ(restored, start);
+}
+} // namespace
+
+std::string unsupportedReason(const BackendUnderTest& backend)
+{
+    const int32_t level = vLRK::detectInstructionSetLevel();
+    if (level < backend.requiredLevel)
+        return "needs processor level " + std::to_string(backend.requiredLevel) + ", this one is level " + std::to_string(level);
+    if (backend.requiresFma && !vLRK::hasFMA3())
+        return "needs FMA3, which this processor lacks";
+    return {};
+}
+
+std::vector<std::string> conformanceOperationNames()
+{
+    std::vector<std::string> names = {"metadata", "controlRegister"};
+    const std::vector<std::string> kernels = kernelOperationNames();
+    names.insert(names.end(), kernels.begin(), kernels.end());
+    return names;
+}
+
+void runConformanceCase(const BackendUnderTest& backend, const std::string& operation)
+{
+    const std::unique_ptr<LRKSIMD> simd = backend.create();
+    const std::unique_ptr<ReferenceModel> reference = backend.createReference();
+    ASSERT_NE(simd, nullptr);
+    ASSERT_NE(reference, nullptr);
+    if (operation == "metadata")
+        checkMetadata(backend, *simd);
+    else if (operation == "controlRegister")
+        checkControlRegister(*simd);
+    else
+        runKernelSpecs(backend, *simd, *reference, operation);
+}
+
+::testing::internal::ParamGenerator<KernelConformanceParam> conformanceCases(BackendUnderTest backend)
+{
+    const auto shared = std::make_shared<const BackendUnderTest>(std::move(backend));
+    std::vector<KernelConformanceParam> params;
+    for (const std::string& operation : conformanceOperationNames())
+        params.push_back({shared, operation});
+    return ::testing::ValuesIn(params);
+}
+
+std::string conformanceCaseName(const ::testing::TestParamInfo<KernelConformanceParam>& info) { return info.param.operation; }
+} // namespace lrktest
