@@ -22,20 +22,15 @@ struct Fftw<float>
 {
     using Plan = fftwf_plan;
     using Complex = fftwf_complex;
-    using IoDim = fftwf_iodim;
     static void* allocate(std::size_t bytes) { return fftwf_malloc(bytes); }
     static void release(void* p) { fftwf_free(p); }
     static bool aligned(const float* p) { return fftwf_alignment_of(const_cast<float*>(p)) == 0; }
     static Plan planR2C(int n, float* in, Complex* out, unsigned flags) { return fftwf_plan_dft_r2c_1d(n, in, out, flags); }
     static Plan planC2R(int n, Complex* in, float* out, unsigned flags) { return fftwf_plan_dft_c2r_1d(n, in, out, flags); }
-    static Plan planSplit(int n, float* ri, float* ii, float* ro, float* io, unsigned flags)
-    {
-        IoDim dim{n, 1, 1};
-        return fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, ri, ii, ro, io, flags);
-    }
+    static Plan planDft(int n, Complex* data, unsigned flags) { return fftwf_plan_dft_1d(n, data, data, FFTW_FORWARD, flags); }
     static void executeR2C(Plan p, float* in, Complex* out) { fftwf_execute_dft_r2c(p, in, out); }
     static void executeC2R(Plan p, Complex* in, float* out) { fftwf_execute_dft_c2r(p, in, out); }
-    static void executeSplit(Plan p, float* ri, float* ii, float* ro, float* io) { fftwf_execute_split_dft(p, ri, ii, ro, io); }
+    static void executeDft(Plan p, Complex* data) { fftwf_execute_dft(p, data, data); }
 };
 
 template <>
@@ -43,20 +38,15 @@ struct Fftw<double>
 {
     using Plan = fftw_plan;
     using Complex = fftw_complex;
-    using IoDim = fftw_iodim;
     static void* allocate(std::size_t bytes) { return fftw_malloc(bytes); }
     static void release(void* p) { fftw_free(p); }
     static bool aligned(const double* p) { return fftw_alignment_of(const_cast<double*>(p)) == 0; }
     static Plan planR2C(int n, double* in, Complex* out, unsigned flags) { return fftw_plan_dft_r2c_1d(n, in, out, flags); }
     static Plan planC2R(int n, Complex* in, double* out, unsigned flags) { return fftw_plan_dft_c2r_1d(n, in, out, flags); }
-    static Plan planSplit(int n, double* ri, double* ii, double* ro, double* io, unsigned flags)
-    {
-        IoDim dim{n, 1, 1};
-        return fftw_plan_guru_split_dft(1, &dim, 0, nullptr, ri, ii, ro, io, flags);
-    }
+    static Plan planDft(int n, Complex* data, unsigned flags) { return fftw_plan_dft_1d(n, data, data, FFTW_FORWARD, flags); }
     static void executeR2C(Plan p, double* in, Complex* out) { fftw_execute_dft_r2c(p, in, out); }
     static void executeC2R(Plan p, Complex* in, double* out) { fftw_execute_dft_c2r(p, in, out); }
-    static void executeSplit(Plan p, double* ri, double* ii, double* ro, double* io) { fftw_execute_split_dft(p, ri, ii, ro, io); }
+    static void executeDft(Plan p, Complex* data) { fftw_execute_dft(p, data, data); }
 };
 
 // Measuring pays off for the sizes the DSP uses; above them planning time grows faster than the
@@ -112,22 +102,21 @@ struct RealPlans
     }
 };
 
+// FFTW's split-array plans only accept new arrays with the separation between re and im they were
+// planned with, so split data passes through an interleaved work buffer of the layer's own.
 template <typename T>
 struct ComplexPlans
 {
     using Plan = typename Fftw<T>::Plan;
-    Plan split[2][2]{}; // [in place][aligned]
+    Plan forward[2]{}; // in place on the work buffer, [aligned]
 
     explicit ComplexPlans(int order)
     {
         const int n = 1 << order;
-        const std::size_t count = std::size_t(n);
-        Scratch<T> re{count}, im{count}, re2{count}, im2{count};
+        Scratch<T> data{2 * std::size_t(n)};
+        auto* complex = reinterpret_cast<typename Fftw<T>::Complex*>(data.p);
         for (int a = 0; a < 2; ++a)
-        {
-            split[1][a] = Fftw<T>::planSplit(n, re.p, im.p, re.p, im.p, planFlags(order, a == 1));
-            split[0][a] = Fftw<T>::planSplit(n, re.p, im.p, re2.p, im2.p, planFlags(order, a == 1));
-        }
+            forward[a] = Fftw<T>::planDft(n, complex, planFlags(order, a == 1));
     }
 };
 
@@ -184,8 +173,9 @@ Status getSize(bool real, int order, int flag, int* specBytes, int* initBytes, i
         return sizeError;
     *specBytes = int(sizeof(Spec));
     *initBytes = 0;
-    // Real transforms pass FFTW's n/2 + 1 complex bins through the work buffer.
-    *workBytes = real ? int(((std::size_t(1) << order) + 2) * sizeof(T)) : 0;
+    // Real transforms pass FFTW's n/2 + 1 bins through the work buffer, complex ones n bins.
+    const std::size_t n = std::size_t(1) << order;
+    *workBytes = int((real ? n + 2 : 2 * n) * sizeof(T));
     return ok;
 }
 
@@ -242,33 +232,30 @@ Status inverseReal(const T* src, T* dst, const Spec* spec, uint8_t* work)
     return ok;
 }
 
-// FFTW's split transform is the forward one; swapping re and im on both sides gives the inverse.
+// The inverse is the forward transform with re and im exchanged on both sides.
 template <typename T, typename Spec>
-Status complexSplit(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const Spec* spec, bool inverse)
+Status complexSplit(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const Spec* spec, uint8_t* work, bool inverse)
 {
-    if (srcRe == nullptr || srcIm == nullptr || dstRe == nullptr || dstIm == nullptr || spec == nullptr)
+    if (srcRe == nullptr || srcIm == nullptr || dstRe == nullptr || dstIm == nullptr || spec == nullptr || work == nullptr)
         return nullPointerError;
-    const int n = spec->n;
-    const bool sameRe = srcRe == dstRe, sameIm = srcIm == dstIm;
-    if (sameRe != sameIm)
-    {
-        // Half in place: bring both inputs to the output and transform there.
-        if (!sameRe)
-            std::memcpy(dstRe, srcRe, std::size_t(n) * sizeof(T));
-        if (!sameIm)
-            std::memcpy(dstIm, srcIm, std::size_t(n) * sizeof(T));
-        srcRe = dstRe;
-        srcIm = dstIm;
-    }
-    const bool inPlace = srcRe == dstRe;
-    const bool aligned = Fftw<T>::aligned(srcRe) && Fftw<T>::aligned(srcIm) && Fftw<T>::aligned(dstRe) && Fftw<T>::aligned(dstIm);
-    auto plan = spec->plans->split[inPlace ? 1 : 0][aligned ? 1 : 0];
-    T* ri = const_cast<T*>(srcRe);
-    T* ii = const_cast<T*>(srcIm);
     if (inverse)
-        Fftw<T>::executeSplit(plan, ii, ri, dstIm, dstRe);
-    else
-        Fftw<T>::executeSplit(plan, ri, ii, dstRe, dstIm);
+    {
+        std::swap(srcRe, srcIm);
+        std::swap(dstRe, dstIm);
+    }
+    const int n = spec->n;
+    T* w = reinterpret_cast<T*>(work);
+    for (int i = 0; i < n; ++i)
+    {
+        w[2 * i] = srcRe[i];
+        w[2 * i + 1] = srcIm[i];
+    }
+    Fftw<T>::executeDft(spec->plans->forward[Fftw<T>::aligned(w) ? 1 : 0], reinterpret_cast<typename Fftw<T>::Complex*>(w));
+    for (int i = 0; i < n; ++i)
+    {
+        dstRe[i] = w[2 * i];
+        dstIm[i] = w[2 * i + 1];
+    }
     return ok;
 }
 } // namespace
@@ -288,8 +275,8 @@ Status fftForwardRealPacked(const double* src, double* dst, const FFTSpecRealF64
 Status fftInverseRealPacked(const float* src, float* dst, const FFTSpecRealF32* spec, uint8_t* work) { return inverseReal(src, dst, spec, work); }
 Status fftInverseRealPacked(const double* src, double* dst, const FFTSpecRealF64* spec, uint8_t* work) { return inverseReal(src, dst, spec, work); }
 
-Status fftForwardComplexSplit(const float* sr, const float* si, float* dr, float* di, const FFTSpecComplexF32* spec, uint8_t*) { return complexSplit(sr, si, dr, di, spec, false); }
-Status fftForwardComplexSplit(const double* sr, const double* si, double* dr, double* di, const FFTSpecComplexF64* spec, uint8_t*) { return complexSplit(sr, si, dr, di, spec, false); }
-Status fftInverseComplexSplit(const float* sr, const float* si, float* dr, float* di, const FFTSpecComplexF32* spec, uint8_t*) { return complexSplit(sr, si, dr, di, spec, true); }
-Status fftInverseComplexSplit(const double* sr, const double* si, double* dr, double* di, const FFTSpecComplexF64* spec, uint8_t*) { return complexSplit(sr, si, dr, di, spec, true); }
+Status fftForwardComplexSplit(const float* sr, const float* si, float* dr, float* di, const FFTSpecComplexF32* spec, uint8_t* work) { return complexSplit(sr, si, dr, di, spec, work, false); }
+Status fftForwardComplexSplit(const double* sr, const double* si, double* dr, double* di, const FFTSpecComplexF64* spec, uint8_t* work) { return complexSplit(sr, si, dr, di, spec, work, false); }
+Status fftInverseComplexSplit(const float* sr, const float* si, float* dr, float* di, const FFTSpecComplexF32* spec, uint8_t* work) { return complexSplit(sr, si, dr, di, spec, work, true); }
+Status fftInverseComplexSplit(const double* sr, const double* si, double* dr, double* di, const FFTSpecComplexF64* spec, uint8_t* work) { return complexSplit(sr, si, dr, di, spec, work, true); }
 } // namespace lrkipp

@@ -45,7 +45,8 @@ Status fftForwardRealPacked(const double* src, double* dst, const FFTSpecRealF64
 Status fftInverseRealPacked(const float* src, float* dst, const FFTSpecRealF32* spec, uint8_t* work);
 Status fftInverseRealPacked(const double* src, double* dst, const FFTSpecRealF64* spec, uint8_t* work);
 
-// Split complex, forward (e^-i) and inverse (e^+i); in place when dst equals src.
+// Split complex, forward (e^-i) and inverse (e^+i); dst may equal src (in place). The work
+// buffer is required (2n values).
 Status fftForwardComplexSplit(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const FFTSpecComplexF32* spec, uint8_t* work);
 Status fftForwardComplexSplit(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, const FFTSpecComplexF64* spec, uint8_t* work);
 Status fftInverseComplexSplit(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const FFTSpecComplexF32* spec, uint8_t* work);
