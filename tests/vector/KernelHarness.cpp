@@ -18,7 +18,8 @@ namespace lrktest
 namespace
 {
 constexpr size_t guardElements = 16;      // untouchable elements before and after every array
-constexpr unsigned char guardByte = 0xA5; // also the starting content of output arrays
+constexpr unsigned char guardByte = 0xFF; // a NaN in every float type: reads beyond an array show
+                                          // up in the result; also the start of every output
 constexpr uint32_t flushBits = 0x8040;    // flush-to-zero and denormals-are-zero
 constexpr uint32_t statusFlagBits = 0x3F; // exception flags: set by arithmetic, not a change of mode
 
@@ -26,23 +27,35 @@ constexpr uint32_t statusFlagBits = 0x3F; // exception flags: set by arithmetic,
 class ArrayBuffer
 {
 public:
-    ArrayBuffer(Elem elem, size_t length) : elemBytes(elementSize(elem)), length(length)
+    ArrayBuffer(Elem elem, size_t length) : ArrayBuffer(elementSize(elem), length) {}
+
+    ArrayBuffer(size_t elemBytes, size_t length) : elemBytes(elemBytes), length(length)
     {
         storage.assign((length + 2 * guardElements + 1) * elemBytes + 64, guardByte);
-        const auto address = reinterpret_cast<uintptr_t>(storage.data());
-        base = storage.data() + ((64 - address % 64) % 64);
     }
 
+    ArrayBuffer(const ArrayBuffer& other) : ArrayBuffer(other.elemBytes, other.length)
+    {
+        std::memcpy(base(), const_cast<ArrayBuffer&>(other).base(), bytes());
+    }
+    ArrayBuffer& operator=(const ArrayBuffer&) = delete;
+
     // The element that a pointer with this element offset (0 or 1) starts at.
-    unsigned char* data(size_t offset) { return base + (guardElements + offset) * elemBytes; }
-    const unsigned char* begin() const { return base; }
+    unsigned char* data(size_t offset) { return base() + (guardElements + offset) * elemBytes; }
+    const unsigned char* begin() { return base(); }
     size_t bytes() const { return (length + 2 * guardElements + 1) * elemBytes; }
 
 private:
+    // Copies keep their own storage, so the 64-byte aligned start is found afresh each time.
+    unsigned char* base()
+    {
+        const auto address = reinterpret_cast<uintptr_t>(storage.data());
+        return storage.data() + (64 - address % 64) % 64;
+    }
+
     size_t elemBytes;
     size_t length;
     std::vector<unsigned char> storage;
-    unsigned char* base;
 };
 
 template <typename T>
@@ -224,12 +237,14 @@ template <typename T>
         if (std::memcmp(got, ref, dataBegin) != 0 || std::memcmp(got + dataEnd, ref + dataEnd, forBackend[j].bytes() - dataEnd) != 0)
             return ::testing::AssertionFailure() << describe(spec, c) << ": array " << j << " written outside its " << lengths[j]
                                                  << " elements";
-        if (!written[j] || spec.check)
+        if (!written[j])
         {
             if (std::memcmp(got + dataBegin, ref + dataBegin, dataEnd - dataBegin) != 0)
                 return ::testing::AssertionFailure() << describe(spec, c) << ": input array " << j << " was changed";
             continue;
         }
+        if (spec.check)
+            continue;
         ::testing::AssertionResult same = ::testing::AssertionSuccess();
         switch (spec.arrays[j].elem)
         {
