@@ -1,0 +1,130 @@
+#include "platform/ipp/LrkIpp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+TEST(IppLayer, InitialisesAndReportsVersion2021_7)
+{
+    EXPECT_GE(lrkipp::init(), 0);
+    const lrkipp::LibraryVersion* v = lrkipp::getLibraryVersion();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->major, 2021);
+    EXPECT_EQ(v->minor, 7);
+}
+
+TEST(IppLayer, AllocatesOn64ByteBoundaries)
+{
+    for (std::size_t bytes : {1u, 63u, 64u, 1000u})
+    {
+        void* p = lrkipp::malloc(bytes);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u);
+        lrkipp::free(p);
+    }
+    EXPECT_EQ(lrkipp::malloc(0), nullptr);
+    lrkipp::free(nullptr);
+}
+
+TEST(IppLayer, RealForwardWritesThePackedOrder)
+{
+    // x[t] = 1 + cos(2 pi t / 8) + 0.5 (-1)^t: X0 = 8, X1 = X7 = 4, X4 = 4.
+    const int order = 3, n = 8;
+    int specBytes = 0, initBytes = 0, workBytes = 0;
+    ASSERT_EQ(lrkipp::fftRealGetSizeF64(order, lrkipp::fftNoScaling, lrkipp::hintAccurate, &specBytes, &initBytes, &workBytes), lrkipp::ok);
+    auto* specMemory = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(specBytes)));
+    auto* work = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(workBytes)));
+    lrkipp::FFTSpecRealF64* spec = nullptr;
+    ASSERT_EQ(lrkipp::fftRealInitF64(&spec, order, lrkipp::fftNoScaling, lrkipp::hintAccurate, specMemory, nullptr), lrkipp::ok);
+    std::vector<double> x(n), packed(n), back(n);
+    for (int t = 0; t < n; ++t)
+        x[std::size_t(t)] = 1.0 + std::cos(2.0 * 3.141592653589793 * t / n) + 0.5 * (t % 2 == 0 ? 1 : -1);
+    lrkipp::fftForwardRealPacked(x.data(), packed.data(), spec, work);
+    const double expected[8] = {8, 4, 4, 0, 0, 0, 0, 0};
+    for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(packed[std::size_t(i)], expected[i], 1e-12) << i;
+    // Unscaled inverse: n times the signal.
+    lrkipp::fftInverseRealPacked(packed.data(), back.data(), spec, work);
+    for (int t = 0; t < n; ++t)
+        EXPECT_NEAR(back[std::size_t(t)], n * x[std::size_t(t)], 1e-12);
+    lrkipp::free(work);
+    lrkipp::free(specMemory);
+}
+
+TEST(IppLayer, RefusesUnsupportedFftArguments)
+{
+    int s = 0, i = 0, w = 0;
+    EXPECT_LT(lrkipp::fftRealGetSizeF32(-1, lrkipp::fftNoScaling, 0, &s, &i, &w), 0);
+    EXPECT_LT(lrkipp::fftRealGetSizeF32(3, 1, 0, &s, &i, &w), 0);
+    EXPECT_LT(lrkipp::fftComplexGetSizeF64(3, lrkipp::fftNoScaling, 0, nullptr, &i, &w), 0);
+}
+
+TEST(IppLayer, BiquadFilterKeepsItsDelayLine)
+{
+    // One section y = x + 0.5 y[-1]: taps b0 b1 b2 a0 a1 a2.
+    const float taps[6] = {1, 0, 0, 1, -0.5f, 0};
+    int bytes = 0;
+    ASSERT_EQ(lrkipp::iirBiquadGetStateSizeF32(1, &bytes), lrkipp::ok);
+    auto* buffer = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(bytes)));
+    lrkipp::IIRStateBiquadF32* state = nullptr;
+    ASSERT_EQ(lrkipp::iirBiquadInit(&state, taps, 1, nullptr, buffer), lrkipp::ok);
+    float x[3] = {1, 0, 0};
+    lrkipp::iirFilterInPlace(x, 3, state);
+    EXPECT_EQ(x[1], 0.5f);
+    EXPECT_EQ(x[2], 0.25f);
+    float delay[2];
+    lrkipp::iirGetDelayLine(state, delay);
+    EXPECT_EQ(delay[0], 0.125f);
+    const float restart[2] = {2, 0};
+    lrkipp::iirSetDelayLine(state, restart);
+    float y[1] = {0};
+    lrkipp::iirFilterInPlace(y, 1, state);
+    EXPECT_EQ(y[0], 2.0f);
+    lrkipp::free(buffer);
+}
+
+TEST(IppLayer, ElementWisePrimitives)
+{
+    const double in[5] = {-2.0, -0.5, 0.0, 0.7, 3.0};
+    double out[5];
+    lrkipp::clipSymmetric(in, 1.0, out, 5);
+    EXPECT_EQ(out[0], -1.0);
+    EXPECT_EQ(out[3], 0.7);
+    EXPECT_EQ(out[4], 1.0);
+    lrkipp::thresholdLowHigh(in, -0.5, -9.0, 0.5, 9.0, out, 5);
+    EXPECT_EQ(out[0], -9.0);
+    EXPECT_EQ(out[1], -0.5);
+    EXPECT_EQ(out[3], 9.0);
+    lrkipp::thresholdGreaterThan(in, 0.0, out, 5);
+    EXPECT_EQ(out[4], 0.0);
+    EXPECT_EQ(out[0], -2.0);
+    lrkipp::subtractFromConstant(in, 1.0, out, 5);
+    EXPECT_EQ(out[0], 3.0);
+    lrkipp::fraction(in, out, 5);
+    EXPECT_EQ(out[1], -0.5);
+    EXPECT_NEAR(out[3], 0.7, 1e-16);
+    lrkipp::ramp(-1.0, 0.25, out, 5);
+    EXPECT_EQ(out[4], 0.0);
+    double m = 0;
+    lrkipp::maxAbs(in, 5, &m);
+    EXPECT_EQ(m, 3.0);
+    float f[5];
+    lrkipp::convert(in, f, 5);
+    EXPECT_EQ(f[3], 0.7f);
+    double sinOut[5], cosOut[5];
+    lrkipp::sinCos(in, sinOut, cosOut, 5);
+    EXPECT_EQ(sinOut[4], std::sin(3.0));
+    EXPECT_EQ(cosOut[4], std::cos(3.0));
+    double interleaved[4];
+    const double re[2] = {1, 2}, im[2] = {3, 4};
+    lrkipp::realToComplex(re, im, interleaved, 2);
+    EXPECT_EQ(interleaved[1], 3.0);
+    EXPECT_EQ(interleaved[2], 2.0);
+    double z[1] = {5.0};
+    EXPECT_EQ(lrkipp::divideByConstant(z, 0.0, z, 1), lrkipp::ok);
+    EXPECT_EQ(z[0], std::numeric_limits<double>::infinity());
+    EXPECT_LT(lrkipp::ln(in, out, 0), 0);
+}
