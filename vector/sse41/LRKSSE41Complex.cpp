@@ -14,14 +14,14 @@ void complexAddOf(const T* aRe, const T* aIm, const T* bRe, const T* bIm, T* out
     using R = Reg<T>;
     runFrame<R::lanes, R::lanes>(
         count, addressBits(aRe, aIm, bRe, bIm, outRe, outIm),
-        [&](auto al, uint32_t i) {
+        [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
             const auto re = vadd(R::template load<A>(aRe + i), R::template load<A>(bRe + i));
             const auto im = vadd(R::template load<A>(aIm + i), R::template load<A>(bIm + i));
             R::template store<A>(outRe + i, re);
             R::template store<A>(outIm + i, im);
         },
-        [&](uint32_t k) {
+        [&](size_t k) {
             const T re = aRe[k] + bRe[k];
             const T im = aIm[k] + bIm[k];
             outRe[k] = re;
@@ -36,7 +36,7 @@ void complexMultiplyOf(const T* aRe, const T* aIm, const T* bRe, const T* bIm, T
     using R = Reg<T>;
     runFrame<R::lanes, R::lanes>(
         count, addressBits(aRe, aIm, bRe, bIm, outRe, outIm),
-        [&](auto al, uint32_t i) {
+        [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
             const auto ar = R::template load<A>(aRe + i);
             const auto ai = R::template load<A>(aIm + i);
@@ -45,7 +45,7 @@ void complexMultiplyOf(const T* aRe, const T* aIm, const T* bRe, const T* bIm, T
             R::template store<A>(outRe + i, vsub(vmul(br, ar), vmul(bi, ai)));
             R::template store<A>(outIm + i, vadd(vmul(br, ai), vmul(bi, ar)));
         },
-        [&](uint32_t k) {
+        [&](size_t k) {
             const T ar = aRe[k], ai = aIm[k], br = bRe[k], bi = bIm[k];
             outRe[k] = (br * ar) - (bi * ai);
             outIm[k] = (br * ai) + (bi * ar);
@@ -59,7 +59,7 @@ void complexMacOf(const T* aRe, const T* aIm, const T* bRe, const T* bIm, T* acc
     using R = Reg<T>;
     runFrame<4, R::lanes>(
         count, addressBits(aRe, aIm, bRe, bIm, accRe, accIm),
-        [&](auto al, uint32_t i) {
+        [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
             const auto ar = R::template load<A>(aRe + i);
             const auto ai = R::template load<A>(aIm + i);
@@ -70,7 +70,7 @@ void complexMacOf(const T* aRe, const T* aIm, const T* bRe, const T* bIm, T* acc
             R::template store<A>(accRe + i, vadd(vsub(cr, vmul(ai, bi)), vmul(ar, br)));
             R::template store<A>(accIm + i, vadd(vadd(vmul(br, ai), ci), vmul(bi, ar)));
         },
-        [&](uint32_t k) {
+        [&](size_t k) {
             const T ar = aRe[k], ai = aIm[k], br = bRe[k], bi = bIm[k];
             accRe[k] = (accRe[k] - ai * bi) + ar * br;
             accIm[k] = (br * ai + accIm[k]) + bi * ar;
@@ -84,7 +84,7 @@ void complexMac2Of(const T* x1Re, const T* x1Im, const T* x2Re, const T* x2Im, c
     using R = Reg<T>;
     runFrame<R::lanes, R::lanes>(
         count, addressBits(x1Re, x1Im, x2Re, x2Im, hRe, hIm) | addressBits(acc1Re, acc1Im, acc2Re, acc2Im),
-        [&](auto al, uint32_t i) {
+        [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
             const auto hr = R::template load<A>(hRe + i);
             const auto hi = R::template load<A>(hIm + i);
@@ -101,7 +101,7 @@ void complexMac2Of(const T* x1Re, const T* x1Im, const T* x2Re, const T* x2Im, c
             R::template store<A>(acc2Re + i, re2);
             R::template store<A>(acc2Im + i, im2);
         },
-        [&](uint32_t k) {
+        [&](size_t k) {
             const T hr = hRe[k], hi = hIm[k];
             acc1Re[k] = (acc1Re[k] - hi * x1Im[k]) + hr * x1Re[k];
             acc1Im[k] = (hr * x1Im[k] + acc1Im[k]) + hi * x1Re[k];
@@ -133,14 +133,14 @@ void interleavedMultiplyOf(const T* a, const T* b, T* out, uint32_t count)
     constexpr uint32_t perRegister = R::lanes / 2;
     runFrame<2 * perRegister, perRegister>(
         count, addressBits(a, b, out),
-        [&](auto al, uint32_t i) {
+        [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
             auto p = interleavedProduct(R::template load<A>(a + 2 * i), R::template load<A>(b + 2 * i));
             if constexpr (Accumulate)
                 p = vadd(p, R::template load<A>(out + 2 * i));
             R::template store<A>(out + 2 * i, p);
         },
-        [&](uint32_t k) {
+        [&](size_t k) {
             const T ar = a[2 * k], ai = a[2 * k + 1], br = b[2 * k], bi = b[2 * k + 1];
             T re = ar * br - ai * bi;
             T im = ar * bi + ai * br;

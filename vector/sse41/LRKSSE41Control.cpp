@@ -17,8 +17,8 @@ void fillWith(T* out, T value, uint32_t count)
     const auto v = R::set1(value);
     runFrame<R::lanes, R::lanes>(
         count, addressBits(out),
-        [&](auto a, uint32_t i) { R::template store<decltype(a)::value>(out + i, v); },
-        [&](uint32_t k) { out[k] = value; });
+        [&](auto a, size_t i) { R::template store<decltype(a)::value>(out + i, v); },
+        [&](size_t k) { out[k] = value; });
 }
 
 template <typename T>
@@ -83,7 +83,7 @@ void mapInt(const int32_t* in, int32_t* out, uint32_t count, Vec vec, Scalar sca
 {
     runFrame<16, 4>(
         count, addressBits(in, out),
-        [&](auto a, uint32_t i) {
+        [&](auto a, size_t i) {
             auto* o = reinterpret_cast<__m128i*>(out + i);
             const auto* p = reinterpret_cast<const __m128i*>(in + i);
             if constexpr (decltype(a)::value)
@@ -91,7 +91,7 @@ void mapInt(const int32_t* in, int32_t* out, uint32_t count, Vec vec, Scalar sca
             else
                 _mm_storeu_si128(o, vec(_mm_loadu_si128(p)));
         },
-        [&](uint32_t k) { out[k] = scalar(in[k]); });
+        [&](size_t k) { out[k] = scalar(in[k]); });
 }
 
 // Biquad sections: y = b0 x + s0; s0 = (b1 x + s1) - a1 y; s1 = b2 x - a2 y. Groups of four

@@ -42,7 +42,7 @@ void lookupTable(const T* in, T scale, T offset, const T* table, uint32_t n, T* 
 
     runFrame<blockSize<T>, L>(
         count, addressBits(in, out),
-        [&](auto al, uint32_t i) {
+        [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
             const auto p = vadd(vmul(scaleV, R::template load<A>(in + i)), offsetV);
             const auto low = vmax(p, zeroV); // NaN becomes 0
@@ -67,7 +67,7 @@ void lookupTable(const T* in, T scale, T offset, const T* table, uint32_t n, T* 
             }
             R::template store<A>(out + i, vadd(base, vmul(f, vsub(t1, t0))));
         },
-        [&](uint32_t k) {
+        [&](size_t k) {
             const T p = scale * in[k] + offset;
             if (!(p >= T(0)))
                 out[k] = Extrapolate ? table[0] + p * startSlope : table[0];
@@ -92,7 +92,7 @@ void quadraticOf(const T* table, const T* positions, T* out, uint32_t count)
     const auto half = R::set1(T(0.5));
     runFrame<blockSize<T>, L>(
         count, addressBits(positions, out),
-        [&](auto al, uint32_t i) {
+        [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
             const auto pos = R::template load<A>(positions + i);
             const auto centre = vmax(vtrunc(pos), one); // NaN and everything below 2 use 1
@@ -106,7 +106,7 @@ void quadraticOf(const T* table, const T* positions, T* out, uint32_t count)
             const auto ends = vmul(vadd(vmul(vadd(f2, f), tp), vmul(vsub(f2, f), tm)), half);
             R::template store<A>(out + i, vadd(ends, vsub(t0, vmul(t0, f2))));
         },
-        [&](uint32_t k) {
+        [&](size_t k) {
             const T pos = positions[k];
             const T whole = truncOf(pos);
             const int32_t j = whole >= T(2) ? int32_t(whole) : 1;

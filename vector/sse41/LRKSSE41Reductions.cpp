@@ -63,7 +63,7 @@ void sumOfSquaresOf(const T* in, T* out, uint32_t count)
         a = R::zero();
     runFrame<S, S>(
         count, addressBits(in),
-        [&](auto al, uint32_t i) {
+        [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
             for (uint32_t r = 0; r < Regs; ++r)
             {
@@ -71,15 +71,15 @@ void sumOfSquaresOf(const T* in, T* out, uint32_t count)
                 acc[r] = vadd(acc[r], vmul(x, x));
             }
         },
-        [](uint32_t) {});
+        [](size_t) {});
     const uint32_t n = count - count % S;
     const T partial = remainderSum<T>(
         n, count,
-        [&](uint32_t k) {
+        [&](size_t k) {
             const auto x = R::template load<false>(in + k);
             return vmul(x, x);
         },
-        [&](uint32_t k) { return in[k] * in[k]; });
+        [&](size_t k) { return in[k] * in[k]; });
     *out = reduceAccumulators<T, Regs>(acc) + partial;
 }
 
@@ -94,7 +94,7 @@ void dotProductOf(const T* a, const T* b, T* out, uint32_t count)
         v = R::zero();
     runFrame<S, S>(
         count, addressBits(a, b),
-        [&](auto al, uint32_t i) {
+        [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
             for (uint32_t r = 0; r < Regs; ++r)
             {
@@ -102,11 +102,11 @@ void dotProductOf(const T* a, const T* b, T* out, uint32_t count)
                 acc[r] = vadd(acc[r], vmul(R::template load<A>(a + j), R::template load<A>(b + j)));
             }
         },
-        [](uint32_t) {});
+        [](size_t) {});
     const uint32_t n = count - count % S;
     const T partial = remainderSum<T>(
-        n, count, [&](uint32_t k) { return vmul(R::template load<false>(a + k), R::template load<false>(b + k)); },
-        [&](uint32_t k) { return a[k] * b[k]; });
+        n, count, [&](size_t k) { return vmul(R::template load<false>(a + k), R::template load<false>(b + k)); },
+        [&](size_t k) { return a[k] * b[k]; });
     *out = reduceAccumulators<T, Regs>(acc) + partial;
 }
 
@@ -122,7 +122,7 @@ void dotProduct2Of(const T* a, const T* b, const T* c, T* outA, T* outB, uint32_
         accA[r] = accB[r] = R::zero();
     runFrame<S, S>(
         count, addressBits(a, b, c),
-        [&](auto al, uint32_t i) {
+        [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
             for (uint32_t r = 0; r < Regs; ++r)
             {
@@ -132,14 +132,14 @@ void dotProduct2Of(const T* a, const T* b, const T* c, T* outA, T* outB, uint32_
                 accB[r] = vadd(accB[r], vmul(R::template load<A>(b + j), cv));
             }
         },
-        [](uint32_t) {});
+        [](size_t) {});
     const uint32_t n = count - count % S;
     const T partialA = remainderSum<T>(
-        n, count, [&](uint32_t k) { return vmul(R::template load<false>(a + k), R::template load<false>(c + k)); },
-        [&](uint32_t k) { return a[k] * c[k]; });
+        n, count, [&](size_t k) { return vmul(R::template load<false>(a + k), R::template load<false>(c + k)); },
+        [&](size_t k) { return a[k] * c[k]; });
     const T partialB = remainderSum<T>(
-        n, count, [&](uint32_t k) { return vmul(R::template load<false>(b + k), R::template load<false>(c + k)); },
-        [&](uint32_t k) { return b[k] * c[k]; });
+        n, count, [&](size_t k) { return vmul(R::template load<false>(b + k), R::template load<false>(c + k)); },
+        [&](size_t k) { return b[k] * c[k]; });
     *outA = reduceAccumulators<T, Regs>(accA) + partialA;
     *outB = reduceAccumulators<T, Regs>(accB) + partialB;
 }
@@ -153,7 +153,7 @@ void meanOf(const T* in, T* out, uint32_t count)
     auto acc = R::zero();
     runFrame<R::lanes, R::lanes>(
         count, addressBits(in),
-        [&](auto al, uint32_t i) { acc = vadd(acc, R::template load<decltype(al)::value>(in + i)); }, [](uint32_t) {});
+        [&](auto al, size_t i) { acc = vadd(acc, R::template load<decltype(al)::value>(in + i)); }, [](size_t) {});
     T sum = R::reducePairs(acc);
     for (uint32_t k = count - count % R::lanes; k < count; ++k)
         sum += in[k];

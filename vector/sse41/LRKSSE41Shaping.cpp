@@ -38,12 +38,12 @@ void triangleArray(const T* in, T a, T b, T* out, uint32_t count)
     const auto sign = R::signMask();
     runFrame<step<T>(4, 2), R::lanes>(
         count, addressBits(in, out),
-        [&](auto al, uint32_t i) {
+        [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
             const auto u = vmul(bv, R::template load<A>(in + i));
             R::template store<A>(out + i, vmul(vandnot(sign, vsub(vnearest(u), u)), twoAv));
         },
-        [&](uint32_t k) {
+        [&](size_t k) {
             out[k] = b * in[k]; // stored first so that the element may be its own input
             const T u = out[k];
             out[k] = absOf(roundAwayOf(u) - u) * twoA;
@@ -72,14 +72,14 @@ void splitSignArray(const T* in, T* pos, T* neg, uint32_t count, bool magnitude)
     const auto flip = magnitude ? R::signMask() : R::zero();
     runFrame<step<T>(16, 8), R::lanes>(
         count, addressBits(in, pos, neg),
-        [&](auto al, uint32_t i) {
+        [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
             const auto x = R::template load<A>(in + i);
             const auto nonNegative = vcmple(zero, x);
             R::template store<A>(pos + i, vand(nonNegative, x));
             R::template store<A>(neg + i, vandnot(nonNegative, vxor(x, flip)));
         },
-        [&](uint32_t k) {
+        [&](size_t k) {
             const T x = in[k];
             if (T(0) <= x)
             {

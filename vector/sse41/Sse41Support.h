@@ -174,20 +174,20 @@ template <uint32_t Step, uint32_t Lanes, typename Body, typename Tail>
 inline void runFrame(uint32_t count, uintptr_t bits, Body&& body, Tail&& tail)
 {
     static_assert(Step % Lanes == 0);
-    const uint32_t n = count - count % Step;
+    const size_t n = count - count % Step;
     if (lowBitsClear(bits))
     {
-        for (uint32_t i = 0; i < n; i += Step)
-            for (uint32_t r = 0; r < Step; r += Lanes)
+        for (size_t i = 0; i < n; i += Step)
+            for (size_t r = 0; r < Step; r += Lanes)
                 body(std::true_type {}, i + r);
     }
     else
     {
-        for (uint32_t i = 0; i < n; i += Step)
-            for (uint32_t r = 0; r < Step; r += Lanes)
+        for (size_t i = 0; i < n; i += Step)
+            for (size_t r = 0; r < Step; r += Lanes)
                 body(std::false_type {}, i + r);
     }
-    for (uint32_t k = n; k < count; ++k)
+    for (size_t k = n; k < count; ++k)
         tail(k);
 }
 
@@ -199,11 +199,11 @@ inline void map1(const T* in, T* out, uint32_t count, Vec vec, Scalar scalar)
     using R = Reg<T>;
     runFrame<Step, R::lanes>(
         count, addressBits(in, out),
-        [&](auto a, uint32_t i) {
+        [&](auto a, size_t i) {
             constexpr bool A = decltype(a)::value;
             R::template store<A>(out + i, vec(R::template load<A>(in + i)));
         },
-        [&](uint32_t k) { out[k] = scalar(in[k]); });
+        [&](size_t k) { out[k] = scalar(in[k]); });
 }
 
 template <typename T, uint32_t Step, typename Vec, typename Scalar>
@@ -212,11 +212,11 @@ inline void map2(const T* a, const T* b, T* out, uint32_t count, Vec vec, Scalar
     using R = Reg<T>;
     runFrame<Step, R::lanes>(
         count, addressBits(a, b, out),
-        [&](auto al, uint32_t i) {
+        [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
             R::template store<A>(out + i, vec(R::template load<A>(a + i), R::template load<A>(b + i)));
         },
-        [&](uint32_t k) { out[k] = scalar(a[k], b[k]); });
+        [&](size_t k) { out[k] = scalar(a[k], b[k]); });
 }
 
 template <typename T, uint32_t Step, typename Vec, typename Scalar>
@@ -225,11 +225,11 @@ inline void map3(const T* a, const T* b, const T* c, T* out, uint32_t count, Vec
     using R = Reg<T>;
     runFrame<Step, R::lanes>(
         count, addressBits(a, b, c, out),
-        [&](auto al, uint32_t i) {
+        [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
             R::template store<A>(out + i, vec(R::template load<A>(a + i), R::template load<A>(b + i), R::template load<A>(c + i)));
         },
-        [&](uint32_t k) { out[k] = scalar(a[k], b[k], c[k]); });
+        [&](size_t k) { out[k] = scalar(a[k], b[k], c[k]); });
 }
 
 template <typename T, uint32_t Step, typename Vec, typename Scalar>
@@ -238,12 +238,12 @@ inline void map4(const T* a, const T* b, const T* c, const T* d, T* out, uint32_
     using R = Reg<T>;
     runFrame<Step, R::lanes>(
         count, addressBits(a, b, c, d, out),
-        [&](auto al, uint32_t i) {
+        [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
             R::template store<A>(out + i, vec(R::template load<A>(a + i), R::template load<A>(b + i), R::template load<A>(c + i),
                                               R::template load<A>(d + i)));
         },
-        [&](uint32_t k) { out[k] = scalar(a[k], b[k], c[k], d[k]); });
+        [&](size_t k) { out[k] = scalar(a[k], b[k], c[k], d[k]); });
 }
 
 // True when [out, out + count) shares an element with [in, in + count).
