@@ -85,7 +85,7 @@ TEST_F(Sse41Backend, FlushDenormalsChangesOnlyBits6And15)
     EXPECT_EQ(simd.getMXCSR(), roundUp | 0x8040u);
     simd.setFlushDenormals(false);
     EXPECT_EQ(simd.getMXCSR(), roundUp & ~0x8040u);
-    simd.setMXCSR(saved);
+    simd.setMXCSR(saved | 0xFFFF0000u); // reserved bits are dropped instead of faulting
     EXPECT_EQ(simd.getMXCSR(), saved);
 }
 

@@ -9,6 +9,7 @@ namespace
 {
 constexpr uint32_t kDenormalsAreZero = 0x0040u; // MXCSR bit 6
 constexpr uint32_t kFlushToZero = 0x8000u;      // MXCSR bit 15
+constexpr uint32_t kDefinedBits = 0xFFFFu;      // loading a set bit 16..31 raises a general-protection fault
 
 template <typename T>
 void fillWith(T* out, T value, uint32_t count)
@@ -304,7 +305,7 @@ int32_t LRKSSE41::vectorLengthF32() { return 4; }
 
 uint32_t LRKSSE41::denormalFlushMask() { return kFlushToZero | kDenormalsAreZero; }
 uint32_t LRKSSE41::getMXCSR() { return _mm_getcsr(); }
-void LRKSSE41::setMXCSR(uint32_t value) { _mm_setcsr(value); }
+void LRKSSE41::setMXCSR(uint32_t value) { _mm_setcsr(value & kDefinedBits); }
 
 void LRKSSE41::setFlushDenormals(bool on)
 {
