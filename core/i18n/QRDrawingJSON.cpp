@@ -1,0 +1,48 @@
+#include "core/i18n/QRDrawingJSON.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+std::shared_ptr<QRDrawingJSON> getSharedDrawingJson()
+{
+    static const std::shared_ptr<QRDrawingJSON> document = std::make_shared<QRDrawingJSON>();
+    return document;
+}
+
+nlohmann::json parseGzippedJson(const void* bytes, std::size_t count)
+{
+    if (bytes == nullptr || count == 0 || count > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return nullptr;
+
+    try
+    {
+        juce::MemoryInputStream source(bytes, count, true);
+        juce::GZIPDecompressorInputStream gzip(&source, false, juce::GZIPDecompressorInputStream::gzipFormat);
+
+        // Read in blocks up to one byte past the limit, so an oversized stream is recognised without
+        // inflating all of it.
+        std::vector<char> inflated;
+        constexpr int blockBytes = 1 << 16;
+        while (inflated.size() <= maxInflatedJsonBytes)
+        {
+            const std::size_t filled = inflated.size();
+            inflated.resize(filled + blockBytes);
+            const int got = gzip.read(inflated.data() + filled, blockBytes);
+            inflated.resize(filled + static_cast<std::size_t>(got > 0 ? got : 0));
+            if (got <= 0)
+                break;
+        }
+        if (inflated.empty() || inflated.size() > maxInflatedJsonBytes)
+            return nullptr;
+
+        // Honours UTF-8 and UTF-16 byte-order marks; text that is not UTF-8 is read as Windows-1252.
+        const juce::String text = juce::String::createStringFromData(inflated.data(), static_cast<int>(inflated.size()));
+        nlohmann::json parsed = nlohmann::json::parse(text.toRawUTF8(), nullptr, false);
+        return parsed.is_discarded() ? nlohmann::json(nullptr) : parsed;
+    }
+    catch (const std::exception&)
+    {
+        return nullptr;
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+// The process-wide vector-drawing document: one JSON value that the drawing code reads by member
+// ("param-labels" / index / language code, ...). The value is immutable once published; a change
+// (the localisation merge) publishes a whole new value, and readers keep the one they loaded for as
+// long as they hold it. Any thread.
+//
+// This holds only what the localisation loader needs; the drawing lookups belong to the UI layer.
+struct QRDrawingJSON
+{
+    using Value = nlohmann::json;
+
+    QRDrawingJSON() : QRDrawingJSON(Value::object()) {}
+    explicit QRDrawingJSON(Value initial) : json(std::make_shared<const Value>(std::move(initial))) {}
+
+    QRDrawingJSON(const QRDrawingJSON&) = delete;
+    QRDrawingJSON& operator=(const QRDrawingJSON&) = delete;
+
+    std::shared_ptr<const Value> load() const { return json.load(std::memory_order_acquire); }
+    void store(std::shared_ptr<const Value> value) { json.store(std::move(value), std::memory_order_release); }
+
+    // Guards the one merge of the localisation file (QRBLocalisation::ensureLoaded); a concurrent
+    // caller waits until the first has finished.
+    std::once_flag localisationOnce;
+
+    std::atomic<std::shared_ptr<const Value>> json;
+};
+
+// The process-wide document, created on first use (thread-safe) from the embedded drawing layout.
+// The product has no embedded layout yet, so the document starts as an empty object.
+std::shared_ptr<QRDrawingJSON> getSharedDrawingJson();
+
+// The JSON value of a gzip stream (RFC 1952) of UTF-8 (or BOM-marked UTF-16) JSON text, read up to
+// its first zero byte. Null when the stream cannot be decompressed, is not JSON, or inflates to more
+// than maxInflatedJsonBytes. Never throws for bad input.
+nlohmann::json parseGzippedJson(const void* bytes, std::size_t count);
+
+inline constexpr std::size_t maxInflatedJsonBytes = std::size_t{64} << 20;
