@@ -153,7 +153,7 @@ const ForcedBackend* findForcedBackend(std::string_view name)
 
 LRKSIMD* chooseSIMD(int32_t level, bool fma, const char* forcedName)
 {
-    if (forcedName != nullptr)
+    if (forcedName != nullptr && *forcedName != '\0')
     {
         const ForcedBackend* forced = findForcedBackend(forcedName);
         if (forced == nullptr)

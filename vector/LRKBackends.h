@@ -58,7 +58,7 @@ struct ForcedBackend
 };
 const ForcedBackend* findForcedBackend(std::string_view name);
 
-// The initializer's decision: the forced back-end when forcedName is not null, else the one for
+// The initializer's decision: the forced back-end when forcedName is not empty, else the one for
 // the level. Throws std::runtime_error "vLRK: CPU does not support SSE3" below level 5, and a
 // "vLRK: LRK_SIMD_BACKEND ..." error for an unknown name or one the processor cannot run.
 LRKSIMD* chooseSIMD(int32_t level, bool fma, const char* forcedName);

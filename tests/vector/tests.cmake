@@ -1,0 +1,42 @@
+# The vector kernels on older processors, through qemu's CPU models: Nehalem grades as level 6
+# (SSE4.2, no AVX), Penryn as 5 (SSE4.1, no POPCNT); both run the 128-bit back-end. Conroe (SSSE3)
+# is level 4: the module-load initializer refuses it and the program must die with that message.
+# A forced back-end is checked natively: a known name is used, an unknown one refused.
+find_program(LRK_QEMU_X86_64 qemu-x86_64)
+set(lrk_vector_cpu_filter "SSE41/*:KernelHarness.*:BackendSelection.*:ActiveBackend.*:ScopedNoDenormals.*")
+
+if(LRK_QEMU_X86_64)
+    foreach(model_level IN ITEMS "Nehalem:6" "Penryn:5")
+        string(REPLACE ":" ";" model_level ${model_level})
+        list(GET model_level 0 model)
+        list(GET model_level 1 level)
+        add_test(NAME vector_tests_qemu_${model}
+                 COMMAND ${LRK_QEMU_X86_64} -cpu ${model} $<TARGET_FILE:vector_tests> --gtest_filter=${lrk_vector_cpu_filter})
+        set_tests_properties(vector_tests_qemu_${model} PROPERTIES
+                             ENVIRONMENT "LRK_EXPECTED_SIMD_LEVEL=${level}" LABELS "vector;qemu" TIMEOUT 120)
+    endforeach()
+
+    add_test(NAME vector_tests_qemu_Conroe_refused
+             COMMAND sh -c "out=$(\"$0\" -cpu Conroe \"$1\" --gtest_list_tests 2>&1); status=$?; echo \"$out\"; \
+[ $status -ne 0 ] && echo \"$out\" | grep -q 'vLRK: CPU does not support SSE3'"
+                     ${LRK_QEMU_X86_64} $<TARGET_FILE:vector_tests>)
+    set_tests_properties(vector_tests_qemu_Conroe_refused PROPERTIES LABELS "vector;qemu" TIMEOUT 60)
+
+    # Forcing a wider back-end than the processor has is refused, not run into an illegal instruction.
+    add_test(NAME vector_tests_qemu_Nehalem_forced_avx_refused
+             COMMAND sh -c "out=$(LRK_SIMD_BACKEND=avx \"$0\" -cpu Nehalem \"$1\" --gtest_list_tests 2>&1); status=$?; echo \"$out\"; \
+[ $status -ne 0 ] && echo \"$out\" | grep -q 'vLRK: LRK_SIMD_BACKEND \"avx\" is not supported by this CPU'"
+                     ${LRK_QEMU_X86_64} $<TARGET_FILE:vector_tests>)
+    set_tests_properties(vector_tests_qemu_Nehalem_forced_avx_refused PROPERTIES LABELS "vector;qemu" TIMEOUT 60)
+else()
+    message(STATUS "qemu-x86_64 not found: the CPU-model runs of vector_tests are not registered")
+endif()
+
+add_test(NAME vector_tests_forced_sse41 COMMAND $<TARGET_FILE:vector_tests> --gtest_filter=ActiveBackend.*:SSE41/*)
+set_tests_properties(vector_tests_forced_sse41 PROPERTIES ENVIRONMENT "LRK_SIMD_BACKEND=sse41" LABELS "vector")
+
+add_test(NAME vector_tests_forced_unknown_refused
+         COMMAND sh -c "out=$(LRK_SIMD_BACKEND=sse5 \"$0\" --gtest_list_tests 2>&1); status=$?; echo \"$out\"; \
+[ $status -ne 0 ] && echo \"$out\" | grep -q 'vLRK: LRK_SIMD_BACKEND \"sse5\" is not one of'"
+                 $<TARGET_FILE:vector_tests>)
+set_tests_properties(vector_tests_forced_unknown_refused PROPERTIES LABELS "vector")
