@@ -44,26 +44,23 @@ public:
     enum class PushResult
     {
         pushed,
-        full,
-        droppedLate
+        full
     };
 
     // Producer thread. `fill` writes the item into the free slot before it is published.
+    // The consumer's position is re-read only when the ring looks full from the copy the
+    // producer last saw, which saves a cache-line transfer per push.
     template <typename Fill>
     PushResult push(Fill&& fill)
     {
-        uint32_t read = readPosition.load(std::memory_order_acquire);
-        uint32_t write = writePosition.load(std::memory_order_relaxed);
-        uint32_t next = advance(write);
-        if (next == read)
-            return PushResult::full;
-
-        read = readPosition.load(std::memory_order_acquire);
-        write = writePosition.load(std::memory_order_relaxed);
-        next = advance(write);
-        if (next == read)
-            return PushResult::droppedLate;
-
+        const uint32_t write = writePosition.load(std::memory_order_relaxed);
+        const uint32_t next = advance(write);
+        if (next == producerReadCopy)
+        {
+            producerReadCopy = readPosition.load(std::memory_order_acquire);
+            if (next == producerReadCopy)
+                return PushResult::full;
+        }
         fill(slots[write]);
         writePosition.store(next, std::memory_order_release);
         return PushResult::pushed;
@@ -105,5 +102,6 @@ private:
     const uint32_t size;
     alignas(64) std::atomic<uint32_t> readPosition { 0 };
     alignas(64) std::atomic<uint32_t> writePosition { 0 };
+    uint32_t producerReadCopy = 0; // producer only
     alignas(64) std::vector<Item> slots;
 };

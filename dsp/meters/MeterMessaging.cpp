@@ -38,6 +38,7 @@ void MeterMessaging::addListener(uint32_t meterIndex, uint32_t subIndex, Listene
 
     // Make room before changing anything, so a failed allocation leaves the hub as it was.
     ownedRings.reserve(ownedRings.size() + 1);
+    slotsWithRings.reserve(slotsWithRings.size() + 1);
     listeners[slot].reserve(listeners[slot].size() + 1);
 
     Ring* ring = rings[slot].load(std::memory_order_relaxed);
@@ -48,6 +49,8 @@ void MeterMessaging::addListener(uint32_t meterIndex, uint32_t subIndex, Listene
     else
     {
         auto fresh = std::make_unique<Ring>(slotCount, capacityValues);
+        if (ring == nullptr)
+            slotsWithRings.push_back(slot);
         ring = fresh.get();
         ownedRings.push_back(std::move(fresh));
         // The ring is complete before the producer can see it; a replaced ring stays alive.
@@ -96,7 +99,7 @@ void MeterMessaging::deliverPending()
         return;
 
     const bool overflowMark = overflow.load(std::memory_order_acquire) != 0;
-    for (uint32_t slot = 0; slot < meterCount * subIndexCount; ++slot)
+    for (const uint32_t slot : slotsWithRings)
     {
         Ring* ring = rings[slot].load(std::memory_order_relaxed);
         const auto& keyListeners = listeners[slot];

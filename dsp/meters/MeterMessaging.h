@@ -97,6 +97,7 @@ private:
     std::unique_ptr<std::atomic<uint8_t>[]> wanted;
     std::unique_ptr<std::atomic<Ring*>[]> rings;
     std::vector<std::vector<Listener>> listeners; // consumer side, one list per table slot
+    std::vector<uint32_t> slotsWithRings;          // consumer side, in first-registration order
     std::vector<std::unique_ptr<Ring>> ownedRings; // every ring ever made; freed with the hub
     std::atomic<uint8_t> overflow { 0 };
     std::atomic<uint8_t> active { 0 };
