@@ -1,5 +1,7 @@
 #include "core/prefs/QRBUserPrefs.h"
 
+#include "product/tables/LRK0047Layout.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -18,13 +20,6 @@ const Table hoverMarkersTable{"HoverMarkers", "Enable Hover Markers", {"Disabled
 const Table granularityTable{"Granularity", "Control Granularity", {"Standard", "Coarse"}, 2, 0, false};
 const Table gpuAccelerationTable{"GPUAcceleration", "GPU Acceleration", {"Reduced", "Enabled"}, 2, 1, false};
 
-// The languages a stored name may give, in menu order; the first equal name wins.
-constexpr std::array<QRBLanguage::Language, QRBLanguage::languageCount> offeredLanguages = {
-    QRBLanguage::English,  QRBLanguage::Spanish,           QRBLanguage::Portuguese,         QRBLanguage::French,
-    QRBLanguage::Italian,  QRBLanguage::Korean,            QRBLanguage::Japanese,           QRBLanguage::Arabic,
-    QRBLanguage::Hebrew,   QRBLanguage::ChineseSimplified, QRBLanguage::ChineseTraditional, QRBLanguage::Asemic,
-    QRBLanguage::None,
-};
 } // namespace
 
 QRBUserPrefs::AlwaysOpenAdvPanePref::AlwaysOpenAdvPanePref() : ChoicePref(alwaysOpenAdvPaneTable) {}
@@ -43,9 +38,7 @@ QRBUserPrefs::GPUAccelerationPref::GPUAccelerationPref(std::function<bool()> isD
 
 QRBUserPrefs::GPUAcceleration QRBUserPrefs::GPUAccelerationPref::getDefault() const
 {
-    if (!isDefaultOn)
-        return GPUAcceleration::Enabled;
-    return isDefaultOn() ? GPUAcceleration::Enabled : GPUAcceleration::Reduced;
+    return isDefaultOn && isDefaultOn() ? GPUAcceleration::Enabled : GPUAcceleration::Reduced;
 }
 
 std::string QRBUserPrefs::UIScalePref::getValueName(int percent) const
@@ -80,9 +73,10 @@ std::string QRBUserPrefs::LanguagePref::getValueName(int v) const
 
 QRBLanguage::Language QRBUserPrefs::LanguagePref::fromStored(const std::string& stored) const
 {
-    for (const QRBLanguage::Language offered : offeredLanguages)
-        if (stored == QRBLanguage::englishName(offered))
-            return offered;
+    // The product's languages in menu order; the first equal name wins.
+    for (const std::int32_t offered : LRK0047Params::offeredLanguages())
+        if (stored == QRBLanguage::englishName(static_cast<QRBLanguage::Language>(offered)))
+            return static_cast<QRBLanguage::Language>(offered);
     return getDefault();
 }
 
@@ -92,7 +86,8 @@ std::string QRBUserPrefs::LanguagePref::toStored(QRBLanguage::Language v) const
 }
 
 QRBUserPrefs::QRBUserPrefs(std::function<bool()> isGPUAccelerationDefaultOn)
-    : gpuAcceleration(std::move(isGPUAccelerationDefaultOn))
+    : gpuAcceleration(isGPUAccelerationDefaultOn ? std::move(isGPUAccelerationDefaultOn)
+                                                 : std::function<bool()>(LRK0047Params::gpuAccelerationDefault))
 {
     // The order in which the registry is read and repaired.
     alwaysOpenAdvPane.init(PrefScope::Product, Prefs::AlwaysOpenAdvPane, byId);

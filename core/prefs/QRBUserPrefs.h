@@ -170,7 +170,8 @@ public:
         int toStored(int percent) const override { return percent; }
     };
 
-    // Stored as the language's English name; a name not of an offered language gives None.
+    // Stored as the language's English name; a name that is not one of the product's offered
+    // languages (LRK0047Params::offeredLanguages) gives None.
     class LanguagePref final : public Pref<QRBLanguage::Language, std::string>
     {
     public:
@@ -183,7 +184,7 @@ public:
     };
 
     // Loads every preference (see the class comment). isGPUAccelerationDefaultOn answers the GPU
-    // check; when empty, acceleration defaults to on.
+    // check for the acceleration default; when empty, the product's check run at load does.
     explicit QRBUserPrefs(std::function<bool()> isGPUAccelerationDefaultOn = {});
 
     QRBUserPrefs(const QRBUserPrefs&) = delete;

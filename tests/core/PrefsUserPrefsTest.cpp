@@ -1,6 +1,7 @@
 #include "core/prefs/QRBUserPrefs.h"
 
 #include "platform/win32/JsonFileRegistry.h"
+#include "product/tables/LRK0047Layout.h"
 #include "platform/win32/RecordingRegistry.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,14 @@ TEST_F(PrefsUserPrefsTest, TheGpuCheckGivesTheAccelerationDefault)
     const QRBUserPrefs prefs([] { return true; });
     EXPECT_EQ(prefs.gpuAcceleration.value, QRBUserPrefs::GPUAcceleration::Enabled);
     EXPECT_EQ(registry.dword(globalKey, "GPUAcceleration"), 1u);
+
+    // Without a check of its own, the product's check run at load answers.
+    RecordingRegistry empty;
+    ScopedRegistryStore emptyScope(empty);
+    const QRBUserPrefs productDefault;
+    EXPECT_EQ(productDefault.gpuAcceleration.value, LRK0047Params::gpuAccelerationDefault()
+                                                        ? QRBUserPrefs::GPUAcceleration::Enabled
+                                                        : QRBUserPrefs::GPUAcceleration::Reduced);
 }
 
 TEST_F(PrefsUserPrefsTest, StoredStatesGiveTheirValueAndTheirRepairs)
