@@ -207,7 +207,9 @@ void LRKEasingFloat<T>::clampBlock(T* v, uint32_t n) const
 template <typename T>
 void LRKEasingFloat<T>::computeBlock(uint32_t n)
 {
-    n = std::clamp(n, 1u, std::max(blockSize, 1u));
+    if (values.count == 0)
+        return;
+    n = std::clamp(n, 1u, std::min(std::max(blockSize, 1u), values.count));
     bool curveInValues = false;
 
     if (ramping != 0 && rampPosition < rampLength)
@@ -352,8 +354,9 @@ template <typename T>
 void LRKEasingFloat<T>::applyOperations(uint32_t n, bool curveInValues)
 {
     T* v = values.data;
-    bool perSample = curveInValues;
-    if (!perSample && anyChildHasPerSampleValues())
+    n = std::min(n, values.count); // 0 only before init: the scalar program alone
+    bool perSample = curveInValues && n != 0;
+    if (!perSample && n != 0 && anyChildHasPerSampleValues())
     {
         ops::fill(v, output, n);
         cacheValid = 0;
@@ -395,7 +398,7 @@ void LRKEasingFloat<T>::applyOperations(uint32_t n, bool curveInValues)
     }
     output = x;
     perSampleBlock = 0;
-    if (!(cacheValid != 0 && cacheValue == output && cacheCount >= n))
+    if (n != 0 && !(cacheValid != 0 && cacheValue == output && cacheCount >= n))
     {
         ops::fill(v, output, n);
         cacheValue = output;

@@ -66,19 +66,18 @@ TEST(Crossfade, RampTimeOfFiftyMsAt48kHz)
     bypass.storeDry(in, block);
     bypass.setOn(false);
     uint32_t samplesUntilDry = 0;
-    for (int b = 0; b < 100; ++b)
+    bool dry = false;
+    for (int b = 0; b < 100 && !dry; ++b)
     {
         bypass.storeDry(in, block);
         out.clear(block); // processed path is silent: the output is the dry weight
         bypass.mixInto(out, block, 0);
-        for (uint32_t i = 0; i < block; ++i)
+        for (uint32_t i = 0; i < block && !dry; ++i)
         {
-            if (out[0][i] == 1.0f)
-                goto done;
-            ++samplesUntilDry;
+            dry = out[0][i] == 1.0f;
+            samplesUntilDry += dry ? 0 : 1;
         }
     }
-done:
     EXPECT_EQ(samplesUntilDry, 2399u); // the 2400th sample of the ramp reaches 1
 }
 

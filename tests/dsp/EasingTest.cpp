@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -355,7 +356,9 @@ TYPED_TEST(EasingTyped, BlockOperationsMatchTheirFormulas)
                     op.expect(v, double(aBefore[i]), double(b[i]), d, aAfter, r);
                     ASSERT_NEAR(double(dst[i]), d, tolerance * 4) << op.name << " v=" << v << " perSample=" << perSample << " i=" << i;
                     if (std::string(op.name) == "splitByValue")
+                    {
                         ASSERT_NEAR(double(rest[i]), r, tolerance * 4) << op.name;
+                    }
                 }
             }
         }
@@ -375,4 +378,15 @@ TEST(Easing, BipolarMixEdgeValues)
         s.value.bipolarMix(work.data(), a.data(), b.data(), dst.data(), block);
         EXPECT_DOUBLE_EQ(dst[0], 2.0 * c.aWeight + 4.0 * c.bWeight) << c.v;
     }
+}
+
+TEST(Easing, ValueBeforeInitIsHarmless)
+{
+    LRKEasingFloat<float> v;
+    v.setTarget(0.5f);
+    v.computeBlock(64); // no storage yet: nothing is computed, nothing is touched
+    EXPECT_FALSE(std::isnan(v.getOutput()));
+    v.init(64, rate);
+    v.computeBlock(64);
+    EXPECT_EQ(v.getValues()[63], 0.0f);
 }
