@@ -1,0 +1,27 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Console output as usual, then one table of speed-ups: for every benchmark named
+// "<kernel>/<variant>/<n>", each back-end variant against the "scalar" and "autovec" loops.
+class BenchSummary : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+    void Finalize() override;
+
+private:
+    struct Key
+    {
+        std::string kernel;
+        long n;
+        bool operator<(const Key& other) const { return kernel != other.kernel ? kernel < other.kernel : n < other.n; }
+    };
+    std::map<Key, std::map<std::string, double>> timeNs; // per kernel and n: variant -> ns per call
+    std::vector<std::string> kernelOrder;
+    std::vector<std::string> backends; // variants other than the two plain loops, in order of appearance
+};
