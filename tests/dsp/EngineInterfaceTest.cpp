@@ -1,4 +1,5 @@
 #include "core/records/LRKDSPParameterSpec.h"
+#include "dsp/easing/LRKEasingFloat.h"
 #include "dsp/engine/LRKAbstractDSP.h"
 #include "support/AllocationCounter.h"
 
@@ -285,4 +286,24 @@ TEST(EngineInterface, PerBlockCallsAllocateNothing)
         parent->endBlock();
     }
     EXPECT_EQ(counter.allocations(), 0u);
+}
+
+TEST(EngineInterface, ResetMakesEveryRegisteredSmootherJump)
+{
+    StubEngine e;
+    LRKEasingFloat<float> gain(256, e.getSampleRate(), e.getResetCallbacks());
+    LRKEasingFloat<double> pan(256, e.getSampleRate(), e.getResetCallbacks());
+    gain.computeBlock(256);
+    pan.computeBlock(256);
+    gain.setTarget(1.0f);
+    pan.setTarget(-1.0);
+    EXPECT_TRUE(gain.isRamping());
+    EXPECT_TRUE(pan.isRamping());
+    e.reset();
+    gain.setTarget(0.5f);
+    pan.setTarget(0.25);
+    EXPECT_FALSE(gain.isRamping());
+    EXPECT_FALSE(pan.isRamping());
+    EXPECT_EQ(gain.getCurrent(), 0.5f);
+    EXPECT_EQ(pan.getCurrent(), 0.25);
 }
