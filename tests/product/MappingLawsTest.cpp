@@ -18,7 +18,10 @@ class EveryParameter : public testing::TestWithParam<unsigned>
 
 std::string nameOf(const testing::TestParamInfo<unsigned>& info)
 {
-    std::string name = std::string("p") + std::to_string(info.param) + "_" + dspParameterSpecs()[info.param].key;
+    std::string name = "p";
+    name += std::to_string(info.param);
+    name += '_';
+    name += dspParameterSpecs()[info.param].key;
     for (char& c : name)
         if (c == '-')
             c = '_';
