@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -160,7 +161,8 @@ void meterPushLockedDeque(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-// With a consumer thread draining all the time: the producer's cost under contention.
+// With a consumer thread delivering once a millisecond, as a drawing thread would (faster than
+// any frame rate): the producer's cost while the consumer comes and goes.
 void meterPushHubContended(benchmark::State& state)
 {
     MeterMessaging hub(8, 46);
@@ -171,7 +173,10 @@ void meterPushHubContended(benchmark::State& state)
     std::atomic<bool> stop { false };
     std::thread consumer([&] {
         while (!stop.load(std::memory_order_relaxed))
+        {
             hub.deliverPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     });
     std::array<float, meterValues> values {};
     uint32_t k = 0;
@@ -191,7 +196,10 @@ void meterPushLockedDequeContended(benchmark::State& state)
     std::atomic<bool> stop { false };
     std::thread consumer([&] {
         while (!stop.load(std::memory_order_relaxed))
+        {
             transport.deliver();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     });
     std::array<float, meterValues> values {};
     uint32_t k = 0;
