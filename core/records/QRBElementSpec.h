@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/records/QRBCheckedIndex.h"
+#include "dsp/LRKChecked.h"
 #include "core/records/QRBSpecColour.h"
 #include "core/records/QRBSpecRect.h"
 
@@ -14,7 +14,7 @@
 struct QRBElementSpec
 {
     int32_t id = 0;
-    QRBCheckedIndex parameter;
+    LRKChecked<int32_t> parameter;
     const char* name = "";
     const char* idText = "";
     const char* description = "";

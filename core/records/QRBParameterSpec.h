@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/records/LRKParameterStep.h"
-#include "core/records/QRBCheckedIndex.h"
+#include "dsp/LRKChecked.h"
 #include "core/records/QRBSpecColour.h"
 #include "core/records/QRBSpecRect.h"
 
@@ -32,14 +32,14 @@ struct QRBScaleMark
 // On a link leader: the switch that couples it and the followers it sets while the switch is on.
 struct QRBLinkSource
 {
-    QRBCheckedIndex switchIndex;
+    LRKChecked<int32_t> switchIndex;
     std::vector<int32_t> followers;
 };
 
 // On a link follower: its leader and the switch.
 struct QRBLinkFollower
 {
-    QRBCheckedIndex leader;
+    LRKChecked<int32_t> leader;
     int32_t switchIndex = -1;
 };
 

@@ -41,7 +41,7 @@ std::map<int32_t, QRBElementSpec> buildVisualElements()
         QRBElementSpec e;
         e.id = row.id;
         if (row.parameter >= 0)
-            e.parameter = QRBCheckedIndex(row.parameter);
+            e.parameter = LRKChecked<int32_t>(row.parameter);
         e.name = row.name;
         e.idText = row.name;
         e.bounds = row.bounds;

@@ -179,8 +179,8 @@ void addLists(Records& records)
     const std::pair<int32_t, int32_t> links[] = {{AInputMode, BInputMode}, {APanner, BPanner}, {AOutputGain, BOutputGain}};
     for (const auto& [leader, follower] : links)
     {
-        records[static_cast<size_t>(leader)].linkSource = {QRBCheckedIndex(PanLinkAB), {follower}};
-        records[static_cast<size_t>(follower)].linkFollower = {QRBCheckedIndex(leader), PanLinkAB};
+        records[static_cast<size_t>(leader)].linkSource = {LRKChecked<int32_t>(PanLinkAB), {follower}};
+        records[static_cast<size_t>(follower)].linkFollower = {LRKChecked<int32_t>(leader), PanLinkAB};
     }
     records[BPanner].mirrorLink = 1;
 
