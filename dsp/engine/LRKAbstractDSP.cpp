@@ -1,8 +1,5 @@
 #include "dsp/engine/LRKAbstractDSP.h"
 
-// The range record is plain constant data shared with the product tables (header only).
-#include "core/records/LRKDSPParameterSpec.h"
-
 #include <cmath>
 
 namespace
@@ -12,8 +9,8 @@ constexpr uint32_t meterRingPositions = 46;
 } // namespace
 
 LRKAbstractDSP::LRKAbstractDSP(uint32_t blockSizeIn, double sampleRateHz, uint32_t inputs, uint32_t outputs,
-                               uint32_t auxiliaries, uint32_t divisorIn, const LRKDSPParameterSpec* parameterTable,
-                               uint32_t parameterCountIn, uint32_t meterCount, MappingFunction first,
+                               uint32_t auxiliaries, uint32_t divisorIn, uint32_t parameterCountIn,
+                               uint32_t meterCount, MappingFunction first,
                                MappingFunction second)
     : blockSize(blockSizeIn),
       sampleRate(sampleRateHz),
@@ -30,11 +27,8 @@ LRKAbstractDSP::LRKAbstractDSP(uint32_t blockSizeIn, double sampleRateHz, uint32
       meterHub(std::make_shared<MeterMessaging>(meterCount, meterRingPositions)),
       oversampled(divisorIn > 0 ? 1 : 0)
 {
-    for (uint32_t i = 0; i < parameterCount; ++i)
-    {
-        const float v = parameterTable != nullptr ? parameterTable[i].defaultValue : 0.0f;
-        parameterStates[i] = { v, v, 1, 0, 0 };
-    }
+    for (auto& state : parameterStates)
+        state = { 0.0f, 0.0f, 1, 0, 0 };
 }
 
 LRKAbstractDSP::~LRKAbstractDSP() = default;

@@ -10,8 +10,6 @@
 #include <memory>
 #include <vector>
 
-struct LRKDSPParameterSpec;
-
 // Channel type codes of the host layout.
 using LRKChannelTypeList = std::vector<int32_t>;
 
@@ -30,12 +28,21 @@ public:
     // (parameter index, value) -> value
     using MappingFunction = std::function<float(unsigned, float)>;
 
-    // Allocates. Reads only the default of each of the parameterCount records of the table
-    // (a null table gives defaults of 0).
+    // Allocates. Reads only the defaultValue of each of the parameterCount range records of the
+    // table (the product's LRKDSPParameterSpec; any record type with that member will do, which
+    // keeps this library free of the product's headers). A null table gives defaults of 0.
+    template <typename ParameterSpec>
     LRKAbstractDSP(uint32_t blockSize, double sampleRateHz, uint32_t inputChannels, uint32_t outputChannels,
-                   uint32_t auxiliaryChannels, uint32_t divisor, const LRKDSPParameterSpec* parameterTable,
+                   uint32_t auxiliaryChannels, uint32_t divisor, const ParameterSpec* parameterTable,
                    uint32_t parameterCount, uint32_t meterCount, MappingFunction firstMapping,
-                   MappingFunction secondMapping);
+                   MappingFunction secondMapping)
+        : LRKAbstractDSP(blockSize, sampleRateHz, inputChannels, outputChannels, auxiliaryChannels, divisor,
+                         parameterCount, meterCount, std::move(firstMapping), std::move(secondMapping))
+    {
+        if (parameterTable != nullptr)
+            for (uint32_t i = 0; i < parameterCount; ++i)
+                parameterStates[i] = { parameterTable[i].defaultValue, parameterTable[i].defaultValue, 1, 0, 0 };
+    }
     virtual ~LRKAbstractDSP();
 
     LRKAbstractDSP(const LRKAbstractDSP&) = delete;
@@ -110,6 +117,11 @@ public:
     bool getNoReseedOnPlay() const { return noReseed != 0; }
 
 protected:
+    // Every parameter starts at 0.
+    LRKAbstractDSP(uint32_t blockSize, double sampleRateHz, uint32_t inputChannels, uint32_t outputChannels,
+                   uint32_t auxiliaryChannels, uint32_t divisor, uint32_t parameterCount, uint32_t meterCount,
+                   MappingFunction firstMapping, MappingFunction secondMapping);
+
     // Construction only.
     void addChild(std::shared_ptr<LRKAbstractDSP> child);
     // A derived class with a fixed latency of its own sets it once.

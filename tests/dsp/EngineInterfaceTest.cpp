@@ -1,4 +1,3 @@
-#include "core/records/LRKDSPParameterSpec.h"
 #include "dsp/easing/LRKEasingFloat.h"
 #include "dsp/engine/LRKAbstractDSP.h"
 #include "support/AllocationCounter.h"
@@ -10,17 +9,13 @@
 
 namespace
 {
-LRKDSPParameterSpec record(int32_t index, float lo, float hi, float def)
+// The engine reads only the default of each range record.
+struct StubRecord
 {
-    LRKDSPParameterSpec r;
-    r.index = index;
-    r.minValue = lo;
-    r.maxValue = hi;
-    r.defaultValue = def;
-    return r;
-}
-
-const LRKDSPParameterSpec stubTable[] = { record(0, 0, 1, 1), record(1, 0, 100, 25), record(2, -60, 12, 0) };
+    int32_t index;
+    float minValue, maxValue, defaultValue;
+};
+const StubRecord stubTable[] = { { 0, 0, 1, 1 }, { 1, 0, 100, 25 }, { 2, -60, 12, 0 } };
 
 // Test engine: copies input to output, counts reseeds, and can carry a latency and children.
 class StubEngine : public LRKAbstractDSP
@@ -232,7 +227,7 @@ TEST(EngineInterface, EmptyMappingThrowsWhenMappingIsAsked)
 {
     struct Unmapped : LRKAbstractDSP
     {
-        Unmapped() : LRKAbstractDSP(64, 44100.0, 1, 2, 0, 0, nullptr, 2, 1, {}, {}) {}
+        Unmapped() : LRKAbstractDSP(64, 44100.0, 1, 2, 0, 0, static_cast<const StubRecord*>(nullptr), 2, 1, {}, {}) {}
         void process(const LRKAudioBuffer<float>&, LRKAudioBuffer<float>&, const LRKAudioBuffer<float>*, uint32_t,
                      bool) override
         {
