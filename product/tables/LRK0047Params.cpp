@@ -184,7 +184,7 @@ void addLists(Records& records)
     }
     records[BPanner].mirrorLink = 1;
 
-    // A mono input on a stereo output feeds both lines from the left (only) channel.
+    // Mono in, stereo out: both lines take their first input choice.
     records[AInputMode].layoutValues = {{1, {{2, 0.0f}}}};
     records[BInputMode].layoutValues = {{1, {{2, 0.0f}}}};
 

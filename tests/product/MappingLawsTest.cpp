@@ -1,4 +1,5 @@
 #include "product/tables/LRK0047DSPParams.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -184,5 +185,24 @@ TEST(MappingGuards, UnclampedInverseFollowsValuesOutsideTheUnitRange)
     EXPECT_EQ(fromNormalisedUnclamped(17, 1.5f), 54.0f);
     EXPECT_EQ(fromNormalisedUnclamped(3, -0.5f), -50.0f);
     EXPECT_EQ(fromNormalisedUnclamped(2, 0.5f), 500.0f);
+}
+} // namespace
+
+namespace
+{
+TEST(MappingGuards, LawsAndStepsAllocateNothing)
+{
+    float sink = 0.0f;
+    lrk::test::AllocationCounter counter;
+    for (unsigned i = 0; i < LRK0047Params::parameterCount; ++i)
+        for (float n : {0.0f, 0.3f, 1.0f, std::numeric_limits<float>::quiet_NaN()})
+        {
+            const float x = LRK0047Params::fromNormalised(i, n);
+            sink += LRK0047Params::toNormalised(i, x) + LRK0047Params::constrain(i, x * 3.0f)
+                    + controlSnapAndClampParameter(i, x, LRK0047Params::stepModeCoarse)
+                    + static_cast<float>(controlParameterStep(i, x, LRK0047Params::stepModeStandard).numerator);
+        }
+    EXPECT_EQ(counter.allocations(), 0u);
+    EXPECT_TRUE(std::isfinite(sink));
 }
 } // namespace
