@@ -74,8 +74,6 @@ public:
 
     const MeterData& front() const override { return slots[readPosition.load(std::memory_order_relaxed)]; }
 
-    const Item& frontItem() const { return slots[readPosition.load(std::memory_order_relaxed)]; }
-
     void pop() override
     {
         readPosition.store(advance(readPosition.load(std::memory_order_relaxed)), std::memory_order_release);
