@@ -74,4 +74,7 @@ std::vector<KernelSpec> kernelSpecs(const std::string& operation);
 std::vector<std::string> kernelOperationNames();
 
 size_t elementSize(Elem elem);
+
+// The worked examples of the kernel definitions (KernelExamples.cpp), through GoogleTest expectations.
+void checkDocumentedExamples(LRKSIMD& simd);
 } // namespace lrktest

@@ -347,7 +347,7 @@ std::string unsupportedReason(const BackendUnderTest& backend)
 
 std::vector<std::string> conformanceOperationNames()
 {
-    std::vector<std::string> names = {"metadata", "controlRegister"};
+    std::vector<std::string> names = {"metadata", "controlRegister", "documentedExamples"};
     const std::vector<std::string> kernels = kernelOperationNames();
     names.insert(names.end(), kernels.begin(), kernels.end());
     return names;
@@ -363,6 +363,8 @@ void runConformanceCase(const BackendUnderTest& backend, const std::string& oper
         checkMetadata(backend, *simd);
     else if (operation == "controlRegister")
         checkControlRegister(*simd);
+    else if (operation == "documentedExamples")
+        checkDocumentedExamples(*simd);
     else
         runKernelSpecs(backend, *simd, *reference, operation);
 }

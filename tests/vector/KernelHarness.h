@@ -61,7 +61,8 @@ struct BackendUnderTest
 // Empty when this processor can run the back-end, else why not.
 std::string unsupportedReason(const BackendUnderTest& backend);
 
-// Operation names of the table (one test each), e.g. "addF32", "argsortF64", "controlRegister".
+// Operation names of the table (one test each), e.g. "addF32", "argsortF64", "controlRegister",
+// "documentedExamples" (known answers of the kernel definitions).
 std::vector<std::string> conformanceOperationNames();
 
 // Runs every configuration of one operation, reporting failures through GoogleTest.

@@ -175,7 +175,8 @@ TEST(KernelHarness, ReferenceModelPassesAgainstItself)
 
 TEST(KernelHarness, EveryInterfaceOperationHasACase)
 {
-    // 141 operations: 5 metadata and 4 control-register queries are covered by two cases.
-    EXPECT_EQ(conformanceOperationNames().size(), 141u - 9u + 2u);
+    // 141 operations: 5 metadata and 4 control-register queries are covered by two cases; one more
+    // case holds the worked examples.
+    EXPECT_EQ(conformanceOperationNames().size(), 141u - 9u + 3u);
 }
 } // namespace lrktest
