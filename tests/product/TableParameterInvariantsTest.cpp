@@ -300,3 +300,19 @@ TEST(SpecRecords, ColoursDropAlphaAndDivideBy255)
     EXPECT_EQ(QRBSpecRect::fromIntegers(6, 32, 52, 52), QRBSpecRect(6.0f, 32.0f, 52.0f, 52.0f));
 }
 } // namespace
+
+namespace
+{
+TEST(ParameterTable, ACopiedRecordIsIndependentAndSharesItsTexts)
+{
+    const QRBParameterSpec& original = LRK0047Params::parameterSpec(30);
+    QRBParameterSpec copy = original;
+    EXPECT_EQ(copy.name, original.name) << "texts are copied as pointers";
+    EXPECT_EQ(copy.coarseValues, original.coarseValues);
+    copy.coarseValues.clear();
+    copy.disablesWhen[0.0f] = {1};
+    EXPECT_EQ(original.coarseValues.size(), 31u) << "lists are deep-copied";
+    EXPECT_TRUE(original.disablesWhen.empty());
+    EXPECT_EQ(&LRK0047Params::parameterSpec(30), &original) << "the table itself never moves";
+}
+} // namespace
