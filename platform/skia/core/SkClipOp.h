@@ -1,0 +1,7 @@
+#pragma once
+
+enum class SkClipOp
+{
+    kDifference, kIntersect,
+    kMax_EnumValue = kIntersect
+};

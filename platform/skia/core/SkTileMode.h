@@ -1,0 +1,7 @@
+#pragma once
+
+enum class SkTileMode
+{
+    kClamp, kRepeat, kMirror, kDecal,
+    kLastTileMode = kDecal
+};

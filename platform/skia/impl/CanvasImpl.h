@@ -1,0 +1,73 @@
+#pragma once
+// Internal state of a canvas: a cairo context over an ARGB32 image surface plus our own stacks.
+#include <cairo.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/skia/core/SkCanvas.h"
+
+namespace lrk::skia
+{
+// 8-bit coverage mask placed at (x, y) in device pixels.
+struct A8Mask
+{
+    A8Mask(int x, int y, int w, int h);
+    ~A8Mask();
+    A8Mask(const A8Mask&) = delete;
+    A8Mask& operator=(const A8Mask&) = delete;
+    bool valid() const { return surface && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
+    uint8_t* data() const { return cairo_image_surface_get_data(surface); }
+    int stride() const { return cairo_image_surface_get_stride(surface); }
+
+    int x, y, width, height;
+    cairo_surface_t* surface;
+};
+
+// Colour values as cairo sees them: red and blue trade places on RGBA targets, whose bytes cairo
+// takes for BGRA.
+struct ChannelOrder
+{
+    bool swapRB = false;
+    void setSource(cairo_t* cr, const SkColor4f& c) const;
+};
+
+cairo_operator_t cairoOperator(SkBlendMode mode);
+void appendPath(cairo_t* cr, const SkPath& path, const SkMatrix& matrix);
+bool setCairoMatrix(cairo_t* cr, const SkMatrix& m);
+}  // namespace lrk::skia
+
+struct SkCanvas::Impl
+{
+    struct Level
+    {
+        SkMatrix matrix;
+        std::shared_ptr<lrk::skia::A8Mask> differenceMask;  // product of (1 - coverage) of difference clips
+        bool layer = false;
+        SkPaint layerPaint;
+        SkMatrix layerMatrix;
+    };
+
+    Impl(cairo_surface_t* target, const SkImageInfo& info, bool swapRB);
+    ~Impl();
+
+    Level& level() { return levels.back(); }
+    const SkMatrix& ctm() const { return levels.back().matrix; }
+
+    void drawPath(const SkPath& path, const SkPaint& paint, bool forceStroke);
+    // Fills or strokes path, whose points geometryMatrix maps to device space.
+    void render(const SkPath& path, SkPaint::Style style, const SkPaint& paint, const SkMatrix& geometryMatrix);
+    void renderGeometry(cairo_t* target, const SkPath& path, SkPaint::Style style, const SkPaint& paint,
+                        const SkMatrix& geometryMatrix) const;
+    bool setSource(cairo_t* target, const SkPaint& paint) const;
+    SkIRect deviceClip() const;
+    void compositeLayer(cairo_pattern_t* group, const Level& level);
+    void saveLayer(const SkRect* bounds, const SkPaint* paint);
+    void restore();
+
+    cairo_surface_t* target;
+    cairo_t* cr;
+    SkImageInfo info;
+    lrk::skia::ChannelOrder order;
+    std::vector<Level> levels;
+};
