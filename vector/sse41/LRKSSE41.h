@@ -10,8 +10,8 @@
 // order of sums and the formula of the remainder are fixed per kernel, so results are the same from
 // run to run and from machine to machine (no reciprocal estimates anywhere).
 //
-// Stateless and re-entrant; the sources live in vector/sse41/ and are the only code of the system
-// compiled with -msse4.1.
+// Stateless and re-entrant; any thread. The sources in vector/sse41/ are compiled with -msse4.1 and
+// share no inline code with the baseline library (their helpers have internal linkage).
 class LRKSSE41 final : public LRKSIMD
 {
 public:
