@@ -166,36 +166,26 @@ void releaseFFTData(Fwd_CtoC<T>& owner)
     owner.data = nullptr;
 }
 
+// The layer de-interleaves the transform's bins straight into re and im, and interleaves (and
+// scales) them straight into its work buffer on the way back: one pass beside each transform.
 void forwardRealF32(FFTData<0, float>& plan, const float* in, float* re, float* im)
 {
-    float* packed = plan.getForwardBuffer().data;
-    lrkipp::fftForwardRealPacked(in, packed, plan.getSpec(), plan.getWorkBuffer());
-    vLRK::activeSIMD->complexToSplitF32(packed, re, im, uint32_t(plan.getLength() / 2));
+    lrkipp::fftForwardRealSplit(in, re, im, plan.getSpec(), plan.getWorkBuffer());
 }
 
 void forwardRealF64(FFTData<0, double>& plan, const double* in, double* re, double* im)
 {
-    double* packed = plan.getForwardBuffer().data;
-    lrkipp::fftForwardRealPacked(in, packed, plan.getSpec(), plan.getWorkBuffer());
-    vLRK::activeSIMD->complexToSplitF64(packed, re, im, uint32_t(plan.getLength() / 2));
+    lrkipp::fftForwardRealSplit(in, re, im, plan.getSpec(), plan.getWorkBuffer());
 }
 
 void inverseRealF32(FFTData<0, float>& plan, const float* re, const float* im, float* out)
 {
-    const int n = plan.getLength();
-    float* packed = plan.getInverseBuffer().data;
-    lrkipp::realToComplex(re, im, packed, n / 2);
-    lrkipp::fftInverseRealPacked(packed, out, plan.getSpec(), plan.getWorkBuffer());
-    vLRK::activeSIMD->multiplyScalarF32(out, 1.0f / float(n), out, uint32_t(n));
+    lrkipp::fftInverseRealSplit(re, im, out, 1.0f / float(plan.getLength()), plan.getSpec(), plan.getWorkBuffer());
 }
 
 void inverseRealF64(FFTData<0, double>& plan, const double* re, const double* im, double* out)
 {
-    const int n = plan.getLength();
-    double* packed = plan.getInverseBuffer().data;
-    lrkipp::realToComplex(re, im, packed, n / 2);
-    lrkipp::fftInverseRealPacked(packed, out, plan.getSpec(), plan.getWorkBuffer());
-    vLRK::activeSIMD->multiplyScalarF64(out, 1.0 / double(n), out, uint32_t(n));
+    lrkipp::fftInverseRealSplit(re, im, out, 1.0 / double(plan.getLength()), plan.getSpec(), plan.getWorkBuffer());
 }
 
 void forwardComplexF32(FFTData<1, float>& plan, const float* inRe, const float* inIm, float* outRe, float* outIm)

@@ -1,5 +1,6 @@
 #include "platform/ipp/LrkIppFFT.h"
 
+#include <emmintrin.h>
 #include <fftw3.h>
 
 #include <cstring>
@@ -64,6 +65,73 @@ std::mutex& plannerMutex()
 {
     static std::mutex m;
     return m;
+}
+
+// Interleaved <-> split copies with SSE2 (the x86-64 baseline); the scale is exact for powers of 2.
+void deinterleave(const float* w, float* re, float* im, int pairs)
+{
+    int i = 0;
+    for (; i + 4 <= pairs; i += 4)
+    {
+        const __m128 a = _mm_loadu_ps(w + 2 * i), b = _mm_loadu_ps(w + 2 * i + 4);
+        _mm_storeu_ps(re + i, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(im + i, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    for (; i < pairs; ++i)
+    {
+        re[i] = w[2 * i];
+        im[i] = w[2 * i + 1];
+    }
+}
+
+void deinterleave(const double* w, double* re, double* im, int pairs)
+{
+    int i = 0;
+    for (; i + 2 <= pairs; i += 2)
+    {
+        const __m128d a = _mm_loadu_pd(w + 2 * i), b = _mm_loadu_pd(w + 2 * i + 2);
+        _mm_storeu_pd(re + i, _mm_unpacklo_pd(a, b));
+        _mm_storeu_pd(im + i, _mm_unpackhi_pd(a, b));
+    }
+    for (; i < pairs; ++i)
+    {
+        re[i] = w[2 * i];
+        im[i] = w[2 * i + 1];
+    }
+}
+
+void interleave(const float* re, const float* im, float* w, int pairs, float scale)
+{
+    const __m128 k = _mm_set1_ps(scale);
+    int i = 0;
+    for (; i + 4 <= pairs; i += 4)
+    {
+        const __m128 r = _mm_mul_ps(_mm_loadu_ps(re + i), k), m = _mm_mul_ps(_mm_loadu_ps(im + i), k);
+        _mm_storeu_ps(w + 2 * i, _mm_unpacklo_ps(r, m));
+        _mm_storeu_ps(w + 2 * i + 4, _mm_unpackhi_ps(r, m));
+    }
+    for (; i < pairs; ++i)
+    {
+        w[2 * i] = re[i] * scale;
+        w[2 * i + 1] = im[i] * scale;
+    }
+}
+
+void interleave(const double* re, const double* im, double* w, int pairs, double scale)
+{
+    const __m128d k = _mm_set1_pd(scale);
+    int i = 0;
+    for (; i + 2 <= pairs; i += 2)
+    {
+        const __m128d r = _mm_mul_pd(_mm_loadu_pd(re + i), k), m = _mm_mul_pd(_mm_loadu_pd(im + i), k);
+        _mm_storeu_pd(w + 2 * i, _mm_unpacklo_pd(r, m));
+        _mm_storeu_pd(w + 2 * i + 2, _mm_unpackhi_pd(r, m));
+    }
+    for (; i < pairs; ++i)
+    {
+        w[2 * i] = re[i] * scale;
+        w[2 * i + 1] = im[i] * scale;
+    }
 }
 
 template <typename T>
@@ -232,6 +300,40 @@ Status inverseReal(const T* src, T* dst, const Spec* spec, uint8_t* work)
     return ok;
 }
 
+template <typename T, typename Spec>
+Status forwardRealSplit(const T* src, T* re, T* im, const Spec* spec, uint8_t* work)
+{
+    if (src == nullptr || re == nullptr || im == nullptr || spec == nullptr || work == nullptr)
+        return nullPointerError;
+    const int n = spec->n;
+    if (n < 2)
+        return sizeError;
+    T* w = reinterpret_cast<T*>(work);
+    const bool aligned = Fftw<T>::aligned(src) && Fftw<T>::aligned(w);
+    Fftw<T>::executeR2C(spec->plans->forward[aligned ? 1 : 0], const_cast<T*>(src), reinterpret_cast<typename Fftw<T>::Complex*>(w));
+    deinterleave(w, re, im, n / 2);
+    im[0] = w[n];
+    return ok;
+}
+
+template <typename T, typename Spec>
+Status inverseRealSplit(const T* re, const T* im, T* dst, T scale, const Spec* spec, uint8_t* work)
+{
+    if (re == nullptr || im == nullptr || dst == nullptr || spec == nullptr || work == nullptr)
+        return nullPointerError;
+    const int n = spec->n;
+    if (n < 2)
+        return sizeError;
+    T* w = reinterpret_cast<T*>(work);
+    interleave(re, im, w, n / 2, scale);
+    w[1] = 0;
+    w[n] = im[0] * scale;
+    w[n + 1] = 0;
+    const bool aligned = Fftw<T>::aligned(dst) && Fftw<T>::aligned(w);
+    Fftw<T>::executeC2R(spec->plans->inverse[aligned ? 1 : 0], reinterpret_cast<typename Fftw<T>::Complex*>(w), dst);
+    return ok;
+}
+
 // The inverse is the forward transform with re and im exchanged on both sides.
 template <typename T, typename Spec>
 Status complexSplit(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const Spec* spec, uint8_t* work, bool inverse)
@@ -245,17 +347,9 @@ Status complexSplit(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const Sp
     }
     const int n = spec->n;
     T* w = reinterpret_cast<T*>(work);
-    for (int i = 0; i < n; ++i)
-    {
-        w[2 * i] = srcRe[i];
-        w[2 * i + 1] = srcIm[i];
-    }
+    interleave(srcRe, srcIm, w, n, T(1));
     Fftw<T>::executeDft(spec->plans->forward[Fftw<T>::aligned(w) ? 1 : 0], reinterpret_cast<typename Fftw<T>::Complex*>(w));
-    for (int i = 0; i < n; ++i)
-    {
-        dstRe[i] = w[2 * i];
-        dstIm[i] = w[2 * i + 1];
-    }
+    deinterleave(w, dstRe, dstIm, n);
     return ok;
 }
 } // namespace
@@ -279,4 +373,8 @@ Status fftForwardComplexSplit(const float* sr, const float* si, float* dr, float
 Status fftForwardComplexSplit(const double* sr, const double* si, double* dr, double* di, const FFTSpecComplexF64* spec, uint8_t* work) { return complexSplit(sr, si, dr, di, spec, work, false); }
 Status fftInverseComplexSplit(const float* sr, const float* si, float* dr, float* di, const FFTSpecComplexF32* spec, uint8_t* work) { return complexSplit(sr, si, dr, di, spec, work, true); }
 Status fftInverseComplexSplit(const double* sr, const double* si, double* dr, double* di, const FFTSpecComplexF64* spec, uint8_t* work) { return complexSplit(sr, si, dr, di, spec, work, true); }
+Status fftForwardRealSplit(const float* src, float* re, float* im, const FFTSpecRealF32* spec, uint8_t* work) { return forwardRealSplit(src, re, im, spec, work); }
+Status fftForwardRealSplit(const double* src, double* re, double* im, const FFTSpecRealF64* spec, uint8_t* work) { return forwardRealSplit(src, re, im, spec, work); }
+Status fftInverseRealSplit(const float* re, const float* im, float* dst, float scale, const FFTSpecRealF32* spec, uint8_t* work) { return inverseRealSplit(re, im, dst, scale, spec, work); }
+Status fftInverseRealSplit(const double* re, const double* im, double* dst, double scale, const FFTSpecRealF64* spec, uint8_t* work) { return inverseRealSplit(re, im, dst, scale, spec, work); }
 } // namespace lrkipp

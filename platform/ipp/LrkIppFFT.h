@@ -45,6 +45,14 @@ Status fftForwardRealPacked(const double* src, double* dst, const FFTSpecRealF64
 Status fftInverseRealPacked(const float* src, float* dst, const FFTSpecRealF32* spec, uint8_t* work);
 Status fftInverseRealPacked(const double* src, double* dst, const FFTSpecRealF64* spec, uint8_t* work);
 
+// The packed spectrum in split form, in one pass beside the transform: re[0] = X0, im[0] = X(n/2),
+// re[k], im[k] = X[k] for 0 < k < n/2. Orders of 1 and above. The inverse multiplies its input by
+// scale on the way in (1/n gives the scaled inverse, exactly, since n is a power of 2).
+Status fftForwardRealSplit(const float* src, float* re, float* im, const FFTSpecRealF32* spec, uint8_t* work);
+Status fftForwardRealSplit(const double* src, double* re, double* im, const FFTSpecRealF64* spec, uint8_t* work);
+Status fftInverseRealSplit(const float* re, const float* im, float* dst, float scale, const FFTSpecRealF32* spec, uint8_t* work);
+Status fftInverseRealSplit(const double* re, const double* im, double* dst, double scale, const FFTSpecRealF64* spec, uint8_t* work);
+
 // Split complex, forward (e^-i) and inverse (e^+i); dst may equal src (in place). The work
 // buffer is required (2n values).
 Status fftForwardComplexSplit(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const FFTSpecComplexF32* spec, uint8_t* work);
