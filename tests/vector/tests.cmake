@@ -1,7 +1,7 @@
 # The vector kernels on older processors, through qemu's CPU models: Nehalem grades as level 6
 # (SSE4.2, no AVX), Penryn as 5 (SSE4.1, no POPCNT); both run the 128-bit back-end. Conroe (SSSE3)
 # is level 4: the module-load initializer refuses it and the program must die with that message.
-# A forced back-end is checked natively: a known name is used, an unknown one refused.
+# Forced back-ends are checked natively: each known name runs, an unknown one is refused.
 find_program(LRK_QEMU_X86_64 qemu-x86_64)
 set(lrk_vector_cpu_filter "SSE41/*:KernelHarness.*:BackendSelection.*:ActiveBackend.*:ScopedNoDenormals.*")
 
@@ -32,8 +32,17 @@ else()
     message(STATUS "qemu-x86_64 not found: the CPU-model runs of vector_tests are not registered")
 endif()
 
-add_test(NAME vector_tests_forced_sse41 COMMAND $<TARGET_FILE:vector_tests> --gtest_filter=ActiveBackend.*:SSE41/*)
-set_tests_properties(vector_tests_forced_sse41 PROPERTIES ENVIRONMENT "LRK_SIMD_BACKEND=sse41" LABELS "vector")
+# The vector and DSP tests once per forced back-end (label "backends"); a back-end this processor
+# cannot run makes the initializer refuse, and the run is then skipped.
+foreach(backend IN ITEMS sse41 avx avxfma avx2fma avx512)
+    foreach(program IN ITEMS vector_tests dsp_tests)
+        add_test(NAME ${program}_on_${backend}
+                 COMMAND sh -c "LRK_SIMD_BACKEND=${backend} \"$0\" --gtest_list_tests >/dev/null 2>&1 || exit 77; \
+LRK_SIMD_BACKEND=${backend} exec \"$1\""
+                         $<TARGET_FILE:vector_tests> $<TARGET_FILE:${program}>)
+        set_tests_properties(${program}_on_${backend} PROPERTIES SKIP_RETURN_CODE 77 LABELS "backends" TIMEOUT 600)
+    endforeach()
+endforeach()
 
 add_test(NAME vector_tests_forced_unknown_refused
          COMMAND sh -c "out=$(LRK_SIMD_BACKEND=sse5 \"$0\" --gtest_list_tests 2>&1); status=$?; echo \"$out\"; \
