@@ -18,8 +18,8 @@ const Table scrollingTable{"Scrolling", "Enable Scroll Input", {"Disabled", "Ena
 const Table tooltipsTable{"Tooltips", "Enable Tooltips", {"Disabled", "Enabled"}, 2, 1, true};
 const Table hoverMarkersTable{"HoverMarkers", "Enable Hover Markers", {"Disabled", "Enabled"}, 2, 1, true};
 const Table granularityTable{"Granularity", "Control Granularity", {"Standard", "Coarse"}, 2, 0, false};
+// Its default comes from the GPU check instead of the table.
 const Table gpuAccelerationTable{"GPUAcceleration", "GPU Acceleration", {"Reduced", "Enabled"}, 2, 1, false};
-
 } // namespace
 
 QRBUserPrefs::AlwaysOpenAdvPanePref::AlwaysOpenAdvPanePref() : ChoicePref(alwaysOpenAdvPaneTable) {}
