@@ -76,13 +76,19 @@ std::string describe(T x)
 }
 
 template <typename T>
-bool matches(T got, T ref, Tolerance tolerance, double scale)
+bool matches(T got, T ref, Tolerance tolerance, double scale, bool scaleFromTerms)
 {
     switch (tolerance.kind)
     {
     case Tolerance::Kind::exact: return bitsOf(got) == bitsOf(ref);
     case Tolerance::Kind::bitwise: return bitsOf(got) == bitsOf(ref) || (std::isnan(got) && std::isnan(ref));
     case Tolerance::Kind::ulps:
+        if (scaleFromTerms && scale > static_cast<double>(std::numeric_limits<T>::max()))
+        {
+            // A term beyond the type's range: where it is rounded decides between infinity and NaN.
+            const double bound = tolerance.ulps * std::numeric_limits<T>::epsilon() * scale;
+            return !std::isfinite(got) || (std::isfinite(ref) && std::abs(static_cast<double>(got) - static_cast<double>(ref)) <= bound);
+        }
         if (std::isnan(ref) || std::isnan(got))
             return std::isnan(ref) && std::isnan(got);
         if (std::isinf(ref) || std::isinf(got))
@@ -151,10 +157,9 @@ template <typename T>
 {
     for (size_t k = 0; k < length; ++k)
     {
-        double scale = std::abs(static_cast<double>(ref[k]));
-        if (tolerance.kind == Tolerance::Kind::ulps && spec.termMagnitude)
-            scale = spec.termMagnitude(inputs, array, k, count);
-        if (!matches(got[k], ref[k], tolerance, scale))
+        const bool fromTerms = tolerance.kind == Tolerance::Kind::ulps && spec.termMagnitude;
+        const double scale = fromTerms ? spec.termMagnitude(inputs, array, k, count) : std::abs(static_cast<double>(ref[k]));
+        if (!matches(got[k], ref[k], tolerance, scale, fromTerms))
             return ::testing::AssertionFailure() << "array " << array << " element " << k << ": got " << describe(got[k])
                                                  << ", reference " << describe(ref[k]);
     }

@@ -21,8 +21,15 @@
 // NaN, +-0, +-infinity and subnormals (once more with flush-to-zero and denormals-are-zero on).
 // Guard elements around every array must stay untouched, inputs must not change.
 //
-// A back-end joins with one line in its own test file:
-//     INSTANTIATE_TEST_SUITE_P(AVX, KernelConformance, lrktest::conformanceCases(backendUnderTest),
+// A back-end joins from its own test file, with a model derived from ReferenceModel that overrides
+// the operations whose lane trees or fused products differ:
+//     lrktest::BackendUnderTest avx;
+//     avx.name = "AVX";
+//     avx.requiredLevel = 7;
+//     avx.alignmentBytes = 32, avx.vectorLengthF32 = 8, avx.vectorLengthF64 = 4;
+//     avx.create = [] { return std::make_unique<LRKAVX>(); };
+//     avx.createReference = [] { return std::make_unique<AVXReferenceModel>(); };
+//     INSTANTIATE_TEST_SUITE_P(AVX, KernelConformance, lrktest::conformanceCases(avx),
 //                              lrktest::conformanceCaseName);
 // Its tests skip, saying why, on a processor without its instruction set.
 namespace lrktest
@@ -34,8 +41,8 @@ struct Tolerance
     {
         exact,   // identical bits, NaN payloads included (data movement, sign operations)
         bitwise, // identical bits; any NaN matches any NaN
-        ulps,    // |got - ref| <= ulps * epsilon * (sum of the magnitudes of the terms);
-                 // NaN, infinities and the sign of an exact zero must still match
+        ulps,    // |got - ref| <= ulps * (epsilon * sum of the magnitudes of the terms + smallest
+                 // normal); NaN and infinities must match, unless a term exceeds the type's range
     };
     Kind kind = Kind::bitwise;
     double ulps = 0.0;

@@ -112,6 +112,16 @@ struct LeavesFlushOn : ReferenceModel
     }
 };
 
+// Not a fault where products may be fused: one rounding instead of two.
+struct FusedMultiplyAdd : ReferenceModel
+{
+    void multiplyAddF32(const float* a, const float* b, const float* c, float* out, uint32_t n) override
+    {
+        for (uint32_t k = 0; k < n; ++k)
+            out[k] = std::fma(a[k], b[k], c[k]);
+    }
+};
+
 template <typename Model>
 BackendUnderTest faulty()
 {
@@ -165,6 +175,16 @@ TEST(KernelHarness, EstimatedDivisionFailsEvenWithAnUlpAllowance)
     BackendUnderTest backend = faulty<EstimatedDivision>();
     backend.toleranceOverrides["divideF32"] = Tolerance::withinUlps(3);
     EXPECT_GT(failuresOf(backend, "divideF32"), 0);
+}
+
+TEST(KernelHarness, UlpBoundScalesWithTheTermsNotTheResult)
+{
+    // Where a*b + c cancels, the fused result differs from the rounded one by far more than an ulp
+    // of the result, but by less than an ulp of |a*b| + |c|.
+    BackendUnderTest backend = faulty<FusedMultiplyAdd>();
+    EXPECT_GT(failuresOf(backend, "multiplyAddF32"), 0) << "bit-exact comparison must see the fusion";
+    backend.toleranceOverrides["multiplyAddF32"] = Tolerance::withinUlps(1);
+    EXPECT_EQ(failuresOf(backend, "multiplyAddF32"), 0);
 }
 
 TEST(KernelHarness, ReferenceModelPassesAgainstItself)
