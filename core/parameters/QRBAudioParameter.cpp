@@ -181,7 +181,7 @@ juce::String QRBAudioParameter::getText (float normalised, int) const
     if (plain == 0.0f)
         plain = 0.0f; // no "-0"
 
-    auto text = parameterValueToText (index, plain, false, "en", true);
+    auto text = parameterValueToText (index, plain, false, QRBLanguage::English, true);
     const auto unit = parameterHostUnitText (index, plain);
     if (unit.isNotEmpty())
         text << " " << unit;
@@ -210,7 +210,7 @@ juce::String QRBAudioParameter::getTextWithUnit (float plain) const
 {
     if (plain == 0.0f)
         plain = 0.0f;
-    return parameterValueToText (index, plain, false, "en", true).removeCharacters (" ") + parameterHostUnitText (index, plain);
+    return parameterValueToText (index, plain, false, QRBLanguage::English, true).removeCharacters (" ") + parameterHostUnitText (index, plain);
 }
 
 bool QRBAudioParameter::isValueAllowed (float plain) const

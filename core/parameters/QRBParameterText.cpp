@@ -62,13 +62,13 @@ juce::String formatParameterNumber (const char* format, double value)
     return juce::String (juce::CharPointer_UTF8 (buffer), juce::CharPointer_UTF8 (buffer + std::min<int> (n, sizeof (buffer) - 1)));
 }
 
-juce::String parameterValueToText (unsigned index, float x, bool labelOnly, std::string_view languageCode, bool fullFormat)
+juce::String parameterValueToText (unsigned index, float x, bool labelOnly, QRBLanguage::Language language, bool fullFormat)
 {
     const auto& spec = LRK0047Params::parameterSpec (index);
 
     if (! spec.languageValueLabels.empty())
     {
-        auto it = spec.languageValueLabels.find (std::string (languageCode));
+        auto it = spec.languageValueLabels.find (QRBLanguage::toCode (language));
         if (it != spec.languageValueLabels.end())
             return juce::String::fromUTF8 (labelAt (it->second, x));
     }
@@ -156,7 +156,7 @@ juce::String parameterUnitText (unsigned index, float x, bool keepUnit)
     if (isSeconds (spec, x))
         return "s";
     if (! keepUnit && spec.controlStyle == controlStyleSlider
-        && parameterValueToText (index, x, true, "en", false).length() > 1) // counts characters, not bytes
+        && parameterValueToText (index, x, true, QRBLanguage::English, false).length() > 1) // counts characters, not bytes
         return {};
     return spec.unitText != nullptr ? juce::String::fromUTF8 (spec.unitText) : juce::String();
 }

@@ -1,20 +1,18 @@
 #pragma once
 
+#include "core/i18n/QRBLanguage.h"
+
 #include <juce_core/juce_core.h>
 
-#include <string_view>
-
 // Display texts of plain values, read from the parameter records. Message thread and the
-// host's text requests: they build strings.
-//
-// languageCode is the code of the display language ("en", "ko", ...); only records with
-// per-language value labels look at it.
+// host's text requests: they build strings. The language matters only to records with
+// per-language value labels.
 
 // The value text without unit (first rule that applies: per-language label, value label,
 // special label, kHz, step-scale decimals, one decimal for small values, time in ms or s, the
 // record's format). fullFormat is true for host texts and read-outs, false for the controls' own
 // displays. Throws std::out_of_range for a label position past the end of its list.
-juce::String parameterValueToText (unsigned index, float plain, bool labelOnly, std::string_view languageCode, bool fullFormat);
+juce::String parameterValueToText (unsigned index, float plain, bool labelOnly, QRBLanguage::Language language, bool fullFormat);
 
 // The unit at this value: empty under a special label, "kHz" or "s" above 1000 where the record
 // says so, else the record's unit; with keepUnit false a slider whose value text is longer than

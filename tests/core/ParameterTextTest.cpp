@@ -135,10 +135,10 @@ TEST (ParameterText, DisabledStepIsShownInBrackets)
 TEST (ParameterText, ControlDisplaysAndUnits)
 {
     // The controls' own displays: a slider shows zero as "0" and drops the unit for longer texts.
-    EXPECT_EQ (parameterValueToText (Mix, 0.0f, false, "en", false), "0");
-    EXPECT_EQ (parameterValueToText (Mix, 0.0f, false, "en", true), "0");
-    EXPECT_EQ (parameterValueToText (OutputGain, 0.0f, false, "en", false), "0");
-    EXPECT_EQ (parameterValueToText (OutputGain, 0.0f, false, "en", true), "0.0");
+    EXPECT_EQ (parameterValueToText (Mix, 0.0f, false, QRBLanguage::English, false), "0");
+    EXPECT_EQ (parameterValueToText (Mix, 0.0f, false, QRBLanguage::English, true), "0");
+    EXPECT_EQ (parameterValueToText (OutputGain, 0.0f, false, QRBLanguage::English, false), "0");
+    EXPECT_EQ (parameterValueToText (OutputGain, 0.0f, false, QRBLanguage::English, true), "0.0");
     EXPECT_EQ (parameterUnitText (Mix, 0.0f, false), "%");
     EXPECT_EQ (parameterUnitText (Mix, 50.0f, false), "");
     EXPECT_EQ (parameterUnitText (Mix, 50.0f, true), "%");
@@ -153,7 +153,7 @@ TEST (ParameterText, ControlDisplaysAndUnits)
 
 TEST (ParameterText, LabelPastTheEndOfItsListIsAnError)
 {
-    EXPECT_THROW (parameterValueToText (PingPong, 3.0f, false, "en", true), std::out_of_range);
-    EXPECT_THROW (parameterValueToText (PingPong, -1.0f, false, "en", true), std::out_of_range);
-    EXPECT_THROW (parameterValueToText (69, 0.0f, false, "en", true), std::out_of_range);
+    EXPECT_THROW (parameterValueToText (PingPong, 3.0f, false, QRBLanguage::English, true), std::out_of_range);
+    EXPECT_THROW (parameterValueToText (PingPong, -1.0f, false, QRBLanguage::English, true), std::out_of_range);
+    EXPECT_THROW (parameterValueToText (69, 0.0f, false, QRBLanguage::English, true), std::out_of_range);
 }
