@@ -157,6 +157,29 @@ TEST (Signal, ByValueArgumentIsCopiedAfreshForEachReceiver)
     EXPECT_EQ (log, (Log { "Ax", "Bx" }));
 }
 
+TEST (Signal, ByReferenceArgumentsArePassedAsTheyAre)
+{
+    struct Adder : Trackable
+    {
+        void add (int& total) { total += 1; }
+        void read (const std::string& s) { seen = &s; }
+        const std::string* seen = nullptr;
+    };
+    Adder a, b;
+    Signal<void (int&)> counted;
+    counted.connect (&a, &Adder::add);
+    counted.connect (&b, &Adder::add);
+    int total = 0;
+    counted.emit (total);
+    EXPECT_EQ (total, 2);
+
+    Signal<void (const std::string&)> named;
+    named.connect (&a, &Adder::read);
+    const std::string text = "preset";
+    named.emit (text);
+    EXPECT_EQ (a.seen, &text);
+}
+
 TEST (Signal, ArgumentConvertsToTheMembersParameterType)
 {
     Log log;
