@@ -125,11 +125,33 @@ void complexForwardF64Overhead(benchmark::State& state)
     for (double* a : {ri, ii, ro, io})
         fftw_free(a);
 }
+
+// Against FFTW's interleaved out-of-place transform from the layer's wisdom: the same algorithm as
+// ours, so the difference is exactly our split <-> interleaved copies.
+void complexForwardF64CopyOverhead(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const uint32_t count = uint32_t(n);
+    vLRK_FFT::FFTData<1, double> plan{count};
+    LRKArray<double> inRe{count}, inIm{count}, outRe{count}, outIm{count};
+    fillNoise(inRe.data, std::size_t(n));
+    fillNoise(inIm.data, std::size_t(n));
+    fftw_complex* in = fftw_alloc_complex(2 * std::size_t(n));
+    fftw_complex* out = in + n;
+    fftw_plan p = sameAlgorithm<fftw_plan>(n, [&](unsigned f) { return fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, f); });
+    fillNoise(reinterpret_cast<double*>(in), 2 * std::size_t(n));
+    paired(
+        state, n, [&] { vLRK_FFT::forwardComplexF64(plan, inRe.data, inIm.data, outRe.data, outIm.data); benchmark::ClobberMemory(); },
+        [&] { fftw_execute(p); benchmark::ClobberMemory(); });
+    fftw_destroy_plan(p);
+    fftw_free(in);
+}
 } // namespace
 
 BENCHMARK(realForwardF32Overhead)->RangeMultiplier(2)->Range(64, 65536)->MinTime(0.2);
 BENCHMARK(realInverseF32Overhead)->RangeMultiplier(2)->Range(64, 65536)->MinTime(0.2);
 BENCHMARK(complexForwardF64Overhead)->RangeMultiplier(2)->Range(64, 65536)->MinTime(0.2);
+BENCHMARK(complexForwardF64CopyOverhead)->RangeMultiplier(2)->Range(64, 65536)->MinTime(0.2);
 
 namespace
 {
@@ -155,3 +177,33 @@ void newArrayExecuteOverhead(benchmark::State& state)
 }
 } // namespace
 BENCHMARK(newArrayExecuteOverhead)->RangeMultiplier(4)->Range(64, 4096)->MinTime(0.2);
+
+namespace
+{
+// Diagnostic: FFTW's interleaved transform against its split one, both on their own arrays.
+void interleavedVersusSplitF64(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    fftw_complex* in = fftw_alloc_complex(std::size_t(n));
+    fftw_complex* out = fftw_alloc_complex(std::size_t(n));
+    fftw_plan pi = fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, flagsFor(n));
+    double* ri = fftw_alloc_real(std::size_t(n));
+    double* ii = fftw_alloc_real(std::size_t(n));
+    double* ro = fftw_alloc_real(std::size_t(n));
+    double* io = fftw_alloc_real(std::size_t(n));
+    fftw_iodim dim{n, 1, 1};
+    fftw_plan ps = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, ri, ii, ro, io, flagsFor(n));
+    fillNoise(reinterpret_cast<double*>(in), 2 * std::size_t(n));
+    fillNoise(ri, std::size_t(n));
+    fillNoise(ii, std::size_t(n));
+    paired(
+        state, n, [&] { fftw_execute(pi); benchmark::ClobberMemory(); }, [&] { fftw_execute(ps); benchmark::ClobberMemory(); });
+    fftw_destroy_plan(pi);
+    fftw_destroy_plan(ps);
+    fftw_free(in);
+    fftw_free(out);
+    for (double* a : {ri, ii, ro, io})
+        fftw_free(a);
+}
+} // namespace
+BENCHMARK(interleavedVersusSplitF64)->RangeMultiplier(4)->Range(64, 16384)->MinTime(0.2);

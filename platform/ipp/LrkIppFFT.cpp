@@ -1,6 +1,6 @@
 #include "platform/ipp/LrkIppFFT.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <fftw3.h>
 
 #include <cstring>
@@ -28,10 +28,10 @@ struct Fftw<float>
     static bool aligned(const float* p) { return fftwf_alignment_of(const_cast<float*>(p)) == 0; }
     static Plan planR2C(int n, float* in, Complex* out, unsigned flags) { return fftwf_plan_dft_r2c_1d(n, in, out, flags); }
     static Plan planC2R(int n, Complex* in, float* out, unsigned flags) { return fftwf_plan_dft_c2r_1d(n, in, out, flags); }
-    static Plan planDft(int n, Complex* data, unsigned flags) { return fftwf_plan_dft_1d(n, data, data, FFTW_FORWARD, flags); }
+    static Plan planDft(int n, Complex* in, Complex* out, unsigned flags) { return fftwf_plan_dft_1d(n, in, out, FFTW_FORWARD, flags); }
     static void executeR2C(Plan p, float* in, Complex* out) { fftwf_execute_dft_r2c(p, in, out); }
     static void executeC2R(Plan p, Complex* in, float* out) { fftwf_execute_dft_c2r(p, in, out); }
-    static void executeDft(Plan p, Complex* data) { fftwf_execute_dft(p, data, data); }
+    static void executeDft(Plan p, Complex* in, Complex* out) { fftwf_execute_dft(p, in, out); }
 };
 
 template <>
@@ -44,10 +44,10 @@ struct Fftw<double>
     static bool aligned(const double* p) { return fftw_alignment_of(const_cast<double*>(p)) == 0; }
     static Plan planR2C(int n, double* in, Complex* out, unsigned flags) { return fftw_plan_dft_r2c_1d(n, in, out, flags); }
     static Plan planC2R(int n, Complex* in, double* out, unsigned flags) { return fftw_plan_dft_c2r_1d(n, in, out, flags); }
-    static Plan planDft(int n, Complex* data, unsigned flags) { return fftw_plan_dft_1d(n, data, data, FFTW_FORWARD, flags); }
+    static Plan planDft(int n, Complex* in, Complex* out, unsigned flags) { return fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, flags); }
     static void executeR2C(Plan p, double* in, Complex* out) { fftw_execute_dft_r2c(p, in, out); }
     static void executeC2R(Plan p, Complex* in, double* out) { fftw_execute_dft_c2r(p, in, out); }
-    static void executeDft(Plan p, Complex* data) { fftw_execute_dft(p, data, data); }
+    static void executeDft(Plan p, Complex* in, Complex* out) { fftw_execute_dft(p, in, out); }
 };
 
 // Measuring pays off for the sizes the DSP uses; above them planning time grows faster than the
@@ -67,8 +67,11 @@ std::mutex& plannerMutex()
     return m;
 }
 
-// Interleaved <-> split copies with SSE2 (the x86-64 baseline); the scale is exact for powers of 2.
-void deinterleave(const float* w, float* re, float* im, int pairs)
+// Interleaved <-> split copies beside the transforms. The x86-64 baseline (SSE2) versions always
+// work; AVX-512F versions are picked once per process when the processor has it, since these
+// passes are most of what the split layout costs over FFTW's own interleaved data. Scaling by
+// 1/n is exact (n is a power of 2), so scaling on the way in equals scaling the result.
+void deinterleaveSse2(const float* w, float* re, float* im, int pairs)
 {
     int i = 0;
     for (; i + 4 <= pairs; i += 4)
@@ -84,7 +87,7 @@ void deinterleave(const float* w, float* re, float* im, int pairs)
     }
 }
 
-void deinterleave(const double* w, double* re, double* im, int pairs)
+void deinterleaveSse2(const double* w, double* re, double* im, int pairs)
 {
     int i = 0;
     for (; i + 2 <= pairs; i += 2)
@@ -100,7 +103,7 @@ void deinterleave(const double* w, double* re, double* im, int pairs)
     }
 }
 
-void interleave(const float* re, const float* im, float* w, int pairs, float scale)
+void interleaveSse2(const float* re, const float* im, float* w, int pairs, float scale)
 {
     const __m128 k = _mm_set1_ps(scale);
     int i = 0;
@@ -117,7 +120,7 @@ void interleave(const float* re, const float* im, float* w, int pairs, float sca
     }
 }
 
-void interleave(const double* re, const double* im, double* w, int pairs, double scale)
+void interleaveSse2(const double* re, const double* im, double* w, int pairs, double scale)
 {
     const __m128d k = _mm_set1_pd(scale);
     int i = 0;
@@ -132,6 +135,115 @@ void interleave(const double* re, const double* im, double* w, int pairs, double
         w[2 * i] = re[i] * scale;
         w[2 * i + 1] = im[i] * scale;
     }
+}
+
+[[gnu::target("avx512f")]] void deinterleaveAvx512(const float* w, float* re, float* im, int pairs)
+{
+    const __m512i evens = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+    const __m512i odds = _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
+    int i = 0;
+    for (; i + 16 <= pairs; i += 16)
+    {
+        const __m512 a = _mm512_loadu_ps(w + 2 * i), b = _mm512_loadu_ps(w + 2 * i + 16);
+        _mm512_storeu_ps(re + i, _mm512_permutex2var_ps(a, evens, b));
+        _mm512_storeu_ps(im + i, _mm512_permutex2var_ps(a, odds, b));
+    }
+    // The tail stays in this function: legacy SSE code after 512-bit work stalls on the dirty upper
+    // register state.
+    for (; i < pairs; ++i)
+    {
+        re[i] = w[2 * i];
+        im[i] = w[2 * i + 1];
+    }
+    _mm256_zeroupper();
+}
+
+[[gnu::target("avx512f")]] void deinterleaveAvx512(const double* w, double* re, double* im, int pairs)
+{
+    const __m512i evens = _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0);
+    const __m512i odds = _mm512_set_epi64(15, 13, 11, 9, 7, 5, 3, 1);
+    int i = 0;
+    for (; i + 8 <= pairs; i += 8)
+    {
+        const __m512d a = _mm512_loadu_pd(w + 2 * i), b = _mm512_loadu_pd(w + 2 * i + 8);
+        _mm512_storeu_pd(re + i, _mm512_permutex2var_pd(a, evens, b));
+        _mm512_storeu_pd(im + i, _mm512_permutex2var_pd(a, odds, b));
+    }
+    // The tail stays in this function: legacy SSE code after 512-bit work stalls on the dirty upper
+    // register state.
+    for (; i < pairs; ++i)
+    {
+        re[i] = w[2 * i];
+        im[i] = w[2 * i + 1];
+    }
+    _mm256_zeroupper();
+}
+
+bool hasAvx512()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") != 0;
+    }();
+    return has;
+}
+
+template <typename T>
+void deinterleave(const T* w, T* re, T* im, int pairs)
+{
+    if (hasAvx512())
+        deinterleaveAvx512(w, re, im, pairs);
+    else
+        deinterleaveSse2(w, re, im, pairs);
+}
+
+[[gnu::target("avx512f")]] void interleaveAvx512(const float* re, const float* im, float* w, int pairs, float scale)
+{
+    const __m512i low = _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
+    const __m512i high = _mm512_set_epi32(31, 15, 30, 14, 29, 13, 28, 12, 27, 11, 26, 10, 25, 9, 24, 8);
+    const __m512 k = _mm512_set1_ps(scale);
+    int i = 0;
+    for (; i + 16 <= pairs; i += 16)
+    {
+        const __m512 r = _mm512_mul_ps(_mm512_loadu_ps(re + i), k), m = _mm512_mul_ps(_mm512_loadu_ps(im + i), k);
+        _mm512_storeu_ps(w + 2 * i, _mm512_permutex2var_ps(r, low, m));
+        _mm512_storeu_ps(w + 2 * i + 16, _mm512_permutex2var_ps(r, high, m));
+    }
+    for (; i < pairs; ++i)
+    {
+        w[2 * i] = re[i] * scale;
+        w[2 * i + 1] = im[i] * scale;
+    }
+    _mm256_zeroupper();
+}
+
+[[gnu::target("avx512f")]] void interleaveAvx512(const double* re, const double* im, double* w, int pairs, double scale)
+{
+    const __m512i low = _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0);
+    const __m512i high = _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4);
+    const __m512d k = _mm512_set1_pd(scale);
+    int i = 0;
+    for (; i + 8 <= pairs; i += 8)
+    {
+        const __m512d r = _mm512_mul_pd(_mm512_loadu_pd(re + i), k), m = _mm512_mul_pd(_mm512_loadu_pd(im + i), k);
+        _mm512_storeu_pd(w + 2 * i, _mm512_permutex2var_pd(r, low, m));
+        _mm512_storeu_pd(w + 2 * i + 8, _mm512_permutex2var_pd(r, high, m));
+    }
+    for (; i < pairs; ++i)
+    {
+        w[2 * i] = re[i] * scale;
+        w[2 * i + 1] = im[i] * scale;
+    }
+    _mm256_zeroupper();
+}
+
+template <typename T>
+void interleave(const T* re, const T* im, T* w, int pairs, T scale)
+{
+    if (hasAvx512())
+        interleaveAvx512(re, im, w, pairs, scale);
+    else
+        interleaveSse2(re, im, w, pairs, scale);
 }
 
 template <typename T>
@@ -176,15 +288,15 @@ template <typename T>
 struct ComplexPlans
 {
     using Plan = typename Fftw<T>::Plan;
-    Plan forward[2]{}; // in place on the work buffer, [aligned]
+    Plan forward[2]{}; // work buffer first half -> second half, [aligned]
 
     explicit ComplexPlans(int order)
     {
         const int n = 1 << order;
-        Scratch<T> data{2 * std::size_t(n)};
-        auto* complex = reinterpret_cast<typename Fftw<T>::Complex*>(data.p);
+        Scratch<T> data{4 * std::size_t(n)};
+        auto* in = reinterpret_cast<typename Fftw<T>::Complex*>(data.p);
         for (int a = 0; a < 2; ++a)
-            forward[a] = Fftw<T>::planDft(n, complex, planFlags(order, a == 1));
+            forward[a] = Fftw<T>::planDft(n, in, in + n, planFlags(order, a == 1));
     }
 };
 
@@ -241,9 +353,10 @@ Status getSize(bool real, int order, int flag, int* specBytes, int* initBytes, i
         return sizeError;
     *specBytes = int(sizeof(Spec));
     *initBytes = 0;
-    // Real transforms pass FFTW's n/2 + 1 bins through the work buffer, complex ones n bins.
+    // Real transforms pass FFTW's n/2 + 1 bins through the work buffer; complex ones use it as the
+    // interleaved input and output of an out-of-place transform.
     const std::size_t n = std::size_t(1) << order;
-    *workBytes = int((real ? n + 2 : 2 * n) * sizeof(T));
+    *workBytes = int((real ? n + 2 : 4 * n) * sizeof(T));
     return ok;
 }
 
@@ -347,9 +460,11 @@ Status complexSplit(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const Sp
     }
     const int n = spec->n;
     T* w = reinterpret_cast<T*>(work);
+    T* out = w + 2 * n;
     interleave(srcRe, srcIm, w, n, T(1));
-    Fftw<T>::executeDft(spec->plans->forward[Fftw<T>::aligned(w) ? 1 : 0], reinterpret_cast<typename Fftw<T>::Complex*>(w));
-    deinterleave(w, dstRe, dstIm, n);
+    auto* in = reinterpret_cast<typename Fftw<T>::Complex*>(w);
+    Fftw<T>::executeDft(spec->plans->forward[Fftw<T>::aligned(w) ? 1 : 0], in, in + n);
+    deinterleave(out, dstRe, dstIm, n);
     return ok;
 }
 } // namespace
