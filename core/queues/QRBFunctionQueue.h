@@ -103,7 +103,8 @@ private:
         if (next == readIndex.load (std::memory_order_acquire))
             return false;
 
-        slots[w] = std::move (function);
+        // The old function leaves through the parameter, so it is destroyed here, on the producer.
+        slots[w].swap (function);
         writeIndex.store (next, std::memory_order_release);
         return true;
     }
