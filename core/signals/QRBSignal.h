@@ -72,7 +72,7 @@ struct BoundMember
     std::tuple<Bound...> bound;
 
     template <typename... Args>
-    void operator() (Args&... args) const
+    void operator() (Args&&... args) const
     {
         constexpr std::size_t boundCount = sizeof...(Bound);
         constexpr std::size_t arity = MemberTraits<Member>::arity;
@@ -229,7 +229,7 @@ public:
         static_assert (std::is_member_function_pointer_v<Member>);
 
         Lib::BoundMember<Receiver, Member, std::decay_t<Bound>...> call { receiver, member, { std::forward<Bound> (bound)... } };
-        return connectFunction (*receiver, [call] (Args... args) { call (args...); });
+        return connectFunction (*receiver, Function (std::move (call)));
     }
 
     // Connects any callable whose lifetime is that of `owner`.
