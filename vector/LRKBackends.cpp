@@ -131,7 +131,8 @@ bool hasFMA3() { return hasFMA3(hardwareCpuFeatureReader(), processLevelCache); 
 
 LRKSIMD* createSIMD(int32_t level, bool fma)
 {
-    // The wider back-ends plug in here, and only here.
+    // The one map from level to class; the wider back-ends plug in here (and in the includes).
+    // Until they exist their levels run the 128-bit back-end; the comments name the classes due.
     switch (level >= 9 ? 9 : level)
     {
     case 9: return fma ? static_cast<LRKSIMD*>(new LRKSSE41) : new LRKSSE41; // LRKAVX512F : LRKAVX

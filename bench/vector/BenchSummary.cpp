@@ -8,15 +8,19 @@ void BenchSummary::ReportRuns(const std::vector<Run>& runs)
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
     {
-        if (run.error_occurred || run.run_type != Run::RT_Iteration)
+        // The fastest repetition is the one least disturbed by other work on the machine.
+        const bool minimum = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+        if (run.error_occurred || (run.run_type != Run::RT_Iteration && !minimum))
             continue;
-        const std::string name = run.benchmark_name();
+        const std::string name = run.run_name.str();
         const size_t first = name.find('/'), last = name.rfind('/');
         if (first == std::string::npos || first == last)
             continue;
         const std::string kernel = name.substr(0, first), variant = name.substr(first + 1, last - first - 1);
         const long n = std::stol(name.substr(last + 1));
-        timeNs[{kernel, n}][variant] = run.GetAdjustedRealTime();
+        double& time = timeNs[{kernel, n}][variant];
+        const double measured = run.GetAdjustedRealTime();
+        time = (minimum || time == 0.0) ? measured : std::min(time, measured);
         if (std::find(kernelOrder.begin(), kernelOrder.end(), kernel) == kernelOrder.end())
             kernelOrder.push_back(kernel);
         if (variant != "scalar" && variant != "autovec" && std::find(backends.begin(), backends.end(), variant) == backends.end())

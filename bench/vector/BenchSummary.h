@@ -7,7 +7,8 @@
 #include <vector>
 
 // Console output as usual, then one table of speed-ups: for every benchmark named
-// "<kernel>/<variant>/<n>", each back-end variant against the "scalar" and "autovec" loops.
+// "<kernel>/<variant>/<n>", each back-end variant against the "scalar" and "autovec" loops, from
+// the fastest repetition (the "min" statistic when the benchmarks are repeated).
 class BenchSummary : public benchmark::ConsoleReporter
 {
 public:

@@ -10,7 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -169,6 +171,7 @@ void addSizes(benchmark::internal::Benchmark* b)
 {
     for (const int n : {16, 64, 256, 1024, 4096})
         b->Arg(n);
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 // "convolveF32/taps32" + "SSE41" gives "convolveF32.taps32/SSE41/<n>": one kernel field for the summary.
@@ -186,7 +189,20 @@ int main(int argc, char** argv)
 {
     // Denormals would make the plain loops look slower than they are; the audio thread flushes them.
     const LRKScopedNoDenormals noDenormals;
-    benchmark::Initialize(&argc, argv);
+    // Unless told otherwise: five short repetitions each, shown as their statistics, so that the
+    // summary can take the fastest one on a busy machine.
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5", minTime = "--benchmark_min_time=0.05",
+                aggregatesOnly = "--benchmark_display_aggregates_only=true";
+    const auto given = [&](const char* flag) {
+        return std::any_of(arguments.begin() + 1, arguments.end(), [&](const char* a) { return std::string(a).rfind(flag, 0) == 0; });
+    };
+    if (!given("--benchmark_repetitions"))
+        arguments.insert(arguments.begin() + 1, {repetitions.data(), aggregatesOnly.data()});
+    if (!given("--benchmark_min_time"))
+        arguments.insert(arguments.begin() + 1, minTime.data());
+    int argumentCount = static_cast<int>(arguments.size());
+    benchmark::Initialize(&argumentCount, arguments.data());
 
     static Work work;
     static std::vector<std::unique_ptr<LRKSIMD>> backends;
