@@ -109,20 +109,20 @@ ArrayDecl scalarOutput()
 
 // An element-wise kernel over `inputs` arrays into one output that may be any of the inputs.
 template <typename T>
-KernelSpec elementwise(const std::string& operation, int inputs, std::function<void(LRKSIMD&, void* const*, uint32_t)> call,
+KernelCase elementwise(const std::string& operation, int inputs, std::function<void(LRKSIMD&, void* const*, uint32_t)> call,
                        Tolerance tolerance = Tolerance::bitwise(), std::string scenario = {})
 {
-    KernelSpec spec;
-    spec.operation = named<T>(operation);
-    spec.scenario = std::move(scenario);
+    KernelCase entry;
+    entry.operation = named<T>(operation);
+    entry.scenario = std::move(scenario);
     for (int i = 0; i < inputs; ++i)
-        spec.arrays.push_back(input<T>());
-    spec.arrays.push_back(output<T>());
+        entry.arrays.push_back(input<T>());
+    entry.arrays.push_back(output<T>());
     for (int i = 0; i < inputs; ++i)
-        spec.aliasings.push_back({{inputs, i}});
-    spec.call = std::move(call);
-    spec.tolerance = tolerance;
-    return spec;
+        entry.aliasings.push_back({{inputs, i}});
+    entry.call = std::move(call);
+    entry.tolerance = tolerance;
+    return entry;
 }
 
 template <typename T>
@@ -141,7 +141,7 @@ std::string scalarName(T s)
 }
 
 template <typename T>
-void addElementwise(std::vector<KernelSpec>& table)
+void addElementwise(std::vector<KernelCase>& table)
 {
     using U = void (LRKSIMD::*)(const T*, T*, uint32_t);
     using B = void (LRKSIMD::*)(const T*, const T*, T*, uint32_t);
@@ -215,25 +215,25 @@ void addElementwise(std::vector<KernelSpec>& table)
     for (const auto& [name, fn] : {std::pair<const char*, InPlace>{"addInPlace", pick<T>(&LRKSIMD::addInPlaceF32, &LRKSIMD::addInPlaceF64)},
                                    std::pair<const char*, InPlace>{"multiplyInPlace", pick<T>(&LRKSIMD::multiplyInPlaceF32, &LRKSIMD::multiplyInPlaceF64)}})
     {
-        KernelSpec spec;
-        spec.operation = named<T>(name);
-        spec.arrays = {input<T>(), inOut<T>()};
-        spec.aliasings = {{{0, 1}}};
-        spec.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const T*>(p[0]), static_cast<T*>(p[1]), n); };
-        table.push_back(std::move(spec));
+        KernelCase entry;
+        entry.operation = named<T>(name);
+        entry.arrays = {input<T>(), inOut<T>()};
+        entry.aliasings = {{{0, 1}}};
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const T*>(p[0]), static_cast<T*>(p[1]), n); };
+        table.push_back(std::move(entry));
     }
     {
-        KernelSpec spec;
-        spec.operation = named<T>("squareInPlace");
-        spec.arrays = {inOut<T>()};
+        KernelCase entry;
+        entry.operation = named<T>("squareInPlace");
+        entry.arrays = {inOut<T>()};
         const auto fn = pick<T>(&LRKSIMD::squareInPlaceF32, &LRKSIMD::squareInPlaceF64);
-        spec.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<T*>(p[0]), n); };
-        table.push_back(std::move(spec));
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<T*>(p[0]), n); };
+        table.push_back(std::move(entry));
     }
 }
 
 template <typename T>
-void addScalarOperand(std::vector<KernelSpec>& table)
+void addScalarOperand(std::vector<KernelCase>& table)
 {
     using InS = void (LRKSIMD::*)(const T*, T, T*, uint32_t);
     const std::pair<const char*, InS> inScalar[] = {
@@ -307,83 +307,83 @@ void addScalarOperand(std::vector<KernelSpec>& table)
 }
 
 template <typename T>
-void addDataMovement(std::vector<KernelSpec>& table)
+void addDataMovement(std::vector<KernelCase>& table)
 {
     using Split = void (LRKSIMD::*)(const T*, T*, T*, uint32_t);
     for (const auto& [name, fn] : {std::pair<const char*, Split>{"deinterleave", pick<T>(&LRKSIMD::deinterleaveF32, &LRKSIMD::deinterleaveF64)},
                                    std::pair<const char*, Split>{"complexToSplit", pick<T>(&LRKSIMD::complexToSplitF32, &LRKSIMD::complexToSplitF64)}})
     {
-        KernelSpec spec;
-        spec.operation = named<T>(name);
-        spec.arrays = {input<T>(numbers<T>(), 2), output<T>(), output<T>()};
-        spec.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const T*>(p[0]), static_cast<T*>(p[1]), static_cast<T*>(p[2]), n); };
-        spec.tolerance = Tolerance::exact();
-        table.push_back(std::move(spec));
+        KernelCase entry;
+        entry.operation = named<T>(name);
+        entry.arrays = {input<T>(numbers<T>(), 2), output<T>(), output<T>()};
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const T*>(p[0]), static_cast<T*>(p[1]), static_cast<T*>(p[2]), n); };
+        entry.tolerance = Tolerance::exact();
+        table.push_back(std::move(entry));
     }
     {
-        KernelSpec spec;
-        spec.operation = named<T>("swap");
-        spec.arrays = {inOut<T>(), inOut<T>()};
+        KernelCase entry;
+        entry.operation = named<T>("swap");
+        entry.arrays = {inOut<T>(), inOut<T>()};
         const auto fn = pick<T>(&LRKSIMD::swapF32, &LRKSIMD::swapF64);
-        spec.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<T*>(p[0]), static_cast<T*>(p[1]), n); };
-        spec.tolerance = Tolerance::exact();
-        table.push_back(std::move(spec));
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<T*>(p[0]), static_cast<T*>(p[1]), n); };
+        entry.tolerance = Tolerance::exact();
+        table.push_back(std::move(entry));
     }
     {
-        KernelSpec spec;
-        spec.operation = named<T>("zero");
-        spec.arrays = {output<T>()};
+        KernelCase entry;
+        entry.operation = named<T>("zero");
+        entry.arrays = {output<T>()};
         const auto fn = pick<T>(&LRKSIMD::zeroF32, &LRKSIMD::zeroF64);
-        spec.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<T*>(p[0]), n); };
-        spec.tolerance = Tolerance::exact();
-        table.push_back(std::move(spec));
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<T*>(p[0]), n); };
+        entry.tolerance = Tolerance::exact();
+        table.push_back(std::move(entry));
     }
     for (const T value : {T(1.5), -T(0), std::numeric_limits<T>::quiet_NaN(), -std::numeric_limits<T>::infinity(), std::numeric_limits<T>::denorm_min()})
     {
-        KernelSpec spec;
-        spec.operation = named<T>("fill");
-        spec.scenario = "value=" + scalarName(value);
-        spec.arrays = {output<T>()};
+        KernelCase entry;
+        entry.operation = named<T>("fill");
+        entry.scenario = "value=" + scalarName(value);
+        entry.arrays = {output<T>()};
         const auto fn = pick<T>(&LRKSIMD::fillF32, &LRKSIMD::fillF64);
-        spec.call = [fn, value](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<T*>(p[0]), value, n); };
-        spec.tolerance = Tolerance::exact();
-        table.push_back(std::move(spec));
+        entry.call = [fn, value](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<T*>(p[0]), value, n); };
+        entry.tolerance = Tolerance::exact();
+        table.push_back(std::move(entry));
     }
     for (const bool magnitude : {false, true})
     {
-        KernelSpec spec;
-        spec.operation = named<T>("splitSign");
-        spec.scenario = magnitude ? "magnitude" : "signed";
-        spec.arrays = {input<T>(), output<T>(), output<T>()};
+        KernelCase entry;
+        entry.operation = named<T>("splitSign");
+        entry.scenario = magnitude ? "magnitude" : "signed";
+        entry.arrays = {input<T>(), output<T>(), output<T>()};
         const auto fn = pick<T>(&LRKSIMD::splitSignF32, &LRKSIMD::splitSignF64);
-        spec.call = [fn, magnitude](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn, magnitude](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<T*>(p[1]), static_cast<T*>(p[2]), n, magnitude);
         };
-        table.push_back(std::move(spec));
+        table.push_back(std::move(entry));
     }
     {
-        KernelSpec spec;
-        spec.operation = named<T>("multiplyIntByReal");
-        spec.arrays = {array(Elem::i32, Role::in, integers()), input<T>(), array(Elem::i32, Role::out)};
-        spec.aliasings = {{{2, 0}}};
+        KernelCase entry;
+        entry.operation = named<T>("multiplyIntByReal");
+        entry.arrays = {array(Elem::i32, Role::in, integers()), input<T>(), array(Elem::i32, Role::out)};
+        entry.aliasings = {{{2, 0}}};
         const auto fn = pick<T>(&LRKSIMD::multiplyIntByRealF32, &LRKSIMD::multiplyIntByRealF64);
-        spec.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const int32_t*>(p[0]), static_cast<const T*>(p[1]), static_cast<int32_t*>(p[2]), n);
         };
-        table.push_back(std::move(spec));
+        table.push_back(std::move(entry));
     }
     for (const bool ascending : {true, false})
     {
-        KernelSpec spec;
-        spec.operation = named<T>("argsort");
-        spec.scenario = ascending ? "ascending" : "descending";
-        spec.arrays = {input<T>(), array(Elem::i32, Role::out)};
+        KernelCase entry;
+        entry.operation = named<T>("argsort");
+        entry.scenario = ascending ? "ascending" : "descending";
+        entry.arrays = {input<T>(), array(Elem::i32, Role::out)};
         const auto fn = pick<T>(&LRKSIMD::argsortF32, &LRKSIMD::argsortF64);
-        spec.call = [fn, ascending](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn, ascending](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<int32_t*>(p[1]), n, ascending);
         };
         // Ties may come out in any order; NaN goes last in both directions.
-        spec.check = [ascending](void* const* in, void* const* result, uint32_t n) -> ::testing::AssertionResult {
+        entry.check = [ascending](void* const* in, void* const* result, uint32_t n) -> ::testing::AssertionResult {
             const T* values = static_cast<const T*>(in[0]);
             const int32_t* indices = static_cast<const int32_t*>(result[1]);
             std::vector<bool> seen(n);
@@ -402,30 +402,30 @@ void addDataMovement(std::vector<KernelSpec>& table)
             }
             return ::testing::AssertionSuccess();
         };
-        table.push_back(std::move(spec));
+        table.push_back(std::move(entry));
     }
 }
 
 template <typename T>
-void addIntegers(std::vector<KernelSpec>& table)
+void addIntegers(std::vector<KernelCase>& table)
 {
     if constexpr (std::is_same_v<T, float>)
         for (const int32_t k : {1, -7, INT32_MAX, INT32_MIN, 65537})
             for (const auto& [name, fn] : {std::pair<const char*, void (LRKSIMD::*)(const int32_t*, int32_t, int32_t*, uint32_t)>{"addScalarI32", &LRKSIMD::addScalarI32},
                                            std::pair<const char*, void (LRKSIMD::*)(const int32_t*, int32_t, int32_t*, uint32_t)>{"multiplyScalarI32", &LRKSIMD::multiplyScalarI32}})
             {
-                KernelSpec spec;
-                spec.operation = name;
-                spec.scenario = "k=" + std::to_string(k);
-                spec.arrays = {array(Elem::i32, Role::in, integers()), array(Elem::i32, Role::out)};
-                spec.aliasings = {{{1, 0}}};
-                spec.call = [fn = fn, k](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const int32_t*>(p[0]), k, static_cast<int32_t*>(p[1]), n); };
-                table.push_back(std::move(spec));
+                KernelCase entry;
+                entry.operation = name;
+                entry.scenario = "k=" + std::to_string(k);
+                entry.arrays = {array(Elem::i32, Role::in, integers()), array(Elem::i32, Role::out)};
+                entry.aliasings = {{{1, 0}}};
+                entry.call = [fn = fn, k](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const int32_t*>(p[0]), k, static_cast<int32_t*>(p[1]), n); };
+                table.push_back(std::move(entry));
             }
 }
 
 template <typename T>
-void addReductions(std::vector<KernelSpec>& table)
+void addReductions(std::vector<KernelCase>& table)
 {
     using R = void (LRKSIMD::*)(const T*, T*, uint32_t);
     const struct
@@ -441,59 +441,59 @@ void addReductions(std::vector<KernelSpec>& table)
     };
     for (const auto& r : oneInput)
     {
-        KernelSpec spec;
-        spec.operation = named<T>(r.name);
-        spec.arrays = {input<T>(), scalarOutput<T>()};
-        spec.call = [fn = r.fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const T*>(p[0]), static_cast<T*>(p[1]), n); };
-        spec.termMagnitude = [squares = r.squares, divide = r.divide](void* const* p, int, size_t, uint32_t n) {
+        KernelCase entry;
+        entry.operation = named<T>(r.name);
+        entry.arrays = {input<T>(), scalarOutput<T>()};
+        entry.call = [fn = r.fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const T*>(p[0]), static_cast<T*>(p[1]), n); };
+        entry.termMagnitude = [squares = r.squares, divide = r.divide](void* const* p, int, size_t, uint32_t n) {
             double sum = 0;
             for (size_t k = 0; k < n; ++k)
                 sum += squares ? double(at<T>(p, 0, k)) * double(at<T>(p, 0, k)) : std::abs(double(at<T>(p, 0, k)));
             return divide && n > 0 ? sum / n : sum;
         };
-        table.push_back(std::move(spec));
+        table.push_back(std::move(entry));
     }
     {
-        KernelSpec spec;
-        spec.operation = named<T>("dotProduct");
-        spec.arrays = {input<T>(), input<T>(), scalarOutput<T>()};
+        KernelCase entry;
+        entry.operation = named<T>("dotProduct");
+        entry.arrays = {input<T>(), input<T>(), scalarOutput<T>()};
         const auto fn = pick<T>(&LRKSIMD::dotProductF32, &LRKSIMD::dotProductF64);
-        spec.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n); };
-        spec.termMagnitude = [](void* const* p, int, size_t, uint32_t n) {
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n); };
+        entry.termMagnitude = [](void* const* p, int, size_t, uint32_t n) {
             double sum = 0;
             for (size_t k = 0; k < n; ++k)
                 sum += std::abs(double(at<T>(p, 0, k)) * double(at<T>(p, 1, k)));
             return sum;
         };
-        table.push_back(std::move(spec));
+        table.push_back(std::move(entry));
     }
     {
-        KernelSpec spec;
-        spec.operation = named<T>("dotProduct2");
-        spec.arrays = {input<T>(), input<T>(), input<T>(), scalarOutput<T>(), scalarOutput<T>()};
+        KernelCase entry;
+        entry.operation = named<T>("dotProduct2");
+        entry.arrays = {input<T>(), input<T>(), input<T>(), scalarOutput<T>(), scalarOutput<T>()};
         const auto fn = pick<T>(&LRKSIMD::dotProduct2F32, &LRKSIMD::dotProduct2F64);
-        spec.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]), static_cast<T*>(p[3]), static_cast<T*>(p[4]), n);
         };
-        spec.termMagnitude = [](void* const* p, int array, size_t, uint32_t n) {
+        entry.termMagnitude = [](void* const* p, int array, size_t, uint32_t n) {
             double sum = 0;
             for (size_t k = 0; k < n; ++k)
                 sum += std::abs(double(at<T>(p, array == 3 ? 0 : 1, k)) * double(at<T>(p, 2, k)));
             return sum;
         };
-        table.push_back(std::move(spec));
+        table.push_back(std::move(entry));
     }
 }
 
 template <typename T>
-void addFiltering(std::vector<KernelSpec>& table)
+void addFiltering(std::vector<KernelCase>& table)
 {
     // Biquad cascade: stable random sections; the unread fourth coefficient is NaN.
     for (const uint32_t sections : {0u, 1u, 2u, 3u, 4u, 5u, 9u})
     {
-        KernelSpec spec;
-        spec.operation = named<T>("biquadCascade");
-        spec.scenario = std::to_string(sections) + " sections";
+        KernelCase entry;
+        entry.operation = named<T>("biquadCascade");
+        entry.scenario = std::to_string(sections) + " sections";
         const Fill coefficients = [](void* data, size_t n, FillContext& context) {
             T* c = static_cast<T*>(data);
             std::uniform_real_distribution<T> unit(T(-1), T(1));
@@ -509,36 +509,36 @@ void addFiltering(std::vector<KernelSpec>& table)
                 c[j + 5] = radius * radius;
             }
         };
-        spec.arrays = {inOut<T>(), array(elemOf<T>, Role::in, coefficients, 0, 6 * sections),
+        entry.arrays = {inOut<T>(), array(elemOf<T>, Role::in, coefficients, 0, 6 * sections),
                        array(elemOf<T>, Role::inOut, numbers<T>(T(-0.5), T(0.5), {}), 0, 2 * sections)};
         const auto fn = pick<T>(&LRKSIMD::biquadCascadeF32, &LRKSIMD::biquadCascadeF64);
-        spec.call = [fn, sections](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn, sections](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<T*>(p[0]), n, static_cast<const T*>(p[1]), static_cast<T*>(p[2]), sections);
         };
-        table.push_back(std::move(spec));
+        table.push_back(std::move(entry));
     }
 
     // Convolution: out[i] = sum x[i+k] * h[k*step]; h passed at its last element for step -1.
     for (const int32_t step : {1, -1})
         for (const uint32_t taps : {0u, 1u, 3u, 4u, 5u, 8u, 9u, 17u, 33u})
         {
-            KernelSpec spec;
-            spec.operation = named<T>("convolve");
-            spec.scenario = "taps=" + std::to_string(taps) + " step=" + std::to_string(step);
-            spec.arrays = {{elemOf<T>, Role::in, [taps](uint32_t n) { return n == 0 ? 0 : n + taps - 1; }, numbers<T>()},
+            KernelCase entry;
+            entry.operation = named<T>("convolve");
+            entry.scenario = "taps=" + std::to_string(taps) + " step=" + std::to_string(step);
+            entry.arrays = {{elemOf<T>, Role::in, [taps](uint32_t n) { return n == 0 ? 0 : n + taps - 1; }, numbers<T>()},
                            array(elemOf<T>, Role::in, numbers<T>(), 0, taps), output<T>()};
             const auto fn = pick<T>(&LRKSIMD::convolveF32, &LRKSIMD::convolveF64);
-            spec.call = [fn, step, taps](LRKSIMD& s, void* const* p, uint32_t n) {
+            entry.call = [fn, step, taps](LRKSIMD& s, void* const* p, uint32_t n) {
                 const T* h = static_cast<const T*>(p[1]) + (step < 0 && taps > 0 ? taps - 1 : 0);
                 (s.*fn)(static_cast<const T*>(p[0]), 7, h, step, static_cast<T*>(p[2]), 5, n, taps);
             };
-            spec.termMagnitude = [step, taps](void* const* p, int, size_t i, uint32_t) {
+            entry.termMagnitude = [step, taps](void* const* p, int, size_t i, uint32_t) {
                 double sum = 0;
                 for (uint32_t k = 0; k < taps; ++k)
                     sum += std::abs(double(at<T>(p, 0, i + k)) * double(at<T>(p, 1, step > 0 ? k : taps - 1 - k)));
                 return sum;
             };
-            table.push_back(std::move(spec));
+            table.push_back(std::move(entry));
         }
 
     // Multi-lag correlation; the harness's count is the number of lags.
@@ -546,9 +546,9 @@ void addFiltering(std::vector<KernelSpec>& table)
         for (const int32_t stride : {1, 2, 5})
             for (const uint32_t len : {0u, 1u, 3u, 4u, 8u, 9u, 17u, 33u})
             {
-                KernelSpec spec;
-                spec.operation = named<T>(twoInputs ? "correlateLags2" : "correlateLags");
-                spec.scenario = "stride=" + std::to_string(stride) + " len=" + std::to_string(len);
+                KernelCase entry;
+                entry.operation = named<T>(twoInputs ? "correlateLags2" : "correlateLags");
+                entry.scenario = "stride=" + std::to_string(stride) + " len=" + std::to_string(len);
                 const auto xLength = [stride, len](uint32_t lags) { return lags == 0 ? 0 : (lags - 1) * static_cast<size_t>(stride) + len; };
                 const ArrayDecl x{elemOf<T>, Role::in, xLength, numbers<T>()};
                 const ArrayDecl y = array(elemOf<T>, Role::in, numbers<T>(), 0, len);
@@ -562,56 +562,56 @@ void addFiltering(std::vector<KernelSpec>& table)
                 };
                 if (twoInputs)
                 {
-                    spec.arrays = {x, x, y, output<T>(), output<T>()};
+                    entry.arrays = {x, x, y, output<T>(), output<T>()};
                     const auto fn = pick<T>(&LRKSIMD::correlateLags2F32, &LRKSIMD::correlateLags2F64);
-                    spec.call = [fn, stride, len](LRKSIMD& s, void* const* p, uint32_t lags) {
+                    entry.call = [fn, stride, len](LRKSIMD& s, void* const* p, uint32_t lags) {
                         (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), stride, static_cast<const T*>(p[2]), len,
                                 static_cast<T*>(p[3]), static_cast<T*>(p[4]), lags);
                     };
-                    spec.termMagnitude = terms;
+                    entry.termMagnitude = terms;
                 }
                 else
                 {
-                    spec.arrays = {x, y, output<T>()};
+                    entry.arrays = {x, y, output<T>()};
                     const auto fn = pick<T>(&LRKSIMD::correlateLagsF32, &LRKSIMD::correlateLagsF64);
-                    spec.call = [fn, stride, len](LRKSIMD& s, void* const* p, uint32_t lags) {
+                    entry.call = [fn, stride, len](LRKSIMD& s, void* const* p, uint32_t lags) {
                         (s.*fn)(static_cast<const T*>(p[0]), stride, static_cast<const T*>(p[1]), len, static_cast<T*>(p[2]), lags);
                     };
-                    spec.termMagnitude = [stride, len](void* const* p, int, size_t j, uint32_t) {
+                    entry.termMagnitude = [stride, len](void* const* p, int, size_t j, uint32_t) {
                         double sum = 0;
                         for (uint32_t i = 0; i < len; ++i)
                             sum += std::abs(double(at<T>(p, 0, j * static_cast<size_t>(stride) + i)) * double(at<T>(p, 1, i)));
                         return sum;
                     };
                 }
-                table.push_back(std::move(spec));
+                table.push_back(std::move(entry));
             }
 
     // Polynomial with running powers; in place allowed.
     for (const uint32_t terms : {1u, 2u, 4u, 5u, 64u})
     {
-        KernelSpec spec;
-        spec.operation = named<T>("polynomial");
-        spec.scenario = std::to_string(terms) + " coefficients";
-        spec.arrays = {input<T>(numbers<T>(T(-1.25), T(1.25))), array(elemOf<T>, Role::in, numbers<T>(T(-1), T(1), {}), 0, terms), output<T>()};
-        spec.aliasings = {{{2, 0}}};
+        KernelCase entry;
+        entry.operation = named<T>("polynomial");
+        entry.scenario = std::to_string(terms) + " coefficients";
+        entry.arrays = {input<T>(numbers<T>(T(-1.25), T(1.25))), array(elemOf<T>, Role::in, numbers<T>(T(-1), T(1), {}), 0, terms), output<T>()};
+        entry.aliasings = {{{2, 0}}};
         const auto fn = pick<T>(&LRKSIMD::polynomialF32, &LRKSIMD::polynomialF64);
-        spec.call = [fn, terms](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn, terms](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), terms, static_cast<T*>(p[2]), n);
         };
-        spec.termMagnitude = [terms](void* const* p, int, size_t k, uint32_t) {
+        entry.termMagnitude = [terms](void* const* p, int, size_t k, uint32_t) {
             const double x = at<T>(p, 0, k);
             double sum = 0, power = 1;
             for (int32_t j = static_cast<int32_t>(terms) - 1; j >= 0; --j, power *= x)
                 sum += std::abs(power * double(at<T>(p, 1, static_cast<size_t>(j))));
             return sum;
         };
-        table.push_back(std::move(spec));
+        table.push_back(std::move(entry));
     }
 }
 
 template <typename T>
-void addLookups(std::vector<KernelSpec>& table)
+void addLookups(std::vector<KernelCase>& table)
 {
     using L = std::numeric_limits<T>;
     const std::vector<T> positionSpecials = {L::quiet_NaN(), T(0), -T(0), L::infinity(), -L::infinity(), L::denorm_min(), -L::denorm_min()};
@@ -622,11 +622,11 @@ void addLookups(std::vector<KernelSpec>& table)
             {
                 if (extrapolate && n < 2)
                     continue;
-                KernelSpec spec;
-                spec.operation = named<T>(extrapolate ? "tableLookupExtrapolate" : "tableLookup");
+                KernelCase entry;
+                entry.operation = named<T>(extrapolate ? "tableLookupExtrapolate" : "tableLookup");
                 std::ostringstream scenario;
                 scenario << "n=" << n << " scale=" << scale << " offset=" << offset;
-                spec.scenario = scenario.str();
+                entry.scenario = scenario.str();
                 // Positions from two below the table to two above, with the end points exactly;
                 // infinite positions only for the clamping form.
                 const T top = static_cast<T>(n - 1);
@@ -637,91 +637,91 @@ void addLookups(std::vector<KernelSpec>& table)
                     for (size_t k = 0; k < count; k += 5)
                         p[k] = (k % 2 == 0 ? top - offset : -offset) / scale;
                 };
-                spec.arrays = {input<T>(positions), array(elemOf<T>, Role::in, numbers<T>(T(-8), T(8), {}), 0, n), output<T>()};
-                spec.aliasings = {{{2, 0}}};
+                entry.arrays = {input<T>(positions), array(elemOf<T>, Role::in, numbers<T>(T(-8), T(8), {}), 0, n), output<T>()};
+                entry.aliasings = {{{2, 0}}};
                 const auto fn = extrapolate ? pick<T>(&LRKSIMD::tableLookupExtrapolateF32, &LRKSIMD::tableLookupExtrapolateF64)
                                             : pick<T>(&LRKSIMD::tableLookupF32, &LRKSIMD::tableLookupF64);
-                spec.call = [fn, scale = scale, offset = offset, n](LRKSIMD& s, void* const* p, uint32_t count) {
+                entry.call = [fn, scale = scale, offset = offset, n](LRKSIMD& s, void* const* p, uint32_t count) {
                     (s.*fn)(static_cast<const T*>(p[0]), scale, offset, static_cast<const T*>(p[1]), n, static_cast<T*>(p[2]), count);
                 };
-                spec.termMagnitude = [n](void* const* p, int, size_t, uint32_t) {
+                entry.termMagnitude = [n](void* const* p, int, size_t, uint32_t) {
                     double largest = 0;
                     for (uint32_t i = 0; i < n; ++i)
                         largest = std::max(largest, std::abs(double(at<T>(p, 1, i))));
                     return 2 * largest;
                 };
-                table.push_back(std::move(spec));
+                table.push_back(std::move(entry));
             }
 
     for (const uint32_t n : {3u, 5u, 40u})
     {
-        KernelSpec spec;
-        spec.operation = named<T>("quadraticInterpolate");
-        spec.scenario = "n=" + std::to_string(n);
+        KernelCase entry;
+        entry.operation = named<T>("quadraticInterpolate");
+        entry.scenario = "n=" + std::to_string(n);
         // Every position below n - 1 is valid; +infinity is not.
         const T below = std::nextafter(static_cast<T>(n - 1), T(0));
         const std::vector<T> specials = {L::quiet_NaN(), T(0), -T(0), -L::infinity(), L::denorm_min(), -L::denorm_min()};
-        spec.arrays = {array(elemOf<T>, Role::in, numbers<T>(T(-4), T(4), {}), 0, n), input<T>(numbers<T>(T(-1.5), below, specials)), output<T>()};
-        spec.aliasings = {{{2, 1}}};
+        entry.arrays = {array(elemOf<T>, Role::in, numbers<T>(T(-4), T(4), {}), 0, n), input<T>(numbers<T>(T(-1.5), below, specials)), output<T>()};
+        entry.aliasings = {{{2, 1}}};
         const auto fn = pick<T>(&LRKSIMD::quadraticInterpolateF32, &LRKSIMD::quadraticInterpolateF64);
-        spec.call = [fn](LRKSIMD& s, void* const* p, uint32_t count) {
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t count) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), count);
         };
-        spec.termMagnitude = [n](void* const* p, int, size_t, uint32_t) {
+        entry.termMagnitude = [n](void* const* p, int, size_t, uint32_t) {
             double largest = 0;
             for (uint32_t i = 0; i < n; ++i)
                 largest = std::max(largest, std::abs(double(at<T>(p, 0, i))));
             return 8 * largest;
         };
-        table.push_back(std::move(spec));
+        table.push_back(std::move(entry));
     }
 }
 
 template <typename T>
-void addComplex(std::vector<KernelSpec>& table)
+void addComplex(std::vector<KernelCase>& table)
 {
     const auto abs2 = [](void* const* p, int x, int y, size_t k) { return std::abs(double(at<T>(p, x, k)) * double(at<T>(p, y, k))); };
     {
-        KernelSpec spec;
-        spec.operation = named<T>("complexAdd");
-        spec.arrays = {input<T>(), input<T>(), input<T>(), input<T>(), output<T>(), output<T>()};
-        spec.aliasings = {{{4, 0}, {5, 1}}, {{4, 2}, {5, 3}}};
+        KernelCase entry;
+        entry.operation = named<T>("complexAdd");
+        entry.arrays = {input<T>(), input<T>(), input<T>(), input<T>(), output<T>(), output<T>()};
+        entry.aliasings = {{{4, 0}, {5, 1}}, {{4, 2}, {5, 3}}};
         const auto fn = pick<T>(&LRKSIMD::complexAddF32, &LRKSIMD::complexAddF64);
-        spec.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]), static_cast<const T*>(p[3]),
                     static_cast<T*>(p[4]), static_cast<T*>(p[5]), n);
         };
-        table.push_back(std::move(spec));
+        table.push_back(std::move(entry));
     }
     {
         // a (arrays 0, 1) is updated in place by b (arrays 2, 3); b may be a itself.
-        KernelSpec spec;
-        spec.operation = named<T>("complexMultiplyInPlace");
-        spec.arrays = {inOut<T>(), inOut<T>(), input<T>(), input<T>()};
-        spec.aliasings = {{{2, 0}, {3, 1}}};
+        KernelCase entry;
+        entry.operation = named<T>("complexMultiplyInPlace");
+        entry.arrays = {inOut<T>(), inOut<T>(), input<T>(), input<T>()};
+        entry.aliasings = {{{2, 0}, {3, 1}}};
         const auto fn = pick<T>(&LRKSIMD::complexMultiplyInPlaceF32, &LRKSIMD::complexMultiplyInPlaceF64);
-        spec.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
             LRKSplitComplex<T> a{static_cast<T*>(p[0]), static_cast<T*>(p[1])};
             const LRKSplitComplex<T> b{static_cast<T*>(p[2]), static_cast<T*>(p[3])};
             (s.*fn)(&a, &b, n);
         };
-        spec.termMagnitude = [abs2](void* const* p, int, size_t k, uint32_t) { return abs2(p, 0, 2, k) + abs2(p, 1, 3, k) + abs2(p, 0, 3, k) + abs2(p, 1, 2, k); };
-        table.push_back(std::move(spec));
+        entry.termMagnitude = [abs2](void* const* p, int, size_t k, uint32_t) { return abs2(p, 0, 2, k) + abs2(p, 1, 3, k) + abs2(p, 0, 3, k) + abs2(p, 1, 2, k); };
+        table.push_back(std::move(entry));
     }
     {
-        KernelSpec spec;
-        spec.operation = named<T>("complexMultiply");
-        spec.arrays = {input<T>(), input<T>(), input<T>(), input<T>(), output<T>(), output<T>()};
-        spec.aliasings = {{{4, 0}, {5, 1}}, {{4, 2}, {5, 3}}};
+        KernelCase entry;
+        entry.operation = named<T>("complexMultiply");
+        entry.arrays = {input<T>(), input<T>(), input<T>(), input<T>(), output<T>(), output<T>()};
+        entry.aliasings = {{{4, 0}, {5, 1}}, {{4, 2}, {5, 3}}};
         const auto fn = pick<T>(&LRKSIMD::complexMultiplyF32, &LRKSIMD::complexMultiplyF64);
-        spec.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
             const LRKSplitComplex<T> a{static_cast<T*>(p[0]), static_cast<T*>(p[1])};
             const LRKSplitComplex<T> b{static_cast<T*>(p[2]), static_cast<T*>(p[3])};
             const LRKSplitComplex<T> out{static_cast<T*>(p[4]), static_cast<T*>(p[5])};
             (s.*fn)(&a, &b, &out, n);
         };
-        spec.termMagnitude = [abs2](void* const* p, int, size_t k, uint32_t) { return abs2(p, 0, 2, k) + abs2(p, 1, 3, k) + abs2(p, 0, 3, k) + abs2(p, 1, 2, k); };
-        table.push_back(std::move(spec));
+        entry.termMagnitude = [abs2](void* const* p, int, size_t k, uint32_t) { return abs2(p, 0, 2, k) + abs2(p, 1, 3, k) + abs2(p, 0, 3, k) + abs2(p, 1, 2, k); };
+        table.push_back(std::move(entry));
     }
     // Interleaved: arrays of 2 * count values.
     const auto interleavedTerms = [](void* const* p, int, size_t k, uint32_t) {
@@ -731,64 +731,64 @@ void addComplex(std::vector<KernelSpec>& table)
         return std::abs(ar * br) + std::abs(ai * bi) + std::abs(ar * bi) + std::abs(ai * br) + acc;
     };
     {
-        KernelSpec spec;
-        spec.operation = named<T>("interleavedComplexMultiply");
-        spec.arrays = {input<T>(numbers<T>(), 2), input<T>(numbers<T>(), 2), output<T>(2)};
-        spec.aliasings = {{{2, 0}}, {{2, 1}}};
+        KernelCase entry;
+        entry.operation = named<T>("interleavedComplexMultiply");
+        entry.arrays = {input<T>(numbers<T>(), 2), input<T>(numbers<T>(), 2), output<T>(2)};
+        entry.aliasings = {{{2, 0}}, {{2, 1}}};
         const auto fn = pick<T>(&LRKSIMD::interleavedComplexMultiplyF32, &LRKSIMD::interleavedComplexMultiplyF64);
-        spec.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n); };
-        spec.termMagnitude = [](void* const* p, int, size_t k, uint32_t) {
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n); };
+        entry.termMagnitude = [](void* const* p, int, size_t k, uint32_t) {
             const size_t c = k & ~size_t{1};
             const double ar = at<T>(p, 0, c), ai = at<T>(p, 0, c + 1), br = at<T>(p, 1, c), bi = at<T>(p, 1, c + 1);
             return std::abs(ar * br) + std::abs(ai * bi) + std::abs(ar * bi) + std::abs(ai * br);
         };
-        table.push_back(std::move(spec));
+        table.push_back(std::move(entry));
     }
     {
-        KernelSpec spec;
-        spec.operation = named<T>("interleavedComplexMultiplyAccumulate");
-        spec.arrays = {input<T>(numbers<T>(), 2), input<T>(numbers<T>(), 2), inOut<T>(numbers<T>(), 2)};
+        KernelCase entry;
+        entry.operation = named<T>("interleavedComplexMultiplyAccumulate");
+        entry.arrays = {input<T>(numbers<T>(), 2), input<T>(numbers<T>(), 2), inOut<T>(numbers<T>(), 2)};
         const auto fn = pick<T>(&LRKSIMD::interleavedComplexMultiplyAccumulateF32, &LRKSIMD::interleavedComplexMultiplyAccumulateF64);
-        spec.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n); };
-        spec.termMagnitude = interleavedTerms;
-        table.push_back(std::move(spec));
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n); };
+        entry.termMagnitude = interleavedTerms;
+        table.push_back(std::move(entry));
     }
     {
-        KernelSpec spec;
-        spec.operation = named<T>("complexMultiplyAccumulate");
-        spec.arrays = {input<T>(), input<T>(), input<T>(), input<T>(), inOut<T>(), inOut<T>()};
+        KernelCase entry;
+        entry.operation = named<T>("complexMultiplyAccumulate");
+        entry.arrays = {input<T>(), input<T>(), input<T>(), input<T>(), inOut<T>(), inOut<T>()};
         const auto fn = pick<T>(&LRKSIMD::complexMultiplyAccumulateF32, &LRKSIMD::complexMultiplyAccumulateF64);
-        spec.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]), static_cast<const T*>(p[3]),
                     static_cast<T*>(p[4]), static_cast<T*>(p[5]), n);
         };
-        spec.termMagnitude = [abs2](void* const* p, int array, size_t k, uint32_t) {
+        entry.termMagnitude = [abs2](void* const* p, int array, size_t k, uint32_t) {
             return std::abs(double(at<T>(p, array, k))) + (array == 4 ? abs2(p, 0, 2, k) + abs2(p, 1, 3, k) : abs2(p, 0, 3, k) + abs2(p, 1, 2, k));
         };
-        table.push_back(std::move(spec));
+        table.push_back(std::move(entry));
     }
     {
-        KernelSpec spec;
-        spec.operation = named<T>("complexMultiplyAccumulate2");
-        spec.arrays = {input<T>(), input<T>(), input<T>(), input<T>(), input<T>(), input<T>(), inOut<T>(), inOut<T>(), inOut<T>(), inOut<T>()};
+        KernelCase entry;
+        entry.operation = named<T>("complexMultiplyAccumulate2");
+        entry.arrays = {input<T>(), input<T>(), input<T>(), input<T>(), input<T>(), input<T>(), inOut<T>(), inOut<T>(), inOut<T>(), inOut<T>()};
         const auto fn = pick<T>(&LRKSIMD::complexMultiplyAccumulate2F32, &LRKSIMD::complexMultiplyAccumulate2F64);
-        spec.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]), static_cast<const T*>(p[3]),
                     static_cast<const T*>(p[4]), static_cast<const T*>(p[5]), static_cast<T*>(p[6]), static_cast<T*>(p[7]),
                     static_cast<T*>(p[8]), static_cast<T*>(p[9]), n);
         };
-        spec.termMagnitude = [abs2](void* const* p, int array, size_t k, uint32_t) {
+        entry.termMagnitude = [abs2](void* const* p, int array, size_t k, uint32_t) {
             const int xRe = array < 8 ? 0 : 2, xIm = xRe + 1;
             const bool real = array % 2 == 0;
             return std::abs(double(at<T>(p, array, k))) + (real ? abs2(p, 4, xRe, k) + abs2(p, 5, xIm, k) : abs2(p, 4, xIm, k) + abs2(p, 5, xRe, k));
         };
-        table.push_back(std::move(spec));
+        table.push_back(std::move(entry));
     }
 }
 
-std::vector<KernelSpec> buildTable()
+std::vector<KernelCase> buildTable()
 {
-    std::vector<KernelSpec> table;
+    std::vector<KernelCase> table;
     const auto forBoth = [&](auto add) {
         add(float{});
         add(double{});
@@ -804,28 +804,28 @@ std::vector<KernelSpec> buildTable()
     return table;
 }
 
-const std::vector<KernelSpec>& table()
+const std::vector<KernelCase>& table()
 {
-    static const std::vector<KernelSpec> specs = buildTable();
-    return specs;
+    static const std::vector<KernelCase> entries = buildTable();
+    return entries;
 }
 } // namespace
 
-std::vector<KernelSpec> kernelSpecs(const std::string& operation)
+std::vector<KernelCase> kernelCases(const std::string& operation)
 {
-    std::vector<KernelSpec> matching;
-    for (const KernelSpec& spec : table())
-        if (spec.operation == operation)
-            matching.push_back(spec);
+    std::vector<KernelCase> matching;
+    for (const KernelCase& entry : table())
+        if (entry.operation == operation)
+            matching.push_back(entry);
     return matching;
 }
 
 std::vector<std::string> kernelOperationNames()
 {
     std::vector<std::string> names;
-    for (const KernelSpec& spec : table())
-        if (std::find(names.begin(), names.end(), spec.operation) == names.end())
-            names.push_back(spec.operation);
+    for (const KernelCase& entry : table())
+        if (std::find(names.begin(), names.end(), entry.operation) == names.end())
+            names.push_back(entry.operation);
     return names;
 }
 } // namespace lrktest

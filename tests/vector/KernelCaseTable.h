@@ -53,7 +53,7 @@ struct Alias
     int source;
 };
 
-struct KernelSpec
+struct KernelCase
 {
     std::string operation; // the LRKSIMD member, e.g. "tableLookupF32"
     std::string scenario;  // parameters of this variant, e.g. "n=3 scale=0.75"
@@ -70,7 +70,7 @@ struct KernelSpec
 };
 
 // Every kernel variant of the table, for a back-end with these vector lengths.
-std::vector<KernelSpec> kernelSpecs(const std::string& operation);
+std::vector<KernelCase> kernelCases(const std::string& operation);
 std::vector<std::string> kernelOperationNames();
 
 size_t elementSize(Elem elem);

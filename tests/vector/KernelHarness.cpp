@@ -128,23 +128,23 @@ struct Configuration
     uint32_t count;
     int offsetPattern; // 0 all aligned, 1 all one element off, 2 alternating
     ValueSet values;
-    int aliasing;      // -1 out of place, else index into the spec's aliasings
+    int aliasing;      // -1 out of place, else index into the entry's aliasings
 };
 
-std::string describe(const KernelSpec& spec, const Configuration& c)
+std::string describe(const KernelCase& entry, const Configuration& c)
 {
     static const char* offsetNames[] = {"aligned", "unaligned", "mixed alignment"};
     std::ostringstream s;
-    s << spec.operation;
-    if (!spec.scenario.empty())
-        s << " [" << spec.scenario << "]";
+    s << entry.operation;
+    if (!entry.scenario.empty())
+        s << " [" << entry.scenario << "]";
     s << " count " << c.count << ", " << offsetNames[c.offsetPattern] << ", " << valueSetName(c.values) << ", ";
     if (c.aliasing < 0)
         s << "out of place";
     else
     {
         s << "in place (";
-        for (const Alias& a : spec.aliasings[static_cast<size_t>(c.aliasing)])
+        for (const Alias& a : entry.aliasings[static_cast<size_t>(c.aliasing)])
             s << "array " << a.target << " = array " << a.source << " ";
         s << ")";
     }
@@ -152,13 +152,13 @@ std::string describe(const KernelSpec& spec, const Configuration& c)
 }
 
 template <typename T>
-::testing::AssertionResult compareElements(const KernelSpec& spec, const Tolerance& tolerance, const T* got, const T* ref,
+::testing::AssertionResult compareElements(const KernelCase& entry, const Tolerance& tolerance, const T* got, const T* ref,
                                            size_t length, int array, void* const* inputs, uint32_t count)
 {
     for (size_t k = 0; k < length; ++k)
     {
-        const bool fromTerms = tolerance.kind == Tolerance::Kind::ulps && spec.termMagnitude;
-        const double scale = fromTerms ? spec.termMagnitude(inputs, array, k, count) : std::abs(static_cast<double>(ref[k]));
+        const bool fromTerms = tolerance.kind == Tolerance::Kind::ulps && entry.termMagnitude;
+        const double scale = fromTerms ? entry.termMagnitude(inputs, array, k, count) : std::abs(static_cast<double>(ref[k]));
         if (!matches(got[k], ref[k], tolerance, scale, fromTerms))
             return ::testing::AssertionFailure() << "array " << array << " element " << k << ": got " << describe(got[k])
                                                  << ", reference " << describe(ref[k]);
@@ -167,10 +167,10 @@ template <typename T>
 }
 
 ::testing::AssertionResult runConfiguration(const BackendUnderTest& backend, LRKSIMD& simd, ReferenceModel& reference,
-                                            const KernelSpec& spec, const Configuration& c)
+                                            const KernelCase& entry, const Configuration& c)
 {
-    const size_t arrayCount = spec.arrays.size();
-    std::mt19937 rng(static_cast<uint32_t>(std::hash<std::string>{}(spec.operation + spec.scenario) ^ (c.count * 2654435761u)
+    const size_t arrayCount = entry.arrays.size();
+    std::mt19937 rng(static_cast<uint32_t>(std::hash<std::string>{}(entry.operation + entry.scenario) ^ (c.count * 2654435761u)
                                            ^ (static_cast<uint32_t>(c.values) << 8) ^ static_cast<uint32_t>(c.offsetPattern)));
     FillContext fill{c.values, rng};
 
@@ -178,7 +178,7 @@ template <typename T>
     std::vector<ArrayBuffer> pristine;
     for (size_t j = 0; j < arrayCount; ++j)
     {
-        const ArrayDecl& a = spec.arrays[j];
+        const ArrayDecl& a = entry.arrays[j];
         lengths[j] = a.length(c.count);
         offsets[j] = c.offsetPattern == 0 ? 0 : (c.offsetPattern == 1 ? 1 : j % 2);
         pristine.emplace_back(a.elem, lengths[j]);
@@ -192,7 +192,7 @@ template <typename T>
         for (size_t j = 0; j < arrayCount; ++j)
             p[j] = buffers[j].data(offsets[j]);
         if (c.aliasing >= 0)
-            for (const Alias& a : spec.aliasings[static_cast<size_t>(c.aliasing)])
+            for (const Alias& a : entry.aliasings[static_cast<size_t>(c.aliasing)])
                 p[static_cast<size_t>(a.target)] = p[static_cast<size_t>(a.source)];
         return p;
     };
@@ -202,93 +202,93 @@ template <typename T>
     const uint32_t callerMxcsr = _mm_getcsr();
     const uint32_t mode = c.values == ValueSet::specialFlushed ? (callerMxcsr | flushBits) : (callerMxcsr & ~flushBits);
     _mm_setcsr(mode);
-    spec.call(reference, referencePointers.data(), c.count);
+    entry.call(reference, referencePointers.data(), c.count);
     _mm_setcsr(mode);
-    spec.call(simd, backendPointers.data(), c.count);
+    entry.call(simd, backendPointers.data(), c.count);
     const uint32_t modeAfter = _mm_getcsr();
     _mm_setcsr(callerMxcsr);
     if ((modeAfter & ~statusFlagBits) != (mode & ~statusFlagBits))
-        return ::testing::AssertionFailure() << describe(spec, c) << ": the kernel changed MXCSR from 0x" << std::hex << mode
+        return ::testing::AssertionFailure() << describe(entry, c) << ": the kernel changed MXCSR from 0x" << std::hex << mode
                                              << " to 0x" << modeAfter;
 
     // Arrays the call writes: its outputs, and inputs that an in-place variant writes through.
     std::vector<bool> written(arrayCount);
     for (size_t j = 0; j < arrayCount; ++j)
-        written[j] = spec.arrays[j].role != Role::in;
+        written[j] = entry.arrays[j].role != Role::in;
     if (c.aliasing >= 0)
-        for (const Alias& a : spec.aliasings[static_cast<size_t>(c.aliasing)])
-            if (spec.arrays[static_cast<size_t>(a.target)].role != Role::in)
+        for (const Alias& a : entry.aliasings[static_cast<size_t>(c.aliasing)])
+            if (entry.arrays[static_cast<size_t>(a.target)].role != Role::in)
                 written[static_cast<size_t>(a.source)] = true;
 
-    if (spec.check)
+    if (entry.check)
     {
         _mm_setcsr(mode); // comparisons see subnormals as zero under denormals-are-zero too
-        ::testing::AssertionResult checked = spec.check(inputs.data(), backendPointers.data(), c.count);
+        ::testing::AssertionResult checked = entry.check(inputs.data(), backendPointers.data(), c.count);
         _mm_setcsr(callerMxcsr);
         if (!checked)
-            return ::testing::AssertionFailure() << describe(spec, c) << ": " << checked.message();
+            return ::testing::AssertionFailure() << describe(entry, c) << ": " << checked.message();
     }
 
-    const Tolerance tolerance = backend.toleranceOverrides.count(spec.operation) != 0
-                                    ? backend.toleranceOverrides.at(spec.operation)
-                                    : spec.tolerance;
+    const Tolerance tolerance = backend.toleranceOverrides.count(entry.operation) != 0
+                                    ? backend.toleranceOverrides.at(entry.operation)
+                                    : entry.tolerance;
     for (size_t j = 0; j < arrayCount; ++j)
     {
         const unsigned char* got = forBackend[j].begin();
         const unsigned char* ref = forReference[j].begin();
-        const size_t elemBytes = elementSize(spec.arrays[j].elem);
+        const size_t elemBytes = elementSize(entry.arrays[j].elem);
         const size_t dataBegin = (guardElements + offsets[j]) * elemBytes;
         const size_t dataEnd = dataBegin + lengths[j] * elemBytes;
         if (std::memcmp(got, ref, dataBegin) != 0 || std::memcmp(got + dataEnd, ref + dataEnd, forBackend[j].bytes() - dataEnd) != 0)
-            return ::testing::AssertionFailure() << describe(spec, c) << ": array " << j << " written outside its " << lengths[j]
+            return ::testing::AssertionFailure() << describe(entry, c) << ": array " << j << " written outside its " << lengths[j]
                                                  << " elements";
         if (!written[j])
         {
             if (std::memcmp(got + dataBegin, ref + dataBegin, dataEnd - dataBegin) != 0)
-                return ::testing::AssertionFailure() << describe(spec, c) << ": input array " << j << " was changed";
+                return ::testing::AssertionFailure() << describe(entry, c) << ": input array " << j << " was changed";
             continue;
         }
-        if (spec.check)
+        if (entry.check)
             continue;
         ::testing::AssertionResult same = ::testing::AssertionSuccess();
-        switch (spec.arrays[j].elem)
+        switch (entry.arrays[j].elem)
         {
         case Elem::f32:
-            same = compareElements(spec, tolerance, reinterpret_cast<const float*>(got + dataBegin),
+            same = compareElements(entry, tolerance, reinterpret_cast<const float*>(got + dataBegin),
                                    reinterpret_cast<const float*>(ref + dataBegin), lengths[j], static_cast<int>(j), inputs.data(), c.count);
             break;
         case Elem::f64:
-            same = compareElements(spec, tolerance, reinterpret_cast<const double*>(got + dataBegin),
+            same = compareElements(entry, tolerance, reinterpret_cast<const double*>(got + dataBegin),
                                    reinterpret_cast<const double*>(ref + dataBegin), lengths[j], static_cast<int>(j), inputs.data(), c.count);
             break;
         case Elem::i32:
-            same = compareElements(spec, Tolerance::exact(), reinterpret_cast<const int32_t*>(got + dataBegin),
+            same = compareElements(entry, Tolerance::exact(), reinterpret_cast<const int32_t*>(got + dataBegin),
                                    reinterpret_cast<const int32_t*>(ref + dataBegin), lengths[j], static_cast<int>(j), inputs.data(), c.count);
             break;
         }
         if (!same)
-            return ::testing::AssertionFailure() << describe(spec, c) << ": " << same.message();
+            return ::testing::AssertionFailure() << describe(entry, c) << ": " << same.message();
     }
     return ::testing::AssertionSuccess();
 }
 
-void runKernelSpecs(const BackendUnderTest& backend, LRKSIMD& simd, ReferenceModel& reference, const std::string& operation)
+void runKernelCases(const BackendUnderTest& backend, LRKSIMD& simd, ReferenceModel& reference, const std::string& operation)
 {
-    const std::vector<KernelSpec> specs = kernelSpecs(operation);
-    ASSERT_FALSE(specs.empty()) << "no kernel case named " << operation;
-    for (const KernelSpec& spec : specs)
+    const std::vector<KernelCase> entries = kernelCases(operation);
+    ASSERT_FALSE(entries.empty()) << "no kernel case named " << operation;
+    for (const KernelCase& entry : entries)
     {
-        const bool isDouble = std::any_of(spec.arrays.begin(), spec.arrays.end(), [](const ArrayDecl& a) { return a.elem == Elem::f64; });
+        const bool isDouble = std::any_of(entry.arrays.begin(), entry.arrays.end(), [](const ArrayDecl& a) { return a.elem == Elem::f64; });
         const std::vector<uint32_t> counts =
-            spec.counts.empty() ? standardCounts(static_cast<uint32_t>(isDouble ? backend.vectorLengthF64 : backend.vectorLengthF32))
-                                : spec.counts;
+            entry.counts.empty() ? standardCounts(static_cast<uint32_t>(isDouble ? backend.vectorLengthF64 : backend.vectorLengthF32))
+                                : entry.counts;
         for (const uint32_t count : counts)
             for (int offsetPattern = 0; offsetPattern < 3; ++offsetPattern)
                 for (const ValueSet values : {ValueSet::finite, ValueSet::special, ValueSet::specialFlushed})
-                    for (int aliasing = -1; aliasing < static_cast<int>(spec.aliasings.size()); ++aliasing)
+                    for (int aliasing = -1; aliasing < static_cast<int>(entry.aliasings.size()); ++aliasing)
                     {
                         const Configuration c{count, offsetPattern, values, aliasing};
-                        const ::testing::AssertionResult result = runConfiguration(backend, simd, reference, spec, c);
+                        const ::testing::AssertionResult result = runConfiguration(backend, simd, reference, entry, c);
                         if (!result)
                         {
                             ADD_FAILURE() << backend.name << ": " << result.message();
@@ -371,7 +371,7 @@ void runConformanceCase(const BackendUnderTest& backend, const std::string& oper
     else if (operation == "documentedExamples")
         checkDocumentedExamples(*simd);
     else
-        runKernelSpecs(backend, *simd, *reference, operation);
+        runKernelCases(backend, *simd, *reference, operation);
 }
 
 ::testing::internal::ParamGenerator<KernelConformanceParam> conformanceCases(BackendUnderTest backend)
