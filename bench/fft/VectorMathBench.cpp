@@ -1,11 +1,10 @@
-// The wrappers' exp, log and pow on 512-sample blocks against std:: loops, and the layer's loops
-// against SLEEF's 1-ulp SSE2 functions (the accuracy class of the accurate vendor variants).
+// The wrappers' exp, log and pow on 512-sample blocks against std:: loops, and the layer's
+// transcendentals (SLEEF's 1-ulp SSE2 functions, the accuracy class of the accurate vendor
+// variants) against plain libm loops, the alternative they were chosen over.
 #include "platform/ipp/LrkIppVector.h"
 #include "vector/vLRK.h"
 
 #include <benchmark/benchmark.h>
-#include <emmintrin.h>
-#include <sleef.h>
 
 #include <cmath>
 #include <random>
@@ -108,46 +107,20 @@ void layerLoop(benchmark::State& state, double lo, double hi, F f)
     }
 }
 
-template <typename V, typename F>
-void sleefDouble(benchmark::State& state, double lo, double hi, F f)
-{
-    const auto in = block<double>(lo, hi);
-    std::vector<double> out(blockSize);
-    for (auto _ : state)
-    {
-        for (uint32_t i = 0; i < blockSize; i += 2)
-            _mm_storeu_pd(out.data() + i, f(_mm_loadu_pd(in.data() + i)));
-        benchmark::DoNotOptimize(out.data());
-    }
-}
-
-template <typename F>
-void sleefFloat(benchmark::State& state, double lo, double hi, F f)
-{
-    const auto in = block<float>(lo, hi);
-    std::vector<float> out(blockSize);
-    for (auto _ : state)
-    {
-        for (uint32_t i = 0; i < blockSize; i += 4)
-            _mm_storeu_ps(out.data() + i, f(_mm_loadu_ps(in.data() + i)));
-        benchmark::DoNotOptimize(out.data());
-    }
-}
-
 void layerExpF64(benchmark::State& s) { layerLoop<double>(s, -20, 5, [](const double* i, double* o, int n) { lrkipp::exp(i, o, n); }); }
-void sleefExpF64(benchmark::State& s) { sleefDouble<__m128d>(s, -20, 5, [](__m128d x) { return Sleef_expd2_u10(x); }); }
+void libmExpF64(benchmark::State& s) { layerLoop<double>(s, -20, 5, [](const double* i, double* o, int n) { for (int k = 0; k < n; ++k) o[k] = std::exp(i[k]); }); }
 void layerLnF64(benchmark::State& s) { layerLoop<double>(s, 1e-5, 4, [](const double* i, double* o, int n) { lrkipp::ln(i, o, n); }); }
-void sleefLnF64(benchmark::State& s) { sleefDouble<__m128d>(s, 1e-5, 4, [](__m128d x) { return Sleef_logd2_u10(x); }); }
+void libmLnF64(benchmark::State& s) { layerLoop<double>(s, 1e-5, 4, [](const double* i, double* o, int n) { for (int k = 0; k < n; ++k) o[k] = std::log(i[k]); }); }
 void layerSinF64(benchmark::State& s) { layerLoop<double>(s, -30, 30, [](const double* i, double* o, int n) { lrkipp::sin(i, o, n); }); }
-void sleefSinF64(benchmark::State& s) { sleefDouble<__m128d>(s, -30, 30, [](__m128d x) { return Sleef_sind2_u10(x); }); }
+void libmSinF64(benchmark::State& s) { layerLoop<double>(s, -30, 30, [](const double* i, double* o, int n) { for (int k = 0; k < n; ++k) o[k] = std::sin(i[k]); }); }
 void layerCosF64(benchmark::State& s) { layerLoop<double>(s, -30, 30, [](const double* i, double* o, int n) { lrkipp::cos(i, o, n); }); }
-void sleefCosF64(benchmark::State& s) { sleefDouble<__m128d>(s, -30, 30, [](__m128d x) { return Sleef_cosd2_u10(x); }); }
+void libmCosF64(benchmark::State& s) { layerLoop<double>(s, -30, 30, [](const double* i, double* o, int n) { for (int k = 0; k < n; ++k) o[k] = std::cos(i[k]); }); }
 void layerExpF32(benchmark::State& s) { layerLoop<float>(s, -20, 5, [](const float* i, float* o, int n) { lrkipp::exp(i, o, n); }); }
-void sleefExpF32(benchmark::State& s) { sleefFloat(s, -20, 5, [](__m128 x) { return Sleef_expf4_u10(x); }); }
+void libmExpF32(benchmark::State& s) { layerLoop<float>(s, -20, 5, [](const float* i, float* o, int n) { for (int k = 0; k < n; ++k) o[k] = std::exp(i[k]); }); }
 void layerLnF32(benchmark::State& s) { layerLoop<float>(s, 1e-5, 4, [](const float* i, float* o, int n) { lrkipp::ln(i, o, n); }); }
-void sleefLnF32(benchmark::State& s) { sleefFloat(s, 1e-5, 4, [](__m128 x) { return Sleef_logf4_u10(x); }); }
+void libmLnF32(benchmark::State& s) { layerLoop<float>(s, 1e-5, 4, [](const float* i, float* o, int n) { for (int k = 0; k < n; ++k) o[k] = std::log(i[k]); }); }
 void layerSinF32(benchmark::State& s) { layerLoop<float>(s, -30, 30, [](const float* i, float* o, int n) { lrkipp::sin(i, o, n); }); }
-void sleefSinF32(benchmark::State& s) { sleefFloat(s, -30, 30, [](__m128 x) { return Sleef_sinf4_u10(x); }); }
+void libmSinF32(benchmark::State& s) { layerLoop<float>(s, -30, 30, [](const float* i, float* o, int n) { for (int k = 0; k < n; ++k) o[k] = std::sin(i[k]); }); }
 } // namespace
 
 BENCHMARK(wrapperDecibelsToAmplitudeF32);
@@ -157,16 +130,16 @@ BENCHMARK(stdAmplitudeToDecibelsF64);
 BENCHMARK(wrapperPowerF64);
 BENCHMARK(stdPowerF64);
 BENCHMARK(layerExpF64);
-BENCHMARK(sleefExpF64);
+BENCHMARK(libmExpF64);
 BENCHMARK(layerLnF64);
-BENCHMARK(sleefLnF64);
+BENCHMARK(libmLnF64);
 BENCHMARK(layerSinF64);
-BENCHMARK(sleefSinF64);
+BENCHMARK(libmSinF64);
 BENCHMARK(layerCosF64);
-BENCHMARK(sleefCosF64);
+BENCHMARK(libmCosF64);
 BENCHMARK(layerExpF32);
-BENCHMARK(sleefExpF32);
+BENCHMARK(libmExpF32);
 BENCHMARK(layerLnF32);
-BENCHMARK(sleefLnF32);
+BENCHMARK(libmLnF32);
 BENCHMARK(layerSinF32);
-BENCHMARK(sleefSinF32);
+BENCHMARK(libmSinF32);

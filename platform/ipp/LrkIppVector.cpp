@@ -1,5 +1,8 @@
 #include "platform/ipp/LrkIppVector.h"
 
+#include <emmintrin.h>
+#include <sleef.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -29,22 +32,6 @@ Status binary(const T* a, const T* b, T* out, int n, F f)
         return sizeError;
     for (int i = 0; i < n; ++i)
         out[i] = f(a[i], b[i]);
-    return ok;
-}
-
-template <typename T>
-Status sinCosImpl(const T* in, T* s, T* c, int n)
-{
-    if (in == nullptr || s == nullptr || c == nullptr)
-        return nullPointerError;
-    if (n < 1)
-        return sizeError;
-    for (int i = 0; i < n; ++i)
-    {
-        const T x = in[i]; // s or c may be the input
-        s[i] = std::sin(x);
-        c[i] = std::cos(x);
-    }
     return ok;
 }
 
@@ -118,18 +105,91 @@ Status setImpl(T value, T* out, int n)
     std::fill(out, out + n, value);
     return ok;
 }
+
+// SLEEF's 1-ulp SSE2 functions, two doubles or four floats at a time; the tail goes through a
+// padded register so every element gets the same function.
+template <typename F>
+Status vectorDouble(const double* in, double* out, int n, F f)
+{
+    if (in == nullptr || out == nullptr)
+        return nullPointerError;
+    if (n < 1)
+        return sizeError;
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+        _mm_storeu_pd(out + i, f(_mm_loadu_pd(in + i)));
+    if (i < n)
+    {
+        alignas(16) double tail[2] = {in[i], 0.0};
+        _mm_store_pd(tail, f(_mm_load_pd(tail)));
+        out[i] = tail[0];
+    }
+    return ok;
+}
+
+template <typename F>
+Status vectorFloat(const float* in, float* out, int n, F f)
+{
+    if (in == nullptr || out == nullptr)
+        return nullPointerError;
+    if (n < 1)
+        return sizeError;
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(out + i, f(_mm_loadu_ps(in + i)));
+    if (i < n)
+    {
+        alignas(16) float tail[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int k = 0; i + k < n; ++k)
+            tail[k] = in[i + k];
+        _mm_store_ps(tail, f(_mm_load_ps(tail)));
+        for (int k = 0; i + k < n; ++k)
+            out[i + k] = tail[k];
+    }
+    return ok;
+}
 } // namespace
 
-Status ln(const float* in, float* out, int n) { return unary(in, out, n, [](float x) { return std::log(x); }); }
+Status ln(const float* in, float* out, int n) { return vectorFloat(in, out, n, [](__m128 x) { return Sleef_logf4_u10(x); }); }
+// libm's double logarithm measured faster than SLEEF's; everything else here is faster in SLEEF.
 Status ln(const double* in, double* out, int n) { return unary(in, out, n, [](double x) { return std::log(x); }); }
-Status exp(const float* in, float* out, int n) { return unary(in, out, n, [](float x) { return std::exp(x); }); }
-Status exp(const double* in, double* out, int n) { return unary(in, out, n, [](double x) { return std::exp(x); }); }
-Status sin(const float* in, float* out, int n) { return unary(in, out, n, [](float x) { return std::sin(x); }); }
-Status sin(const double* in, double* out, int n) { return unary(in, out, n, [](double x) { return std::sin(x); }); }
-Status cos(const float* in, float* out, int n) { return unary(in, out, n, [](float x) { return std::cos(x); }); }
-Status cos(const double* in, double* out, int n) { return unary(in, out, n, [](double x) { return std::cos(x); }); }
-Status sinCos(const float* in, float* s, float* c, int n) { return sinCosImpl(in, s, c, n); }
-Status sinCos(const double* in, double* s, double* c, int n) { return sinCosImpl(in, s, c, n); }
+Status exp(const float* in, float* out, int n) { return vectorFloat(in, out, n, [](__m128 x) { return Sleef_expf4_u10(x); }); }
+Status exp(const double* in, double* out, int n) { return vectorDouble(in, out, n, [](__m128d x) { return Sleef_expd2_u10(x); }); }
+Status sin(const float* in, float* out, int n) { return vectorFloat(in, out, n, [](__m128 x) { return Sleef_sinf4_u10(x); }); }
+Status sin(const double* in, double* out, int n) { return vectorDouble(in, out, n, [](__m128d x) { return Sleef_sind2_u10(x); }); }
+Status cos(const float* in, float* out, int n) { return vectorFloat(in, out, n, [](__m128 x) { return Sleef_cosf4_u10(x); }); }
+Status cos(const double* in, double* out, int n) { return vectorDouble(in, out, n, [](__m128d x) { return Sleef_cosd2_u10(x); }); }
+Status sinCos(const float* in, float* s, float* c, int n)
+{
+    if (in == nullptr || s == nullptr || c == nullptr)
+        return nullPointerError;
+    if (n < 1)
+        return sizeError;
+    // Either output may be the input: the one that is not goes first.
+    if (c == in)
+    {
+        sin(in, s, n);
+        return cos(in, c, n);
+    }
+    cos(in, c, n);
+    return sin(in, s, n);
+}
+
+Status sinCos(const double* in, double* s, double* c, int n)
+{
+    if (in == nullptr || s == nullptr || c == nullptr)
+        return nullPointerError;
+    if (n < 1)
+        return sizeError;
+    // Either output may be the input: the one that is not goes first.
+    if (c == in)
+    {
+        sin(in, s, n);
+        return cos(in, c, n);
+    }
+    cos(in, c, n);
+    return sin(in, s, n);
+}
 Status abs(const float* in, float* out, int n) { return unary(in, out, n, [](float x) { return std::fabs(x); }); }
 Status abs(const double* in, double* out, int n) { return unary(in, out, n, [](double x) { return std::fabs(x); }); }
 Status sqrt(const float* in, float* out, int n) { return unary(in, out, n, [](float x) { return std::sqrt(x); }); }

@@ -128,3 +128,64 @@ TEST(IppLayer, ElementWisePrimitives)
     EXPECT_EQ(z[0], std::numeric_limits<double>::infinity());
     EXPECT_LT(lrkipp::ln(in, out, 0), 0);
 }
+
+namespace
+{
+// Largest error in ulps of the layer's function against a long-double reference.
+template <typename T, typename F, typename R>
+double maxUlpError(F layer, R reference, double lo, double hi, int count)
+{
+    const std::size_t size = std::size_t(count);
+    std::vector<T> in(size), out(size);
+    for (int i = 0; i < count; ++i)
+        in[std::size_t(i)] = T(lo + (hi - lo) * (i + 0.5) / count);
+    layer(in.data(), out.data(), count);
+    double worst = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const long double ref = reference((long double)in[std::size_t(i)]);
+        const long double ulp = (long double)std::nextafter(T(std::fabs((double)ref)), std::numeric_limits<T>::infinity()) - std::fabs(ref);
+        worst = std::max(worst, double(std::fabs((long double)out[std::size_t(i)] - ref) / ulp));
+    }
+    return worst;
+}
+} // namespace
+
+TEST(IppLayer, TranscendentalsAreAccurateToAboutOneUlp)
+{
+    // 1023 points: an odd count exercises the padded tail.
+    const int count = 1023;
+    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrkipp::exp(i, o, n); }, [](long double x) { return expl(x); }, -700, 700, count)), 1.5);
+    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrkipp::ln(i, o, n); }, [](long double x) { return logl(x); }, 1e-300, 1e300, count)), 1.5);
+    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrkipp::sin(i, o, n); }, [](long double x) { return sinl(x); }, -100, 100, count)), 1.5);
+    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrkipp::cos(i, o, n); }, [](long double x) { return cosl(x); }, -100, 100, count)), 1.5);
+    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrkipp::exp(i, o, n); }, [](long double x) { return expl(x); }, -80, 80, count)), 1.5);
+    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrkipp::ln(i, o, n); }, [](long double x) { return logl(x); }, 1e-30f, 1e30f, count)), 1.5);
+    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrkipp::sin(i, o, n); }, [](long double x) { return sinl(x); }, -100, 100, count)), 1.5);
+    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrkipp::cos(i, o, n); }, [](long double x) { return cosl(x); }, -100, 100, count)), 1.5);
+}
+
+TEST(IppLayer, TranscendentalsKeepIeeeSpecialValues)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double in[5] = {0.0, -1.0, inf, -inf, nan};
+    double out[5];
+    lrkipp::ln(in, out, 5);
+    EXPECT_EQ(out[0], -inf);
+    EXPECT_TRUE(std::isnan(out[1]));
+    EXPECT_EQ(out[2], inf);
+    EXPECT_TRUE(std::isnan(out[4]));
+    lrkipp::exp(in, out, 5);
+    EXPECT_EQ(out[0], 1.0);
+    EXPECT_EQ(out[2], inf);
+    EXPECT_EQ(out[3], 0.0);
+    EXPECT_TRUE(std::isnan(out[4]));
+    float f[3] = {0.0f, std::numeric_limits<float>::quiet_NaN(), 1.0f}, g[3], h[3];
+    lrkipp::sinCos(f, g, h, 3);
+    EXPECT_EQ(g[0], 0.0f);
+    EXPECT_EQ(h[0], 1.0f);
+    EXPECT_TRUE(std::isnan(g[1]));
+    lrkipp::sinCos(f, g, f, 3); // cosines over the input
+    EXPECT_EQ(f[0], 1.0f);
+    EXPECT_NEAR(g[2], std::sin(1.0f), 1e-7f);
+}
