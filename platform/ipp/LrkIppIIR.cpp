@@ -57,6 +57,73 @@ Status init(S** state, const T* taps, int sections, const T* delayLine, uint8_t*
     return ok;
 }
 
+// One section over the block, its state in registers.
+template <typename T>
+void runSection(T* data, int n, const T* c, T* delay)
+{
+    const T b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[4], a2 = c[5];
+    T s0 = delay[0], s1 = delay[1];
+    for (int i = 0; i < n; ++i)
+    {
+        const T x = data[i];
+        const T y = b0 * x + s0;
+        s0 = (b1 * x + s1) - a1 * y;
+        s1 = b2 * x - a2 * y;
+        data[i] = y;
+    }
+    delay[0] = s0;
+    delay[1] = s1;
+}
+
+// Two sections in one pass: the second section's work on sample i overlaps the first's on sample
+// i + 1, hiding most of the recursion's latency. Same arithmetic as two single passes.
+template <typename T>
+void runSectionPair(T* data, int n, const T* c, T* delay)
+{
+    const T p0 = c[0], p1 = c[1], p2 = c[2], pa1 = c[4], pa2 = c[5];
+    const T q0 = c[6], q1 = c[7], q2 = c[8], qa1 = c[10], qa2 = c[11];
+    T ps0 = delay[0], ps1 = delay[1], qs0 = delay[2], qs1 = delay[3];
+    for (int i = 0; i < n; ++i)
+    {
+        const T x = data[i];
+        const T u = p0 * x + ps0;
+        ps0 = (p1 * x + ps1) - pa1 * u;
+        ps1 = p2 * x - pa2 * u;
+        const T y = q0 * u + qs0;
+        qs0 = (q1 * u + qs1) - qa1 * y;
+        qs1 = q2 * u - qa2 * y;
+        data[i] = y;
+    }
+    delay[0] = ps0;
+    delay[1] = ps1;
+    delay[2] = qs0;
+    delay[3] = qs1;
+}
+
+// Four sections in one pass; the coefficients come from memory (loads stay off the recursion).
+template <typename T>
+void runSectionQuad(T* data, int n, const T* c, T* delay)
+{
+    T s[8];
+    for (int j = 0; j < 8; ++j)
+        s[j] = delay[j];
+    for (int i = 0; i < n; ++i)
+    {
+        T x = data[i];
+        for (int j = 0; j < 4; ++j)
+        {
+            const T* k = c + 6 * j;
+            const T y = k[0] * x + s[2 * j];
+            s[2 * j] = (k[1] * x + s[2 * j + 1]) - k[4] * y;
+            s[2 * j + 1] = k[2] * x - k[5] * y;
+            x = y;
+        }
+        data[i] = x;
+    }
+    for (int j = 0; j < 8; ++j)
+        delay[j] = s[j];
+}
+
 template <typename S, typename T>
 Status filter(T* data, int n, S* state)
 {
@@ -64,24 +131,13 @@ Status filter(T* data, int n, S* state)
         return nullPointerError;
     if (n < 1)
         return sizeError;
-    // Section by section over the whole block keeps each section's state in registers.
-    for (int k = 0; k < state->sections; ++k)
-    {
-        const T* c = state->taps + 6 * k;
-        const T b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[4], a2 = c[5];
-        T s0 = state->delay[2 * k];
-        T s1 = state->delay[2 * k + 1];
-        for (int i = 0; i < n; ++i)
-        {
-            const T x = data[i];
-            const T y = b0 * x + s0;
-            s0 = b1 * x + s1 - a1 * y;
-            s1 = b2 * x - a2 * y;
-            data[i] = y;
-        }
-        state->delay[2 * k] = s0;
-        state->delay[2 * k + 1] = s1;
-    }
+    int k = 0;
+    for (; k + 4 <= state->sections; k += 4)
+        runSectionQuad(data, n, state->taps + 6 * k, state->delay + 2 * k);
+    for (; k + 2 <= state->sections; k += 2)
+        runSectionPair(data, n, state->taps + 6 * k, state->delay + 2 * k);
+    if (k < state->sections)
+        runSection(data, n, state->taps + 6 * k, state->delay + 2 * k);
     return ok;
 }
 
