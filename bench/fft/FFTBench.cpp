@@ -85,7 +85,7 @@ void realForwardFftwDirect(benchmark::State& state)
     const int n = int(state.range(0));
     float* in = fftwf_alloc_real(std::size_t(n));
     fftwf_complex* out = fftwf_alloc_complex(std::size_t(n / 2 + 1));
-    const unsigned flags = n <= 16384 ? FFTW_MEASURE : FFTW_ESTIMATE;
+    const unsigned flags = n <= 256 ? FFTW_MEASURE : FFTW_ESTIMATE;
     fftwf_plan p = fftwf_plan_dft_r2c_1d(n, in, out, flags);
     fillNoise(in, std::size_t(n));
     for (auto _ : state)
@@ -133,7 +133,7 @@ void realRoundTripFftwDirect(benchmark::State& state)
     float* in = fftwf_alloc_real(std::size_t(n));
     float* out = fftwf_alloc_real(std::size_t(n));
     fftwf_complex* spectrum = fftwf_alloc_complex(std::size_t(n / 2 + 1));
-    const unsigned flags = n <= 16384 ? FFTW_MEASURE : FFTW_ESTIMATE;
+    const unsigned flags = n <= 256 ? FFTW_MEASURE : FFTW_ESTIMATE;
     fftwf_plan forward = fftwf_plan_dft_r2c_1d(n, in, spectrum, flags);
     fftwf_plan inverse = fftwf_plan_dft_c2r_1d(n, spectrum, out, flags);
     fillNoise(in, std::size_t(n));
@@ -173,7 +173,7 @@ void complexForwardFftwDirect(benchmark::State& state)
     double* outRe = fftw_alloc_real(std::size_t(n));
     double* outIm = fftw_alloc_real(std::size_t(n));
     fftw_iodim dim{n, 1, 1};
-    const unsigned flags = n <= 16384 ? FFTW_MEASURE : FFTW_ESTIMATE;
+    const unsigned flags = n <= 256 ? FFTW_MEASURE : FFTW_ESTIMATE;
     fftw_plan p = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, inRe, inIm, outRe, outIm, flags);
     fillNoise(inRe, std::size_t(n));
     fillNoise(inIm, std::size_t(n));
@@ -195,7 +195,7 @@ void complexForwardFftwInterleaved(benchmark::State& state)
     const int n = int(state.range(0));
     fftw_complex* in = fftw_alloc_complex(std::size_t(n));
     fftw_complex* out = fftw_alloc_complex(std::size_t(n));
-    const unsigned flags = n <= 16384 ? FFTW_MEASURE : FFTW_ESTIMATE;
+    const unsigned flags = n <= 256 ? FFTW_MEASURE : FFTW_ESTIMATE;
     fftw_plan p = fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, flags);
     fillNoise(reinterpret_cast<double*>(in), 2 * std::size_t(n));
     for (auto _ : state)

@@ -25,7 +25,7 @@ void fillNoise(T* p, std::size_t n)
 
 // Same planner rigour as the layer. Measured plans depend on timing; planning from the wisdom the
 // layer's own planning left behind hands both sides the same algorithm.
-unsigned flagsFor(int n) { return n <= 16384 ? FFTW_MEASURE : FFTW_ESTIMATE; }
+unsigned flagsFor(int n) { return n <= 256 ? FFTW_MEASURE : FFTW_ESTIMATE; }
 
 template <typename Plan, typename Make>
 Plan sameAlgorithm(int n, Make make)
@@ -105,7 +105,7 @@ void realInverseF32Overhead(benchmark::State& state)
 void complexForwardF64Overhead(benchmark::State& state)
 {
     const int n = int(state.range(0));
-    const uint32_t count = uint32_t(n), half = count / 2;
+    const uint32_t count = uint32_t(n);
     vLRK_FFT::FFTData<1, double> plan{count};
     LRKArray<double> inRe{count}, inIm{count}, outRe{count}, outIm{count};
     fillNoise(inRe.data, std::size_t(n));
