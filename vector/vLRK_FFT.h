@@ -81,8 +81,10 @@ private:
     void initSpec(int transformOrder, int flag, int hint, uint8_t* specMemory, uint8_t* initBuffer) override;
 
     Spec* spec = nullptr;
-    LRKArray<T> inverseBuffer; // packed spectrum on its way into the inverse transform
-    LRKArray<T> forwardBuffer; // packed spectrum out of the forward transform
+    // n-value scratch arrays for the packed spectrum, zero-filled at construction. The transforms
+    // below move the spectrum through the layer's work buffer instead, which saves a pass.
+    LRKArray<T> inverseBuffer;
+    LRKArray<T> forwardBuffer;
 };
 
 // Complex transform on split re/im arrays.
