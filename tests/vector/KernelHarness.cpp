@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <iomanip>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -18,6 +19,7 @@ namespace lrktest
 namespace
 {
 constexpr size_t guardElements = 16;      // untouchable elements before and after every array
+constexpr size_t maxOffsetBytes = 32;     // pointers start up to this far past a 64-byte boundary
 constexpr unsigned char guardByte = 0xFF; // a NaN in every float type: reads beyond an array show
                                           // up in the result; also the start of every output
 constexpr uint32_t flushBits = 0x8040;    // flush-to-zero and denormals-are-zero
@@ -31,7 +33,7 @@ public:
 
     ArrayBuffer(size_t elemBytes, size_t length) : elemBytes(elemBytes), length(length)
     {
-        storage.assign((length + 2 * guardElements + 1) * elemBytes + 64, guardByte);
+        storage.assign(bytes() + 64, guardByte);
     }
 
     ArrayBuffer(const ArrayBuffer& other) : ArrayBuffer(other.elemBytes, other.length)
@@ -43,7 +45,7 @@ public:
     // The element that a pointer with this element offset (0 or 1) starts at.
     unsigned char* data(size_t offset) { return base() + (guardElements + offset) * elemBytes; }
     const unsigned char* begin() { return base(); }
-    size_t bytes() const { return (length + 2 * guardElements + 1) * elemBytes; }
+    size_t bytes() const { return length * elemBytes + 2 * guardElements * elemBytes + maxOffsetBytes; }
 
 private:
     // Copies keep their own storage, so the 64-byte aligned start is found afresh each time.
@@ -123,22 +125,38 @@ const char* valueSetName(ValueSet v)
     return "?";
 }
 
+// Where each array starts: on a 64-byte boundary, one element past it, alternating between the two
+// (only some pointers misaligned), 16 bytes past (aligned for 128-bit but not 256-bit registers)
+// and 32 bytes past (aligned for 256-bit but not 512-bit registers).
+struct OffsetPattern
+{
+    const char* name;
+    size_t (*elements)(size_t array, size_t elemBytes);
+};
+constexpr OffsetPattern offsetPatterns[] = {
+    {"64-byte aligned", [](size_t, size_t) -> size_t { return 0; }},
+    {"one element off", [](size_t, size_t) -> size_t { return 1; }},
+    {"alternately aligned", [](size_t array, size_t) -> size_t { return array % 2; }},
+    {"16 bytes off", [](size_t, size_t elemBytes) -> size_t { return 16 / elemBytes; }},
+    {"32 bytes off", [](size_t, size_t elemBytes) -> size_t { return 32 / elemBytes; }},
+};
+constexpr int offsetPatternCount = static_cast<int>(std::size(offsetPatterns));
+
 struct Configuration
 {
     uint32_t count;
-    int offsetPattern; // 0 all aligned, 1 all one element off, 2 alternating
+    int offsetPattern; // index into offsetPatterns
     ValueSet values;
     int aliasing;      // -1 out of place, else index into the entry's aliasings
 };
 
 std::string describe(const KernelCase& entry, const Configuration& c)
 {
-    static const char* offsetNames[] = {"aligned", "unaligned", "mixed alignment"};
     std::ostringstream s;
     s << entry.operation;
     if (!entry.scenario.empty())
         s << " [" << entry.scenario << "]";
-    s << " count " << c.count << ", " << offsetNames[c.offsetPattern] << ", " << valueSetName(c.values) << ", ";
+    s << " count " << c.count << ", " << offsetPatterns[c.offsetPattern].name << ", " << valueSetName(c.values) << ", ";
     if (c.aliasing < 0)
         s << "out of place";
     else
@@ -180,7 +198,7 @@ template <typename T>
     {
         const ArrayDecl& a = entry.arrays[j];
         lengths[j] = a.length(c.count);
-        offsets[j] = c.offsetPattern == 0 ? 0 : (c.offsetPattern == 1 ? 1 : j % 2);
+        offsets[j] = offsetPatterns[c.offsetPattern].elements(j, elementSize(a.elem));
         pristine.emplace_back(a.elem, lengths[j]);
         if (a.role != Role::out && lengths[j] > 0)
             a.fill(pristine[j].data(offsets[j]), lengths[j], fill);
@@ -283,7 +301,7 @@ void runKernelCases(const BackendUnderTest& backend, LRKSIMD& simd, ReferenceMod
             entry.counts.empty() ? standardCounts(static_cast<uint32_t>(isDouble ? backend.vectorLengthF64 : backend.vectorLengthF32))
                                 : entry.counts;
         for (const uint32_t count : counts)
-            for (int offsetPattern = 0; offsetPattern < 3; ++offsetPattern)
+            for (int offsetPattern = 0; offsetPattern < offsetPatternCount; ++offsetPattern)
                 for (const ValueSet values : {ValueSet::finite, ValueSet::special, ValueSet::specialFlushed})
                     for (int aliasing = -1; aliasing < static_cast<int>(entry.aliasings.size()); ++aliasing)
                     {

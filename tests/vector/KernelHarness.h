@@ -16,7 +16,8 @@
 // Table-driven conformance check of a vector back-end against its scalar reference model.
 //
 // Every operation runs with the counts {0, 1, 3, 5, 7, 15, 17, 33} and S - 1, S, S + 1, 2S + 3 for
-// S = 1, 2 and 4 registers of the back-end, with aligned, unaligned and mixed pointers, out of
+// S = 1, 2 and 4 registers of the back-end, with pointers 64-byte aligned, one element off, mixed,
+// and 16 and 32 bytes off (aligned for narrower registers than the widest back-end's), out of
 // place and in place (each aliasing the interface allows), on finite data and on data salted with
 // NaN, +-0, +-infinity and subnormals (once more with flush-to-zero and denormals-are-zero on).
 // Guard elements around every array must stay untouched, inputs must not change.
