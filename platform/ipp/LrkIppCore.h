@@ -13,6 +13,7 @@ inline constexpr Status ok = 0;
 inline constexpr Status nullPointerError = -8;
 inline constexpr Status sizeError = -6;
 inline constexpr Status orderError = -44;
+inline constexpr Status memoryError = -9;
 
 // Version record of the layer. It reports 2021.7, the library generation the DSP host accepts.
 struct LibraryVersion

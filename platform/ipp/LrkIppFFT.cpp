@@ -281,6 +281,8 @@ struct RealPlans
             inverse[a] = Fftw<T>::planC2R(n, complex, real.p, planFlags(order, a == 1));
         }
     }
+
+    bool valid() const { return forward[0] && forward[1] && inverse[0] && inverse[1]; }
 };
 
 // FFTW's split-array plans only accept new arrays with the separation between re and im they were
@@ -299,9 +301,12 @@ struct ComplexPlans
         for (int a = 0; a < 2; ++a)
             forward[a] = Fftw<T>::planDft(n, in, in + n, planFlags(order, a == 1));
     }
+
+    bool valid() const { return forward[0] && forward[1]; }
 };
 
-// One plan set per kind and size for the whole process; never freed, so specs may outlive nothing.
+// One plan set per kind and size for the whole process, never freed: a spec's plans stay valid
+// however long the spec lives.
 template <typename Plans>
 const Plans* plansFor(int order)
 {
@@ -371,6 +376,8 @@ Status initSpec(Spec** spec, int order, int flag, uint8_t* specMemory)
     if (flag != fftNoScaling)
         return sizeError;
     const Plans* plans = plansFor<Plans>(order);
+    if (!plans->valid())
+        return memoryError; // FFTW could not make a plan; the spec stays unset
     *spec = new (specMemory) Spec{order, 1 << order, plans};
     return ok;
 }
