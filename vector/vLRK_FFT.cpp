@@ -82,6 +82,10 @@ void FFTDataBase<T>::build()
     }
     initSpec(transformOrder, fftFlag, fftHint, specMemory, initBuffer);
     lrkipp::free(initBuffer);
+    // The layer leaves the spec unset only when it could not get memory for its plans; a plan
+    // that would silently transform nothing is worse than the allocation failure.
+    if (!hasSpec())
+        throw std::bad_alloc();
 }
 
 template <typename T>
@@ -94,6 +98,12 @@ FFTData<0, T>::FFTData(uint32_t length) : FFTDataBase<T>(length)
 
 template <typename T>
 FFTData<0, T>::~FFTData() = default;
+
+template <typename T>
+bool FFTData<0, T>::hasSpec() const
+{
+    return spec != nullptr;
+}
 
 template <typename T>
 void FFTData<0, T>::getSizes(int transformOrder, int flag, int hint, int* specBytes, int* initBytes, int* workBytes)
@@ -121,6 +131,12 @@ FFTData<1, T>::FFTData(uint32_t length) : FFTDataBase<T>(length)
 
 template <typename T>
 FFTData<1, T>::~FFTData() = default;
+
+template <typename T>
+bool FFTData<1, T>::hasSpec() const
+{
+    return spec != nullptr;
+}
 
 template <typename T>
 void FFTData<1, T>::getSizes(int transformOrder, int flag, int hint, int* specBytes, int* initBytes, int* workBytes)

@@ -49,6 +49,7 @@ protected:
     virtual void getSizes(int transformOrder, int flag, int hint, int* specBytes, int* initBytes, int* workBytes) = 0;
     // Builds the platform description in specMemory and keeps the pointer it returns.
     virtual void initSpec(int transformOrder, int flag, int hint, uint8_t* specMemory, uint8_t* initBuffer) = 0;
+    virtual bool hasSpec() const = 0;
     // Size query, allocations and spec initialisation; the derived constructor calls it.
     void build();
 
@@ -79,6 +80,7 @@ public:
 private:
     void getSizes(int transformOrder, int flag, int hint, int* specBytes, int* initBytes, int* workBytes) override;
     void initSpec(int transformOrder, int flag, int hint, uint8_t* specMemory, uint8_t* initBuffer) override;
+    bool hasSpec() const override;
 
     Spec* spec = nullptr;
     // n-value scratch arrays for the packed spectrum, zero-filled at construction. The transforms
@@ -102,6 +104,7 @@ public:
 private:
     void getSizes(int transformOrder, int flag, int hint, int* specBytes, int* initBytes, int* workBytes) override;
     void initSpec(int transformOrder, int flag, int hint, uint8_t* specMemory, uint8_t* initBuffer) override;
+    bool hasSpec() const override;
 
     Spec* spec = nullptr;
 };
