@@ -184,6 +184,27 @@ template <typename T>
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult compareArray(const KernelCase& entry, const Tolerance& tolerance, Elem elem, const unsigned char* got,
+                                        const unsigned char* want, size_t length, int array, void* const* inputs, uint32_t count)
+{
+    switch (elem)
+    {
+    case Elem::f32:
+        return compareElements(entry, tolerance, reinterpret_cast<const float*>(got), reinterpret_cast<const float*>(want), length, array,
+                               inputs, count);
+    case Elem::f64:
+        return compareElements(entry, tolerance, reinterpret_cast<const double*>(got), reinterpret_cast<const double*>(want), length, array,
+                               inputs, count);
+    case Elem::i32:
+        return compareElements(entry, Tolerance::exact(), reinterpret_cast<const int32_t*>(got), reinterpret_cast<const int32_t*>(want),
+                               length, array, inputs, count);
+    }
+    return ::testing::AssertionFailure() << "unknown element type";
+}
+
+// The back-end runs the call as configured, aliasing included; the reference always runs it out of
+// place, with each aliased array holding a copy of the array it aliases. So an in-place call must
+// give exactly what the out-of-place call gives.
 ::testing::AssertionResult runConfiguration(const BackendUnderTest& backend, LRKSIMD& simd, ReferenceModel& reference,
                                             const KernelCase& entry, const Configuration& c)
 {
@@ -191,31 +212,38 @@ template <typename T>
     std::mt19937 rng(static_cast<uint32_t>(std::hash<std::string>{}(entry.operation + entry.scenario) ^ (c.count * 2654435761u)
                                            ^ (static_cast<uint32_t>(c.values) << 8) ^ static_cast<uint32_t>(c.offsetPattern)));
     FillContext fill{c.values, rng};
+    static const std::vector<Alias> noAliases;
+    const std::vector<Alias>& aliases = c.aliasing >= 0 ? entry.aliasings[static_cast<size_t>(c.aliasing)] : noAliases;
 
-    std::vector<size_t> lengths(arrayCount), offsets(arrayCount);
+    std::vector<size_t> lengths(arrayCount), offsets(arrayCount), elemBytes(arrayCount);
     std::vector<ArrayBuffer> pristine;
     for (size_t j = 0; j < arrayCount; ++j)
     {
         const ArrayDecl& a = entry.arrays[j];
         lengths[j] = a.length(c.count);
-        offsets[j] = offsetPatterns[c.offsetPattern].elements(j, elementSize(a.elem));
+        elemBytes[j] = elementSize(a.elem);
+        offsets[j] = offsetPatterns[c.offsetPattern].elements(j, elemBytes[j]);
         pristine.emplace_back(a.elem, lengths[j]);
         if (a.role != Role::out && lengths[j] > 0)
             a.fill(pristine[j].data(offsets[j]), lengths[j], fill);
     }
-    std::vector<ArrayBuffer> forBackend = pristine, forReference = pristine;
+    std::vector<ArrayBuffer> forBackend = pristine, inputs = pristine;
+    for (const Alias& a : aliases)
+    {
+        const auto t = static_cast<size_t>(a.target), s = static_cast<size_t>(a.source);
+        std::memcpy(inputs[t].data(offsets[t]), pristine[s].data(offsets[s]), lengths[s] * elemBytes[s]);
+    }
+    std::vector<ArrayBuffer> forReference = inputs;
 
-    const auto pointers = [&](std::vector<ArrayBuffer>& buffers) {
-        std::vector<void*> p(arrayCount);
-        for (size_t j = 0; j < arrayCount; ++j)
-            p[j] = buffers[j].data(offsets[j]);
-        if (c.aliasing >= 0)
-            for (const Alias& a : entry.aliasings[static_cast<size_t>(c.aliasing)])
-                p[static_cast<size_t>(a.target)] = p[static_cast<size_t>(a.source)];
-        return p;
-    };
-    std::vector<void*> inputs = pointers(pristine), backendPointers = pointers(forBackend),
-                       referencePointers = pointers(forReference);
+    std::vector<void*> inputPointers(arrayCount), backendPointers(arrayCount), referencePointers(arrayCount);
+    for (size_t j = 0; j < arrayCount; ++j)
+    {
+        inputPointers[j] = inputs[j].data(offsets[j]);
+        backendPointers[j] = forBackend[j].data(offsets[j]);
+        referencePointers[j] = forReference[j].data(offsets[j]);
+    }
+    for (const Alias& a : aliases)
+        backendPointers[static_cast<size_t>(a.target)] = backendPointers[static_cast<size_t>(a.source)];
 
     const uint32_t callerMxcsr = _mm_getcsr();
     const uint32_t mode = c.values == ValueSet::specialFlushed ? (callerMxcsr | flushBits) : (callerMxcsr & ~flushBits);
@@ -229,22 +257,38 @@ template <typename T>
         return ::testing::AssertionFailure() << describe(entry, c) << ": the kernel changed MXCSR from 0x" << std::hex << mode
                                              << " to 0x" << modeAfter;
 
-    // Arrays the call writes: its outputs, and inputs that an in-place variant writes through.
-    std::vector<bool> written(arrayCount);
-    for (size_t j = 0; j < arrayCount; ++j)
-        written[j] = entry.arrays[j].role != Role::in;
-    if (c.aliasing >= 0)
-        for (const Alias& a : entry.aliasings[static_cast<size_t>(c.aliasing)])
-            if (entry.arrays[static_cast<size_t>(a.target)].role != Role::in)
-                written[static_cast<size_t>(a.source)] = true;
-
     if (entry.check)
     {
         _mm_setcsr(mode); // comparisons see subnormals as zero under denormals-are-zero too
-        ::testing::AssertionResult checked = entry.check(inputs.data(), backendPointers.data(), c.count);
+        ::testing::AssertionResult checked = entry.check(inputPointers.data(), backendPointers.data(), c.count);
         _mm_setcsr(callerMxcsr);
         if (!checked)
             return ::testing::AssertionFailure() << describe(entry, c) << ": " << checked.message();
+    }
+
+    // Where the back-end's result for each array is expected: an aliased pointer was never used on
+    // its own buffer, which stays as it was; the aliased buffer holds what the reference wrote to
+    // either of the two arrays.
+    std::vector<const unsigned char*> expected(arrayCount);
+    std::vector<int> resultOf(arrayCount); // the array of the call whose result lands in buffer j
+    std::vector<bool> written(arrayCount);
+    for (size_t j = 0; j < arrayCount; ++j)
+    {
+        expected[j] = forReference[j].data(offsets[j]);
+        resultOf[j] = static_cast<int>(j);
+        written[j] = entry.arrays[j].role != Role::in;
+    }
+    for (const Alias& a : aliases)
+    {
+        const auto t = static_cast<size_t>(a.target), s = static_cast<size_t>(a.source);
+        if (written[t])
+        {
+            expected[s] = forReference[t].data(offsets[t]);
+            resultOf[s] = a.target;
+            written[s] = true;
+        }
+        expected[t] = pristine[t].data(offsets[t]);
+        written[t] = false;
     }
 
     const Tolerance tolerance = backend.toleranceOverrides.count(entry.operation) != 0
@@ -253,37 +297,22 @@ template <typename T>
     for (size_t j = 0; j < arrayCount; ++j)
     {
         const unsigned char* got = forBackend[j].begin();
-        const unsigned char* ref = forReference[j].begin();
-        const size_t elemBytes = elementSize(entry.arrays[j].elem);
-        const size_t dataBegin = (guardElements + offsets[j]) * elemBytes;
-        const size_t dataEnd = dataBegin + lengths[j] * elemBytes;
-        if (std::memcmp(got, ref, dataBegin) != 0 || std::memcmp(got + dataEnd, ref + dataEnd, forBackend[j].bytes() - dataEnd) != 0)
+        const unsigned char* untouched = pristine[j].begin();
+        const size_t dataBegin = (guardElements + offsets[j]) * elemBytes[j];
+        const size_t dataEnd = dataBegin + lengths[j] * elemBytes[j];
+        if (std::memcmp(got, untouched, dataBegin) != 0 || std::memcmp(got + dataEnd, untouched + dataEnd, forBackend[j].bytes() - dataEnd) != 0)
             return ::testing::AssertionFailure() << describe(entry, c) << ": array " << j << " written outside its " << lengths[j]
                                                  << " elements";
         if (!written[j])
         {
-            if (std::memcmp(got + dataBegin, ref + dataBegin, dataEnd - dataBegin) != 0)
+            if (std::memcmp(got + dataBegin, expected[j], dataEnd - dataBegin) != 0)
                 return ::testing::AssertionFailure() << describe(entry, c) << ": input array " << j << " was changed";
             continue;
         }
         if (entry.check)
             continue;
-        ::testing::AssertionResult same = ::testing::AssertionSuccess();
-        switch (entry.arrays[j].elem)
-        {
-        case Elem::f32:
-            same = compareElements(entry, tolerance, reinterpret_cast<const float*>(got + dataBegin),
-                                   reinterpret_cast<const float*>(ref + dataBegin), lengths[j], static_cast<int>(j), inputs.data(), c.count);
-            break;
-        case Elem::f64:
-            same = compareElements(entry, tolerance, reinterpret_cast<const double*>(got + dataBegin),
-                                   reinterpret_cast<const double*>(ref + dataBegin), lengths[j], static_cast<int>(j), inputs.data(), c.count);
-            break;
-        case Elem::i32:
-            same = compareElements(entry, Tolerance::exact(), reinterpret_cast<const int32_t*>(got + dataBegin),
-                                   reinterpret_cast<const int32_t*>(ref + dataBegin), lengths[j], static_cast<int>(j), inputs.data(), c.count);
-            break;
-        }
+        const ::testing::AssertionResult same = compareArray(entry, tolerance, entry.arrays[j].elem, got + dataBegin, expected[j], lengths[j],
+                                                             resultOf[j], inputPointers.data(), c.count);
         if (!same)
             return ::testing::AssertionFailure() << describe(entry, c) << ": " << same.message();
     }
