@@ -1,5 +1,7 @@
 #include "vector/vLRK.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -299,4 +301,20 @@ TEST(Wrappers, TableLookupMapsTheRangeOntoTablePositions)
     EXPECT_DOUBLE_EQ(dout[0], 0.0);
     EXPECT_DOUBLE_EQ(dout[1], 5.0);
     EXPECT_DOUBLE_EQ(dout[2], 20.0);
+}
+
+TEST(Wrappers, AllocateNothing)
+{
+    std::vector<double> a(512, 0.5), b(512, 0.25), out(512);
+    std::vector<float> f(512, 0.5f), g(512, 0.25f), fo(512);
+    lrk::test::AllocationCounter counter;
+    vLRK::amplitudeToDecibelsF64(a.data(), out.data(), 512);
+    vLRK::decibelsToAmplitudeF32(f.data(), fo.data(), 512);
+    vLRK::powerF64(a.data(), 1.5, out.data(), 512);
+    vLRK::sincF64(b.data(), out.data(), 512);
+    vLRK::moduloF64(a.data(), 0.3, out.data(), 512);
+    vLRK::clipF32(f.data(), -0.1f, 0.1f, fo.data(), 512);
+    vLRK::convolveF32(f.data(), 1, g.data(), 3, fo.data(), 1, 100, 50);
+    vLRK::complexMultiplyAccumulateF32(f.data(), g.data(), f.data(), g.data(), fo.data(), fo.data() + 256, 256, true);
+    EXPECT_EQ(counter.allocations(), 0u);
 }
