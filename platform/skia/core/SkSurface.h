@@ -3,11 +3,15 @@
 #include <memory>
 
 #include "platform/skia/core/SkCanvas.h"
+#include "platform/skia/core/SkColorSpace.h"
 #include "platform/skia/core/SkImageInfo.h"
 #include "platform/skia/core/SkRefCnt.h"
 #include "platform/skia/core/SkSurfaceProps.h"
 
 typedef struct _cairo_surface cairo_surface_t;
+class GrDirectContext;
+class GrBackendTexture;
+enum GrSurfaceOrigin : int;
 
 class SkSurface : public SkRefCnt
 {
@@ -21,6 +25,13 @@ public:
     static sk_sp<SkSurface> MakeRasterN32Premul(int width, int height, const SkSurfaceProps* props = nullptr)
     {
         return MakeRaster(SkImageInfo::MakeN32Premul(width, height), 0, props);
+    }
+
+    // GPU surfaces do not exist here (see GrDirectContext): always null.
+    static sk_sp<SkSurface> MakeFromBackendTexture(GrDirectContext*, const GrBackendTexture&, GrSurfaceOrigin, int /*sampleCount*/,
+                                                   SkColorType, sk_sp<SkColorSpace>, const SkSurfaceProps*)
+    {
+        return nullptr;
     }
 
     ~SkSurface() override;

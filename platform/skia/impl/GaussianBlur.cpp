@@ -42,7 +42,8 @@ std::vector<uint32_t> gaussianKernel(float sigma)
     return k;
 }
 
-void gaussianBlurA8(uint8_t* pixels, int width, int height, int stride, float sigmaX, float sigmaY)
+// Built for AVX2 as well: the tap loops are 32-bit multiplies, which SSE2 lacks.
+__attribute__((target_clones("avx2", "default"))) void gaussianBlurA8(uint8_t* pixels, int width, int height, int stride, float sigmaX, float sigmaY)
 {
     if (!pixels || width <= 0 || height <= 0)
         return;
@@ -53,20 +54,26 @@ void gaussianBlurA8(uint8_t* pixels, int width, int height, int stride, float si
     std::vector<uint16_t> mid(static_cast<size_t>(width) * size_t(height));
     if (doX)
     {
+        // Tap by tap over whole rows: the inner loops run over x and vectorise.
         const auto k = gaussianKernel(sigmaX);
         const int r = int(k.size() / 2);
+        std::vector<uint32_t> acc(static_cast<size_t>(width));
         for (int y = 0; y < height; ++y)
         {
             const uint8_t* row = pixels + size_t(y) * size_t(stride);
+            std::fill(acc.begin(), acc.end(), 0u);
+            for (int t = -r; t <= r; ++t)
+            {
+                const uint32_t kw = k[size_t(t + r)];
+                const int x0 = std::max(0, -t), x1 = std::min(width, width - t);
+                uint32_t* a = acc.data();
+                const uint8_t* src = row + t;
+                for (int x = x0; x < x1; ++x)
+                    a[x] += kw * src[x];
+            }
             uint16_t* out = mid.data() + size_t(y) * size_t(width);
             for (int x = 0; x < width; ++x)
-            {
-                const int i0 = std::max(0, x - r), i1 = std::min(width - 1, x + r);
-                uint32_t acc = 0;
-                for (int i = i0; i <= i1; ++i)
-                    acc += k[size_t(i - x + r)] * row[i];
-                out[x] = uint16_t((acc + (1u << (kKernelBits - 9))) >> (kKernelBits - 8));
-            }
+                out[x] = uint16_t((acc[size_t(x)] + (1u << (kKernelBits - 9))) >> (kKernelBits - 8));
         }
     }
     else

@@ -19,6 +19,8 @@ struct FontCache
     std::mutex mutex;
     std::map<SkTypefaceID, hb_font_t*> fonts;
 
+    ~FontCache() { purge(); }
+
     static FontCache& get()
     {
         static FontCache cache;
