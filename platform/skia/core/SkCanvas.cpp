@@ -596,7 +596,20 @@ void SkCanvas::drawColor(const SkColor4f& color, SkBlendMode mode)
 void SkCanvas::drawPaint(const SkPaint& paint)
 {
     Impl& s = *state;
-    if (!paint.getMaskFilter() && !s.level().differenceMask && !paint.getImageFilter())
+    if (paint.getImageFilter())
+    {
+        SkPaint layerPaint;
+        layerPaint.setImageFilter(paint.refImageFilter());
+        layerPaint.setBlendMode(paint.getBlendMode_or(SkBlendMode::kSrcOver));
+        SkPaint inner = paint;
+        inner.setImageFilter(nullptr);
+        inner.setBlendMode(SkBlendMode::kSrcOver);
+        const int count = saveLayer(nullptr, &layerPaint);
+        drawPaint(inner);
+        restoreToCount(count);
+        return;
+    }
+    if (!paint.getMaskFilter() && !s.level().differenceMask)
     {
         if (!s.setSource(s.cr, paint))
             return;
