@@ -1,9 +1,9 @@
 // Plug-in factory: the format wrapper calls this to create the processor.
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "plugin/PassThroughProcessor.h"
+#include "core/processor/QRBAudioProcessor.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new lrk::PassThroughProcessor();
+    return new QRBAudioProcessor();
 }

@@ -103,9 +103,11 @@ public:
     float getDefaultPlainValue() const noexcept { return defaultValue.load (std::memory_order_acquire); }
     float getTableDefault() const noexcept { return tableDefault; }
 
-    // Cleared once for good when the channel layout forces the value.
+    // Cleared while the channel layout forces the value; every full preparation sets it again
+    // before applying its layout. Preparation only, audio stopped.
     bool isEnabled() const noexcept { return enabled.load (std::memory_order_acquire); }
     void disable() noexcept { enabled.exchange (false, std::memory_order_acq_rel); }
+    void enable() noexcept { enabled.exchange (true, std::memory_order_acq_rel); }
     bool isEnabledAndActive() const noexcept { return isEnabled() && isActive(); }
 
     // Filled while the audio thread is stopped (preparation).

@@ -1,0 +1,265 @@
+#include "core/processor/QRBAudioProcessor.h"
+
+#include "core/parameters/QRBAudioParameter.h"
+#include "core/parameters/QRBParameterLinks.h"
+#include "core/processor/QRBEditorReceivers.h"
+#include "core/processor/QRBEngineFactory.h"
+#include "product/tables/LRK0047Layout.h"
+#include "product/tables/LRK0047Params.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int hqModeIndex = 48;
+
+void forwardEngineLinkedUpdate (LRKPublicDSP& host, QRBMetaParameter& target, QRBMetaParameter& driver)
+{
+    if (const auto& engine = host.getActiveDSP())
+        engine->linkedUpdate (target.getMetaIndex(), driver.getMetaIndex(), driver.getMetaIndex());
+}
+
+int channelCount (const juce::AudioProcessor::Bus* bus) { return bus != nullptr ? bus->getNumberOfChannels() : 0; }
+
+juce::AudioProcessorParameter::Category meterCategory (int32_t kind)
+{
+    using P = juce::AudioProcessorParameter;
+    switch (kind)
+    {
+        case 0: return P::inputMeter;
+        case 1: return P::outputMeter;
+        case 2: return P::compressorLimiterGainReductionMeter;
+        case 3: return P::expanderGateGainReductionMeter;
+        case 4: return P::analysisMeter;
+        default: return P::otherMeter;
+    }
+}
+} // namespace
+
+juce::AudioProcessor::BusesProperties QRBAudioProcessor::makeBuses()
+{
+    // The largest count c with (c, c) supported.
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::canonicalChannelSet (2), true)
+        .withOutput ("Output", juce::AudioChannelSet::canonicalChannelSet (2), true);
+}
+
+QRBAudioProcessor::QRBAudioProcessor()
+    : juce::AudioProcessor (makeBuses()), engineFactory (makeEngineFactory()), cpuUsage (std::make_shared<CPUUsage>())
+{
+    pluginState.changed.connect (this, &QRBAudioProcessor::midiMapUpdated);
+    createParameters();
+}
+
+QRBAudioProcessor::~QRBAudioProcessor()
+{
+    // Nothing queued for the message thread may run into a processor that is going away.
+    asyncUpdateQueue.cancelPendingUpdate();
+}
+
+void QRBAudioProcessor::createParameters()
+{
+    for (unsigned j = 0; j < static_cast<unsigned> (parameterCount); ++j)
+    {
+        const auto& record = LRK0047Params::parameterSpec (j);
+        // Every parameter starts at its table default.
+        const float start = record.defaultValue;
+        auto* parameter = new QRBAudioParameter (juce::String (j), record.versionHint, juce::String::fromUTF8 (record.name),
+                                                 record.defaultValue, start);
+        parameters[j] = parameter;
+        parameterUIs[j] = parameter;
+        addParameter (parameter);
+    }
+
+    wireParameterLinks (parameters);
+
+    if (wrapperType == wrapperType_AAX)
+    {
+        const auto& meters = LRK0047Params::meterList();
+        for (std::size_t k = 0; k < meters.size(); ++k)
+        {
+            const auto id = juce::String (parameterCount + static_cast<int> (k));
+            addParameter (new juce::AudioParameterFloat (juce::ParameterID { id, 1 }, juce::String::fromUTF8 (meters[k].name),
+                                                         juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f,
+                                                         juce::AudioParameterFloatAttributes().withCategory (meterCategory (meters[k].kind))));
+        }
+    }
+}
+
+juce::StringArray QRBAudioProcessor::getAlternateDisplayNames() const
+{
+    juce::StringArray names;
+    for (const char* name : LRK0047Params::productNames())
+        names.add (juce::String::fromUTF8 (name));
+    return names;
+}
+
+bool QRBAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& in = layouts.getMainInputChannelSet();
+    const auto& out = layouts.getMainOutputChannelSet();
+    const int inputs = in.size();
+    const int outputs = out.size();
+    if (inputs == 0 || outputs == 0 || in.isDiscreteLayout() || out.isDiscreteLayout())
+        return false;
+    if (wrapperType == wrapperType_VST3 && inputs != outputs)
+        return false;
+    return outputs == 2 && (inputs == 1 || inputs == 2);
+}
+
+bool QRBAudioProcessor::canReuseDSPHost (double sampleRate, int blockSize, int inputs, int outputs) const
+{
+    return dspHost != nullptr && blockSize <= static_cast<int> (dspHost->getBlockSize()) && sampleRate == dspHost->getSampleRate()
+           && inputs == static_cast<int> (dspHost->getNumInputChannels()) && outputs == static_cast<int> (dspHost->getNumOutputChannels());
+}
+
+void QRBAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const int inputs = channelCount (getBus (true, 0));
+    const int outputs = channelCount (getBus (false, 0));
+    // A host that announces no block size still gets buffers to work with.
+    const int blockSize = std::max (1, maximumExpectedSamplesPerBlock);
+
+    if (canReuseDSPHost (sampleRate, blockSize, inputs, outputs))
+    {
+        dspHost->reset();
+        dspHost->setNoReseedOnPlay (isNonRealtime());
+        return;
+    }
+
+    const bool hq = parameters[hqModeIndex]->getValue() == 1.0f;
+    dspHost.reset();
+    dspHost = std::make_shared<LRKPublicDSP> (static_cast<uint32_t> (blockSize), sampleRate, static_cast<uint32_t> (inputs),
+                                              static_cast<uint32_t> (outputs), hq, engineFactory);
+    swapsSeen = 0;
+
+    for (auto* parameter : parameters)
+        parameter->setDSPHost (dspHost, &forwardEngineLinkedUpdate);
+
+    dspHost->getActiveDSP()->setBeatPositionAndTempo (0.0, 120.0);
+    updateAudioSettings (false);
+    updateLatency();
+
+    LRKChannelTypeList types;
+    if (auto* bus = getBus (true, 0))
+        for (auto type : bus->getCurrentLayout().getChannelTypes())
+            types.push_back (QRBHostData::channelTypeCode (type));
+    dspHost->setChannelTypes (types);
+    dspHost->getActiveDSP()->setWrapperType (QRBHostData::wrapperTypeCode (wrapperType));
+    dspHost->setNoReseedOnPlay (isNonRealtime());
+
+    inputBuffer = std::make_unique<LRKAudioBuffer<float>> (static_cast<uint32_t> (inputs), static_cast<uint32_t> (blockSize));
+    outputBuffer = std::make_unique<LRKAudioBuffer<float>> (static_cast<uint32_t> (outputs), static_cast<uint32_t> (blockSize));
+    preparedBlockSize = blockSize;
+    // One event per message of a dense block; more than that keeps each parameter's newest value.
+    eventTable.reserve (static_cast<std::size_t> (std::max (4096, 2 * blockSize)));
+
+    applyLayoutToParameters (inputs, outputs);
+
+    editorTimerQueue.pushToEditor ([this] (QRBAudioProcessorEditor*) { parameterAvailabilityChanged.emit(); }, false);
+    audioThreadQueue.drain (this);
+}
+
+void QRBAudioProcessor::applyLayoutToParameters (int inputs, int outputs)
+{
+    // Recomputed at every full preparation: the layout may have changed since the last one.
+    for (unsigned j = 0; j < static_cast<unsigned> (parameterCount); ++j)
+    {
+        auto& parameter = *parameters[j];
+        const auto& record = parameter.getSpec();
+        parameter.enable();
+
+        const auto byInputs = record.layoutValues.find (inputs);
+        if (byInputs != record.layoutValues.end())
+        {
+            const auto byOutputs = byInputs->second.find (outputs);
+            if (byOutputs != byInputs->second.end())
+            {
+                const float normalised = LRK0047Params::toNormalised (j, byOutputs->second);
+                parameter.setValue (normalised);
+                parameter.sendValueChangedMessageToListeners (normalised);
+                parameter.disable();
+            }
+        }
+
+        parameter.clearExcludedValues();
+        for (const auto& [value, allowedLayouts] : record.valueLayouts)
+        {
+            const bool allowed = std::find (allowedLayouts.begin(), allowedLayouts.end(), std::pair<int32_t, int32_t> { inputs, outputs })
+                                 != allowedLayouts.end();
+            if (! allowed)
+                parameter.addExcludedValue (static_cast<float> (value));
+        }
+    }
+}
+
+void QRBAudioProcessor::reset()
+{
+    if (dspHost != nullptr)
+    {
+        readParameterValues (false);
+        pushParameterValuesToDSP();
+        dspHost->reset();
+    }
+
+    if (editorRenderQueue.isOpen())
+        editorRenderQueue.pushToEditor (
+            [] (QRBAudioProcessorEditor* editor) {
+                if (editor != nullptr && editorReceivers().resetVisualisations != nullptr)
+                    editorReceivers().resetVisualisations (*editor);
+            },
+            false);
+}
+
+void QRBAudioProcessor::updateAudioSettings (bool force)
+{
+    QRBAudioSettings settings;
+    std::weak_ptr<MeterMessaging> meterHub;
+    if (dspHost != nullptr)
+    {
+        const auto engine = dspHost->getActiveDSP();
+        settings.engineBlockSize = static_cast<int32_t> (engine->getBlockSize());
+        settings.baseBlockSize = static_cast<int32_t> (engine->getBaseBlockSize());
+        settings.engineSampleRate = engine->getSampleRate();
+        settings.baseSampleRate = engine->getBaseSampleRate();
+        settings.inputChannels = static_cast<int32_t> (engine->getNumInputChannels());
+        settings.outputChannels = static_cast<int32_t> (engine->getNumOutputChannels());
+        settings.latencySamples = dspHost->getLatencySamples();
+        meterHub = engine->getMeterHub();
+    }
+
+    editorRenderQueue.pushToEditor (
+        [settings, meterHub] (QRBAudioProcessorEditor* editor) {
+            if (editor != nullptr && editorReceivers().setSketchAudioSettings != nullptr)
+                editorReceivers().setSketchAudioSettings (*editor, settings, meterHub);
+        },
+        force);
+    editorTimerQueue.pushToEditor (
+        [settings] (QRBAudioProcessorEditor* editor) {
+            if (editor != nullptr && editorReceivers().storeAudioSettings != nullptr)
+                editorReceivers().storeAudioSettings (*editor, settings);
+        },
+        force);
+}
+
+void QRBAudioProcessor::updateLatency()
+{
+    if (dspHost == nullptr)
+        return;
+    const int latency = dspHost->getLatencySamples();
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+}
+
+void QRBAudioProcessor::pollDSPChanges()
+{
+    dspChangePollRequested.store (false, std::memory_order_release);
+    if (dspHost == nullptr)
+        return;
+    const bool latencyChanged = dspHost->takeLatencyChanged();
+    const bool dspChanged = dspHost->takeDspChanged();
+    if (latencyChanged)
+        updateLatency();
+    if (latencyChanged || dspChanged)
+        updateAudioSettings (false);
+}

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "core/midi/QRBMidiLearnTable.h"
+#include "core/midi/QRBMidiTypes.h"
+#include "core/processor/QRBAudioSettings.h"
+#include "core/processor/QRBCPUUsage.h"
+#include "core/processor/QRBHostData.h"
+#include "core/processor/QRBParameterEventTable.h"
+#include "core/queues/QRBFunctionQueue.h"
+#include "core/queues/QRBLockFreeAsyncUpdateQueue.h"
+#include "core/signals/QRBSignals.h"
+#include "core/state/QRBPluginState.h"
+#include "core/undo/QRBUndoManager.h"
+#include "dsp/LRKAudioBuffer.h"
+#include "dsp/LRKChecked.h"
+#include "dsp/host/LRKPublicDSP.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QRBAudioParameter;
+class QRBAudioParameterUI;
+class QRBAudioProcessorEditor;
+
+// The plug-in instance the format wrapper creates: 69 parameters, the plug-in state, the queues
+// between threads, the CPU-usage record and, from the first prepareToPlay on, the DSP host that
+// runs the engine. Construction, preparation, state calls and the signal slots run on the
+// message thread (or the host's set-up thread with audio stopped); processBlock and
+// processBlockBypassed on the audio thread, which takes no lock and allocates nothing.
+class QRBAudioProcessor : public juce::AudioProcessor, public QRBSignals::Trackable
+{
+public:
+    static constexpr int parameterCount = 69;
+
+    enum BypassState : int32_t
+    {
+        hostBypass = 0,
+        processing = 1
+    };
+
+    using MidiMessageType = QRBMidiMessageType;
+    using QRBPluginState = ::QRBPluginState;
+    using CPUUsage = QRBCPUUsage;
+    using LockFreeAsyncUpdateQueue = QRBLockFreeAsyncUpdateQueue;
+    template <typename Target>
+    using FunctionQueue = QRBFunctionQueue<Target>;
+
+    struct DSPValue
+    {
+        float value = 0.0f;
+        bool set = false;
+    };
+
+    QRBAudioProcessor();
+    ~QRBAudioProcessor() override;
+
+    // juce::AudioProcessor
+    const juce::String getName() const override { return "RV47"; }
+    juce::StringArray getAlternateDisplayNames() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    void reset() override;
+    // No editor yet.
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    // AAX page table.
+    juce::String getPageFileName() const { return "DigiPageTable.xml"; }
+
+    // The whole block path, audio thread.
+    void processBlockInternal (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, BypassState bypass);
+
+    // Posts the current audio configuration to both editor queues (refused while no editor
+    // exists unless forced).
+    void updateAudioSettings (bool force);
+    // Tells the host the DSP host's latency when it changed. Message thread.
+    void updateLatency();
+    // The engine the next DSP host is built with (makeEngineFactory by default). Set-up thread,
+    // before the preparation that is to use it.
+    void setEngineFactory (LRKPublicDSP::EngineFactory factory) { engineFactory = std::move (factory); }
+
+    // Message thread: takes up an engine swap the DSP host has flagged (latency and settings).
+    void pollDSPChanges();
+
+    // Slot of the plug-in state's changed signal: the new MIDI map goes to the audio thread and
+    // to the editor. Message thread.
+    void midiMapUpdated();
+
+    QRBAudioParameter& getParameterByIndex (int index) const { return *parameters.at (static_cast<std::size_t> (index)); }
+    QRBAudioParameterUI& getParameterUI (int index) const { return *parameterUIs.at (static_cast<std::size_t> (index)); }
+    const std::array<QRBAudioParameter*, parameterCount>& getParameterList() const noexcept { return parameters; }
+
+    QRBPluginState& getPluginState() noexcept { return pluginState; }
+    QRBUndoManager& getUndoManager() noexcept { return undoManager; }
+    const std::shared_ptr<CPUUsage>& getCPUUsage() const noexcept { return cpuUsage; }
+    FunctionQueue<QRBAudioProcessorEditor>& getEditorTimerQueue() noexcept { return editorTimerQueue; }
+    FunctionQueue<QRBAudioProcessorEditor>& getEditorRenderQueue() noexcept { return editorRenderQueue; }
+    FunctionQueue<QRBAudioProcessor>& getAudioThreadQueue() noexcept { return audioThreadQueue; }
+    LockFreeAsyncUpdateQueue& getAsyncUpdateQueue() noexcept { return asyncUpdateQueue; }
+    std::atomic<bool>& getMidiLearnActive() noexcept { return midiLearnActive; }
+    std::atomic<int32_t>& getMidiLearnTarget() noexcept { return midiLearnTarget; }
+    const std::shared_ptr<LRKPublicDSP>& getDSPHost() const noexcept { return dspHost; }
+    const QRBTransportRecord& getTransport() const noexcept { return transport; }
+    // Audio thread only (tests read it with audio stopped).
+    const QRBMidiLearnTable& getAudioMidiMap() const noexcept { return audioMidiMap; }
+
+    // Emitted on the message thread.
+    QRBSignals::Signal<void()> parameterAvailabilityChanged;
+    QRBSignals::Signal<void()> midiMapChanged;
+
+private:
+    static BusesProperties makeBuses();
+    void createParameters();
+    bool canReuseDSPHost (double sampleRate, int blockSize, int inputs, int outputs) const;
+    void applyLayoutToParameters (int inputs, int outputs);
+    void collectMidiEvents (const juce::MidiBuffer& midi, int n);
+    void publishLearnedMap();
+    void updateHostData();
+    void processSubBlock (std::size_t firstEvent, std::size_t endEvent, int start, int length, int chunkStart);
+    void processChunk (juce::AudioBuffer<float>& buffer, int chunkStart, int length, int hostInputs, int hostOutputs, std::size_t& nextEvent);
+    void readParameterValues (bool withBypass);
+    void pushParameterValuesToDSP();
+    void advanceTransport (int start);
+    void reportMidiChanges();
+    void requestDSPChangePoll();
+    // Message thread: the begin/end gesture and value of every parameter MIDI changed.
+    void reportMidiChangedParameters();
+
+    std::shared_ptr<LRKPublicDSP> dspHost;
+    LRKPublicDSP::EngineFactory engineFactory;
+
+    FunctionQueue<QRBAudioProcessorEditor> editorTimerQueue { true };
+    FunctionQueue<QRBAudioProcessorEditor> editorRenderQueue { true };
+    FunctionQueue<QRBAudioProcessor> audioThreadQueue { false };
+
+    std::unique_ptr<LRKAudioBuffer<float>> inputBuffer;
+    std::unique_ptr<LRKAudioBuffer<float>> outputBuffer;
+    int preparedBlockSize = 0;
+
+    std::array<QRBAudioParameter*, parameterCount> parameters {};
+    std::array<QRBAudioParameterUI*, parameterCount> parameterUIs {};
+
+    QRBPluginState pluginState;
+    QRBUndoManager undoManager;
+
+    std::shared_ptr<CPUUsage> cpuUsage;
+    QRBTransportRecord transport;
+    std::array<DSPValue, parameterCount> dspValues {};
+    std::array<DSPValue, parameterCount> dspPreviousValues {};
+    LRKChecked<BypassState> bypassState;
+
+    LockFreeAsyncUpdateQueue asyncUpdateQueue;
+
+    std::atomic<bool> midiLearnActive { false };
+    std::atomic<int32_t> midiLearnTarget { -1 };
+    QRBMidiLearnTable audioMidiMap;
+
+    // Per block, sized at preparation.
+    QRBParameterEventTable eventTable;
+    std::array<bool, parameterCount> midiChangedInBlock {};
+
+    // Learned maps on their way to the message thread; a slot is reused only after the queue has
+    // run the function that reads it.
+    static constexpr int learnedMapSlots = QRBFunctionQueue<QRBLockFreeAsyncUpdateQueue>::capacity;
+    std::array<QRBMidiLearnTable, learnedMapSlots> learnedMaps {};
+    int nextLearnedMap = 0;
+
+    // The transport at the start of the block, from which each sub-block's start is computed.
+    double blockStartTimeSeconds = 0.0;
+    double blockStartPpq = 0.0;
+    // Engine swaps of the DSP host already handed to the message thread.
+    uint32_t swapsSeen = 0;
+    std::atomic<bool> dspChangePollRequested { false };
+};

@@ -1,0 +1,7 @@
+#include "core/processor/QRBEditorReceivers.h"
+
+QRBEditorReceivers& editorReceivers()
+{
+    static QRBEditorReceivers receivers;
+    return receivers;
+}

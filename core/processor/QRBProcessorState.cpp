@@ -1,0 +1,66 @@
+#include "core/processor/QRBAudioProcessor.h"
+
+#include "core/parameters/QRBAudioParameter.h"
+#include "core/state/QRBStateBlob.h"
+
+#include <cmath>
+
+namespace
+{
+const char* const rootTag = "MYPLUGINSETTINGS";
+const char* const stateTag = "PluginState";
+// What a state saved before the version attribute existed is taken to be.
+const char* const unversionedStateVersion = "3.6.4";
+} // namespace
+
+void QRBAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    juce::XmlElement root (rootTag);
+    root.addChildElement (new juce::XmlElement (pluginState.getElement()));
+    for (auto* parameter : parameters)
+        root.setAttribute ("_" + parameter->getParameterID(), static_cast<double> (parameter->getValue()));
+    QRBStateBlob::write (root, destination);
+}
+
+void QRBAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto root = QRBStateBlob::read (data, sizeInBytes);
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (rootTag))
+        return;
+
+    for (auto* child : root->getChildIterator())
+    {
+        if (! child->getTagName().equalsIgnoreCase (stateTag))
+            continue;
+        if (child->getStringAttribute ("InstantiationVersion").isEmpty())
+            child->setAttribute ("InstantiationVersion", unversionedStateVersion);
+        pluginState.loadFrom (*child);
+        break;
+    }
+
+    for (auto* parameter : parameters)
+    {
+        float value = parameter->getValue();
+        const auto name = "_" + parameter->getParameterID();
+        if (root->hasAttribute (name))
+        {
+            // "nan", "inf" or a number too large for a float would reach the parameter as a
+            // non-finite value: such an attribute is ignored.
+            const auto stored = static_cast<float> (root->getDoubleAttribute (name));
+            if (std::isfinite (stored))
+                value = stored;
+        }
+        parameter->setValue (value);
+        parameter->sendValueChangedMessageToListeners (value);
+    }
+}
+
+void QRBAudioProcessor::midiMapUpdated()
+{
+    const auto table = QRBMidiLearnTable::fromMap (pluginState.getMidiMap());
+    audioThreadQueue.push ([table] (QRBAudioProcessor* processor) {
+        if (processor != nullptr)
+            processor->audioMidiMap = table;
+    });
+    midiMapChanged.emit();
+}

@@ -1,0 +1,212 @@
+#include "ProcessorHarness.h"
+
+#include "core/processor/QRBDryEngine.h"
+#include "core/processor/QRBEngineFactory.h"
+#include "product/tables/LRK0047Params.h"
+
+using namespace lrk::test;
+
+namespace
+{
+juce::AudioProcessor::BusesLayout layoutOf (juce::AudioChannelSet in, juce::AudioChannelSet out)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
+}
+} // namespace
+
+TEST_F (ProcessorTest, HasTheSixtyNineParametersWithDecimalIdsNamesAndTableDefaults)
+{
+    const auto& list = processor->getParameters();
+    ASSERT_EQ (list.size(), 69);
+    for (int j = 0; j < 69; ++j)
+    {
+        auto* p = dynamic_cast<QRBAudioParameter*> (list[j]);
+        ASSERT_NE (p, nullptr);
+        const auto& record = LRK0047Params::parameterSpec (static_cast<unsigned> (j));
+        EXPECT_EQ (p->getParameterID(), juce::String (j));
+        EXPECT_EQ (p->getParameterIndex(), j);
+        EXPECT_EQ (p->getName (100), juce::String::fromUTF8 (record.name));
+        EXPECT_EQ (p->getVersionHint(), record.versionHint);
+        EXPECT_EQ (p->getPlainValue(), LRK0047Params::constrain (static_cast<unsigned> (j), record.defaultValue)) << j;
+    }
+}
+
+TEST_F (ProcessorTest, NamesAndHostFacingAnswers)
+{
+    EXPECT_EQ (processor->getName(), "RV47");
+    EXPECT_EQ (processor->getAlternateDisplayNames().size(), 6);
+    EXPECT_EQ (processor->getAlternateDisplayNames()[0], "Lrk RV47 3");
+    EXPECT_EQ (processor->getAlternateDisplayNames()[1], "RV47 3");
+    EXPECT_EQ (processor->getAlternateDisplayNames()[2], "RV 3");
+    EXPECT_EQ (processor->getAlternateDisplayNames()[3], "RV3");
+    EXPECT_EQ (processor->getPageFileName(), "DigiPageTable.xml");
+    EXPECT_TRUE (processor->acceptsMidi());
+    EXPECT_FALSE (processor->producesMidi());
+    EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (processor->getNumPrograms(), 1);
+    EXPECT_EQ (processor->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (processor->getTotalNumOutputChannels(), 2);
+}
+
+TEST_F (ProcessorTest, SupportsMonoOrStereoIntoStereoOnly)
+{
+    using S = juce::AudioChannelSet;
+    struct Case
+    {
+        S in, out;
+        bool supported;
+    };
+    const Case cases[] = {
+        { S::stereo(), S::stereo(), true },          { S::mono(), S::stereo(), true },
+        { S::stereo(), S::mono(), false },           { S::mono(), S::mono(), false },
+        { S::disabled(), S::stereo(), false },       { S::discreteChannels (2), S::stereo(), false },
+        { S::stereo(), S::discreteChannels (2), false }, { S::create5point1(), S::stereo(), false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (processor->checkBusesLayoutSupported (layoutOf (c.in, c.out)), c.supported)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+}
+
+TEST (ProcessorWrapper, UnderVst3MonoIntoStereoIsRefusedAndUnderAaxThereAreStillSixtyNineParameters)
+{
+    juce::ScopedJuceInitialiser_GUI runtime;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    auto vst3 = std::make_unique<QRBAudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_AAX);
+    auto aax = std::make_unique<QRBAudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    EXPECT_FALSE (vst3->checkBusesLayoutSupported (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
+    EXPECT_TRUE (vst3->checkBusesLayoutSupported (layoutOf (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo())));
+    EXPECT_EQ (aax->getParameters().size(), 69);
+    EXPECT_EQ (aax->wrapperType, juce::AudioProcessor::wrapperType_AAX);
+
+    aax->setRateAndBufferSizeDetails (48000.0, 64);
+    aax->prepareToPlay (48000.0, 64);
+    EXPECT_EQ (aax->getDSPHost()->getActiveDSP()->getWrapperType(), 5);
+}
+
+TEST_F (ProcessorTest, BeforeTheFirstPreparationBlocksAreLeftUntouched)
+{
+    const auto out = processBlock (32);
+    EXPECT_FLOAT_EQ (out.getSample (1, 31), 2.0f * 32.0f / 1000.0f);
+    EXPECT_TRUE (log->calls.empty());
+}
+
+TEST_F (ProcessorTest, SecondPreparationKeepsTheHostOnlyWhenItStillFits)
+{
+    prepare (48000.0, 256);
+    const auto* first = processor->getDSPHost().get();
+
+    struct Case
+    {
+        double rate;
+        int block;
+        int inputs;
+        bool keeps;
+    };
+    const Case cases[] = {
+        { 48000.0, 256, 2, true },
+        { 48000.0, 128, 2, true },
+        { 48000.0, 512, 2, false },
+        { std::nextafter (48000.0, 0.0), 256, 2, false },
+        { 48000.0, 256, 1, false },
+    };
+    for (const auto& c : cases)
+    {
+        prepare (48000.0, 256); // back to a host built for these settings
+        const auto* before = processor->getDSPHost().get();
+        prepare (c.rate, c.block, c.inputs);
+        EXPECT_EQ (processor->getDSPHost().get() == before, c.keeps) << c.rate << " " << c.block << " " << c.inputs;
+    }
+    (void) first;
+}
+
+TEST_F (ProcessorTest, HqModeAtPreparationBuildsTheHostInHqMode)
+{
+    parameter (48).setValue (1.0f);
+    prepare (48000.0, 64);
+    EXPECT_TRUE (processor->getDSPHost()->isActiveHQ());
+
+    auto plain = std::make_unique<QRBAudioProcessor>();
+    plain->setRateAndBufferSizeDetails (48000.0, 64);
+    plain->prepareToPlay (48000.0, 64);
+    EXPECT_FALSE (plain->getDSPHost()->isActiveHQ());
+}
+
+TEST_F (ProcessorTest, ChannelTypesAndWrapperTypeReachTheEngine)
+{
+    prepare (44100.0, 64, 1);
+    processBlock (64);
+    EXPECT_EQ (log->channelTypes, (LRKChannelTypeList { 3 }));
+    EXPECT_EQ (log->wrapperType, 0);
+
+    prepare (44100.0, 64, 2);
+    processBlock (64);
+    EXPECT_EQ (log->channelTypes, (LRKChannelTypeList { 1, 2 }));
+}
+
+TEST_F (ProcessorTest, LayoutForcedParametersAreRecomputedAtEveryFullPreparation)
+{
+    // Input modes are forced to 0 for mono input, and free again for stereo.
+    parameter (33).setValueNotifyingHost (1.0f);
+    prepare (48000.0, 64, 1);
+    EXPECT_EQ (parameter (33).getPlainValue(), 0.0f);
+    EXPECT_FALSE (parameter (33).isEnabled());
+    parameter (33).setValue (1.0f);
+    EXPECT_EQ (parameter (33).getPlainValue(), 0.0f);
+
+    prepare (48000.0, 64, 2);
+    EXPECT_TRUE (parameter (33).isEnabled());
+    parameter (33).setValue (1.0f);
+    EXPECT_GT (parameter (33).getPlainValue(), 0.0f);
+
+    prepare (44100.0, 64, 1);
+    EXPECT_FALSE (parameter (33).isEnabled());
+    EXPECT_EQ (parameter (33).getPlainValue(), 0.0f);
+}
+
+TEST_F (ProcessorTest, DryAudioPassesThroughTheProductFactory)
+{
+    processor->setEngineFactory (makeEngineFactory());
+    for (int inputs : { 2, 1 })
+    {
+        prepare (48000.0, 128, inputs);
+        const auto out = processBlock (128);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 128; i += 17)
+                EXPECT_FLOAT_EQ (out.getSample (c, i), static_cast<float> ((inputs == 1 ? 1 : c + 1) * (i + 1)) / 1000.0f)
+                    << inputs << " inputs, channel " << c << " frame " << i;
+    }
+}
+
+TEST_F (ProcessorTest, OversizedHostBlocksAreProcessedInChunksOfThePreparedSize)
+{
+    prepare (48000.0, 64);
+    log->calls.clear();
+    const auto out = processBlock (200);
+    ASSERT_EQ (log->calls.size(), 4u);
+    EXPECT_EQ (log->calls[0].frames, 64u);
+    EXPECT_EQ (log->calls[1].frames, 64u);
+    EXPECT_EQ (log->calls[2].frames, 64u);
+    EXPECT_EQ (log->calls[3].frames, 8u);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 200; i += 13)
+            EXPECT_FLOAT_EQ (out.getSample (c, i), static_cast<float> ((c + 1) * (i + 1)) / 1000.0f);
+}
+
+TEST_F (ProcessorTest, AHostBufferWithFewerChannelsThanTheBusesIsReadAndWrittenOnlyWhereItExists)
+{
+    prepare (48000.0, 64);
+    juce::AudioBuffer<float> single (1, 64);
+    for (int i = 0; i < 64; ++i)
+        single.setSample (0, i, 0.25f);
+    juce::AudioBuffer<float> none (0, 64);
+    juce::MidiBuffer midi;
+    processor->processBlock (single, midi);
+    processor->processBlock (none, midi);
+    EXPECT_FLOAT_EQ (single.getSample (0, 10), 0.25f);
+}
