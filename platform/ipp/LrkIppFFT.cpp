@@ -32,6 +32,12 @@ struct Fftw<float>
     static void executeR2C(Plan p, float* in, Complex* out) { fftwf_execute_dft_r2c(p, in, out); }
     static void executeC2R(Plan p, Complex* in, float* out) { fftwf_execute_dft_c2r(p, in, out); }
     static void executeDft(Plan p, Complex* in, Complex* out) { fftwf_execute_dft(p, in, out); }
+    static Plan planSplit(int n, float* ri, float* ii, float* ro, float* io, unsigned flags)
+    {
+        fftwf_iodim dim{n, 1, 1};
+        return fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, ri, ii, ro, io, flags);
+    }
+    static void executeSplit(Plan p, float* ri, float* ii, float* ro, float* io) { fftwf_execute_split_dft(p, ri, ii, ro, io); }
 };
 
 template <>
@@ -48,6 +54,12 @@ struct Fftw<double>
     static void executeR2C(Plan p, double* in, Complex* out) { fftw_execute_dft_r2c(p, in, out); }
     static void executeC2R(Plan p, Complex* in, double* out) { fftw_execute_dft_c2r(p, in, out); }
     static void executeDft(Plan p, Complex* in, Complex* out) { fftw_execute_dft(p, in, out); }
+    static Plan planSplit(int n, double* ri, double* ii, double* ro, double* io, unsigned flags)
+    {
+        fftw_iodim dim{n, 1, 1};
+        return fftw_plan_guru_split_dft(1, &dim, 0, nullptr, ri, ii, ro, io, flags);
+    }
+    static void executeSplit(Plan p, double* ri, double* ii, double* ro, double* io) { fftw_execute_split_dft(p, ri, ii, ro, io); }
 };
 
 // Measured plans beat FFTW's estimate by 10 to 30 % up to 256 points on our machines and by
@@ -285,21 +297,40 @@ struct RealPlans
     bool valid() const { return forward[0] && forward[1] && inverse[0] && inverse[1]; }
 };
 
-// FFTW's split-array plans only accept new arrays with the separation between re and im they were
-// planned with, so split data passes through an interleaved work buffer of the layer's own.
+// FFTW's split-array plans only accept new arrays with the re/im separation they were planned
+// with, so split data passes through the layer's work buffer. Up to 2048 points FFTW's split
+// transform runs on four work arrays filled and emptied by plain copies; above, its interleaved
+// transform is faster and the data is interleaved on the way in and out. The arrays sit one cache
+// line apart beyond their length, so that their addresses never differ by a multiple of 4 KiB.
+inline constexpr int splitMaxOrder = 11;
+
+template <typename T>
+std::size_t complexStride(int order)
+{
+    return (std::size_t(1) << order) + 64 / sizeof(T);
+}
+
 template <typename T>
 struct ComplexPlans
 {
     using Plan = typename Fftw<T>::Plan;
-    Plan forward[2]{}; // work buffer first half -> second half, [aligned]
+    bool split;
+    Plan forward[2]{}; // [aligned work buffer]
 
-    explicit ComplexPlans(int order)
+    explicit ComplexPlans(int order) : split(order <= splitMaxOrder)
     {
         const int n = 1 << order;
-        Scratch<T> data{4 * std::size_t(n)};
-        auto* in = reinterpret_cast<typename Fftw<T>::Complex*>(data.p);
+        const std::size_t d = complexStride<T>(order);
+        Scratch<T> data{4 * d};
+        T* w = data.p;
         for (int a = 0; a < 2; ++a)
-            forward[a] = Fftw<T>::planDft(n, in, in + n, planFlags(order, a == 1));
+        {
+            if (split)
+                forward[a] = Fftw<T>::planSplit(n, w, w + d, w + 2 * d, w + 3 * d, planFlags(order, a == 1));
+            else
+                forward[a] = Fftw<T>::planDft(n, reinterpret_cast<typename Fftw<T>::Complex*>(w),
+                                              reinterpret_cast<typename Fftw<T>::Complex*>(w + 2 * d), planFlags(order, a == 1));
+        }
     }
 
     bool valid() const { return forward[0] && forward[1]; }
@@ -360,9 +391,9 @@ Status getSize(bool real, int order, int flag, int* specBytes, int* initBytes, i
     *specBytes = int(sizeof(Spec));
     *initBytes = 0;
     // Real transforms pass FFTW's n/2 + 1 bins through the work buffer; complex ones use it as the
-    // interleaved input and output of an out-of-place transform.
+    // input and output arrays of an out-of-place transform.
     const std::size_t n = std::size_t(1) << order;
-    *workBytes = int((real ? n + 2 : 4 * n) * sizeof(T));
+    *workBytes = int((real ? n + 2 : 4 * complexStride<T>(order)) * sizeof(T));
     return ok;
 }
 
@@ -468,11 +499,25 @@ Status complexSplit(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const Sp
     }
     const int n = spec->n;
     T* w = reinterpret_cast<T*>(work);
-    T* out = w + 2 * n;
-    interleave(srcRe, srcIm, w, n, T(1));
-    auto* in = reinterpret_cast<typename Fftw<T>::Complex*>(w);
-    Fftw<T>::executeDft(spec->plans->forward[Fftw<T>::aligned(w) ? 1 : 0], in, in + n);
-    deinterleave(out, dstRe, dstIm, n);
+    const std::size_t d = complexStride<T>(spec->order);
+    const auto& plans = *spec->plans;
+    const int variant = Fftw<T>::aligned(w) ? 1 : 0;
+    if (plans.split)
+    {
+        const std::size_t bytes = std::size_t(n) * sizeof(T);
+        std::memcpy(w, srcRe, bytes);
+        std::memcpy(w + d, srcIm, bytes);
+        Fftw<T>::executeSplit(plans.forward[variant], w, w + d, w + 2 * d, w + 3 * d);
+        std::memcpy(dstRe, w + 2 * d, bytes);
+        std::memcpy(dstIm, w + 3 * d, bytes);
+    }
+    else
+    {
+        using Complex = typename Fftw<T>::Complex;
+        interleave(srcRe, srcIm, w, n, T(1));
+        Fftw<T>::executeDft(plans.forward[variant], reinterpret_cast<Complex*>(w), reinterpret_cast<Complex*>(w + 2 * d));
+        deinterleave(w + 2 * d, dstRe, dstIm, n);
+    }
     return ok;
 }
 } // namespace

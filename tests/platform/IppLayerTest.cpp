@@ -189,3 +189,43 @@ TEST(IppLayer, TranscendentalsKeepIeeeSpecialValues)
     EXPECT_EQ(f[0], 1.0f);
     EXPECT_NEAR(g[2], std::sin(1.0f), 1e-7f);
 }
+
+TEST(IppLayer, ComplexSplitRoundTripInPlaceAtSmallAndLargeSizes)
+{
+    // Both sides of the layer's size split (plain copies up to 2048 points, interleaving above).
+    for (int order : {6, 11, 12, 14})
+    {
+        const int n = 1 << order;
+        int specBytes = 0, initBytes = 0, workBytes = 0;
+        lrkipp::fftComplexGetSizeF32(order, lrkipp::fftNoScaling, lrkipp::hintAccurate, &specBytes, &initBytes, &workBytes);
+        auto* specMemory = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(specBytes)));
+        auto* work = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(workBytes)));
+        lrkipp::FFTSpecComplexF32* spec = nullptr;
+        ASSERT_EQ(lrkipp::fftComplexInitF32(&spec, order, lrkipp::fftNoScaling, lrkipp::hintAccurate, specMemory, nullptr), lrkipp::ok);
+        const std::size_t size = std::size_t(n);
+        std::vector<float> re(size), im(size), r(size), i(size);
+        for (std::size_t t = 0; t < size; ++t)
+        {
+            re[t] = std::sin(0.1f * float(t));
+            im[t] = float(t % 5) - 2.0f;
+        }
+        // A unit impulse at t = 1 has X[k] = e^(-2 pi i k / n).
+        std::vector<float> impulseRe(size, 0.0f), impulseIm(size, 0.0f), xr(size), xi(size);
+        impulseRe[1] = 1.0f;
+        lrkipp::fftForwardComplexSplit(impulseRe.data(), impulseIm.data(), xr.data(), xi.data(), spec, work);
+        EXPECT_NEAR(xr[std::size_t(n / 4)], 0.0f, 1e-6f);
+        EXPECT_NEAR(xi[std::size_t(n / 4)], -1.0f, 1e-6f);
+
+        r = re;
+        i = im;
+        lrkipp::fftForwardComplexSplit(r.data(), i.data(), r.data(), i.data(), spec, work);
+        lrkipp::fftInverseComplexSplit(r.data(), i.data(), r.data(), i.data(), spec, work);
+        for (std::size_t t = 0; t < size; ++t)
+        {
+            ASSERT_NEAR(r[t] / float(n), re[t], 1e-5f) << "order " << order << " t " << t;
+            ASSERT_NEAR(i[t] / float(n), im[t], 1e-5f);
+        }
+        lrkipp::free(work);
+        lrkipp::free(specMemory);
+    }
+}
