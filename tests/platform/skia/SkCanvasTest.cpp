@@ -5,6 +5,7 @@
 #include "platform/skia/core/SkCanvas.h"
 #include "platform/skia/core/SkPath.h"
 #include "platform/skia/effects/SkGradientShader.h"
+#include "platform/skia/effects/SkImageFilters.h"
 #include "SkiaTestSupport.h"
 
 using lrk::skia::test::antiAliased;
@@ -142,6 +143,72 @@ TEST(SkCanvas, RgbaSurfacesGetRedFirst)
     rgba.surface->draw(target.canvas(), 0, 0, nullptr);
     EXPECT_EQ(target.at(2, 2)[2], 255);
     EXPECT_EQ(target.at(2, 2)[0], 0);
+}
+
+TEST(SkCanvas, EveryColourSourceHonoursTheByteOrder)
+{
+    // Solid paint, gradient, blurred mask and drop shadow all put red where the format keeps it.
+    const SkColor red = SK_ColorRED;
+    struct Source
+    {
+        const char* name;
+        void (*draw)(SkCanvas*, SkColor);
+    };
+    const Source sources[] = {
+        { "solid", [](SkCanvas* c, SkColor col) { SkPaint p; p.setColor(col); c->drawRect(SkRect::MakeWH(40, 40), p); } },
+        { "gradient",
+          [](SkCanvas* c, SkColor col) {
+              const SkPoint pts[2] = { { 0, 0 }, { 40, 0 } };
+              const SkColor cs[2] = { col, col };
+              SkPaint p;
+              p.setShader(SkGradientShader::MakeLinear(pts, cs, nullptr, 2, SkTileMode::kClamp));
+              c->drawRect(SkRect::MakeWH(40, 40), p);
+          } },
+        { "blur",
+          [](SkCanvas* c, SkColor col) {
+              SkPaint p;
+              p.setColor(col);
+              p.setMaskFilter(SkMaskFilter::MakeBlur(kNormal_SkBlurStyle, 1));
+              c->drawRect(SkRect::MakeLTRB(-10, -10, 50, 50), p);
+          } },
+        { "shadow",
+          [](SkCanvas* c, SkColor col) {
+              SkPaint layer;
+              layer.setImageFilter(SkImageFilters::DropShadowOnly(0, 0, 0, 0, col, nullptr));
+              c->saveLayer(nullptr, &layer);
+              SkPaint p;
+              p.setColor(SK_ColorWHITE);
+              c->drawRect(SkRect::MakeWH(40, 40), p);
+              c->restore();
+          } },
+    };
+    for (const auto& src : sources)
+        for (SkColorType ct : { kRGBA_8888_SkColorType, kBGRA_8888_SkColorType })
+        {
+            Raster r(40, 40, ct);
+            src.draw(r.canvas(), red);
+            const int redByte = ct == kRGBA_8888_SkColorType ? 0 : 2;
+            EXPECT_EQ(r.at(20, 20)[redByte], 255) << src.name;
+            EXPECT_EQ(r.at(20, 20)[2 - redByte], 0) << src.name;
+            EXPECT_EQ(r.at(20, 20)[3], 255) << src.name;
+        }
+}
+
+TEST(SkSurface, DrawsIntoACanvasWithAlphaAndMatrix)
+{
+    Raster source(10, 10, kRGBA_8888_SkColorType), target(40, 40, kRGBA_8888_SkColorType);
+    source.canvas()->drawColor(SK_ColorWHITE);
+    SkPaint half;
+    half.setAlphaf(0.5f);
+    target.canvas()->save();
+    target.canvas()->resetMatrix();
+    target.canvas()->translate(5, 7);
+    source.surface->draw(target.canvas(), 10, 10, &half);
+    target.canvas()->restore();
+    EXPECT_NEAR(target.alpha(20, 20), 128, 1);
+    EXPECT_EQ(target.alpha(14, 16), 0);
+    EXPECT_NEAR(target.alpha(15, 17), 128, 1);
+    EXPECT_EQ(target.alpha(25, 27), 0);
 }
 
 TEST(SkCanvas, HairlineIsOneDevicePixelWide)
