@@ -1,0 +1,91 @@
+#pragma once
+
+#include "dsp/easing/LRKEasingFloat.h"
+#include "dsp/easing/LRKResetCallbackList.h"
+#include "dsp/filters/LRKBiquadDesign.h"
+#include "vector/LRKArray.h"
+#include "vector/vLRK_biquad.h"
+
+#include <cstdint>
+#include <memory>
+
+// One-channel cascade of designed second-order sections. New coefficients are loaded (pending)
+// and reach the filter at the next block: without smoothing the filter restarts from silence
+// with them, with smoothing a second cascade runs the new coefficients and the output
+// crossfades to it over 150 ms (changes arriving meanwhile wait for the crossfade to end).
+//
+// Construction allocates; everything else runs on the owner's audio thread without allocating.
+// Neither copied nor moved: reset callbacks registered with an owner point at the filter.
+template <typename T>
+class LRKBiquad
+{
+public:
+    // capacity sections; n of process is at most blockSize when smoothing.
+    LRKBiquad(uint32_t capacity, uint32_t blockSize, double sampleRateHz, bool smoothing);
+    // One section, no smoothing.
+    LRKBiquad(uint32_t blockSize, double sampleRateHz);
+    ~LRKBiquad();
+
+    LRKBiquad(const LRKBiquad&) = delete;
+    LRKBiquad& operator=(const LRKBiquad&) = delete;
+
+    static uint32_t computeCoefficients(LRKBiquadSectionList& sections, double sampleRateHz, double frequencyHz,
+                                        double gainDb, double q, double order, int32_t type, bool invert)
+    {
+        return LRKBiquadDesign::computeCoefficients(sections, sampleRateHz, frequencyHz, gainDb, q, order, type, invert);
+    }
+
+    // Every loaded section back to pass-through, none loaded, pending.
+    void resetCoefficients();
+    // Appends count sections, each divided by its a0, after the loaded ones; sections beyond the
+    // capacity are dropped.
+    void setCoefficients(const LRKBiquadSectionList& sections, uint32_t count);
+    // resetCoefficients, then the design of these settings at the filter's rate.
+    void setParameters(double frequencyHz, double gainDb, double q, double order, int32_t type);
+    // Takes other's loaded sections (same capacity); pending.
+    void copyCoefficientsFrom(const LRKBiquad& other);
+
+    // In place.
+    void process(T* samples, uint32_t n);
+    void processSmoothed(T* samples, uint32_t n);
+    // Clears the filter state (both cascades while crossfading).
+    void reset();
+    // The next coefficient change is taken without a crossfade.
+    void skipSmoothing();
+
+    uint32_t getCapacity() const { return capacity; }
+    double getSampleRate() const { return sampleRate; }
+    bool isSmoothing() const { return smoothing != 0; }
+    bool isPending() const { return pending != 0; }
+    uint32_t getSectionCount() const { return sectionCount; }
+    // Five per section: b0, b1, b2, a1, a2, divided by a0.
+    const LRKArray<double>& getCoefficients() const { return coefficients; }
+    LRKBiquadSectionList& getDesignList() { return designList; }
+    // Null without smoothing.
+    LRKEasingFloat<T>* getCrossfadeSmoother() { return crossfadeSmoother.get(); }
+    const vLRK_biquad::Vectorized<T>& getMainFilter() const { return mainFilter; }
+
+private:
+    uint32_t capacity = 0;
+    double sampleRate = 0.0;
+    uint8_t smoothing = 0;
+    uint32_t sectionCount = 0;
+    LRKArray<double> coefficients;
+    LRKArray<T> work;
+    LRKBiquadSectionList designList;
+    vLRK_biquad::Vectorized<T> mainFilter;
+    std::unique_ptr<vLRK_biquad::Vectorized<T>> crossfadeFilter;
+    std::unique_ptr<LRKEasingFloat<T>> crossfadeSmoother;
+    uint8_t pending = 0;
+};
+
+extern template class LRKBiquad<float>;
+extern template class LRKBiquad<double>;
+
+// Appends member bound to filter to the owner's list and runs it once (skipSmoothing or reset).
+template <typename T>
+void registerBiquadCallback(LRKResetCallbackList& callbacks, void (LRKBiquad<T>::*member)(), LRKBiquad<T>& filter)
+{
+    callbacks.push_back([member, &filter] { (filter.*member)(); });
+    callbacks.back()();
+}
