@@ -51,7 +51,7 @@ public:
     size_t getResourceCacheLimit() const { return 0; }
     void setResourceCacheLimit(size_t) {}
     void flushAndSubmit() {}
-    void resetContext() {}
+    void resetContext(uint32_t = 0xffffffff) {}
     void abandonContext() {}
     void releaseResourcesAndAbandonContext() {}
 
