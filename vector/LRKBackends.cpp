@@ -1,5 +1,7 @@
 #include "vector/LRKBackends.h"
 
+#include "vector/avx/LRKAVX.h"
+#include "vector/avxfma/LRKAVXFMA.h"
 #include "vector/sse41/LRKSSE41.h"
 
 #include <cpuid.h>
@@ -135,9 +137,9 @@ LRKSIMD* createSIMD(int32_t level, bool fma)
     // Until they exist their levels run the 128-bit back-end; the comments name the classes due.
     switch (level >= 9 ? 9 : level)
     {
-    case 9: return fma ? static_cast<LRKSIMD*>(new LRKSSE41) : new LRKSSE41; // LRKAVX512F : LRKAVX
-    case 8: return fma ? static_cast<LRKSIMD*>(new LRKSSE41) : new LRKSSE41; // LRKAVX2FMA : LRKAVX
-    case 7: return fma ? static_cast<LRKSIMD*>(new LRKSSE41) : new LRKSSE41; // LRKAVXFMA : LRKAVX
+    case 9: return fma ? static_cast<LRKSIMD*>(new LRKSSE41) : new LRKAVX; // LRKAVX512F : LRKAVX
+    case 8: return fma ? static_cast<LRKSIMD*>(new LRKSSE41) : new LRKAVX; // LRKAVX2FMA : LRKAVX
+    case 7: return fma ? static_cast<LRKSIMD*>(new LRKAVXFMA) : new LRKAVX;
     case 6:
     case 5: return new LRKSSE41;
     default: return nullptr;

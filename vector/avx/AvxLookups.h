@@ -1,0 +1,163 @@
+#pragma once
+
+// Table lookups (clamped or extrapolated linear interpolation) and three-point quadratic
+// interpolation of the 256-bit back-ends. Steps of four registers: every input of a step is read
+// first, then the indices are formed, the table entries gathered one by one through aligned
+// scratch arrays (AVX has no gather) and the outputs written, so out may be the input array. The
+// main loop's products and sums go through the arithmetic policy Ar; the remainder runs element by
+// element with separate multiplies and adds. Internal linkage: see AvxSupport.h.
+
+#include "vector/avx/AvxSupport.h"
+
+namespace lrk_avx
+{
+namespace
+{
+// Lane-wise truncation of whole-number values to 32-bit indices.
+inline void storeIndices(int32_t* indices, __m256 v) { _mm256_store_si256(reinterpret_cast<__m256i*>(indices), _mm256_cvttps_epi32(v)); }
+inline void storeIndices(int32_t* indices, __m256d v) { _mm_store_si128(reinterpret_cast<__m128i*>(indices), _mm256_cvttpd_epi32(v)); }
+
+// Truncation toward zero as the processor converts: NaN and out of range give INT32_MIN.
+inline int32_t truncateToIndex(float x) { return _mm_cvttss_si32(_mm_set_ss(x)); }
+inline int32_t truncateToIndex(double x) { return _mm_cvttsd_si32(_mm_set_sd(x)); }
+
+template <typename T>
+struct LookupConstants
+{
+    RegOf<T> scale, offset, zero, last, slope0, slopeN;
+    uint32_t lastIndex;
+};
+
+// One register of positions x: p = scale*x + offset, c = min(max(p, 0), last) (NaN gives 0),
+// k = trunc(c), f = c - k, a = table[k], b = table[min(k + 1, last)], out = a + f*(b - a); the
+// extrapolating form adds the part of p below 0 times the first slope and the part above last
+// times the last slope.
+template <typename Ar, bool Extrapolate, typename T>
+RegOf<T> lookupRegister(RegOf<T> x, const LookupConstants<T>& k, const T* table)
+{
+    using R = Reg<T>;
+    constexpr uint32_t L = R::lanes;
+    const auto p = Ar::madd(k.scale, x, k.offset);
+    const auto low = vmax(p, k.zero);
+    const auto c = vmin(low, k.last);
+    const auto whole = vtrunc(c);
+    const auto f = vsub(c, whole);
+    alignas(32) int32_t index[8];
+    alignas(32) T at[L];
+    alignas(32) T next[L];
+    storeIndices(index, whole);
+    for (uint32_t l = 0; l < L; ++l)
+    {
+        const auto i = static_cast<uint32_t>(index[l]);
+        at[l] = table[i];
+        next[l] = table[i < k.lastIndex ? i + 1 : k.lastIndex];
+    }
+    const auto a = R::template load<true>(at);
+    const auto slope = vsub(R::template load<true>(next), a);
+    if constexpr (!Extrapolate)
+        return Ar::madd(f, slope, a);
+    else
+    {
+        const auto below = vsub(p, low);
+        const auto above = vsub(p, vmin(p, k.last));
+        if constexpr (Ar::fused)
+            return Ar::madd(f, slope, Ar::madd(above, k.slopeN, Ar::madd(below, k.slope0, a)));
+        else
+            return vadd(vmul(f, slope), vadd(a, vadd(vmul(below, k.slope0), vmul(above, k.slopeN))));
+    }
+}
+
+template <typename T>
+T lookupElement(T x, T scale, T offset, const T* table, uint32_t lastIndex, T last, bool extrapolate, T slope0, T slopeN)
+{
+    const T p = scale * x + offset;
+    if (!(p >= T(0)))
+        return extrapolate ? p * slope0 + table[0] : table[0];
+    if (p >= last)
+        return extrapolate ? (p - last) * slopeN + table[lastIndex] : table[lastIndex];
+    const auto i = static_cast<uint32_t>(truncateToIndex(p));
+    const T f = p - T(i);
+    return (T(1) - f) * table[i] + f * table[i + 1];
+}
+
+template <typename Ar, bool Extrapolate, typename T>
+void lookupArray(const T* in, T scale, T offset, const T* table, uint32_t tableSize, T* out, uint32_t count)
+{
+    using R = Reg<T>;
+    constexpr uint32_t L = R::lanes;
+    const uint32_t lastIndex = tableSize - 1;
+    const T last = static_cast<T>(lastIndex);
+    const T slope0 = Extrapolate ? table[1] - table[0] : T(0);
+    const T slopeN = Extrapolate ? table[lastIndex] - table[lastIndex - 1] : T(0);
+    const LookupConstants<T> k{R::set1(scale), R::set1(offset), R::zero(), R::set1(last), R::set1(slope0), R::set1(slopeN), lastIndex};
+    runFrame<4 * L, 4 * L>(
+        count, addressBits(in, out),
+        [&](auto al, size_t i) {
+            constexpr bool A = decltype(al)::value;
+            RegOf<T> x[4];
+            for (uint32_t r = 0; r < 4; ++r)
+                x[r] = R::template load<A>(in + i + r * L);
+            for (uint32_t r = 0; r < 4; ++r)
+                R::template store<A>(out + i + r * L, lookupRegister<Ar, Extrapolate, T>(x[r], k, table));
+        },
+        [&](size_t j) { out[j] = lookupElement(in[j], scale, offset, table, lastIndex, last, Extrapolate, slope0, slopeN); });
+}
+
+// The parabola through table[k - 1], table[k], table[k + 1] at pos, k = max(trunc(pos), 1):
+// f = pos - k, g = f*f, ((g + f)*table[k + 1] + (g - f)*table[k - 1])*0.5 + (table[k] - g*table[k]).
+template <typename Ar, typename T>
+RegOf<T> quadraticRegister(RegOf<T> pos, const T* table)
+{
+    using R = Reg<T>;
+    constexpr uint32_t L = R::lanes;
+    const auto one = R::set1(T(1));
+    const auto whole = vmax(vtrunc(pos), one); // NaN gives 1
+    const auto f = vsub(pos, whole);
+    const auto g = vmul(f, f);
+    alignas(32) int32_t index[8];
+    alignas(32) T before[L];
+    alignas(32) T at[L];
+    alignas(32) T after[L];
+    storeIndices(index, whole);
+    for (uint32_t l = 0; l < L; ++l)
+    {
+        const T* t = table + index[l];
+        before[l] = t[-1];
+        at[l] = t[0];
+        after[l] = t[1];
+    }
+    const auto u = R::template load<true>(before);
+    const auto w = R::template load<true>(at);
+    const auto z = R::template load<true>(after);
+    const auto s = Ar::madd(vsub(g, f), u, vmul(vadd(g, f), z));
+    const auto c = Ar::nmadd(w, g, w);
+    return Ar::madd(s, R::set1(T(0.5)), c);
+}
+
+template <typename Ar, typename T>
+void quadraticArray(const T* table, const T* positions, T* out, uint32_t count)
+{
+    using R = Reg<T>;
+    constexpr uint32_t L = R::lanes;
+    runFrame<4 * L, 4 * L>(
+        count, addressBits(table, positions, out),
+        [&](auto al, size_t i) {
+            constexpr bool A = decltype(al)::value;
+            RegOf<T> p[4];
+            for (uint32_t r = 0; r < 4; ++r)
+                p[r] = R::template load<A>(positions + i + r * L);
+            for (uint32_t r = 0; r < 4; ++r)
+                R::template store<A>(out + i + r * L, quadraticRegister<Ar, T>(p[r], table));
+        },
+        [&](size_t j) {
+            const T x = positions[j];
+            int32_t k = truncateToIndex(x);
+            if (k <= 1)
+                k = 1; // NaN included
+            const T f = x - T(k);
+            const T g = f * f;
+            out[j] = ((g - f) * table[k - 1] + (g + f) * table[k + 1]) * T(0.5) + (T(1) - g) * table[k];
+        });
+}
+} // namespace
+} // namespace lrk_avx

@@ -1,0 +1,339 @@
+#pragma once
+
+// Data movement, the 32-bit integer kernels, integer times real, the biquad cascade, the index sort
+// and the control register of the 256-bit back-ends. Nothing here fuses a product into a sum, so
+// both back-ends give the same bits. Integer arithmetic stays in 128-bit registers: AVX has none
+// wider. Internal linkage: see AvxSupport.h.
+
+#include "vector/avx/AvxSupport.h"
+
+namespace lrk_avx
+{
+namespace
+{
+constexpr uint32_t denormalsAreZeroBit = 0x0040u; // MXCSR bit 6
+constexpr uint32_t flushToZeroBit = 0x8000u;      // MXCSR bit 15
+constexpr uint32_t definedMxcsrBits = 0xFFFFu;    // loading a set bit 16..31 raises a general-protection fault
+
+inline void setFlushDenormalsOf(bool on)
+{
+    if (on)
+    {
+        _mm_setcsr(_mm_getcsr() | denormalsAreZeroBit);
+        _mm_setcsr(_mm_getcsr() | flushToZeroBit);
+    }
+    else
+    {
+        _mm_setcsr(_mm_getcsr() & ~denormalsAreZeroBit);
+        _mm_setcsr(_mm_getcsr() & ~flushToZeroBit);
+    }
+}
+
+// One register per step; the remainder gets copies of the value's bits.
+template <typename T>
+void fillWith(T* out, T value, uint32_t count)
+{
+    using R = Reg<T>;
+    const auto v = R::set1(value);
+    runFrame<R::lanes, R::lanes>(
+        count, addressBits(out), [&](auto a, size_t i) { R::template store<decltype(a)::value>(out + i, v); },
+        [&](size_t k) { out[k] = value; });
+}
+
+// a[i] <-> b[i]; a register at a time, then single elements. a and b are the same array or disjoint.
+template <typename T>
+void swapArrays(T* a, T* b, uint32_t count)
+{
+    using R = Reg<T>;
+    constexpr uint32_t L = R::lanes;
+    uint32_t i = 0;
+    for (; count - i >= L; i += L)
+    {
+        const auto x = R::template load<false>(a + i);
+        const auto y = R::template load<false>(b + i);
+        R::template store<false>(a + i, y);
+        R::template store<false>(b + i, x);
+    }
+    for (; i < count; ++i)
+    {
+        const T t = a[i];
+        a[i] = b[i];
+        b[i] = t;
+    }
+}
+
+// Pairs split by shuffles (bits copied unchanged, NaN payloads included), then single pairs.
+inline void splitPairs(const float* src, float* first, float* second, uint32_t pairs)
+{
+    uint32_t i = 0;
+    for (; pairs - i >= 8; i += 8)
+    {
+        const __m256 lo = _mm256_loadu_ps(src + 2 * i);     // p0 p1 | p2 p3
+        const __m256 hi = _mm256_loadu_ps(src + 2 * i + 8); // p4 p5 | p6 p7
+        const __m256 outer = _mm256_permute2f128_ps(lo, hi, 0x20); // p0 p1 | p4 p5
+        const __m256 inner = _mm256_permute2f128_ps(lo, hi, 0x31); // p2 p3 | p6 p7
+        _mm256_storeu_ps(first + i, _mm256_shuffle_ps(outer, inner, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm256_storeu_ps(second + i, _mm256_shuffle_ps(outer, inner, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    for (; i < pairs; ++i)
+    {
+        first[i] = src[2 * i];
+        second[i] = src[2 * i + 1];
+    }
+}
+
+inline void splitPairs(const double* src, double* first, double* second, uint32_t pairs)
+{
+    uint32_t i = 0;
+    for (; pairs - i >= 4; i += 4)
+    {
+        const __m256d lo = _mm256_loadu_pd(src + 2 * i);     // p0 | p1
+        const __m256d hi = _mm256_loadu_pd(src + 2 * i + 4); // p2 | p3
+        const __m256d outer = _mm256_permute2f128_pd(lo, hi, 0x20); // p0 | p2
+        const __m256d inner = _mm256_permute2f128_pd(lo, hi, 0x31); // p1 | p3
+        _mm256_storeu_pd(first + i, _mm256_unpacklo_pd(outer, inner));
+        _mm256_storeu_pd(second + i, _mm256_unpackhi_pd(outer, inner));
+    }
+    for (; i < pairs; ++i)
+    {
+        first[i] = src[2 * i];
+        second[i] = src[2 * i + 1];
+    }
+}
+
+// 16 integers per step in four 128-bit operations, then element by element with the same wrapping.
+template <typename Vec, typename Scalar>
+void mapInt(const int32_t* in, int32_t* out, uint32_t count, Vec vec, Scalar scalar)
+{
+    runFrame<16, 4>(
+        count, addressBits(in, out),
+        [&](auto a, size_t i) {
+            auto* o = reinterpret_cast<__m128i*>(out + i);
+            const auto* p = reinterpret_cast<const __m128i*>(in + i);
+            if constexpr (decltype(a)::value)
+                _mm_store_si128(o, vec(_mm_load_si128(p)));
+            else
+                _mm_storeu_si128(o, vec(_mm_loadu_si128(p)));
+        },
+        [&](size_t k) { out[k] = scalar(in[k]); });
+}
+
+// (T)a[i] * b[i], truncated toward zero; the processor's conversion gives INT32_MIN for NaN and for
+// products outside the int32 range. Vectorised where out overlaps no input other than a, in place.
+inline void multiplyIntByRealOf(const int32_t* a, const double* b, int32_t* out, uint32_t count)
+{
+    uint32_t k = 0;
+    if ((out == a || !rangesOverlap(out, a, count)) && !rangesOverlap(out, b, count))
+        for (; count - k >= 4; k += 4)
+        {
+            const __m256d x = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm256_cvttpd_epi32(_mm256_mul_pd(x, _mm256_loadu_pd(b + k))));
+        }
+    for (; k < count; ++k)
+        out[k] = _mm_cvttsd_si32(_mm_set_sd(double(a[k]) * b[k]));
+}
+
+inline void multiplyIntByRealOf(const int32_t* a, const float* b, int32_t* out, uint32_t count)
+{
+    uint32_t k = 0;
+    if ((out == a || !rangesOverlap(out, a, count)) && !rangesOverlap(out, b, count))
+        for (; count - k >= 8; k += 8)
+        {
+            const __m256 x = _mm256_cvtepi32_ps(_mm256_castps_si256(_mm256_loadu_ps(reinterpret_cast<const float*>(a + k))));
+            const __m256i r = _mm256_cvttps_epi32(_mm256_mul_ps(x, _mm256_loadu_ps(b + k)));
+            _mm256_storeu_ps(reinterpret_cast<float*>(out + k), _mm256_castsi256_ps(r));
+        }
+    for (; k < count; ++k)
+        out[k] = _mm_cvttss_si32(_mm_set_ss(float(a[k]) * b[k]));
+}
+
+// Biquad sections (transposed direct form II): y = b0 x + s1; s1 = (b1 x + s2) - a1 y; s2 = b2 x - a2 y.
+// Groups of four sections run sample by sample with their state in registers; a section's output
+// sequence depends only on its input sequence, so this gives exactly the sample-major results.
+template <typename T>
+void runBiquads(T* data, uint32_t count, const T* coefficients, T* state, uint32_t sections)
+{
+    uint32_t j = 0;
+    for (; j + 4 <= sections; j += 4)
+    {
+        const T* c = coefficients + 6 * j;
+        T* s = state + 2 * j;
+        T s00 = s[0], s01 = s[1], s10 = s[2], s11 = s[3], s20 = s[4], s21 = s[5], s30 = s[6], s31 = s[7];
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            T x = data[i];
+            T y = x * c[0] + s00;
+            s00 = (x * c[1] + s01) - y * c[4];
+            s01 = c[2] * x - y * c[5];
+            x = y;
+            y = x * c[6] + s10;
+            s10 = (x * c[7] + s11) - y * c[10];
+            s11 = c[8] * x - y * c[11];
+            x = y;
+            y = x * c[12] + s20;
+            s20 = (x * c[13] + s21) - y * c[16];
+            s21 = c[14] * x - y * c[17];
+            x = y;
+            y = x * c[18] + s30;
+            s30 = (x * c[19] + s31) - y * c[22];
+            s31 = c[20] * x - y * c[23];
+            data[i] = y;
+        }
+        s[0] = s00, s[1] = s01, s[2] = s10, s[3] = s11, s[4] = s20, s[5] = s21, s[6] = s30, s[7] = s31;
+    }
+    for (; j < sections; ++j)
+    {
+        const T* c = coefficients + 6 * j;
+        T* s = state + 2 * j;
+        T s0 = s[0], s1 = s[1];
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const T x = data[i];
+            const T y = x * c[0] + s0;
+            s0 = (x * c[1] + s1) - y * c[4];
+            s1 = c[2] * x - y * c[5];
+            data[i] = y;
+        }
+        s[0] = s0, s[1] = s1;
+    }
+}
+
+// ---- Index sort: introspective sort under an order that puts NaN last in both directions ----
+
+template <typename T>
+struct AscendingNaNLast
+{
+    const T* v;
+    bool operator()(int32_t p, int32_t q) const { return !isNaN(v[p]) && (isNaN(v[q]) || v[p] < v[q]); }
+};
+
+template <typename T>
+struct DescendingNaNLast
+{
+    const T* v;
+    bool operator()(int32_t p, int32_t q) const { return !isNaN(v[p]) && (isNaN(v[q]) || v[p] > v[q]); }
+};
+
+constexpr ptrdiff_t insertionSortLimit = 16;
+
+inline void swapIndex(int32_t& a, int32_t& b)
+{
+    const int32_t t = a;
+    a = b;
+    b = t;
+}
+
+template <typename Less>
+void insertionSort(int32_t* first, int32_t* last, const Less& less)
+{
+    for (int32_t* i = first + 1; i < last; ++i)
+    {
+        const int32_t v = *i;
+        int32_t* j = i;
+        for (; j > first && less(v, j[-1]); --j)
+            *j = j[-1];
+        *j = v;
+    }
+}
+
+template <typename Less>
+void siftDown(int32_t* heap, ptrdiff_t root, ptrdiff_t size, const Less& less)
+{
+    const int32_t v = heap[root];
+    for (;;)
+    {
+        ptrdiff_t child = 2 * root + 1;
+        if (child >= size)
+            break;
+        if (child + 1 < size && less(heap[child], heap[child + 1]))
+            ++child;
+        if (!less(v, heap[child]))
+            break;
+        heap[root] = heap[child];
+        root = child;
+    }
+    heap[root] = v;
+}
+
+template <typename Less>
+void heapSort(int32_t* first, int32_t* last, const Less& less)
+{
+    const ptrdiff_t size = last - first;
+    for (ptrdiff_t r = size / 2; r-- > 0;)
+        siftDown(first, r, size, less);
+    for (ptrdiff_t end = size - 1; end > 0; --end)
+    {
+        swapIndex(first[0], first[end]);
+        siftDown(first, 0, end, less);
+    }
+}
+
+template <typename Less>
+void introSort(int32_t* first, int32_t* last, int depthLimit, const Less& less)
+{
+    while (last - first > insertionSortLimit)
+    {
+        if (depthLimit-- == 0)
+        {
+            heapSort(first, last, less);
+            return;
+        }
+        // Median of three moved to the middle; Hoare partition around its value. With the pivot at
+        // the lower middle both parts are non-empty and every scan stays inside the range.
+        int32_t* mid = first + (last - first - 1) / 2;
+        int32_t* back = last - 1;
+        if (less(*mid, *first))
+            swapIndex(*mid, *first);
+        if (less(*back, *mid))
+        {
+            swapIndex(*back, *mid);
+            if (less(*mid, *first))
+                swapIndex(*mid, *first);
+        }
+        const int32_t pivot = *mid;
+        int32_t* i = first - 1;
+        int32_t* j = last;
+        for (;;)
+        {
+            do
+                ++i;
+            while (less(*i, pivot));
+            do
+                --j;
+            while (less(pivot, *j));
+            if (i >= j)
+                break;
+            swapIndex(*i, *j);
+        }
+        int32_t* split = j + 1; // [first, split) <= pivot <= [split, last)
+        if (split - first < last - split)
+        {
+            introSort(first, split, depthLimit, less);
+            first = split;
+        }
+        else
+        {
+            introSort(split, last, depthLimit, less);
+            last = split;
+        }
+    }
+    insertionSort(first, last, less);
+}
+
+template <typename T>
+void sortIndices(const T* values, int32_t* indices, uint32_t count, bool ascending)
+{
+    for (uint32_t k = 0; k < count; ++k)
+        indices[k] = int32_t(k);
+    if (count < 2)
+        return;
+    int depth = 0;
+    for (uint32_t n = count; n > 1; n >>= 1)
+        depth += 2;
+    if (ascending)
+        introSort(indices, indices + count, depth, AscendingNaNLast<T> {values});
+    else
+        introSort(indices, indices + count, depth, DescendingNaNLast<T> {values});
+}
+} // namespace
+} // namespace lrk_avx
