@@ -1,0 +1,272 @@
+#include "dsp/convolution/LRKVBConv.h"
+#include "support/AllocationCounter.h"
+#include "vector/LRKBackends.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace
+{
+std::vector<float> noise(uint32_t n, uint32_t seed, float decaySamples = 0.0f)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<float> v(n);
+    for (uint32_t i = 0; i < n; ++i)
+        v[i] = u(rng) * (decaySamples > 0.0f ? std::exp(-float(i) / decaySamples) : 1.0f);
+    return v;
+}
+
+// Direct convolution in double over the first outputLength samples; skips zero inputs, so a
+// sparse input keeps long impulses cheap.
+std::vector<double> directConvolution(const std::vector<float>& x, const std::vector<float>& h, size_t outputLength)
+{
+    std::vector<double> y(outputLength, 0.0);
+    for (size_t i = 0; i < x.size() && i < outputLength; ++i)
+    {
+        if (x[i] == 0.0f)
+            continue;
+        const double xi = x[i];
+        const size_t end = std::min(h.size(), outputLength - i);
+        for (size_t k = 0; k < end; ++k)
+            y[i + k] += xi * double(h[k]);
+    }
+    return y;
+}
+
+// Error energy relative to the reference's, in dB.
+double relativeErrorDb(const std::vector<float>& y, const std::vector<double>& reference)
+{
+    double err = 0.0, ref = 0.0;
+    for (size_t i = 0; i < reference.size(); ++i)
+    {
+        const double d = double(y[i]) - reference[i];
+        err += d * d;
+        ref += reference[i] * reference[i];
+    }
+    return 10.0 * std::log10(std::max(err, 1e-300) / ref);
+}
+
+// Runs x through the convolver in calls of `chunk` samples.
+std::vector<float> run(LRKVBConv<float>& conv, const std::vector<float>& x, uint32_t chunk)
+{
+    LRKScopedNoDenormals noDenormals;
+    std::vector<float> y(x.size(), 0.0f);
+    for (size_t offset = 0; offset < x.size(); offset += chunk)
+        conv.processBlock(x.data() + offset, y.data() + offset, uint32_t(std::min<size_t>(chunk, x.size() - offset)));
+    return y;
+}
+
+constexpr uint32_t smallBlock = 256; // c = 256 for impulses of at least 256 taps
+} // namespace
+
+TEST(Conv, SizesFollowTheSegmentLayout)
+{
+    struct Case
+    {
+        uint32_t maxBlock, maxLength, fftSize, partitions;
+    };
+    const Case cases[] = {
+        { 2048, 288000, 2048, 73 }, // 1024 + 1024 + 2048, then 70 segments of 4096
+        { 256, 100, 128, 2 },       // a short impulse sets c: 100 -> 128
+        { 256, 1025, 256, 5 },
+        { 256, 1024, 256, 4 },
+        { 256, 0, 2, 0 },
+        { 2048, 1, 2, 1 },
+    };
+    for (const Case& c : cases)
+    {
+        LRKVBConv<float> conv(c.maxBlock, c.maxLength);
+        EXPECT_EQ(conv.getBaseFFTSize(), c.fftSize) << c.maxBlock << " " << c.maxLength;
+        EXPECT_EQ(conv.getNumPartitions(), c.partitions) << c.maxBlock << " " << c.maxLength;
+    }
+}
+
+TEST(Conv, OutputUntouchedUntilAnImpulseIsLoaded)
+{
+    LRKVBConv<float> conv(smallBlock, 1000);
+    std::vector<float> x(64, 1.0f), y(64, 7.0f);
+    conv.processBlock(x.data(), y.data(), 64);
+    EXPECT_EQ(y, std::vector<float>(64, 7.0f));
+    conv.loadImpulse(nullptr, 0);
+    conv.processBlock(x.data(), y.data(), 64);
+    EXPECT_EQ(y, std::vector<float>(64, 7.0f));
+}
+
+TEST(Conv, UnitImpulseGivesTheInputBackFromTheFirstSample)
+{
+    LRKVBConv<float> conv(smallBlock, 4 * smallBlock + 1);
+    std::vector<float> h(4 * smallBlock + 1, 0.0f);
+    h[0] = 1.0f;
+    conv.loadImpulse(h.data(), uint32_t(h.size()));
+    const auto x = noise(20 * smallBlock, 3);
+    const auto y = run(conv, x, 100);
+    for (size_t i = 0; i < x.size(); ++i)
+        ASSERT_NEAR(y[i], x[i], 1e-5f) << i;
+}
+
+// Impulse lengths around the segment borders, each loaded into a convolver sized for 4c + 1
+// taps (c fixed) and into one sized for exactly that length.
+TEST(Conv, MatchesDirectConvolutionAtSegmentBorders)
+{
+    constexpr uint32_t c = smallBlock;
+    struct Case
+    {
+        uint32_t length, loaded;
+    };
+    const Case cases[] = { { c / 2, 1 }, { c / 2 + 1, 2 }, { c, 2 }, { 2 * c, 3 }, { 4 * c, 4 }, { 4 * c + 1, 5 }, { 9 * c + 7, 7 } };
+    const auto x = noise(60 * c, 11); // many group-2 periods: a growing tail sum would show
+    for (const Case& k : cases)
+    {
+        const auto h = noise(k.length, 100 + k.length, float(k.length) / 3.0f);
+        const auto reference = directConvolution(x, h, x.size());
+        for (const uint32_t capacity : { 9 * c + 7, k.length })
+        {
+            LRKVBConv<float> conv(c, capacity);
+            conv.setThreaded(true);
+            conv.loadImpulse(h.data(), k.length);
+            if (capacity != k.length)
+            {
+                EXPECT_EQ(conv.getNumLoadedPartitions(), k.loaded) << k.length;
+            }
+            const auto y = run(conv, x, 96);
+            EXPECT_LT(relativeErrorDb(y, reference), -100.0) << "length " << k.length << " capacity " << capacity;
+        }
+    }
+}
+
+TEST(Conv, SixSecondImpulseAt48kHzMatchesDirectConvolution)
+{
+    constexpr uint32_t length = 6 * 48000;
+    const auto h = noise(length, 5, 0.8f * 48000.0f);
+    // A burst, then single clicks deep into the tail: cheap to convolve directly.
+    std::vector<float> x(length + 8192, 0.0f);
+    const auto burst = noise(3000, 6);
+    std::copy(burst.begin(), burst.end(), x.begin());
+    x[50000] = 1.0f;
+    x[123457] = -0.5f;
+    x[200001] = 0.25f;
+    const auto reference = directConvolution(x, h, x.size());
+
+    LRKVBConv<float> conv(2048, length);
+    conv.setThreaded(true);
+    conv.loadImpulse(h.data(), length);
+    const auto y = run(conv, x, 512);
+    EXPECT_LT(relativeErrorDb(y, reference), -100.0);
+}
+
+TEST(Conv, OutputDoesNotDependOnHowTheInputIsChunked)
+{
+    constexpr uint32_t c = smallBlock;
+    const auto h = noise(7 * c + 3, 21, 2.0f * c);
+    const auto x = noise(40 * c, 22);
+    LRKVBConv<float> wholeBlocks(c, uint32_t(h.size()));
+    wholeBlocks.loadImpulse(h.data(), uint32_t(h.size()));
+    const auto expected = run(wholeBlocks, x, c / 2);
+    const auto reference = directConvolution(x, h, x.size());
+    for (const uint32_t chunk : { 1u, 37u, 128u, 300u, 1024u })
+    {
+        LRKVBConv<float> conv(c, uint32_t(h.size()));
+        conv.setThreaded(true);
+        conv.loadImpulse(h.data(), uint32_t(h.size()));
+        const auto y = run(conv, x, chunk);
+        std::vector<double> expectedAsDouble(expected.begin(), expected.end());
+        EXPECT_LT(relativeErrorDb(y, expectedAsDouble), -120.0) << "chunk " << chunk;
+        EXPECT_LT(relativeErrorDb(y, reference), -100.0) << "chunk " << chunk;
+    }
+}
+
+TEST(Conv, ThreadedTailEqualsInlineTail)
+{
+    constexpr uint32_t c = smallBlock;
+    const auto h = noise(20 * c, 31, 6.0f * c);
+    const auto x = noise(80 * c, 32);
+    LRKVBConv<float> inlineConv(c, uint32_t(h.size()));
+    LRKVBConv<float> threadedConv(c, uint32_t(h.size()));
+    threadedConv.setThreaded(true);
+    inlineConv.loadImpulse(h.data(), uint32_t(h.size()));
+    threadedConv.loadImpulse(h.data(), uint32_t(h.size()));
+    EXPECT_EQ(run(threadedConv, x, 77), run(inlineConv, x, 77));
+}
+
+// A quiet input through a quiet tail: the tail's products fall below the smallest normal float,
+// where flush-to-zero makes them 0. The work thread must flush as the audio thread does, or the
+// threaded and the inline results part.
+TEST(Conv, WorkThreadFlushesDenormalsLikeTheAudioThread)
+{
+    constexpr uint32_t c = smallBlock;
+    std::vector<float> h(12 * c, 0.0f);
+    h[0] = 1.0f;
+    for (uint32_t i = 8 * c; i < h.size(); i += 3)
+        h[i] = 1e-26f;
+    // A short quiet burst, then silence in which only the tail sounds.
+    auto x = noise(40 * c, 41);
+    for (uint32_t i = 0; i < x.size(); ++i)
+        x[i] = i < 4 * c ? x[i] * 1e-12f : 0.0f;
+    LRKVBConv<float> inlineConv(c, uint32_t(h.size()));
+    LRKVBConv<float> threadedConv(c, uint32_t(h.size()));
+    threadedConv.setThreaded(true);
+    inlineConv.loadImpulse(h.data(), uint32_t(h.size()));
+    threadedConv.loadImpulse(h.data(), uint32_t(h.size()));
+    const auto expected = run(inlineConv, x, 128);
+    EXPECT_EQ(run(threadedConv, x, 128), expected);
+}
+
+TEST(Conv, ProcessingInPlaceGivesTheSameOutput)
+{
+    constexpr uint32_t c = smallBlock;
+    const auto h = noise(6 * c, 51, 2.0f * c);
+    const auto x = noise(20 * c, 52);
+    LRKVBConv<float> a(c, uint32_t(h.size())), b(c, uint32_t(h.size()));
+    a.loadImpulse(h.data(), uint32_t(h.size()));
+    b.loadImpulse(h.data(), uint32_t(h.size()));
+    const auto expected = run(a, x, 200);
+    std::vector<float> buffer = x;
+    LRKScopedNoDenormals noDenormals;
+    for (size_t offset = 0; offset < buffer.size(); offset += 200)
+        b.processBlock(buffer.data() + offset, buffer.data() + offset, uint32_t(std::min<size_t>(200, buffer.size() - offset)));
+    EXPECT_EQ(buffer, expected);
+}
+
+TEST(Conv, ProcessingAndJobHandOversAllocateNothing)
+{
+    constexpr uint32_t c = smallBlock;
+    const auto h = noise(20 * c, 61, 6.0f * c);
+    const auto x = noise(64 * c, 62);
+    LRKVBConv<float> conv(c, uint32_t(h.size()));
+    conv.setThreaded(true);
+    conv.loadImpulse(h.data(), uint32_t(h.size()));
+    std::vector<float> y(x.size());
+    LRKScopedNoDenormals noDenormals;
+    lrk::test::AllocationCounter counter;
+    for (size_t offset = 0; offset < x.size(); offset += 64)
+        conv.processBlock(x.data() + offset, y.data() + offset, 64);
+    EXPECT_EQ(counter.allocations(), 0u); // 32 hand-overs of the tail job happened in there
+}
+
+TEST(Conv, ReloadingUsesTheNewImpulse)
+{
+    constexpr uint32_t c = smallBlock;
+    const auto first = noise(10 * c, 71, 3.0f * c);
+    const auto second = noise(3 * c, 72, 1.0f * c);
+    const auto x = noise(30 * c, 73);
+    LRKVBConv<float> conv(c, uint32_t(first.size()));
+    conv.setThreaded(true);
+    conv.loadImpulse(first.data(), uint32_t(first.size()));
+    run(conv, x, 128);
+    conv.loadImpulse(second.data(), uint32_t(second.size()));
+    EXPECT_EQ(conv.getNumLoadedPartitions(), 4u);
+    // After the old impulse's length has passed, only the new one is heard.
+    std::vector<float> later(x.size() + first.size());
+    std::copy(x.begin(), x.end(), later.begin());
+    const auto y = run(conv, later, 128);
+    const auto reference = directConvolution(later, second, later.size());
+    const std::vector<float> tailPart(y.begin() + first.size(), y.end());
+    const std::vector<double> referencePart(reference.begin() + first.size(), reference.end());
+    EXPECT_LT(relativeErrorDb(tailPart, referencePart), -100.0);
+}
