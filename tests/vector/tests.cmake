@@ -1,9 +1,10 @@
 # The vector kernels on older processors, through qemu's CPU models: Nehalem grades as level 6
-# (SSE4.2, no AVX), Penryn as 5 (SSE4.1, no POPCNT); both run the 128-bit back-end. Conroe (SSSE3)
-# is level 4: the module-load initializer refuses it and the program must die with that message.
+# (SSE4.2, no AVX), Penryn as 5 (SSE4.1, no POPCNT); both run the 128-bit back-end, and the
+# conformance suites of the wider back-ends must skip there. Conroe (SSSE3) is level 4: the
+# module-load initializer refuses it and the program must die with that message.
 # Forced back-ends are checked natively: each known name runs, an unknown one is refused.
 find_program(LRK_QEMU_X86_64 qemu-x86_64)
-set(lrk_vector_cpu_filter "SSE41/*:KernelHarness.*:BackendSelection.*:ActiveBackend.*:ScopedNoDenormals.*")
+set(lrk_vector_cpu_filter "*/KernelConformance.*:KernelHarness.*:BackendSelection.*:ActiveBackend.*:ScopedNoDenormals.*")
 
 if(LRK_QEMU_X86_64)
     foreach(model_level IN ITEMS "Nehalem:6" "Penryn:5")
