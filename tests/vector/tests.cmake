@@ -4,7 +4,7 @@
 # module-load initializer refuses it and the program must die with that message.
 # Forced back-ends are checked natively: each known name runs, an unknown one is refused.
 find_program(LRK_QEMU_X86_64 qemu-x86_64)
-set(lrk_vector_cpu_filter "*/KernelConformance.*:KernelHarness.*:BackendSelection.*:ActiveBackend.*:ScopedNoDenormals.*")
+set(lrk_vector_cpu_filter "*/KernelConformance.*:KernelHarness.*:BackendSelection.*:ActiveBackend.*:ScopedNoDenormals.*-Reference/*")
 
 if(LRK_QEMU_X86_64)
     foreach(model_level IN ITEMS "Nehalem:6" "Penryn:5")
