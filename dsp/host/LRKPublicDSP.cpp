@@ -100,6 +100,8 @@ void LRKPublicDSP::process(uint32_t n)
         bypass->setOn(onState.value != 0.0f || std::isnan(onState.value));
 
     processingStarted = 1;
+    if (buildFailed.load(std::memory_order_acquire) != 0)
+        abandonFailedBuild();
     if (n == 0)
         return;
     bypass->storeDry(hostInputView, n);
@@ -162,6 +164,12 @@ void LRKPublicDSP::setParameter(uint32_t index, float value)
         return;
 
     const uint8_t hq = engine.getParameterStates()[hqParameter].value == 1.0f ? 1 : 0;
+    if (refusedHQ >= 0)
+    {
+        if (hq == uint8_t(refusedHQ))
+            return;
+        refusedHQ = -1;
+    }
     const bool pending = switchPending.load(std::memory_order_acquire) != 0;
     const bool ready = upcomingReady.load(std::memory_order_acquire) != 0;
     if (hq != requestedHQ.load(std::memory_order_acquire) && !pending)
@@ -171,12 +179,24 @@ void LRKPublicDSP::setParameter(uint32_t index, float value)
         if (!ready && processingStarted != 0)
         {
             swapFadeGain.setTarget(0.0f);
-            workThread.runFunction([this] { initUpcomingDSP(); });
+            workThread.runFunction([this] { buildUpcomingOnWorkThread(); });
         }
         else if (!ready)
         {
             swapFadeGain.setTarget(0.0f);
-            initUpcomingDSP();
+            try
+            {
+                initUpcomingDSP();
+            }
+            catch (...)
+            {
+                // Back to where the request found us; the caller gets the exception.
+                upcomingEngine.reset();
+                requestedHQ.exchange(activeHQ.load(std::memory_order_acquire));
+                switchPending.exchange(0);
+                swapFadeGain.jumpTo(1.0f);
+                throw;
+            }
             cleanupInactiveDSP(false, true);
         }
         else if (processingStarted != 0)
@@ -214,6 +234,32 @@ void LRKPublicDSP::initUpcomingDSP()
     upcomingEngine->setChannelTypes(channelTypes);
     // Release order: the engine is complete before the flag is seen.
     upcomingReady.exchange(1, std::memory_order_acq_rel);
+}
+
+void LRKPublicDSP::buildUpcomingOnWorkThread()
+{
+    try
+    {
+        initUpcomingDSP();
+    }
+    catch (...)
+    {
+        upcomingEngine.reset();
+        buildFailed.exchange(1, std::memory_order_acq_rel);
+    }
+}
+
+void LRKPublicDSP::abandonFailedBuild()
+{
+    // The work thread has finished its job (the flag is its last write).
+    buildFailed.exchange(0, std::memory_order_acq_rel);
+    refusedHQ = int8_t(requestedHQ.load(std::memory_order_acquire));
+    requestedHQ.exchange(activeHQ.load(std::memory_order_acquire));
+    if (processingStarted != 0)
+        swapFadeGain.setTarget(1.0f);
+    else
+        swapFadeGain.jumpTo(1.0f);
+    switchPending.exchange(0, std::memory_order_acq_rel);
 }
 
 void LRKPublicDSP::cleanupInactiveDSP(bool onlyWhenSilent, bool releaseOnWorkThread)
@@ -262,6 +308,8 @@ void LRKPublicDSP::reset()
 {
     workThread.waitUntilIdle();
     processingStarted = 0;
+    if (buildFailed.load(std::memory_order_acquire) != 0)
+        abandonFailedBuild();
     inputConverter.reset(0.0);
     outputConverter.reset(0.0);
     cleanupInactiveDSP(false, true);

@@ -93,6 +93,8 @@ public:
     bool isUpcomingReady() const { return upcomingReady.load(std::memory_order_acquire) != 0; }
     bool isActiveHQ() const { return activeHQ.load(std::memory_order_acquire) != 0; }
     bool isRequestedHQ() const { return requestedHQ.load(std::memory_order_acquire) != 0; }
+    // An HQ value whose engine could not be built (-1: none).
+    int8_t getRefusedHQ() const { return refusedHQ; }
     const LRKEasingFloat<float>& getSwapFadeGain() const { return swapFadeGain; }
     const LRKBypassCrossfader& getBypass() const { return *bypass; }
     // The engine latency in host samples as reported for that engine.
@@ -100,6 +102,9 @@ public:
 
 private:
     void initUpcomingDSP();
+    // Work-thread form: a failed build is reported to the audio thread instead of escaping.
+    void buildUpcomingOnWorkThread();
+    void abandonFailedBuild();
     void cleanupInactiveDSP(bool onlyWhenSilent, bool releaseOnWorkThread);
     void releaseInactive();
 
@@ -141,6 +146,10 @@ private:
     std::atomic<uint8_t> upcomingReady { 0 };
     std::atomic<uint8_t> activeHQ { 0 };
     std::atomic<uint8_t> requestedHQ { 0 };
+    // Set by the work thread when building the requested engine threw; the audio thread then
+    // fades back in with the active engine and ignores that HQ value until it changes.
+    std::atomic<uint8_t> buildFailed { 0 };
+    int8_t refusedHQ = -1;
 
     // Last member: destroyed first, so no job outlives the state it works on.
     LRKSingleFunctionWorkThread workThread;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -103,12 +104,17 @@ public:
 struct Host
 {
     EngineLog log;
+    std::atomic<bool> failOversampledBuilds { false };
+    std::atomic<int> factoryCalls { 0 };
     std::unique_ptr<LRKPublicDSP> dsp;
 
     explicit Host(bool hq, uint32_t inputs = 2, uint32_t outputs = 2)
     {
         dsp = std::make_unique<LRKPublicDSP>(blockSize, sampleRate, inputs, outputs, hq,
                                              [this](uint32_t b, double r, uint32_t i, uint32_t o, uint32_t a, uint32_t d) {
+                                                 ++factoryCalls;
+                                                 if (d != 0 && failOversampledBuilds)
+                                                     throw std::bad_alloc();
                                                  return std::make_shared<StubEngine>(b, r, i, o, a, d, log);
                                              });
     }
@@ -182,7 +188,7 @@ TEST(PublicDsp, HQSwitchWhilePlayingFadesOutSwapsAtSilenceAndFadesBackIn)
     float previousLast = host.out(blockSize - 1);
     int blocksAfterSwap = 0;
     bool fadeOutMonotonic = true;
-    for (int b = 0; b < 20000 && blocksAfterSwap < 100; ++b)
+    for (int b = 0; b < 1000000 && blocksAfterSwap < 100; ++b)
     {
         const uint32_t swapsBefore = host.dsp->getSwapCount();
         const float gainBefore = host.dsp->getSwapFadeGain().getOutput();
@@ -198,7 +204,7 @@ TEST(PublicDsp, HQSwitchWhilePlayingFadesOutSwapsAtSilenceAndFadesBackIn)
         if (swapped)
             ++blocksAfterSwap;
         if (!swapped && gainBefore == 0.0f)
-            std::this_thread::yield(); // the work thread is still building
+            std::this_thread::sleep_for(std::chrono::microseconds(20)); // the work thread is still building
         previousLast = host.out(blockSize - 1);
     }
     EXPECT_EQ(counter.allocations(), 0u);
@@ -335,4 +341,51 @@ TEST(PublicDsp, LatencyReportFollowsTheReadyUpcomingEngine)
         std::this_thread::yield();
     EXPECT_EQ(host.dsp->getLatencySamples(), 7);
     EXPECT_EQ(host.dsp->getSwapCount(), 0u);
+}
+
+// An engine that cannot be built: the output fades back in with the old engine, the same
+// request is not retried every sub-block, and a later request tries again.
+TEST(PublicDsp, FailedBuildOnTheWorkThreadFadesBackInWithTheActiveEngine)
+{
+    Host host(false);
+    host.block(1.0f, 0.0f);
+    host.dsp->reset();
+    host.block(1.0f, 0.0f);
+    host.failOversampledBuilds = true;
+    const int callsBefore = host.factoryCalls;
+    // Until the work thread has given up and the fade back in is over.
+    for (int b = 0; b < 1000000 && (b < 200 || host.dsp->isSwitchPending()); ++b)
+    {
+        host.block(1.0f, 1.0f);
+        if (host.dsp->isSwitchPending())
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+    for (int b = 0; b < 200; ++b)
+        host.block(1.0f, 1.0f);
+    EXPECT_EQ(host.factoryCalls - callsBefore, 1);
+    EXPECT_FALSE(host.dsp->isSwitchPending());
+    EXPECT_FALSE(host.dsp->getActiveDSP()->isOversampled());
+    EXPECT_EQ(host.dsp->getSwapCount(), 0u);
+    EXPECT_EQ(host.out(blockSize - 1), 1.0f);
+    EXPECT_EQ(host.dsp->getRefusedHQ(), 1);
+
+    host.failOversampledBuilds = false;
+    host.block(1.0f, 0.0f); // the value changes: the refusal is forgotten
+    host.block(1.0f, 1.0f);
+    host.dsp->reset();
+    EXPECT_TRUE(host.dsp->getActiveDSP()->isOversampled());
+}
+
+TEST(PublicDsp, FailedBuildBeforeTheFirstBlockThrowsToTheCaller)
+{
+    Host host(false);
+    host.dsp->setParameter(LRKPublicDSP::hqParameter, 0.0f);
+    host.dsp->reset();
+    host.failOversampledBuilds = true;
+    EXPECT_THROW(host.dsp->setParameter(LRKPublicDSP::hqParameter, 1.0f), std::bad_alloc);
+    EXPECT_FALSE(host.dsp->isSwitchPending());
+    EXPECT_FALSE(host.dsp->isRequestedHQ());
+    EXPECT_EQ(host.dsp->getSwapFadeGain().getOutput(), 1.0f);
+    host.block(1.0f, 0.0f);
+    EXPECT_EQ(host.out(0), 1.0f);
 }

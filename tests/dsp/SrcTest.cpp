@@ -115,6 +115,37 @@ TYPED_TEST(SrcTyped, MatchesDirectEvaluationOfItsFilter)
     }
 }
 
+// Channels go through pairs and a last odd channel: each comes out as it would alone.
+TYPED_TEST(SrcTyped, ChannelsAreConvertedIndependently)
+{
+    for (const RatePair& p : { RatePair { 96000, 48000 }, RatePair { 48000, 96000 }, RatePair { 44100, 48000 } })
+    {
+        const uint32_t channels = 3, block = 256;
+        LRKSRC<TypeParam> multi;
+        ASSERT_EQ(multi.setup(p.from, block, p.to, channels, 0, 0), 0);
+        std::vector<std::vector<float>> x;
+        for (uint32_t c = 0; c < channels; ++c)
+            x.push_back(sine(500.0 + 3000.0 * c, p.from, 4 * block, 0.3 + 0.2 * c));
+        LRKAudioBuffer<float> in(channels, block), out(channels, multi.getOutputCapacity());
+        std::vector<std::vector<double>> y(channels);
+        for (uint32_t b = 0; b < 4; ++b)
+        {
+            for (uint32_t c = 0; c < channels; ++c)
+                std::copy(x[c].begin() + b * block, x[c].begin() + (b + 1) * block, in.getChannel(c));
+            uint32_t produced = 0;
+            multi.processSrc(in, block, out, produced);
+            for (uint32_t c = 0; c < channels; ++c)
+                y[c].insert(y[c].end(), out.getChannel(c), out.getChannel(c) + produced);
+        }
+        for (uint32_t c = 0; c < channels; ++c)
+        {
+            LRKSRC<TypeParam> single;
+            ASSERT_EQ(single.setup(p.from, block, p.to, 1, 0, 0), 0);
+            EXPECT_EQ(convert(single, x[c], { block }), y[c]) << name(p) << " channel " << c;
+        }
+    }
+}
+
 TYPED_TEST(SrcTyped, FilterOf48To96MatchesItsDesign)
 {
     LRKSRC<TypeParam> src;
