@@ -68,6 +68,7 @@ void QRBAudioProcessor::createParameters()
                                                  record.defaultValue, start);
         parameters[j] = parameter;
         parameterUIs[j] = parameter;
+        stateAttributeNames[j] = "_" + parameter->getParameterID();
         addParameter (parameter);
     }
 

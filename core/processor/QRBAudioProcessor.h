@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QRBAudioParameter;
@@ -158,6 +159,17 @@ private:
 
     std::array<QRBAudioParameter*, parameterCount> parameters {};
     std::array<QRBAudioParameterUI*, parameterCount> parameterUIs {};
+    // "_" + parameter ID: the state blob's attribute names, and the text of each value last
+    // written.
+    std::array<juce::String, parameterCount> stateAttributeNames;
+    struct ValueText
+    {
+        float value = 0.0f;
+        juce::String text;
+        bool valid = false;
+    };
+    std::array<ValueText, parameterCount> stateValueTexts;
+    std::mutex stateTextMutex;
 
     QRBPluginState pluginState;
     QRBUndoManager undoManager;

@@ -3,7 +3,9 @@
 #include "core/parameters/QRBAudioParameter.h"
 #include "core/state/QRBStateBlob.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -15,11 +17,19 @@ const char* const unversionedStateVersion = "3.6.4";
 
 void QRBAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    juce::XmlElement root (rootTag);
-    root.addChildElement (new juce::XmlElement (pluginState.getElement()));
-    for (auto* parameter : parameters)
-        root.setAttribute ("_" + parameter->getParameterID(), static_cast<double> (parameter->getValue()));
-    QRBStateBlob::write (root, destination);
+    // Written straight from the values: the same bytes as the XML element the blob describes.
+    // Hosts ask often with unchanged values, so each value's text is kept until it changes.
+    const std::lock_guard<std::mutex> lock (stateTextMutex);
+    std::array<QRBStateBlob::TextAttribute, parameterCount> values {};
+    for (std::size_t j = 0; j < values.size(); ++j)
+    {
+        auto& cached = stateValueTexts[j];
+        const float value = parameters[j]->getValue();
+        if (! cached.valid || std::bit_cast<std::uint32_t> (cached.value) != std::bit_cast<std::uint32_t> (value))
+            cached = { value, juce::var (static_cast<double> (value)).toString(), true }; // the XML writer's double form
+        values[j] = { &stateAttributeNames[j], &cached.text };
+    }
+    QRBStateBlob::writeTexts (rootTag, values.data(), values.size(), pluginState.getElement(), destination);
 }
 
 void QRBAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -4,6 +4,41 @@
 
 namespace QRBStateBlob
 {
+namespace
+{
+void writeLength (juce::MemoryBlock& destination)
+{
+    const auto textBytes = static_cast<juce::uint32> (destination.getSize() - 9);
+    auto* bytes = static_cast<juce::uint8*> (destination.getData());
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = static_cast<juce::uint8> (textBytes >> (8 * i));
+}
+} // namespace
+
+void writeTexts (const char* rootTag, const TextAttribute* attributes, std::size_t count, const juce::XmlElement& child,
+                 juce::MemoryBlock& destination)
+{
+    {
+        juce::MemoryOutputStream out (destination, false);
+        out.writeInt (static_cast<int> (magic));
+        out.writeInt (0);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" << rootTag;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            out.writeByte (' ');
+            out << *attributes[i].name;
+            out.write ("=\"", 2);
+            out << *attributes[i].value;
+            out.writeByte ('"');
+        }
+        out.writeByte ('>');
+        child.writeTo (out, juce::XmlElement::TextFormat().withoutHeader().singleLine());
+        out << "</" << rootTag << ">";
+        out.writeByte (0);
+    }
+    writeLength (destination);
+}
+
 void write (const juce::XmlElement& root, juce::MemoryBlock& destination)
 {
     {
@@ -13,12 +48,7 @@ void write (const juce::XmlElement& root, juce::MemoryBlock& destination)
         root.writeTo (out, juce::XmlElement::TextFormat().singleLine());
         out.writeByte (0);
     }
-    const auto textBytes = static_cast<juce::uint32> (destination.getSize() - 9);
-    auto* bytes = static_cast<juce::uint8*> (destination.getData());
-    bytes[4] = static_cast<juce::uint8> (textBytes);
-    bytes[5] = static_cast<juce::uint8> (textBytes >> 8);
-    bytes[6] = static_cast<juce::uint8> (textBytes >> 16);
-    bytes[7] = static_cast<juce::uint8> (textBytes >> 24);
+    writeLength (destination);
 }
 
 std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
