@@ -220,3 +220,21 @@ TEST(SkParagraph, BuilderStylesAndRepeatedBuilds)
     EXPECT_GT(fallback->getLongestLine(), 10);
     EXPECT_EQ(fallback->unresolvedGlyphs(), 0);
 }
+
+TEST(SkParagraph, OddInputIsHandled)
+{
+    // Malformed UTF-8, a zero width, a negative width and queries out of range.
+    auto p = make("ok \xC3 \xFF end");
+    for (SkScalar width : { 0.0f, -5.0f, 1e9f })
+    {
+        p->layout(width);
+        EXPECT_GE(p->lineNumber(), 1u);
+        EXPECT_GT(p->getHeight(), 0);
+    }
+    EXPECT_TRUE(p->getRectsForRange(50, 60, RectHeightStyle::kTight, RectWidthStyle::kTight).empty());
+    EXPECT_GE(p->getGlyphPositionAtCoordinate(1e6f, 1e6f).position, 0);
+    const auto word = p->getWordBoundary(1000);
+    EXPECT_LE(word.start, word.end);
+    Raster r(50, 50);
+    p->paint(r.canvas(), 0, 0);
+}

@@ -267,3 +267,19 @@ TEST(SkTextBlob, TwoThreadsDrawTextAtOnce)
     EXPECT_EQ(a, b);
     EXPECT_FALSE(std::all_of(a.begin(), a.end(), [](uint8_t v) { return v == 0; }));
 }
+
+TEST(SkShaper, MalformedUtf8IsShapedWithoutReadingPastTheText)
+{
+    SkFont dejavu(SkTypeface::MakeFromFile(kDejaVuSans), 20);
+    const char text[] = "a\xFF\xE2\x82" "b\xF0\x9F";  // a stray byte, a truncated sequence inside, one at the end
+    const size_t n = sizeof(text) - 1;
+    const Shaped s = shape(text, dejavu);
+    ASSERT_FALSE(s.glyphs.empty());
+    for (uint32_t c : s.clusters)
+        EXPECT_LT(c, n);
+    SkTextBlobBuilderRunHandler handler(text, { 0, 0 });
+    SkShaper::Make()->shape(text, n, dejavu, true, 100, &handler);
+    Raster r(100, 30);
+    r.canvas()->drawTextBlob(handler.makeBlob(), 0, 20, antiAliased());
+    r.canvas()->drawSimpleText(text, n, SkTextEncoding::kUTF8, 0, 20, dejavu, antiAliased());
+}
