@@ -1,0 +1,97 @@
+#include "dsp/interpolation/LRKInterpolatedDelay.h"
+
+#include "dsp/easing/LRKVectorOps.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace ops = LRKVectorOps;
+
+namespace
+{
+uint32_t extraLatencyFor(int32_t type)
+{
+    switch (type)
+    {
+        case 2: return 3;
+        case 3:
+        case 4: return 4;
+        default: return 0;
+    }
+}
+
+// Room for the evaluator's points beyond the delay.
+uint32_t extraCapacityFor(int32_t type)
+{
+    switch (type)
+    {
+        case 1: return 2;
+        case 2: return 6;
+        case 3:
+        case 4: return 8;
+        default: return 0;
+    }
+}
+} // namespace
+
+LRKInterpolatedDelay<double>::~LRKInterpolatedDelay() = default;
+
+bool LRKInterpolatedDelay<double>::setup(int32_t type, uint32_t blockSize, uint32_t maxDelay, double sampleRateHz,
+                                         uint32_t oversamplingFactor)
+{
+    interpolator.setup(type, blockSize, sampleRateHz, oversamplingFactor);
+    extraLatency = extraLatencyFor(type);
+    LRKDelay<double>::setup(1, blockSize, extraCapacityFor(type) + maxDelay);
+    if (interpolator.isOversampled())
+        filterWork = LRKAudioBuffer<double>(1, blockSize);
+    return ready != 0;
+}
+
+void LRKInterpolatedDelay<double>::writeBuffer(const LRKAudioBuffer<double>& buffer, uint32_t n)
+{
+    if (!ring)
+        return;
+    if (!interpolator.isOversampled() || interpolator.getPreFilter() == nullptr)
+    {
+        LRKDelay<double>::writeBuffer(buffer, n);
+        return;
+    }
+    n = std::min(n, filterWork.getNumFrames());
+    filterWork.copyFrom(buffer, n);
+    interpolator.getPreFilter()->processBuffer(filterWork, n);
+    ring->write(filterWork.getChannelPointers(), n);
+}
+
+void LRKInterpolatedDelay<double>::readModulated(const double* src, double position, const double* modulation, double* out,
+                                                 uint32_t n)
+{
+    if (!ring)
+    {
+        ops::zero(out, n);
+        return;
+    }
+    n = std::min(n, work.count);
+    const double base = position - double(latencyOffset) - double(extraLatency);
+    ops::multiplyScalarAddScalar(modulation, -1.0, base, work.data, n);
+    interpolator.interpolate(src, work.data, out, n, ring->getCapacity());
+}
+
+void LRKInterpolatedDelay<double>::readBlock(const double* src, uint32_t availableFrames, uint32_t delay, double* out,
+                                             uint32_t n)
+{
+    if (!ring)
+    {
+        ops::zero(out, n);
+        return;
+    }
+    if (!interpolator.isOversampled())
+    {
+        const uint32_t furthest = std::numeric_limits<uint32_t>::max() - extraLatency;
+        LRKDelay<double>::readBlock(src, availableFrames, std::min(delay, furthest) + extraLatency, out, n);
+        return;
+    }
+    n = std::min(n, work.count);
+    const double index = double(availableFrames) - double(extraLatency) - double(latencyOffset) - double(delay);
+    ops::fill(work.data, index, n);
+    interpolator.interpolate(src, work.data, out, n, ring->getCapacity());
+}

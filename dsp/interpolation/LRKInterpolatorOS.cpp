@@ -1,0 +1,92 @@
+#include "dsp/interpolation/LRKInterpolatorOS.h"
+
+#include "dsp/easing/LRKVectorOps.h"
+#include "dsp/interpolation/LRKInterpolators.h"
+
+#include <algorithm>
+
+namespace
+{
+// The pre-filter's two peaking sections (gain dB, Q) at a quarter of the line's rate.
+constexpr double firstGainDb = 2.34791100035342;
+constexpr double firstQ = 1.664017406337155;
+constexpr double secondGainDb = 4.060574776062683;
+constexpr double secondQ = 0.637700187985685;
+} // namespace
+
+LRKInterpolatorOS<double>::~LRKInterpolatorOS() = default;
+
+void LRKInterpolatorOS<double>::setup(int32_t newType, uint32_t blockSize, double sampleRateHz, uint32_t factor)
+{
+    oversamplingFactor = factor;
+    type = newType;
+    oversampled = 0;
+    switch (newType)
+    {
+        case 1:
+            evaluator = LRKInterpolators::linear;
+            points = 2;
+            break;
+        case 2:
+            evaluator = factor == 2 ? LRKInterpolators::optimal2x6 : LRKInterpolators::quintic6;
+            points = 6;
+            oversampled = factor == 2 ? 1 : 0;
+            break;
+        case 3:
+            evaluator = LRKInterpolators::quintic8;
+            points = 8;
+            break;
+        case 4:
+            evaluator = LRKInterpolators::lagrange8;
+            points = 8;
+            break;
+        default:
+            break;
+    }
+
+    if (oversampled != 0)
+    {
+        preFilter = std::make_unique<LRKBiquadM<double>>(1, 2, blockSize, sampleRateHz, false);
+        const double frequencyHz = sampleRateHz * 0.5 / double(factor);
+        preFilter->setParameters(frequencyHz, firstGainDb, firstQ, 0.0, LRKFilterType::peaking);
+        LRKBiquad<double>& first = preFilter->getChannel(0);
+        LRKBiquadSectionList& list = first.getDesignList();
+        first.setCoefficients(list, LRKBiquad<double>::computeCoefficients(list, first.getSampleRate(), frequencyHz, secondGainDb,
+                                                                            secondQ, 0.0, LRKFilterType::peaking, false));
+        preFilter->copyChannelZeroToOthers();
+    }
+
+    switch (newType)
+    {
+        case 1: pointsBefore = 0; break;
+        case 2: pointsBefore = 2; break;
+        case 3:
+        case 4: pointsBefore = 3; break;
+        default: pointsBefore = 0; break;
+    }
+}
+
+void LRKInterpolatorOS<double>::interpolate(const double* ring, const double* positions, double* out, uint32_t n,
+                                            uint32_t readable) const
+{
+    if (evaluator == nullptr || readable + 1 < points)
+    {
+        LRKVectorOps::zero(out, n);
+        return;
+    }
+    vLRK::activeSIMD->fractionF64(positions, out, n);
+    // The last point may be ring[readable], the first frame's mirror.
+    const double lastStart = double(readable + 1 - points);
+    const double before = double(pointsBefore);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        double x = out[i];
+        double start = (positions[i] - x) + double(i) - before;
+        if (!(start >= 0.0 && start <= lastStart))
+        {
+            start = start > lastStart ? lastStart : 0.0;
+            x = 0.0;
+        }
+        out[i] = evaluator(x, ring + int64_t(start));
+    }
+}

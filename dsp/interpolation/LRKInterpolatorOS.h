@@ -1,0 +1,58 @@
+#pragma once
+
+#include "dsp/filters/LRKBiquadM.h"
+
+#include <cstdint>
+#include <memory>
+
+template <typename T>
+class LRKInterpolator
+{
+public:
+    virtual ~LRKInterpolator() = default;
+};
+
+template <typename T>
+class LRKInterpolatorOS;
+
+// Chooses the evaluator of a fractional read: 1 linear, 2 six-point quintic (or, on a line at
+// twice the host rate, the six-point optimal 2x evaluator with a shaping pre-filter of two
+// peaking sections at a quarter of the line's rate), 3 eight-point quintic, 4 eight-point
+// Lagrange. Set-up allocates; interpolate runs on the audio thread.
+template <>
+class LRKInterpolatorOS<double> : public LRKInterpolator<double>
+{
+public:
+    using Evaluator = double (*)(double x, const double* y);
+
+    LRKInterpolatorOS() = default;
+    ~LRKInterpolatorOS() override;
+
+    LRKInterpolatorOS(const LRKInterpolatorOS&) = delete;
+    LRKInterpolatorOS& operator=(const LRKInterpolatorOS&) = delete;
+
+    // Another type keeps the previous evaluator. Builds the pre-filter in oversampled mode.
+    void setup(int32_t type, uint32_t blockSize, double sampleRateHz, uint32_t oversamplingFactor);
+
+    // out[i] = the evaluator at ring index i + positions[i] (relative to ring). Points that would
+    // lie outside [ring, ring + readable] are held at its ends; without an evaluator the output
+    // is silence.
+    void interpolate(const double* ring, const double* positions, double* out, uint32_t n, uint32_t readable) const;
+
+    int32_t getType() const { return type; }
+    uint32_t getPointsBefore() const { return pointsBefore; }
+    uint32_t getPoints() const { return points; }
+    Evaluator getEvaluator() const { return evaluator; }
+    uint32_t getOversamplingFactor() const { return oversamplingFactor; }
+    bool isOversampled() const { return oversampled != 0; }
+    LRKBiquadM<double>* getPreFilter() { return preFilter.get(); }
+
+private:
+    uint32_t pointsBefore = 0;
+    int32_t type = 0;
+    Evaluator evaluator = nullptr;
+    uint32_t points = 0;
+    uint32_t oversamplingFactor = 1;
+    uint8_t oversampled = 0;
+    std::unique_ptr<LRKBiquadM<double>> preFilter;
+};
