@@ -95,9 +95,14 @@ void LRKPublicDSP::process(uint32_t n)
 {
     LRKScopedNoDenormals noDenormals;
 
-    const LRKDSPParameterState& onState = activeEngine->getParameterStates()[bypassParameter];
-    if (onState.changed != 0)
-        bypass->setOn(onState.value != 0.0f || std::isnan(onState.value));
+    // The processor never passes more than a block; a longer request is held to it.
+    n = std::min(n, blockSize);
+    if (const auto& states = activeEngine->getParameterStates(); !states.empty())
+    {
+        const LRKDSPParameterState& onState = states[bypassParameter];
+        if (onState.changed != 0)
+            bypass->setOn(onState.value != 0.0f || std::isnan(onState.value));
+    }
 
     processingStarted = 1;
     if (buildFailed.load(std::memory_order_acquire) != 0)

@@ -365,7 +365,32 @@ TEST(Src, SetupRefusesBadRatesAndRepeats)
     EXPECT_EQ(message(48000.0, std::numeric_limits<double>::infinity()), "LRKSRC: dest Sr is out of bounds");
     // Awkward pairs would need hundreds of millions of taps: refused, not allocated.
     EXPECT_EQ(message(1536000.0, 1535999.0), "LRKSRC: filter too long for this rate pair");
+    // The close pair that works at preset 0 needs over 3 million taps at preset 3.
+    auto presetMessage = [](int preset, int minimumPhase) {
+        try
+        {
+            LRKSRC<double> src;
+            src.setup(44100.0, 512, 44056.0, 1, preset, minimumPhase);
+        }
+        catch (const std::runtime_error& e)
+        {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    EXPECT_EQ(presetMessage(3, 0), "LRKSRC: filter too long for this rate pair");
+    EXPECT_EQ(presetMessage(0, 1), "LRKSRC: filter too long for this rate pair");
     EXPECT_EQ(message(8000.5, 16000.0), "");
+    try
+    {
+        LRKSRC<float> huge;
+        huge.setup(48000.0, 0x7fffffffu, 96000.0, 2, 0, 0);
+        ADD_FAILURE();
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(), "LRKSRC: sourceLength is too big");
+    }
 
     LRKSRC<double> src;
     EXPECT_FALSE(src.isSetUp());
