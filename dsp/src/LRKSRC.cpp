@@ -398,18 +398,34 @@ void LRKSRC<T>::processRational(const LRKAudioBuffer<float>& source, uint32_t n,
         else
             vLRK::stridedCopyF64(coefficients.data + k0, int32_t(l), phaseFilter.data, 1, count);
 
-        for (uint32_t c = 0; c < channelCount; ++c)
+        // Channel pairs share one pass over the phase filter.
+        uint32_t c = 0;
+        for (; c + 1 < channelCount; c += 2)
+        {
+            const T* x1 = store.channelData(c) + readPosition;
+            const T* x2 = store.channelData(c + 1) + readPosition;
+            T* o1 = outputWork.getChannel(c);
+            T* o2 = outputWork.getChannel(c + 1);
+            for (uint64_t j = first + phase; j < end; j += l)
+            {
+                const uint64_t offset = divideRoundingUp(j * m, l) - inputPosition;
+                if constexpr (std::is_same_v<T, float>)
+                    vLRK::activeSIMD->dotProduct2F32(x1 + offset, x2 + offset, phaseFilter.data, o1 + (j - first), o2 + (j - first), count);
+                else
+                    vLRK::activeSIMD->dotProduct2F64(x1 + offset, x2 + offset, phaseFilter.data, o1 + (j - first), o2 + (j - first), count);
+            }
+        }
+        if (c < channelCount)
         {
             const T* x = store.channelData(c) + readPosition;
             T* o = outputWork.getChannel(c);
             for (uint64_t j = first + phase; j < end; j += l)
             {
-                const uint64_t q = divideRoundingUp(j * m, l);
-                const T* window = x + (q - inputPosition);
+                const uint64_t offset = divideRoundingUp(j * m, l) - inputPosition;
                 if constexpr (std::is_same_v<T, float>)
-                    vLRK::activeSIMD->dotProductF32(window, phaseFilter.data, o + (j - first), count);
+                    vLRK::activeSIMD->dotProductF32(x + offset, phaseFilter.data, o + (j - first), count);
                 else
-                    vLRK::activeSIMD->dotProductF64(window, phaseFilter.data, o + (j - first), count);
+                    vLRK::activeSIMD->dotProductF64(x + offset, phaseFilter.data, o + (j - first), count);
             }
         }
     }
