@@ -10,8 +10,9 @@
 // Window and impulse-response design for finite impulse responses. Set-up code: everything here
 // allocates or runs long loops and belongs on a preparing thread, never the audio thread.
 
-// Modified Bessel function of the first kind, order 0, from exactly 33 terms of its power series
-// (enough for the window parameters used here, |x| up to about 30).
+// Modified Bessel function of the first kind, order 0, from exactly 33 terms of its power series:
+// relative error near 1e-15 up to |x| = 20 and 1e-13 at 22 (the converter's largest window
+// parameter, 192 + 12 dB), growing beyond.
 double besselI0(double x);
 
 // Kaiser window of n points into out.
