@@ -65,6 +65,21 @@ void LRKFIRStage::processChannel(const float* input, float* output, uint32_t cha
     }
 }
 
+void LRKFIRStage::appendWithoutFiltering(uint32_t channel, const float* input, uint32_t n)
+{
+    if (channel >= channels)
+        return;
+    for (uint32_t done = 0; done < n;)
+    {
+        const uint32_t count = std::min(blockSize, n - done);
+        if (count == 0)
+            return;
+        appendToHistory(channel, input + done, count);
+        shiftHistory(channel, count);
+        done += count;
+    }
+}
+
 void LRKFIRStage::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t n)
 {
     const uint32_t inChannels = input.getNumChannels();

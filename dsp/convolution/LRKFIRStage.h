@@ -34,6 +34,10 @@ public:
     // One history channel: n <= block size samples in, n filtered samples out (may be input).
     void processChannel(const float* input, float* output, uint32_t channel, uint32_t n);
 
+    // Keeps one history channel current without filtering (n <= block size samples), for a
+    // caller that computes those outputs another way.
+    void appendWithoutFiltering(uint32_t channel, const float* input, uint32_t n);
+
     // Copies tapCount taps into the kernel.
     void loadTaps(const float* taps) { kernel.loadTaps(taps); }
     // Forgets the input history (zeros).

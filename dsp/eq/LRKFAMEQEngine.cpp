@@ -1,0 +1,242 @@
+#include "dsp/eq/LRKFAMEQEngine.h"
+
+#include "dsp/convolution/LRKVBConv.h"
+#include "vector/LRKBackends.h"
+#include "vector/vLRK.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t B = LRKFAMEQEngine::partitionSize;
+} // namespace
+
+LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
+    : channels(numChannels),
+      taps(tapCount),
+      partitions(std::max(1u, (tapCount + B - 1) / B)),
+      direct(numChannels, B, 2 * B),
+      partitionRe(partitions * B),
+      partitionIm(partitions * B),
+      inputRing(numChannels, fftSize, false),
+      outputRing(numChannels, fftSize, false),
+      accumulatorRe(numChannels * B),
+      accumulatorIm(numChannels * B),
+      headRe(numChannels * B),
+      headIm(numChannels * B),
+      tailRest(numChannels * B),
+      tailHead(numChannels * B),
+      outputBlock(numChannels * fftSize),
+      fftWork(fftSize),
+      inverseWork(fftSize),
+      newest(2, B),
+      forwardPlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)),
+      inversePlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)),
+      channelPointers(numChannels, nullptr)
+{
+    delayLines.reserve(channels);
+    for (uint32_t c = 0; c < channels; ++c)
+        delayLines.emplace_back(2, (partitions + 1) * B, true);
+    reset();
+}
+
+LRKFAMEQEngine::~LRKFAMEQEngine() = default;
+
+void LRKFAMEQEngine::loadImpulse(const float* h)
+{
+    passThrough = 0;
+    float* w = fftWork.data;
+    for (uint32_t k = 0; k < partitions; ++k)
+    {
+        const uint32_t first = k * B;
+        const uint32_t count = first < taps ? std::min(B, taps - first) : 0;
+        std::fill(w, w + fftSize, 0.0f);
+        if (count != 0)
+            std::memcpy(w, h + first, std::size_t(count) * sizeof(float));
+        float* re = partitionRe.data + (partitions - 1 - k) * B;
+        float* im = partitionIm.data + (partitions - 1 - k) * B;
+        vLRK_FFT::forwardRealF32(*forwardPlan, w, re, im);
+    }
+    // The direct stage covers the first two partitions.
+    std::fill(w, w + fftSize, 0.0f);
+    if (taps != 0)
+        std::memcpy(w, h, std::size_t(std::min(taps, fftSize)) * sizeof(float));
+    direct.loadTaps(w);
+    std::fill(w, w + fftSize, 0.0f);
+}
+
+void LRKFAMEQEngine::reset()
+{
+    for (auto& line : delayLines)
+        line.reset();
+    direct.clearHistory();
+    inputRing.reset();
+    outputRing.reset();
+    outputRing.fill(0.0f, fftSize);
+    tailRest.fill(0.0f);
+    tailHead.fill(0.0f);
+    accumulatorRe.fill(0.0f);
+    accumulatorIm.fill(0.0f);
+    blockPending = 0;
+    progress = 0;
+    partialCall = 0;
+}
+
+void LRKFAMEQEngine::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t n)
+{
+    const uint32_t used = std::min({ channels, input.getNumChannels(), output.getNumChannels() });
+    if (passThrough != 0)
+    {
+        for (uint32_t c = 0; c < used; ++c)
+            if (input.getChannel(c) != output.getChannel(c) && n != 0)
+                std::memmove(output.getChannel(c), input.getChannel(c), std::size_t(n) * sizeof(float));
+        return;
+    }
+    if (used < channels)
+        return; // every channel's history must advance together
+
+    uint32_t offset = 0;
+    while (offset < n)
+    {
+        // A chunk ends where the current input block ends.
+        const uint32_t room = B - inputRing.getFill() % B;
+        const uint32_t count = (n - offset <= B && offset == 0) ? n : std::min(room, n - offset);
+        processChunk(input, output, offset, count);
+        offset += count;
+    }
+}
+
+void LRKFAMEQEngine::accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32_t age, uint32_t k)
+{
+    const uint32_t windowOffset = (partitions - age) * B;
+    const float* hRe = spectrumRe(k);
+    const float* hIm = spectrumIm(k);
+    uint32_t c = 0;
+    for (; c + 1 < channels; c += 2)
+    {
+        const auto& a = delayLines[c];
+        const auto& b = delayLines[c + 1];
+        const float* aRe = a.channelData(0) + a.getReadPosition() + windowOffset;
+        const float* aIm = a.channelData(1) + a.getReadPosition() + windowOffset;
+        const float* bRe = b.channelData(0) + b.getReadPosition() + windowOffset;
+        const float* bIm = b.channelData(1) + b.getReadPosition() + windowOffset;
+        vLRK::complexMultiplyAccumulate2F32(aRe, aIm, bRe, bIm, hRe, hIm, re.data + c * B, im.data + c * B,
+                                            re.data + (c + 1) * B, im.data + (c + 1) * B, B);
+    }
+    if (c < channels)
+    {
+        const auto& a = delayLines[c];
+        const float* aRe = a.channelData(0) + a.getReadPosition() + windowOffset;
+        const float* aIm = a.channelData(1) + a.getReadPosition() + windowOffset;
+        vLRK::complexMultiplyAccumulateF32(aRe, aIm, hRe, hIm, re.data + c * B, im.data + c * B, B, true);
+    }
+}
+
+void LRKFAMEQEngine::inverseWithTail(LRKArray<float>& re, LRKArray<float>& im, LRKArray<float>& tail, uint32_t c, float* out, bool keepFirstHalf)
+{
+    float* w = inverseWork.data;
+    vLRK_FFT::inverseRealF32(*inversePlan, re.data + c * B, im.data + c * B, w);
+    float* t = tail.data + c * B;
+    if (keepFirstHalf)
+        vLRK::activeSIMD->addF32(w, t, out, B);
+    std::memcpy(t, w + B, B * sizeof(float));
+}
+
+void LRKFAMEQEngine::finishBackgroundWork()
+{
+    if (blockPending == 0)
+        return;
+    // Partition k meets the block of age k - 2: the sum is for the block after the next one.
+    if (progress == 0 && partitions > 2)
+    {
+        for (uint32_t k = 2; k < partitions; ++k)
+            accumulate(accumulatorRe, accumulatorIm, k - 2, k);
+        progress = partitions - 2;
+    }
+    // The inverse transform waits until half of the next block is in, spreading the work.
+    if (inputRing.getFill() * 2 <= B)
+        return;
+    for (uint32_t c = 0; c < channels; ++c)
+    {
+        float* out = outputBlock.data + c * fftSize;
+        if (partitions > 2)
+            inverseWithTail(accumulatorRe, accumulatorIm, tailRest, c, out, true);
+        else
+            std::fill(out, out + B, 0.0f);
+        channelPointers[c] = out;
+    }
+    outputRing.write(channelPointers.data(), B);
+    accumulatorRe.fill(0.0f);
+    accumulatorIm.fill(0.0f);
+    blockPending = 0;
+}
+
+void LRKFAMEQEngine::consumeBlock()
+{
+    float* w = fftWork.data; // upper half stays zero
+    const float* pair[2] = { newest.getChannel(0), newest.getChannel(1) };
+    for (uint32_t c = 0; c < channels; ++c)
+    {
+        std::memcpy(w, inputRing.channelData(c) + inputRing.getReadPosition(), B * sizeof(float));
+        vLRK_FFT::forwardRealF32(*forwardPlan, w, newest.getChannel(0), newest.getChannel(1));
+        delayLines[c].write(pair, B);
+    }
+    inputRing.consume(B);
+    blockPending = 1;
+    progress = 0;
+}
+
+void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t offset, uint32_t count)
+{
+    const uint32_t fillBefore = inputRing.getFill();
+    inputRing.write(input.getChannelPointers(), offset, count);
+
+    if (fillBefore == 0 && count == B)
+    {
+        finishBackgroundWork();
+        consumeBlock();
+        headRe.fill(0.0f);
+        headIm.fill(0.0f);
+        if (partialCall != 0)
+        {
+            // The direct stage answered the previous block: rebuild the FFT path's overlap tail
+            // from it (block age 1 through partition 0, age 2 through partition 1).
+            accumulate(headRe, headIm, 1, 0);
+            if (partitions > 1)
+                accumulate(headRe, headIm, 2, 1);
+            for (uint32_t c = 0; c < channels; ++c)
+                inverseWithTail(headRe, headIm, tailHead, c, nullptr, false);
+            headRe.fill(0.0f);
+            headIm.fill(0.0f);
+            partialCall = 0;
+        }
+        accumulate(headRe, headIm, 0, 0);
+        if (partitions > 1)
+            accumulate(headRe, headIm, 1, 1);
+        for (uint32_t c = 0; c < channels; ++c)
+        {
+            const float* in = input.getChannel(c) + offset;
+            direct.appendWithoutFiltering(c, in, B);
+            float* block = outputBlock.data + c * fftSize;
+            inverseWithTail(headRe, headIm, tailHead, c, block, true);
+            const float* delayed = outputRing.channelData(c) + outputRing.getReadPosition();
+            vLRK::activeSIMD->addF32(block, delayed, output.getChannel(c) + offset, B);
+        }
+    }
+    else
+    {
+        finishBackgroundWork();
+        if (inputRing.getFill() >= B)
+            consumeBlock();
+        partialCall = 1;
+        for (uint32_t c = 0; c < channels; ++c)
+        {
+            float* out = output.getChannel(c) + offset;
+            LRKVBConv<float>::processDirectBlock(direct, input.getChannel(c) + offset, out, c, count);
+            const float* delayed = outputRing.channelData(c) + outputRing.getReadPosition();
+            vLRK::activeSIMD->addInPlaceF32(delayed, out, count);
+        }
+    }
+    outputRing.consume(count);
+}

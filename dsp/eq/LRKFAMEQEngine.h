@@ -1,0 +1,89 @@
+#pragma once
+
+#include "dsp/LRKAudioBuffer.h"
+#include "dsp/convolution/LRKFIRStage.h"
+#include "dsp/delay/LRKMirroredRingBuffer.h"
+#include "vector/LRKArray.h"
+#include "vector/vLRK_FFT.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Multichannel uniformly partitioned convolution with 128-tap partitions and no added latency,
+// the filter engine of the frequency-response EQ.
+//
+// Partitions 0 and 1 (the first 256 taps) answer in the same call: by a 256-point FFT when a
+// call brings exactly one aligned 128-sample block, else by the direct FIR stage. Partitions 2
+// and up are summed in the frequency domain one block ahead: their multiply-accumulates run at
+// the first call after a block completes, their inverse transform once half of the next block
+// has arrived, and the result waits in the output ring until its samples are due.
+//
+// Construction allocates; everything else allocates nothing. Audio thread. Move-only.
+class LRKFAMEQEngine
+{
+public:
+    static constexpr uint32_t partitionSize = 128;
+    static constexpr uint32_t fftSize = 256;
+
+    // For channels x a kernel of tapCount taps (loaded later; silent until then).
+    LRKFAMEQEngine(uint32_t channels, uint32_t tapCount);
+    ~LRKFAMEQEngine();
+
+    LRKFAMEQEngine(const LRKFAMEQEngine&) = delete;
+    LRKFAMEQEngine& operator=(const LRKFAMEQEngine&) = delete;
+    LRKFAMEQEngine(LRKFAMEQEngine&&) noexcept = default;
+    LRKFAMEQEngine& operator=(LRKFAMEQEngine&&) noexcept = default;
+
+    // Takes tapCount taps (copied into the partition spectra) and leaves pass-through.
+    void loadImpulse(const float* taps);
+    // Copies input to output unchanged until the next loadImpulse.
+    void setPassThrough() { passThrough = 1; }
+    bool isPassThrough() const { return passThrough != 0; }
+
+    // Clears every history: delay lines, direct stage, rings and overlap tails.
+    void reset();
+
+    // n frames of every channel; input may be output. Any n.
+    void process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t n);
+
+    uint32_t getNumPartitions() const { return partitions; }
+
+private:
+    void processChunk(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t offset, uint32_t count);
+    void finishBackgroundWork();
+    void consumeBlock();
+    // acc += X[age a] x H[k] over one 128-bin block per channel.
+    void accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32_t age, uint32_t k);
+    // Inverse transform of channel c's accumulator: first half + tail into out, new tail kept.
+    void inverseWithTail(LRKArray<float>& re, LRKArray<float>& im, LRKArray<float>& tail, uint32_t c, float* out, bool keepFirstHalf);
+    const float* spectrumRe(uint32_t k) const { return partitionRe.data + (partitions - 1 - k) * partitionSize; }
+    const float* spectrumIm(uint32_t k) const { return partitionIm.data + (partitions - 1 - k) * partitionSize; }
+
+    uint32_t channels = 0;
+    uint32_t taps = 0;
+    uint32_t partitions = 0;
+    LRKFIRStage direct;
+    LRKArray<float> partitionRe; // partition k at slot P - 1 - k
+    LRKArray<float> partitionIm;
+    std::vector<LRKMirroredRingBuffer<float>> delayLines; // per channel: re, im of the last P + 1 blocks
+    LRKMirroredRingBuffer<float> inputRing;
+    LRKMirroredRingBuffer<float> outputRing;
+    LRKArray<float> accumulatorRe; // C x 128: partitions 2 and up
+    LRKArray<float> accumulatorIm;
+    LRKArray<float> headRe; // C x 128: partitions 0 and 1
+    LRKArray<float> headIm;
+    LRKArray<float> tailRest; // C x 128 overlap tails
+    LRKArray<float> tailHead;
+    LRKArray<float> outputBlock; // C x 256, the first 128 of each used
+    LRKArray<float> fftWork;     // 256: block being transformed, upper half zero
+    LRKArray<float> inverseWork; // 256
+    LRKAudioBuffer<float> newest; // re, im of the newest block
+    std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> forwardPlan;
+    std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> inversePlan;
+    std::vector<const float*> channelPointers; // set-up sized scratch for ring writes
+    uint8_t blockPending = 0;
+    uint32_t progress = 0;
+    uint8_t partialCall = 0;
+    uint8_t passThrough = 0;
+};
