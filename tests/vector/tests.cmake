@@ -17,6 +17,26 @@ if(LRK_QEMU_X86_64)
                              ENVIRONMENT "LRK_EXPECTED_SIMD_LEVEL=${level}" LABELS "vector;qemu" TIMEOUT 120)
     endforeach()
 
+    # Sandy Bridge has AVX but neither AVX2 nor FMA3: level 7, LRKAVX; with FMA3 added, LRKAVXFMA. The
+    # model names are checked against this qemu's list so that a missing one is reported, not run.
+    execute_process(COMMAND ${LRK_QEMU_X86_64} -cpu help OUTPUT_VARIABLE lrk_qemu_cpu_models ERROR_QUIET)
+    if(lrk_qemu_cpu_models MATCHES "SandyBridge")
+        set(lrk_avx_filter "*/KernelConformance.*:Avx*:KernelHarness.*:BackendSelection.*:ActiveBackend.*:ScopedNoDenormals.*")
+        # The 128-bit grading test expects that back-end's alignment; the AVX selection test checks these models.
+        set(lrk_avx_filter "${lrk_avx_filter}-Reference/*:ActiveBackend.ThisProcessorGradesAsExpected")
+        foreach(model_class IN ITEMS "SandyBridge:LRKAVX" "SandyBridge,+fma:LRKAVXFMA")
+            string(REPLACE ":" ";" model_class ${model_class})
+            list(GET model_class 0 model)
+            list(GET model_class 1 class)
+            add_test(NAME vector_tests_qemu_${class}
+                     COMMAND ${LRK_QEMU_X86_64} -cpu ${model} $<TARGET_FILE:vector_tests> --gtest_filter=${lrk_avx_filter})
+            set_tests_properties(vector_tests_qemu_${class} PROPERTIES
+                                 ENVIRONMENT "LRK_EXPECTED_AVX_CLASS=${class}" LABELS "vector;qemu" TIMEOUT 300)
+        endforeach()
+    else()
+        message(WARNING "qemu-x86_64 has no SandyBridge CPU model: the LRKAVX and LRKAVXFMA runs are not registered")
+    endif()
+
     add_test(NAME vector_tests_qemu_Conroe_refused
              COMMAND sh -c "out=$(\"$0\" -cpu Conroe \"$1\" --gtest_list_tests 2>&1); status=$?; echo \"$out\"; \
 [ $status -ne 0 ] && echo \"$out\" | grep -q 'vLRK: CPU does not support SSE3'"
@@ -50,3 +70,17 @@ add_test(NAME vector_tests_forced_unknown_refused
 [ $status -ne 0 ] && echo \"$out\" | grep -q 'vLRK: LRK_SIMD_BACKEND \"sse5\" is not one of'"
                  $<TARGET_FILE:vector_tests>)
 set_tests_properties(vector_tests_forced_unknown_refused PROPERTIES LABELS "vector")
+
+# LRKAVX must run on processors with AVX alone: its object files may hold no fused multiply-add and
+# no 256-bit integer instruction. The LRKAVXFMA object is the check's control.
+find_program(LRK_OBJDUMP NAMES objdump ${CMAKE_OBJDUMP})
+if(LRK_OBJDUMP)
+    add_test(NAME vector_avx_object_instructions
+             COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_avx_instructions.sh ${LRK_OBJDUMP}
+                     "$<FILTER:$<TARGET_OBJECTS:lrk_vector>,INCLUDE,/avxfma/>"
+                     "$<FILTER:$<TARGET_OBJECTS:lrk_vector>,INCLUDE,/avx/>"
+             COMMAND_EXPAND_LISTS)
+    set_tests_properties(vector_avx_object_instructions PROPERTIES LABELS "vector" TIMEOUT 60)
+else()
+    message(WARNING "objdump not found: the instruction check of the LRKAVX objects is not registered")
+endif()
