@@ -133,6 +133,41 @@ void BM_PanelJuce(benchmark::State& state)
 }
 BENCHMARK(BM_PanelJuce)->Arg(0)->Arg(1)->ArgName("shadows")->Unit(benchmark::kMicrosecond);
 
+// Text alone: 96 pre-shaped labels, as painters draw their cached blobs.
+void BM_LabelsSkia(benchmark::State& state)
+{
+    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+    auto surface = SkSurface::MakeRasterDirect(SkImageInfo::Make(kWidth, kHeight, kRGBA_8888_SkColorType, kPremul_SkAlphaType),
+                                               pixels.data(), size_t(kWidth) * 4);
+    const auto labels = shapedLabels();
+    SkPaint text;
+    text.setAntiAlias(true);
+    text.setColor(0xFFE8E8E8);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 96; ++i)
+            surface->getCanvas()->drawTextBlob(labels[size_t(i) % labels.size()], 10.0f + (i % 8) * 110.0f, 20.0f + (i / 8) * 26.0f, text);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_LabelsSkia)->Unit(benchmark::kMicrosecond);
+
+void BM_LabelsJuce(benchmark::State& state)
+{
+    juce::Image image(juce::Image::ARGB, kWidth, kHeight, true, juce::SoftwareImageType());
+    const juce::Font font(13.0f);
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        g.setFont(font);
+        g.setColour(juce::Colour(0xFFE8E8E8));
+        for (int i = 0; i < 96; ++i)
+            g.drawSingleLineText(kLabels[size_t(i) % std::size(kLabels)], 10 + (i % 8) * 110, 20 + (i / 8) * 26);
+        benchmark::DoNotOptimize(image.getPixelAt(1, 1));
+    }
+}
+BENCHMARK(BM_LabelsJuce)->Unit(benchmark::kMicrosecond);
+
 std::vector<uint8_t> blurInput(int size)
 {
     std::vector<uint8_t> mask(size_t(size) * size, 0);

@@ -62,6 +62,8 @@ struct SkCanvas::Impl
     bool setSource(cairo_t* target, const SkPaint& paint) const;
     SkIRect deviceClip() const;
     void compositeLayer(cairo_pattern_t* group, const Level& level);
+    // Text from cached glyph masks; false when the matrix or paint needs the outlines instead.
+    bool drawGlyphMasks(const SkTextBlob& blob, SkScalar x, SkScalar y, const SkPaint& paint);
     void saveLayer(const SkRect* bounds, const SkPaint* paint);
     void restore();
 

@@ -283,3 +283,32 @@ TEST(SkShaper, MalformedUtf8IsShapedWithoutReadingPastTheText)
     r.canvas()->drawTextBlob(handler.makeBlob(), 0, 20, antiAliased());
     r.canvas()->drawSimpleText(text, n, SkTextEncoding::kUTF8, 0, 20, dejavu, antiAliased());
 }
+
+TEST(SkTextBlob, CachedGlyphsMatchTheOutlines)
+{
+    // Text under a scale-and-translate matrix comes from cached glyph masks; it must look like the
+    // outlines filled directly (positions on the quarter-pixel grid, so no rounding applies).
+    SkFont font(SkTypeface::MakeFromFile(kInter), 17);
+    SkTextBlobBuilder builder;
+    const auto& run = builder.allocRunPos(font, 10);
+    font.textToGlyphs("Quartz 1/8", 10, SkTextEncoding::kUTF8, run.glyphs, 10);
+    font.getPos(run.glyphs, 10, run.points());
+    for (int i = 0; i < 10; ++i)
+        run.points()[i].fX = std::round(run.points()[i].fX * 4) / 4;
+    const auto blob = builder.make();
+    for (float scale : { 1.0f, 2.0f })
+    {
+        Raster cached(200, 60), outlines(200, 60);
+        cached.canvas()->scale(scale, scale);
+        cached.canvas()->drawTextBlob(blob, 10.25f, 30.5f, antiAliased(SK_ColorBLACK));
+        SkPath glyphs;
+        blob->appendGlyphOutlines(10.25f, 30.5f, &glyphs);
+        outlines.canvas()->scale(scale, scale);
+        outlines.canvas()->drawPath(glyphs, antiAliased(SK_ColorBLACK));
+        EXPECT_NEAR(cached.coverage(), outlines.coverage(), outlines.coverage() * 0.002) << scale;
+        int worst = 0;
+        for (size_t i = 3; i < cached.pixels.size(); i += 4)
+            worst = std::max(worst, std::abs(int(cached.pixels[i]) - int(outlines.pixels[i])));
+        EXPECT_LE(worst, 24) << scale;
+    }
+}
