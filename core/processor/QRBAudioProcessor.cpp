@@ -138,6 +138,7 @@ void QRBAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
         parameter->setDSPHost (dspHost, &forwardEngineLinkedUpdate);
 
     dspHost->getActiveDSP()->setBeatPositionAndTempo (0.0, 120.0);
+    refreshAudioSettings();
     updateAudioSettings (false);
     updateLatency();
 
@@ -212,13 +213,13 @@ void QRBAudioProcessor::reset()
             false);
 }
 
-void QRBAudioProcessor::updateAudioSettings (bool force)
+void QRBAudioProcessor::refreshAudioSettings()
 {
-    QRBAudioSettings settings;
-    std::weak_ptr<MeterMessaging> meterHub;
+    auto snapshot = std::make_shared<AudioSettingsSnapshot>();
     if (dspHost != nullptr)
     {
         const auto engine = dspHost->getActiveDSP();
+        auto& settings = snapshot->settings;
         settings.engineBlockSize = static_cast<int32_t> (engine->getBlockSize());
         settings.baseBlockSize = static_cast<int32_t> (engine->getBaseBlockSize());
         settings.engineSampleRate = engine->getSampleRate();
@@ -226,19 +227,33 @@ void QRBAudioProcessor::updateAudioSettings (bool force)
         settings.inputChannels = static_cast<int32_t> (engine->getNumInputChannels());
         settings.outputChannels = static_cast<int32_t> (engine->getNumOutputChannels());
         settings.latencySamples = dspHost->getLatencySamples();
-        meterHub = engine->getMeterHub();
+        snapshot->meterHub = engine->getMeterHub();
     }
+    audioSettings.store (std::move (snapshot), std::memory_order_release);
+}
 
+QRBAudioSettings QRBAudioProcessor::getAudioSettings() const
+{
+    const auto snapshot = audioSettings.load (std::memory_order_acquire);
+    return snapshot != nullptr ? snapshot->settings : QRBAudioSettings {};
+}
+
+void QRBAudioProcessor::updateAudioSettings (bool force)
+{
+    // The items carry only the processor and read the settings when they run, so posting
+    // allocates nothing on the audio thread.
     editorRenderQueue.pushToEditor (
-        [settings, meterHub] (QRBAudioProcessorEditor* editor) {
-            if (editor != nullptr && editorReceivers().setSketchAudioSettings != nullptr)
-                editorReceivers().setSketchAudioSettings (*editor, settings, meterHub);
+        [this] (QRBAudioProcessorEditor* editor) {
+            const auto snapshot = audioSettings.load (std::memory_order_acquire);
+            if (editor != nullptr && snapshot != nullptr && editorReceivers().setSketchAudioSettings != nullptr)
+                editorReceivers().setSketchAudioSettings (*editor, snapshot->settings, snapshot->meterHub);
         },
         force);
     editorTimerQueue.pushToEditor (
-        [settings] (QRBAudioProcessorEditor* editor) {
-            if (editor != nullptr && editorReceivers().storeAudioSettings != nullptr)
-                editorReceivers().storeAudioSettings (*editor, settings);
+        [this] (QRBAudioProcessorEditor* editor) {
+            const auto snapshot = audioSettings.load (std::memory_order_acquire);
+            if (editor != nullptr && snapshot != nullptr && editorReceivers().storeAudioSettings != nullptr)
+                editorReceivers().storeAudioSettings (*editor, snapshot->settings);
         },
         force);
 }
@@ -261,6 +276,9 @@ void QRBAudioProcessor::pollDSPChanges()
     const bool dspChanged = dspHost->takeDspChanged();
     if (latencyChanged)
         updateLatency();
-    if (latencyChanged || dspChanged)
-        updateAudioSettings (false);
+    if (! latencyChanged && ! dspChanged)
+        return;
+    refreshAudioSettings();
+    // The editor queues have the audio thread as their one producer while audio runs.
+    audioThreadQueue.push ([] (QRBAudioProcessor* processor) { processor->updateAudioSettings (false); });
 }

@@ -91,8 +91,11 @@ public:
     void processBlockInternal (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, BypassState bypass);
 
     // Posts the current audio configuration to both editor queues (refused while no editor
-    // exists unless forced).
+    // exists unless forced). Runs on the queues' producer: the audio thread, or the preparing
+    // thread while audio is stopped. Allocates nothing.
     void updateAudioSettings (bool force);
+    // The configuration of the current DSP host (all zero without one). Any thread.
+    QRBAudioSettings getAudioSettings() const;
     // Tells the host the DSP host's latency when it changed. Message thread.
     void updateLatency();
     // The engine the next DSP host is built with (makeEngineFactory by default). Set-up thread,
@@ -133,6 +136,8 @@ private:
     void createParameters();
     bool canReuseDSPHost (double sampleRate, int blockSize, int inputs, int outputs) const;
     void applyLayoutToParameters (int inputs, int outputs);
+    // Message or preparing thread: the settings snapshot from the current DSP host.
+    void refreshAudioSettings();
     void collectMidiEvents (const juce::MidiBuffer& midi, int n);
     void publishLearnedMap();
     void updateHostData();
@@ -181,6 +186,14 @@ private:
     LRKChecked<BypassState> bypassState;
 
     LockFreeAsyncUpdateQueue asyncUpdateQueue;
+
+    struct AudioSettingsSnapshot
+    {
+        QRBAudioSettings settings;
+        std::weak_ptr<MeterMessaging> meterHub;
+    };
+    // Replaced on the message thread, read where the editor takes the settings.
+    std::atomic<std::shared_ptr<const AudioSettingsSnapshot>> audioSettings;
 
     std::atomic<bool> midiLearnActive { false };
     std::atomic<int32_t> midiLearnTarget { -1 };

@@ -229,9 +229,16 @@ TEST_F (ProcessorTest, AnEngineSwitchReachesTheHostLatencyFromTheMessageThreadOn
     ASSERT_GT (processor->getDSPHost()->getSwapCount(), 0u);
     EXPECT_EQ (processor->getLatencySamples(), 0); // the audio thread did not tell the host
 
+    processor->getEditorTimerQueue().openGate();
     pumpMessages();
     EXPECT_EQ (processor->getLatencySamples(), 32);
     EXPECT_GE (listener.changes, 1);
+    EXPECT_EQ (processor->getAudioSettings().latencySamples, 32);
+
+    // The editor hears of the new settings through the audio thread, the queue's one producer.
+    EXPECT_EQ (processor->getEditorTimerQueue().getNumWaiting(), 0);
+    processBlock (64);
+    EXPECT_GE (processor->getEditorTimerQueue().getNumWaiting(), 1);
 }
 
 TEST_F (ProcessorTest, SteadyStateBlocksAllocateNothing)

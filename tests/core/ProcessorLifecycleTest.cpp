@@ -137,6 +137,34 @@ TEST_F (ProcessorTest, HqModeAtPreparationBuildsTheHostInHqMode)
     EXPECT_FALSE (plain->getDSPHost()->isActiveHQ());
 }
 
+TEST_F (ProcessorTest, AudioSettingsDescribeThePreparedHost)
+{
+    EXPECT_EQ (processor->getAudioSettings(), QRBAudioSettings {});
+    prepare (44100.0, 96, 1);
+    const auto s = processor->getAudioSettings();
+    EXPECT_EQ (s.engineBlockSize, 96);
+    EXPECT_EQ (s.baseBlockSize, 96);
+    EXPECT_EQ (s.engineSampleRate, 44100.0);
+    EXPECT_EQ (s.baseSampleRate, 44100.0);
+    EXPECT_EQ (s.inputChannels, 1);
+    EXPECT_EQ (s.outputChannels, 2);
+    EXPECT_EQ (s.latencySamples, 0);
+
+    // An open editor receives them from a full preparation, not from a reuse.
+    processor->getEditorTimerQueue().openGate();
+    processor->getEditorRenderQueue().openGate();
+    prepare (44100.0, 64, 1);
+    EXPECT_EQ (processor->getEditorTimerQueue().getNumWaiting(), 0);
+    prepare (48000.0, 64, 1);
+    EXPECT_EQ (processor->getEditorTimerQueue().getNumWaiting(), 2); // settings, then parameter availability
+    EXPECT_EQ (processor->getEditorRenderQueue().getNumWaiting(), 1);
+
+    int availabilityChanges = 0;
+    processor->parameterAvailabilityChanged.connect (*processor, [&availabilityChanges] { ++availabilityChanges; });
+    processor->getEditorTimerQueue().drainWithEditor (nullptr);
+    EXPECT_EQ (availabilityChanges, 1);
+}
+
 TEST_F (ProcessorTest, ChannelTypesAndWrapperTypeReachTheEngine)
 {
     prepare (44100.0, 64, 1);
