@@ -23,17 +23,27 @@ void BenchSummary::ReportRuns(const std::vector<Run>& runs)
         time = (minimum || time == 0.0) ? measured : std::min(time, measured);
         if (std::find(kernelOrder.begin(), kernelOrder.end(), kernel) == kernelOrder.end())
             kernelOrder.push_back(kernel);
-        if (variant != "scalar" && variant != "autovec" && std::find(backends.begin(), backends.end(), variant) == backends.end())
+        if (!isPlainLoop(variant) && std::find(backends.begin(), backends.end(), variant) == backends.end())
             backends.push_back(variant);
     }
+}
+
+// What each back-end is compared with: the plain loops, and the 128-bit back-end for the wider ones.
+std::vector<std::string> BenchSummary::baselinesOf(const std::string& backend) const
+{
+    std::vector<std::string> baselines = {"scalar", "autovec", "autovecAVX2"};
+    if (backend != "SSE41" && std::find(backends.begin(), backends.end(), "SSE41") != backends.end())
+        baselines.push_back("SSE41");
+    return baselines;
 }
 
 void BenchSummary::Finalize()
 {
     ConsoleReporter::Finalize();
-    std::printf("\nSpeed-up of each back-end (time of the plain loop / time of the kernel):\n%-38s %6s", "kernel", "n");
+    std::printf("\nSpeed-up of each back-end (time of the loop or back-end after the slash / time of the kernel):\n%-38s %6s", "kernel", "n");
     for (const std::string& backend : backends)
-        std::printf("  %12s  %12s", (backend + "/scalar").c_str(), (backend + "/autovec").c_str());
+        for (const std::string& baseline : baselinesOf(backend))
+            std::printf("  %18s", (backend + "/" + baseline).c_str());
     std::printf("\n");
     for (const std::string& kernel : kernelOrder)
         for (const auto& [key, variants] : timeNs)
@@ -44,13 +54,13 @@ void BenchSummary::Finalize()
             for (const std::string& backend : backends)
             {
                 const auto kernelTime = variants.find(backend);
-                for (const char* loop : {"scalar", "autovec"})
+                for (const std::string& baseline : baselinesOf(backend))
                 {
-                    const auto loopTime = variants.find(loop);
-                    if (kernelTime == variants.end() || loopTime == variants.end() || kernelTime->second <= 0)
-                        std::printf("  %12s", "-");
+                    const auto baselineTime = variants.find(baseline);
+                    if (kernelTime == variants.end() || baselineTime == variants.end() || kernelTime->second <= 0)
+                        std::printf("  %18s", "-");
                     else
-                        std::printf("  %11.2fx", loopTime->second / kernelTime->second);
+                        std::printf("  %17.2fx", baselineTime->second / kernelTime->second);
                 }
             }
             std::printf("\n");

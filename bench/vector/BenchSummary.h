@@ -7,8 +7,9 @@
 #include <vector>
 
 // Console output as usual, then one table of speed-ups: for every benchmark named
-// "<kernel>/<variant>/<n>", each back-end variant against the "scalar" and "autovec" loops, from
-// the fastest repetition (the "min" statistic when the benchmarks are repeated).
+// "<kernel>/<variant>/<n>", each back-end variant against the "scalar", "autovec" and "autovecAVX2"
+// loops and the wider back-ends against "SSE41", from the fastest repetition (the "min" statistic
+// when the benchmarks are repeated).
 class BenchSummary : public benchmark::ConsoleReporter
 {
 public:
@@ -16,6 +17,9 @@ public:
     void Finalize() override;
 
 private:
+    static bool isPlainLoop(const std::string& variant) { return variant == "scalar" || variant == "autovec" || variant == "autovecAVX2"; }
+    std::vector<std::string> baselinesOf(const std::string& backend) const;
+
     struct Key
     {
         std::string kernel;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// The formulas of the benchmarked kernels as plain loops. PlainLoops.inc is compiled twice, into two
-// namespaces: once with vectorisation off and once auto-vectorised for SSE4.1.
+// The formulas of the benchmarked kernels as plain loops. PlainLoops.inc is compiled three times, into
+// three namespaces: once with vectorisation off and auto-vectorised for SSE4.1 and for AVX2.
 struct PlainLoops
 {
     void (*addF32)(const float* a, const float* b, float* out, uint32_t n);
@@ -40,3 +40,5 @@ struct PlainLoops
 
 const PlainLoops& scalarLoops();
 const PlainLoops& autoVectorisedLoops();
+// Run only where the processor has AVX2.
+const PlainLoops& autoVectorisedAvx2Loops();

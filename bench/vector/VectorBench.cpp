@@ -1,11 +1,13 @@
 // vector_bench: every benchmarked kernel on each back-end this processor can run, next to the same
-// formula as a plain scalar loop and as the compiler's auto-vectorised SSE4.1 loop, at
+// formula as a plain scalar loop and as the compiler's auto-vectorised SSE4.1 and AVX2 loops, at
 // n = 16 ... 4096; a speed-up table follows the usual output. Runs under flush-to-zero, as the
 // audio thread does.
 #include "BenchSummary.h"
 #include "PlainLoops.h"
 
 #include "vector/LRKBackends.h"
+#include "vector/avx/LRKAVX.h"
+#include "vector/avxfma/LRKAVXFMA.h"
 #include "vector/sse41/LRKSSE41.h"
 
 #include <benchmark/benchmark.h>
@@ -42,6 +44,8 @@ std::vector<BenchBackend> benchBackends()
 {
     return {
         {"SSE41", 5, false, [] { return std::make_unique<LRKSSE41>(); }},
+        {"AVX", 7, false, [] { return std::make_unique<LRKAVX>(); }},
+        {"AVXFMA", 7, true, [] { return std::make_unique<LRKAVXFMA>(); }},
     };
 }
 
@@ -226,8 +230,12 @@ int main(int argc, char** argv)
                 state.SetItemsProcessed(state.iterations() * state.range(0));
             })->Apply(addSizes);
     }
-    for (const auto& [variant, loops] : {std::pair<const char*, const PlainLoops*>{"scalar", &scalarLoops()},
-                                         std::pair<const char*, const PlainLoops*>{"autovec", &autoVectorisedLoops()}})
+    std::vector<std::pair<const char*, const PlainLoops*>> plainLoops = {{"scalar", &scalarLoops()}, {"autovec", &autoVectorisedLoops()}};
+    if (vLRK::detectInstructionSetLevel() >= 8)
+        plainLoops.emplace_back("autovecAVX2", &autoVectorisedAvx2Loops());
+    else
+        std::printf("autovecAVX2 skipped: this processor lacks AVX2\n");
+    for (const auto& [variant, loops] : plainLoops)
         for (const BenchKernel& kernel : benchKernels())
             benchmark::RegisterBenchmark(benchName(kernel.name, variant).c_str(), [loops = loops, run = kernel.loop](benchmark::State& state) {
                 const auto n = static_cast<uint32_t>(state.range(0));
