@@ -2,6 +2,8 @@
 # Disassembles the LRKAVX object files and fails when they hold a fused multiply-add or a 256-bit
 # integer instruction, neither of which an AVX-only processor has. The LRKAVXFMA object serves as
 # the control: it must show fused multiply-adds, so the pattern is known to match real output.
+# Neither may define a weak (mergeable) function: the linker could then hand one back-end's copy,
+# built for its instruction set, to code built for another.
 # Usage: check_avx_instructions.sh OBJDUMP CONTROL_OBJECT AVX_OBJECT...
 set -u
 objdump=$1
@@ -34,6 +36,15 @@ for object in "$@"; do
         status=1
     else
         echo "$object: $wide instructions on 256-bit registers, none fused, none integer"
+    fi
+done
+
+for object in "$control" "$@"; do
+    weak=$("$objdump" -t "$object" | grep -E '^[0-9a-f]+ +w +F ')
+    if [ -n "$weak" ]; then
+        echo "$object: weak functions, which the linker may merge across instruction sets:"
+        printf '%s\n' "$weak" | head -20
+        status=1
     fi
 done
 

@@ -72,7 +72,8 @@ add_test(NAME vector_tests_forced_unknown_refused
 set_tests_properties(vector_tests_forced_unknown_refused PROPERTIES LABELS "vector")
 
 # LRKAVX must run on processors with AVX alone: its object files may hold no fused multiply-add and
-# no 256-bit integer instruction. The LRKAVXFMA object is the check's control.
+# no 256-bit integer instruction. The LRKAVXFMA object is the check's control; neither may define a
+# weak function that the linker could merge across instruction sets.
 find_program(LRK_OBJDUMP NAMES objdump ${CMAKE_OBJDUMP})
 if(LRK_OBJDUMP)
     add_test(NAME vector_avx_object_instructions
