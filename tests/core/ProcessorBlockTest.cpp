@@ -4,7 +4,9 @@
 #include "product/tables/LRK0047Params.h"
 #include "support/AllocationCounter.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using namespace lrk::test;
 
@@ -224,8 +226,13 @@ TEST_F (ProcessorTest, AnEngineSwitchReachesTheHostLatencyFromTheMessageThreadOn
 
     parameter (48).setValue (1.0f);
     playHead.position = transportAt (0.0, 0.0, 120.0, true);
-    for (int i = 0; i < 400 && processor->getDSPHost()->getSwapCount() == 0; ++i)
+    // The new engine is built on the host's work thread: blocks keep coming until it is in.
+    for (int i = 0; i < 5000 && processor->getDSPHost()->getSwapCount() == 0; ++i)
+    {
         processBlock (64);
+        if (i > 40)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
     ASSERT_GT (processor->getDSPHost()->getSwapCount(), 0u);
     EXPECT_EQ (processor->getLatencySamples(), 0); // the audio thread did not tell the host
 
