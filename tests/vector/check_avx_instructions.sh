@@ -2,6 +2,7 @@
 # Disassembles the LRKAVX object files and fails when they hold a fused multiply-add or a 256-bit
 # integer instruction, neither of which an AVX-only processor has. The LRKAVXFMA object serves as
 # the control: it must show fused multiply-adds, so the pattern is known to match real output.
+# The control may fuse on 256-bit registers only (its remainders round every product).
 # Neither may define a weak (mergeable) function: the linker could then hand one back-end's copy,
 # built for its instruction set, to code built for another.
 # Usage: check_avx_instructions.sh OBJDUMP CONTROL_OBJECT AVX_OBJECT...
@@ -50,6 +51,14 @@ done
 
 if [ "$(mnemonics "$control" | grep -cE "$fused")" -eq 0 ]; then
     echo "$control: the control object shows no fused multiply-add; the check would prove nothing"
+    status=1
+fi
+# LRKAVXFMA fuses in its 256-bit main loops only; a fused instruction on a narrower register would
+# be a remainder that the compiler contracted.
+narrow=$(mnemonics "$control" | grep -E "$fused" | grep -v '%ymm')
+if [ -n "$narrow" ]; then
+    echo "$control: fused multiply-adds outside the 256-bit main loops:"
+    printf '%s\n' "$narrow" | head -20
     status=1
 fi
 exit $status

@@ -13,8 +13,8 @@
 // so below one step the results equal LRKAVX's; the kernels without products and sums are built from
 // the same source as LRKAVX's and give the same bits.
 //
-// Stateless and re-entrant; any thread. The sources in vector/avxfma/ are compiled with -mavx -mfma and
-// share no inline code with other back-ends (their helpers have internal linkage).
+// Stateless and re-entrant; any thread. The sources in vector/avxfma/ are compiled with -mavx -mfma
+// and share no inline code with other back-ends (their helpers have internal linkage).
 class LRKAVXFMA final : public LRKSIMD
 {
 public:
