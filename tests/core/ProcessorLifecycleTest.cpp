@@ -226,6 +226,26 @@ TEST_F (ProcessorTest, OversizedHostBlocksAreProcessedInChunksOfThePreparedSize)
             EXPECT_FLOAT_EQ (out.getSample (c, i), static_cast<float> ((c + 1) * (i + 1)) / 1000.0f);
 }
 
+TEST_F (ProcessorTest, OversizedBlocksStillSplitAtTheirMidiEvents)
+{
+    prepare (48000.0, 64);
+    bind (midiController, 7, 18);
+    processBlock (64);
+    log->calls.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (controller (7, 0), 100);
+    midi.addEvent (controller (7, 127), 192);
+    const auto out = processBlock (200, midi);
+    std::vector<uint32_t> frames;
+    for (const auto& call : log->calls)
+        frames.push_back (call.frames);
+    EXPECT_EQ (frames, (std::vector<uint32_t> { 64, 36, 28, 64, 8 }));
+    ASSERT_EQ (log->calls.size(), 5u);
+    EXPECT_EQ (log->calls[2].values[18], LRK0047Params::minValue (18));
+    EXPECT_EQ (log->calls[4].values[18], LRK0047Params::maxValue (18));
+    EXPECT_FLOAT_EQ (out.getSample (1, 199), 2.0f * 200.0f / 1000.0f);
+}
+
 TEST_F (ProcessorTest, AHostBufferWithFewerChannelsThanTheBusesIsReadAndWrittenOnlyWhereItExists)
 {
     prepare (48000.0, 64);
