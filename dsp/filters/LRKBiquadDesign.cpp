@@ -89,13 +89,12 @@ uint32_t computeCoefficients(LRKBiquadSectionList& sections, double fs, double f
                              int32_t type, bool invert)
 {
     SectionWriter out(sections);
+    // Each type evaluates only the terms it uses: a gliding filter designs at every sample.
     const double w = 2.0 * pi * f / fs;
     const double fc = std::min(f, 0.99 * fs / 2.0);
     const double wc = 2.0 * pi * fc / fs;
-    const double a = std::pow(10.0, g / 40.0);
-    const double alpha = std::sin(w) / (2.0 * q);
-    const double alphaC = std::sin(wc) / (2.0 * q);
-    const double lin = std::exp(g * decibelToNeper);
+    const auto alpha = [w, q] { return std::sin(w) / (2.0 * q); };
+    const auto lin = [g] { return std::exp(g * decibelToNeper); };
     const uint32_t n = wholeOrder(order);
 
     switch (type)
@@ -128,6 +127,7 @@ uint32_t computeCoefficients(LRKBiquadSectionList& sections, double fs, double f
         case LRKFilterType::lowShelf:
         case LRKFilterType::highShelf:
         {
+            const double a = std::pow(10.0, g / 40.0);
             double s = q;
             const double limit = (a * a + 1.0) / ((a - 1.0) * (a - 1.0));
             if (s > limit)
@@ -148,13 +148,18 @@ uint32_t computeCoefficients(LRKBiquadSectionList& sections, double fs, double f
         }
         case LRKFilterType::peaking:
         {
+            const double a = std::pow(10.0, g / 40.0);
+            const double alphaC = std::sin(wc) / (2.0 * q);
             const double c = -2.0 * std::cos(wc);
             out.put({ 1.0 + alphaC * a, c, 1.0 - alphaC * a, 1.0 + alphaC / a, c, 1.0 - alphaC / a });
             break;
         }
         case LRKFilterType::bandPass:
-            out.put({ lin * alpha, 0.0, -lin * alpha, 1.0 + alpha, -2.0 * std::cos(w), 1.0 - alpha });
+        {
+            const double k = alpha(), l = lin();
+            out.put({ l * k, 0.0, -l * k, 1.0 + k, -2.0 * std::cos(w), 1.0 - k });
             break;
+        }
         case LRKFilterType::firstOrderAllPass:
         {
             const double k = 2.0 * fs / (2.0 * pi * f);
@@ -162,7 +167,7 @@ uint32_t computeCoefficients(LRKBiquadSectionList& sections, double fs, double f
             break;
         }
         case LRKFilterType::gainOnly:
-            out.put({ lin, 0.0, 0.0, 1.0, 0.0, 0.0 });
+            out.put({ lin(), 0.0, 0.0, 1.0, 0.0, 0.0 });
             break;
         case LRKFilterType::lowPass:
             out.put(secondOrder(false, w, q));
@@ -172,8 +177,9 @@ uint32_t computeCoefficients(LRKBiquadSectionList& sections, double fs, double f
             break;
         case LRKFilterType::notch:
         {
+            const double k = alpha();
             const double c = -2.0 * std::cos(w);
-            out.put({ 1.0, c, 1.0, 1.0 + alpha, c, 1.0 - alpha });
+            out.put({ 1.0, c, 1.0, 1.0 + k, c, 1.0 - k });
             break;
         }
         default:
