@@ -113,3 +113,15 @@ TEST (ModuleProcessor, StateSavedThroughTheModuleIsRestoredByAnotherInstance)
     for (const auto& f : { first, second, fresh })
         std::filesystem::remove (f);
 }
+
+TEST (ModuleProcessor, MidiThatDrivesNoParameterLeavesTheAudioAlone)
+{
+    std::string controllers;
+    for (int i = 0; i < 200; ++i)
+        controllers += " --cc " + std::to_string (i % 128) + "=" + std::to_string ((i * 37) % 128) + "@" + std::to_string (0.01 * i);
+    const auto plain = renderHost ("--block 100 --tail 0 --output /dev/null");
+    const auto withMidi = renderHost ("--block 100 --tail 0 --output /dev/null" + controllers);
+    ASSERT_EQ (withMidi.exitCode, 0) << withMidi.output;
+    const auto levels = [] (const std::string& output) { return output.substr (output.find ("channel 0:"), output.find ("cpu:") - output.find ("channel 0:")); };
+    EXPECT_EQ (levels (withMidi.output), levels (plain.output));
+}

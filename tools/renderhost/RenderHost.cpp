@@ -3,7 +3,7 @@
 //
 //   lrk_renderhost [--module PATH] [--input IN.wav] [--output OUT.wav] [--rate HZ] [--block N]
 //                  [--tail SECONDS] [--param NAME=NORMALISED]... [--state FILE] [--save-state FILE]
-//                  [--list-params] [--check-state-roundtrip]
+//                  [--list-params] [--check-state-roundtrip] [--cc NUMBER=VALUE@SECONDS]...
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -14,6 +14,8 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "tools/renderhost/DefaultPhrase.h"
 
@@ -28,6 +30,7 @@ struct Options
     int blockSize = 512;
     double tailSeconds = 2.0;
     juce::StringArray parameterSettings;
+    juce::StringArray controllerEvents;
     juce::String statePath;
     juce::String saveStatePath;
     bool listParameters = false;
@@ -60,6 +63,7 @@ std::optional<Options> parseOptions(const juce::StringArray& args)
         else if (arg == "--block") options.blockSize = value->getIntValue();
         else if (arg == "--tail") options.tailSeconds = value->getDoubleValue();
         else if (arg == "--param") options.parameterSettings.add(*value);
+        else if (arg == "--cc") options.controllerEvents.add(*value);
         else if (arg == "--state") options.statePath = *value;
         else if (arg == "--save-state") options.saveStatePath = *value;
         else
@@ -141,6 +145,28 @@ bool applyParameterSettings(juce::AudioPluginInstance& plugin, const juce::Strin
     return true;
 }
 
+// "7=64@0.5": controller 7 to 64 at 0.5 s, channel 1.
+std::optional<std::vector<std::pair<int, juce::MidiMessage>>> parseControllerEvents(const juce::StringArray& texts, double sampleRate)
+{
+    std::vector<std::pair<int, juce::MidiMessage>> events;
+    for (const auto& text : texts)
+    {
+        const auto number = text.upToFirstOccurrenceOf("=", false, false).trim();
+        const auto value = text.fromFirstOccurrenceOf("=", false, false).upToFirstOccurrenceOf("@", false, false).trim();
+        const auto when = text.fromFirstOccurrenceOf("@", false, false).trim();
+        if (! number.containsOnly("0123456789") || ! value.containsOnly("0123456789") || number.isEmpty() || value.isEmpty()
+            || number.getIntValue() > 127 || value.getIntValue() > 127 || when.getDoubleValue() < 0.0 || when.getDoubleValue() > 600.0)
+        {
+            std::cerr << "--cc takes NUMBER=VALUE@SECONDS with NUMBER and VALUE 0..127: " << text << "\n";
+            return std::nullopt;
+        }
+        events.emplace_back(static_cast<int>(when.getDoubleValue() * sampleRate),
+                            juce::MidiMessage::controllerEvent(1, number.getIntValue(), value.getIntValue()));
+    }
+    std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return events;
+}
+
 float toDecibels(float gain) { return gain > 0.0f ? 20.0f * std::log10(gain) : -200.0f; }
 
 int run(const Options& options)
@@ -172,6 +198,10 @@ int run(const Options& options)
         plugin->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     }
     if (! applyParameterSettings(*plugin, options.parameterSettings))
+        return 1;
+
+    const auto controllerEvents = parseControllerEvents(options.controllerEvents, options.sampleRate);
+    if (! controllerEvents)
         return 1;
 
     double fileRate = 0.0;
@@ -208,6 +238,9 @@ int run(const Options& options)
                 block.copyFrom(ch, 0, *input, source, position, available);
         }
         midi.clear();
+        for (const auto& [frame, message] : *controllerEvents)
+            if (frame >= position && frame < position + frames)
+                midi.addEvent(message, frame - position);
         const auto start = std::chrono::steady_clock::now();
         plugin->processBlock(block, midi);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
