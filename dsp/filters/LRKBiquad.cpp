@@ -111,6 +111,13 @@ void LRKBiquad<T>::processSmoothed(T* samples, uint32_t n)
         mainFilter.process(samples, n);
         return;
     }
+    // Longer blocks than the set-up size run in pieces of that size.
+    while (n > work.count && work.count != 0)
+    {
+        processSmoothed(samples, work.count);
+        samples += work.count;
+        n -= work.count;
+    }
     LRKEasingFloat<T>& fade = *crossfadeSmoother;
     n = std::min(n, work.count);
     if (n == 0)

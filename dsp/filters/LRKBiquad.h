@@ -20,7 +20,7 @@ template <typename T>
 class LRKBiquad
 {
 public:
-    // capacity sections; n of process is at most blockSize when smoothing.
+    // capacity sections; with smoothing, blocks longer than blockSize run in pieces.
     LRKBiquad(uint32_t capacity, uint32_t blockSize, double sampleRateHz, bool smoothing);
     // One section, no smoothing.
     LRKBiquad(uint32_t blockSize, double sampleRateHz);

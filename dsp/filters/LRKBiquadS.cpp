@@ -178,13 +178,17 @@ void LRKBiquadS<double>::designForSample(double frequencyHz, double gainDb, doub
 
 void LRKBiquadS<double>::process(LRKAudioBuffer<double>& buffer, uint32_t n)
 {
-    n = std::min(n, blockSize);
-    if (n == 0)
-        return;
+    // Longer blocks than the set-up size run in pieces of that size.
+    for (uint32_t offset = 0; offset < n && blockSize != 0; offset += blockSize)
+        processPiece(buffer, offset, std::min(n - offset, blockSize));
+}
+
+void LRKBiquadS<double>::processPiece(LRKAudioBuffer<double>& buffer, uint32_t offset, uint32_t n)
+{
     const uint32_t channels = std::min(channelCount, buffer.getNumChannels());
     if (smoothingInProgress == 0)
     {
-        processStatic(buffer, channels, n);
+        processStatic(buffer, offset, channels, n);
         return;
     }
 
@@ -192,9 +196,9 @@ void LRKBiquadS<double>::process(LRKAudioBuffer<double>& buffer, uint32_t n)
     gainSmoother->computeBlock(n);
     qSmoother->computeBlock(n);
     if (twoSetMode != 0)
-        processTwoSets(buffer, channels, n);
+        processTwoSets(buffer, offset, channels, n);
     else
-        processOneSet(buffer, channels, n);
+        processOneSet(buffer, offset, channels, n);
 
     const bool moving = frequencySmoother->isActive() || gainSmoother->isActive() || qSmoother->isActive()
                         || (twoSetMode != 0 && orderSmoother->isActive());
@@ -206,25 +210,25 @@ void LRKBiquadS<double>::process(LRKAudioBuffer<double>& buffer, uint32_t n)
         settleSet(setB);
 }
 
-void LRKBiquadS<double>::processStatic(LRKAudioBuffer<double>& buffer, uint32_t channels, uint32_t n)
+void LRKBiquadS<double>::processStatic(LRKAudioBuffer<double>& buffer, uint32_t offset, uint32_t channels, uint32_t n)
 {
     if (twoSetMode == 0)
     {
         for (uint32_t c = 0; c < channels; ++c)
-            setA.vectorized[c].process(buffer[c], n);
+            setA.vectorized[c].process(buffer[c] + offset, n);
         return;
     }
     LRKAudioBuffer<double>& work = *setBWork;
     for (uint32_t c = 0; c < channels; ++c)
     {
-        ops::copy(buffer[c], work[c], n);
-        setA.vectorized[c].process(buffer[c], n);
+        ops::copy(buffer[c] + offset, work[c], n);
+        setA.vectorized[c].process(buffer[c] + offset, n);
         setB.vectorized[c].process(work[c], n);
-        ops::mixScalars(buffer[c], crossfadeWeight, work[c], 1.0 - crossfadeWeight, buffer[c], n);
+        ops::mixScalars(buffer[c] + offset, crossfadeWeight, work[c], 1.0 - crossfadeWeight, buffer[c] + offset, n);
     }
 }
 
-void LRKBiquadS<double>::processTwoSets(LRKAudioBuffer<double>& buffer, uint32_t channels, uint32_t n)
+void LRKBiquadS<double>::processTwoSets(LRKAudioBuffer<double>& buffer, uint32_t offset, uint32_t channels, uint32_t n)
 {
     orderSmoother->computeBlock(n);
     ops::addScalar(orderSmoother->getValues(), -1.0, orderWork.data, n);
@@ -233,7 +237,7 @@ void LRKBiquadS<double>::processTwoSets(LRKAudioBuffer<double>& buffer, uint32_t
     const double* q = qSmoother->getValues();
     LRKAudioBuffer<double>& work = *setBWork;
     for (uint32_t c = 0; c < channels; ++c)
-        ops::copy(buffer[c], work[c], n);
+        ops::copy(buffer[c] + offset, work[c], n);
 
     uint32_t counter = 0;
     for (uint32_t i = 0; i < n; ++i)
@@ -250,7 +254,7 @@ void LRKBiquadS<double>::processTwoSets(LRKAudioBuffer<double>& buffer, uint32_t
         weightWork[i] = crossfadeWeight;
         for (uint32_t c = 0; c < channels; ++c)
         {
-            setA.scalar[c].processSample(buffer[c][i]);
+            setA.scalar[c].processSample(buffer[c][offset + i]);
             setB.scalar[c].processSample(work[c][i]);
         }
         counter = counter < updateInterval ? counter + 1 : 1;
@@ -258,14 +262,14 @@ void LRKBiquadS<double>::processTwoSets(LRKAudioBuffer<double>& buffer, uint32_t
 
     for (uint32_t c = 0; c < channels; ++c)
     {
-        double* x = buffer[c];
+        double* x = buffer[c] + offset;
         const double* b = work[c];
         for (uint32_t i = 0; i < n; ++i)
             x[i] = b[i] + weightWork[i] * (x[i] - b[i]);
     }
 }
 
-void LRKBiquadS<double>::processOneSet(LRKAudioBuffer<double>& buffer, uint32_t channels, uint32_t n)
+void LRKBiquadS<double>::processOneSet(LRKAudioBuffer<double>& buffer, uint32_t offset, uint32_t channels, uint32_t n)
 {
     const double* f = frequencySmoother->getValues();
     const double* g = gainSmoother->getValues();
@@ -279,7 +283,7 @@ void LRKBiquadS<double>::processOneSet(LRKAudioBuffer<double>& buffer, uint32_t 
             for (uint32_t c = 0; c < channels; ++c)
             {
                 setA.scalar[c].setCoefficients(setA.current.sections, setA.current.c.data());
-                setA.scalar[c].processSample(buffer[c][i]);
+                setA.scalar[c].processSample(buffer[c][offset + i]);
             }
         }
         return;
@@ -306,7 +310,7 @@ void LRKBiquadS<double>::processOneSet(LRKAudioBuffer<double>& buffer, uint32_t 
         for (uint32_t c = 0; c < channels; ++c)
         {
             setA.scalar[c].setCoefficients(setA.interpolated.sections, setA.interpolated.c.data());
-            setA.scalar[c].processSample(buffer[c][i]);
+            setA.scalar[c].processSample(buffer[c][offset + i]);
         }
         counter = counter + 1 > updateInterval ? 0 : counter + 1;
     }

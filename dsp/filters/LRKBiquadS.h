@@ -37,7 +37,8 @@ public:
 
     // Frequency held at 0.99 x Nyquist; identical settings do nothing.
     void setParameters(double frequencyHz, double gainDb, double q, double order, int32_t type);
-    // In place on the buffer's channels (up to the filter's channel count).
+    // In place on the buffer's channels (up to the filter's channel count); blocks longer than
+    // the set-up size run in pieces.
     void process(LRKAudioBuffer<double>& buffer, uint32_t n);
     // Clears every cascade's state.
     void reset();
@@ -77,9 +78,10 @@ private:
     void designForSample(double frequencyHz, double gainDb, double q, double order);
     void copyScalarStateFromVectorized(FilterSet& set);
     void settleSet(FilterSet& set);
-    void processStatic(LRKAudioBuffer<double>& buffer, uint32_t channels, uint32_t n);
-    void processTwoSets(LRKAudioBuffer<double>& buffer, uint32_t channels, uint32_t n);
-    void processOneSet(LRKAudioBuffer<double>& buffer, uint32_t channels, uint32_t n);
+    void processPiece(LRKAudioBuffer<double>& buffer, uint32_t offset, uint32_t n);
+    void processStatic(LRKAudioBuffer<double>& buffer, uint32_t offset, uint32_t channels, uint32_t n);
+    void processTwoSets(LRKAudioBuffer<double>& buffer, uint32_t offset, uint32_t channels, uint32_t n);
+    void processOneSet(LRKAudioBuffer<double>& buffer, uint32_t offset, uint32_t channels, uint32_t n);
 
     uint8_t smoothingInProgress = 1;
     uint8_t twoSetMode = 1;

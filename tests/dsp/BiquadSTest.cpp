@@ -222,3 +222,37 @@ TEST(BiquadS, ProcessingAllocatesNothing)
     }
     EXPECT_EQ(counter.allocations(), 0u);
 }
+
+TEST(BiquadS, ALongBlockRunsAsPiecesOfTheSetUpSize)
+{
+    LRKBiquadS<double> whole(1, block, fs), pieces(1, block, fs);
+    for (auto* f : { &whole, &pieces })
+        f->setParameters(300.0, 0.0, 0.0, 0.4, type::butterworthLowPass);
+    LRKAudioBuffer<double> longBuffer(1, 5 * block + 7), shortBuffer(1, block);
+    const auto x = sine(5 * block + 7, 900.0, fs);
+    std::copy(x.begin(), x.end(), longBuffer[0]);
+    whole.setParameters(2000.0, 0.0, 0.0, 1.6, type::butterworthLowPass);
+    pieces.setParameters(2000.0, 0.0, 0.0, 1.6, type::butterworthLowPass);
+    whole.process(longBuffer, 5 * block + 7);
+    for (uint32_t start = 0; start < x.size(); start += block)
+    {
+        const uint32_t n = std::min<uint32_t>(block, uint32_t(x.size()) - start);
+        std::copy(x.begin() + start, x.begin() + start + n, shortBuffer[0]);
+        pieces.process(shortBuffer, n);
+        for (uint32_t i = 0; i < n; ++i)
+            ASSERT_EQ(longBuffer[0][start + i], shortBuffer[0][i]) << start + i;
+    }
+}
+
+TEST(BiquadS, RegisteredJumpMakesTheNextSettingImmediate)
+{
+    LRKResetCallbackList callbacks;
+    LRKBiquadS<double> filter(2, block, fs);
+    filter.setParameters(300.0, 0.0, 0.7, 0.0, type::lowPass);
+    run(filter, std::vector<double>(block, 0.0));
+    registerBiquadSCallback(callbacks, &LRKBiquadS<double>::jumpToTargets, filter);
+    ASSERT_EQ(callbacks.size(), 1u);
+    filter.setParameters(3000.0, 0.0, 0.7, 0.0, type::lowPass);
+    run(filter, std::vector<double>(block, 0.0));
+    EXPECT_FALSE(filter.isSmoothing());
+}

@@ -156,3 +156,20 @@ TEST(Biquad, ProcessingAllocatesNothing)
     }
     EXPECT_EQ(counter.allocations(), 0u);
 }
+
+TEST(Biquad, ALongSmoothedBlockRunsAsPiecesOfTheSetUpSize)
+{
+    LRKBiquad<double> whole(1, block, fs, true), pieces(1, block, fs, true);
+    for (auto* f : { &whole, &pieces })
+    {
+        f->setParameters(1000.0, 0.0, 0.7, 0.0, type::lowPass);
+        std::vector<double> warm(block, 0.0);
+        f->process(warm.data(), block);
+        f->setParameters(3000.0, 0.0, 0.7, 0.0, type::lowPass);
+    }
+    auto x = sine(10 * block + 5, 700.0, fs);
+    const auto y = run(pieces, x);
+    whole.process(x.data(), uint32_t(x.size()));
+    for (std::size_t i = 0; i < x.size(); ++i)
+        ASSERT_EQ(x[i], y[i]) << i;
+}
