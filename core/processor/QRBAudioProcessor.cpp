@@ -1,6 +1,7 @@
 #include "core/processor/QRBAudioProcessor.h"
 
 #include "core/parameters/QRBAudioParameter.h"
+#include "core/i18n/QRDrawingJSON.h"
 #include "core/parameters/QRBParameterLinks.h"
 #include "core/processor/QRBEditorReceivers.h"
 #include "core/processor/QRBEngineFactory.h"
@@ -85,6 +86,11 @@ void QRBAudioProcessor::createParameters()
                                                          juce::AudioParameterFloatAttributes().withCategory (meterCategory (meters[k].kind))));
         }
     }
+}
+
+void QRBAudioProcessor::holdDrawingJson()
+{
+    std::call_once (drawingJsonOnce, [this] { drawingJsonHolder = getSharedDrawingJson(); });
 }
 
 juce::StringArray QRBAudioProcessor::getAlternateDisplayNames() const

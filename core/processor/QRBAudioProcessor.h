@@ -27,6 +27,7 @@
 class QRBAudioParameter;
 class QRBAudioParameterUI;
 class QRBAudioProcessorEditor;
+struct QRDrawingJSON;
 
 // The plug-in instance the format wrapper creates: 69 parameters, the plug-in state, the queues
 // between threads, the CPU-usage record and, from the first prepareToPlay on, the DSP host that
@@ -127,6 +128,11 @@ public:
     // Audio thread only (tests read it with audio stopped).
     const QRBMidiLearnTable& getAudioMidiMap() const noexcept { return audioMidiMap; }
 
+    // The first editor calls this: the process-wide drawing document then lives at least as long
+    // as the processor. Later calls change nothing. Message thread.
+    void holdDrawingJson();
+    bool holdsDrawingJson() const noexcept { return drawingJsonHolder != nullptr; }
+
     // Emitted on the message thread.
     QRBSignals::Signal<void()> parameterAvailabilityChanged;
     QRBSignals::Signal<void()> midiMapChanged;
@@ -179,6 +185,8 @@ private:
     QRBPluginState pluginState;
     QRBUndoManager undoManager;
 
+    std::once_flag drawingJsonOnce;
+    std::shared_ptr<QRDrawingJSON> drawingJsonHolder;
     std::shared_ptr<CPUUsage> cpuUsage;
     QRBTransportRecord transport;
     std::array<DSPValue, parameterCount> dspValues {};

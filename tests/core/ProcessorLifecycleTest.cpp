@@ -51,6 +51,14 @@ TEST_F (ProcessorTest, NamesAndHostFacingAnswers)
     EXPECT_EQ (processor->getTotalNumOutputChannels(), 2);
 }
 
+TEST_F (ProcessorTest, TheFirstEditorMakesItHoldTheDrawingDocument)
+{
+    EXPECT_FALSE (processor->holdsDrawingJson());
+    processor->holdDrawingJson();
+    processor->holdDrawingJson();
+    EXPECT_TRUE (processor->holdsDrawingJson());
+}
+
 TEST_F (ProcessorTest, SupportsMonoOrStereoIntoStereoOnly)
 {
     using S = juce::AudioChannelSet;
