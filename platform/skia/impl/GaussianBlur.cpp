@@ -42,8 +42,9 @@ std::vector<uint32_t> gaussianKernel(float sigma)
     return k;
 }
 
-// Built for AVX2 as well: the tap loops are 32-bit multiplies, which SSE2 lacks.
-__attribute__((target_clones("avx2", "default"))) void gaussianBlurA8(uint8_t* pixels, int width, int height, int stride, float sigmaX, float sigmaY)
+namespace
+{
+__attribute__((always_inline)) inline void blur(uint8_t* pixels, int width, int height, int stride, float sigmaX, float sigmaY)
 {
     if (!pixels || width <= 0 || height <= 0)
         return;
@@ -110,5 +111,24 @@ __attribute__((target_clones("avx2", "default"))) void gaussianBlurA8(uint8_t* p
                 pixels[size_t(y) * size_t(stride) + size_t(x)]
                     = uint8_t(std::min(255, (mid[size_t(y) * size_t(width) + size_t(x)] + 128) >> 8));
     }
+}
+}  // namespace
+
+// The tap loops are 32-bit multiplies, which baseline x86-64 (SSE2) lacks: an AVX2 build is chosen
+// at run time where the processor has it.
+__attribute__((target("avx2"))) static void blurAvx2(uint8_t* pixels, int width, int height, int stride, float sigmaX, float sigmaY)
+{
+    blur(pixels, width, height, stride, sigmaX, sigmaY);
+}
+
+static void blurBaseline(uint8_t* pixels, int width, int height, int stride, float sigmaX, float sigmaY)
+{
+    blur(pixels, width, height, stride, sigmaX, sigmaY);
+}
+
+void gaussianBlurA8(uint8_t* pixels, int width, int height, int stride, float sigmaX, float sigmaY)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    (avx2 ? blurAvx2 : blurBaseline)(pixels, width, height, stride, sigmaX, sigmaY);
 }
 }  // namespace lrk::skia
