@@ -109,6 +109,9 @@ public:
     // Slot of the plug-in state's changed signal: the new MIDI map goes to the audio thread and
     // to the editor. Message thread.
     void midiMapUpdated();
+    // The audio thread's copy of the map becomes this one at its next block (a full queue drops
+    // it). Message thread.
+    void pushMidiMapToAudioThread (const QRBMidiMap& map);
 
     QRBAudioParameter& getParameterByIndex (int index) const { return *parameters.at (static_cast<std::size_t> (index)); }
     QRBAudioParameterUI& getParameterUI (int index) const { return *parameterUIs.at (static_cast<std::size_t> (index)); }

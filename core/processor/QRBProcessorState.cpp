@@ -67,10 +67,15 @@ void QRBAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void QRBAudioProcessor::midiMapUpdated()
 {
-    const auto table = QRBMidiLearnTable::fromMap (pluginState.getMidiMap());
+    pushMidiMapToAudioThread (pluginState.getMidiMap());
+    midiMapChanged.emit();
+}
+
+void QRBAudioProcessor::pushMidiMapToAudioThread (const QRBMidiMap& map)
+{
+    const auto table = QRBMidiLearnTable::fromMap (map);
     audioThreadQueue.push ([table] (QRBAudioProcessor* processor) {
         if (processor != nullptr)
             processor->audioMidiMap = table;
     });
-    midiMapChanged.emit();
 }
