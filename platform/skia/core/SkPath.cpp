@@ -1,5 +1,7 @@
 #include "platform/skia/core/SkPath.h"
 
+#include "platform/skia/impl/PathGeometry.h"
+
 SkPath SkPath::Make(const SkPoint points[], int pointCount, const uint8_t vs[], int verbCount, const SkScalar ws[],
                     int wCount, SkPathFillType fillType, bool isVolatile)
 {
@@ -320,4 +322,34 @@ SkPath::Verb SkPath::Iter::next(SkPoint out[4])
             return kClose_Verb;
     }
     return kDone_Verb;
+}
+
+bool SkPath::contains(SkScalar x, SkScalar y) const
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return false;
+    int winding = 0;
+    const SkRect b = getBounds();
+    if (b.contains(x, y) || x == b.fRight || y == b.fBottom)
+    {
+        const SkScalar tolerance = std::max(1e-4f, std::max(b.width(), b.height()) * 1e-5f);
+        for (const auto& poly : lrk::skia::flatten(*this, tolerance, true))
+        {
+            const auto& p = poly.points;
+            for (size_t i = 0; i < p.size(); ++i)
+            {
+                const SkPoint a = p[i], c = p[(i + 1) % p.size()];
+                // Crossings of the ray to the right of (x, y), upward edges +1, downward -1.
+                if ((a.fY <= y) != (c.fY <= y))
+                {
+                    const double t = (double(y) - a.fY) / (double(c.fY) - a.fY);
+                    if (a.fX + t * (double(c.fX) - a.fX) > x)
+                        winding += c.fY > a.fY ? 1 : -1;
+                }
+            }
+        }
+    }
+    const bool evenOdd = fill == SkPathFillType::kEvenOdd || fill == SkPathFillType::kInverseEvenOdd;
+    const bool inside = evenOdd ? (winding & 1) != 0 : winding != 0;
+    return isInverseFillType() ? !inside : inside;
 }

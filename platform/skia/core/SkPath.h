@@ -54,6 +54,8 @@ public:
     // Bounds of all points, control points included.
     SkRect getBounds() const;
     SkRect computeTightBounds() const { return getBounds(); }
+    // Whether the point is inside under the fill type (curves flattened finely; open contours count as closed).
+    bool contains(SkScalar x, SkScalar y) const;
 
     SkPath& moveTo(SkScalar x, SkScalar y);
     SkPath& moveTo(SkPoint p) { return moveTo(p.fX, p.fY); }

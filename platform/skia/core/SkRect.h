@@ -114,6 +114,7 @@ struct SkRect
         *this = t;
         return true;
     }
+    static bool Intersects(const SkRect& a, const SkRect& b) { return a.intersects(b); }
     bool intersects(const SkRect& r) const
     {
         return std::max(fLeft, r.fLeft) < std::min(fRight, r.fRight) && std::max(fTop, r.fTop) < std::min(fBottom, r.fBottom);

@@ -48,6 +48,24 @@ TEST(SkPath, ConicsBecomeCubicsOnTheCurve)
     EXPECT_NEAR(topY, 2 * 0.5 * 100 / (2 * 1.5), 0.01);
 }
 
+TEST(SkPath, ContainsFollowsTheFillType)
+{
+    const SkPath rr = SkPath::RRect(SkRRect::MakeRectXY(SkRect::MakeWH(14, 14), 7, 7));
+    EXPECT_TRUE(rr.contains(7, 7));
+    EXPECT_TRUE(rr.contains(7, 0.5f));
+    EXPECT_FALSE(rr.contains(0.5f, 0.5f));  // outside the rounded corner
+    EXPECT_FALSE(rr.contains(20, 7));
+    SkPath rings = SkPath::Circle(0, 0, 10);
+    rings.addCircle(0, 0, 5);
+    EXPECT_TRUE(rings.contains(0, 0));  // same direction twice: winding 2
+    rings.setFillType(SkPathFillType::kEvenOdd);
+    EXPECT_FALSE(rings.contains(0, 0));
+    EXPECT_TRUE(rings.contains(7, 0));
+    rings.setFillType(SkPathFillType::kInverseEvenOdd);
+    EXPECT_TRUE(rings.contains(0, 0));
+    EXPECT_FALSE(SkPath().contains(0, 0));
+}
+
 TEST(SkPathMeasure, CircleLengthIsTwoPiR)
 {
     for (float r : { 1.0f, 7.5f, 100.0f })
