@@ -1,0 +1,445 @@
+#include "platform/skia/impl/CanvasImpl.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/skia/impl/GaussianBlur.h"
+#include "platform/skia/impl/PathGeometry.h"
+
+using lrk::skia::A8Mask;
+
+namespace lrk::skia
+{
+A8Mask::A8Mask(int px, int py, int w, int h)
+    : x(px), y(py), width(w), height(h), surface(cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(w, 1), std::max(h, 1)))
+{
+}
+
+A8Mask::~A8Mask()
+{
+    cairo_surface_destroy(surface);
+}
+
+void ChannelOrder::setSource(cairo_t* cr, const SkColor4f& c) const
+{
+    auto unit = [](float v) { return std::isfinite(v) ? std::clamp(double(v), 0.0, 1.0) : 0.0; };
+    const double r = unit(c.fR), g = unit(c.fG), b = unit(c.fB), a = unit(c.fA);
+    if (swapRB)
+        cairo_set_source_rgba(cr, b, g, r, a);
+    else
+        cairo_set_source_rgba(cr, r, g, b, a);
+}
+
+cairo_operator_t cairoOperator(SkBlendMode mode)
+{
+    switch (mode)
+    {
+        case SkBlendMode::kClear: return CAIRO_OPERATOR_CLEAR;
+        case SkBlendMode::kSrc: return CAIRO_OPERATOR_SOURCE;
+        case SkBlendMode::kDst: return CAIRO_OPERATOR_DEST;
+        case SkBlendMode::kDstOver: return CAIRO_OPERATOR_DEST_OVER;
+        case SkBlendMode::kSrcIn: return CAIRO_OPERATOR_IN;
+        case SkBlendMode::kDstIn: return CAIRO_OPERATOR_DEST_IN;
+        case SkBlendMode::kSrcOut: return CAIRO_OPERATOR_OUT;
+        case SkBlendMode::kDstOut: return CAIRO_OPERATOR_DEST_OUT;
+        case SkBlendMode::kSrcATop: return CAIRO_OPERATOR_ATOP;
+        case SkBlendMode::kDstATop: return CAIRO_OPERATOR_DEST_ATOP;
+        case SkBlendMode::kXor: return CAIRO_OPERATOR_XOR;
+        case SkBlendMode::kPlus: return CAIRO_OPERATOR_ADD;
+        case SkBlendMode::kScreen: return CAIRO_OPERATOR_SCREEN;
+        case SkBlendMode::kOverlay: return CAIRO_OPERATOR_OVERLAY;
+        case SkBlendMode::kDarken: return CAIRO_OPERATOR_DARKEN;
+        case SkBlendMode::kLighten: return CAIRO_OPERATOR_LIGHTEN;
+        case SkBlendMode::kColorDodge: return CAIRO_OPERATOR_COLOR_DODGE;
+        case SkBlendMode::kColorBurn: return CAIRO_OPERATOR_COLOR_BURN;
+        case SkBlendMode::kHardLight: return CAIRO_OPERATOR_HARD_LIGHT;
+        case SkBlendMode::kSoftLight: return CAIRO_OPERATOR_SOFT_LIGHT;
+        case SkBlendMode::kDifference: return CAIRO_OPERATOR_DIFFERENCE;
+        case SkBlendMode::kExclusion: return CAIRO_OPERATOR_EXCLUSION;
+        case SkBlendMode::kModulate:
+        case SkBlendMode::kMultiply: return CAIRO_OPERATOR_MULTIPLY;
+        case SkBlendMode::kHue: return CAIRO_OPERATOR_HSL_HUE;
+        case SkBlendMode::kSaturation: return CAIRO_OPERATOR_HSL_SATURATION;
+        case SkBlendMode::kColor: return CAIRO_OPERATOR_HSL_COLOR;
+        case SkBlendMode::kLuminosity: return CAIRO_OPERATOR_HSL_LUMINOSITY;
+        case SkBlendMode::kSrcOver: break;
+    }
+    return CAIRO_OPERATOR_OVER;
+}
+
+namespace
+{
+// cairo keeps coordinates in 24.8 fixed point; far-away points are pulled in to stay representable.
+constexpr double kCoordinateLimit = 4.0e6;
+
+struct CairoSink final : CubicSink
+{
+    cairo_t* cr;
+    static double c(SkScalar v) { return std::clamp(double(v), -kCoordinateLimit, kCoordinateLimit); }
+    void moveTo(SkPoint p) override { cairo_move_to(cr, c(p.fX), c(p.fY)); }
+    void lineTo(SkPoint p) override { cairo_line_to(cr, c(p.fX), c(p.fY)); }
+    void cubicTo(SkPoint a, SkPoint b, SkPoint p) override
+    {
+        cairo_curve_to(cr, c(a.fX), c(a.fY), c(b.fX), c(b.fY), c(p.fX), c(p.fY));
+    }
+    void close() override { cairo_close_path(cr); }
+};
+}  // namespace
+
+void appendPath(cairo_t* cr, const SkPath& path, const SkMatrix& matrix)
+{
+    CairoSink sink;
+    sink.cr = cr;
+    walkAsCubics(path, matrix, sink);
+}
+
+bool setCairoMatrix(cairo_t* cr, const SkMatrix& m)
+{
+    if (!m.invert(nullptr))
+        return false;
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, m.getScaleX(), m.getSkewY(), m.getSkewX(), m.getScaleY(), m.getTranslateX(), m.getTranslateY());
+    cairo_set_matrix(cr, &cm);
+    return true;
+}
+}  // namespace lrk::skia
+
+// Canvas internals. Invariant: cairo's own matrix is the identity except inside a single draw.
+
+SkCanvas::Impl::Impl(cairo_surface_t* t, const SkImageInfo& i, bool swapRB) : target(t), cr(cairo_create(t)), info(i)
+{
+    order.swapRB = swapRB;
+    levels.emplace_back();
+}
+
+SkCanvas::Impl::~Impl()
+{
+    cairo_destroy(cr);
+}
+
+SkIRect SkCanvas::Impl::deviceClip() const
+{
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    SkIRect r { int(std::floor(x1)), int(std::floor(y1)), int(std::ceil(x2)), int(std::ceil(y2)) };
+    if (!r.intersect(SkIRect::MakeWH(info.width(), info.height())))
+        return SkIRect::MakeEmpty();
+    return r;
+}
+
+bool SkCanvas::Impl::setSource(cairo_t* target, const SkPaint& paint) const
+{
+    const SkShader* shader = paint.getShader();
+    if (!shader)
+    {
+        order.setSource(target, paint.getColor4f());
+        return true;
+    }
+    const auto& pts = shader->points();
+    cairo_pattern_t* pattern = shader->kind() == SkShader::Kind::kRadialGradient
+                                   ? cairo_pattern_create_radial(pts[0].fX, pts[0].fY, 0, pts[0].fX, pts[0].fY, shader->radius())
+                                   : cairo_pattern_create_linear(pts[0].fX, pts[0].fY, pts[1].fX, pts[1].fY);
+    // The paint's alpha scales the shader's output.
+    const float alpha = std::clamp(paint.getAlphaf(), 0.0f, 1.0f);
+    for (const auto& stop : shader->stops())
+    {
+        SkColor4f c = stop.colour;
+        if (order.swapRB)
+            std::swap(c.fR, c.fB);
+        cairo_pattern_add_color_stop_rgba(pattern, stop.position, std::clamp(c.fR, 0.0f, 1.0f), std::clamp(c.fG, 0.0f, 1.0f),
+                                          std::clamp(c.fB, 0.0f, 1.0f), std::clamp(c.fA, 0.0f, 1.0f) * alpha);
+    }
+    switch (shader->tileMode())
+    {
+        case SkTileMode::kClamp: cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD); break;
+        case SkTileMode::kRepeat: cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT); break;
+        case SkTileMode::kMirror: cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REFLECT); break;
+        case SkTileMode::kDecal: cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE); break;
+    }
+    // The pattern is fixed to the user space current at set time: the canvas matrix with the shader's own.
+    SkMatrix localInverse;
+    bool ok = shader->localMatrix().invert(&localInverse) && lrk::skia::setCairoMatrix(target, ctm());
+    if (ok)
+    {
+        cairo_matrix_t pm;
+        cairo_matrix_init(&pm, localInverse.getScaleX(), localInverse.getSkewY(), localInverse.getSkewX(), localInverse.getScaleY(),
+                          localInverse.getTranslateX(), localInverse.getTranslateY());
+        cairo_pattern_set_matrix(pattern, &pm);
+        cairo_set_source(target, pattern);
+    }
+    cairo_identity_matrix(target);
+    cairo_pattern_destroy(pattern);
+    return ok;
+}
+
+void SkCanvas::Impl::renderGeometry(cairo_t* t, const SkPath& path, SkPaint::Style style, const SkPaint& paint,
+                                    const SkMatrix& geometryMatrix) const
+{
+    cairo_new_path(t);
+    auto fillRule = [&] {
+        const auto ft = path.getFillType();
+        cairo_set_fill_rule(t, ft == SkPathFillType::kWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        if (path.isInverseFillType())
+        {
+            // Inverse fills are the clip area with the path cut out (parity against an enclosing rectangle).
+            const SkIRect clip = deviceClip();
+            cairo_rectangle(t, clip.fLeft - 1, clip.fTop - 1, clip.width() + 2, clip.height() + 2);
+            cairo_set_fill_rule(t, CAIRO_FILL_RULE_EVEN_ODD);
+        }
+    };
+    if (style == SkPaint::kFill_Style || style == SkPaint::kStrokeAndFill_Style)
+    {
+        lrk::skia::appendPath(t, path, geometryMatrix);
+        fillRule();
+        cairo_fill(t);
+    }
+    if (style == SkPaint::kFill_Style)
+        return;
+    cairo_set_line_cap(t, paint.getStrokeCap() == SkPaint::kRound_Cap    ? CAIRO_LINE_CAP_ROUND
+                          : paint.getStrokeCap() == SkPaint::kSquare_Cap ? CAIRO_LINE_CAP_SQUARE
+                                                                         : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(t, paint.getStrokeJoin() == SkPaint::kRound_Join   ? CAIRO_LINE_JOIN_ROUND
+                           : paint.getStrokeJoin() == SkPaint::kBevel_Join ? CAIRO_LINE_JOIN_BEVEL
+                                                                           : CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(t, std::max(1.0f, paint.getStrokeMiter()));
+    if (paint.getStrokeWidth() == 0)
+    {
+        // Hairline: one device pixel whatever the matrix.
+        lrk::skia::appendPath(t, path, geometryMatrix);
+        cairo_set_line_width(t, 1.0);
+        cairo_stroke(t);
+        return;
+    }
+    // Wide strokes are built in local space so the matrix shapes the pen too.
+    if (!lrk::skia::setCairoMatrix(t, geometryMatrix))
+        return;
+    lrk::skia::appendPath(t, path, SkMatrix::I());
+    cairo_set_line_width(t, paint.getStrokeWidth());
+    cairo_stroke(t);
+    cairo_identity_matrix(t);
+}
+
+void SkCanvas::Impl::drawPath(const SkPath& src, const SkPaint& paint, bool forceStroke)
+{
+    if (paint.getImageFilter())
+    {
+        // A filtered draw is a layer of its own holding the unfiltered draw.
+        SkPaint layerPaint;
+        layerPaint.setImageFilter(paint.refImageFilter());
+        layerPaint.setBlendMode(paint.getBlendMode_or(SkBlendMode::kSrcOver));
+        SkPaint inner = paint;
+        inner.setImageFilter(nullptr);
+        inner.setBlendMode(SkBlendMode::kSrcOver);
+        const size_t depth = levels.size();
+        saveLayer(nullptr, &layerPaint);
+        drawPath(src, inner, forceStroke);
+        while (levels.size() > depth)
+            restore();
+        return;
+    }
+    const SkPath* path = &src;
+    SkPath filtered;
+    if (paint.getPathEffect() && paint.getPathEffect()->filterPath(&filtered, src))
+        path = &filtered;
+    if (!path->isFinite())
+        return;
+    render(*path, forceStroke ? SkPaint::kStroke_Style : paint.getStyle(), paint, ctm());
+}
+
+void SkCanvas::Impl::render(const SkPath& path, SkPaint::Style style, const SkPaint& paint, const SkMatrix& geometryMatrix)
+{
+    if (path.isEmpty() && !path.isInverseFillType())
+        return;
+    const cairo_antialias_t aa = paint.isAntiAlias() ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE;
+    const SkMaskFilter* maskFilter = paint.getMaskFilter();
+    const auto& diffMask = level().differenceMask;
+    const cairo_operator_t op = lrk::skia::cairoOperator(paint.getBlendMode_or(SkBlendMode::kSrcOver));
+
+    if (!maskFilter && !diffMask && style != SkPaint::kStrokeAndFill_Style)
+    {
+        if (!setSource(cr, paint))
+            return;
+        cairo_set_operator(cr, op);
+        cairo_set_antialias(cr, aa);
+        renderGeometry(cr, path, style, paint, geometryMatrix);
+        cairo_new_path(cr);
+        return;
+    }
+
+    // Coverage goes through an 8-bit mask: blurred, cut by difference clips, then used to paint the source.
+    float sigmaX = 0, sigmaY = 0;
+    if (maskFilter)
+    {
+        const SkScalar s = maskFilter->respectsCTM() ? ctm().mapRadius(maskFilter->sigma()) : maskFilter->sigma();
+        sigmaX = sigmaY = s;
+    }
+    const int marginX = lrk::skia::blurMargin(sigmaX), marginY = lrk::skia::blurMargin(sigmaY);
+    SkIRect area = deviceClip();
+    if (area.isEmpty())
+        return;
+    if (!path.isInverseFillType())
+    {
+        SkRect bounds = geometryMatrix.mapRect(path.getBounds());
+        if (style != SkPaint::kFill_Style)
+        {
+            const SkScalar w = paint.getStrokeWidth() == 0 ? 1 : geometryMatrix.mapRadius(paint.getStrokeWidth());
+            const SkScalar pad = w * std::max(1.0f, paint.getStrokeMiter()) * 0.5f + 1;
+            bounds.outset(pad, pad);
+        }
+        SkIRect shape = bounds.roundOut();
+        shape.outset(marginX + 1, marginY + 1);
+        area.outset(marginX, marginY);
+        if (!area.intersect(shape))
+            return;
+    }
+    else
+        area.outset(marginX, marginY);
+
+    auto mask = std::make_shared<A8Mask>(area.fLeft, area.fTop, area.width(), area.height());
+    if (!mask->valid())
+        return;
+    {
+        cairo_surface_set_device_offset(mask->surface, -area.fLeft, -area.fTop);
+        cairo_t* mc = cairo_create(mask->surface);
+        cairo_set_antialias(mc, aa);
+        cairo_set_source_rgba(mc, 0, 0, 0, 1);
+        renderGeometry(mc, path, style, paint, geometryMatrix);
+        cairo_destroy(mc);
+        cairo_surface_flush(mask->surface);
+        cairo_surface_set_device_offset(mask->surface, 0, 0);
+    }
+    if (maskFilter)
+    {
+        const SkBlurStyle blurStyle = maskFilter->blurStyle();
+        std::vector<uint8_t> original;
+        if (blurStyle != kNormal_SkBlurStyle)
+            for (int y = 0; y < mask->height; ++y)
+                original.insert(original.end(), mask->data() + y * mask->stride(), mask->data() + y * mask->stride() + mask->width);
+        lrk::skia::gaussianBlurA8(mask->data(), mask->width, mask->height, mask->stride(), sigmaX, sigmaY);
+        if (blurStyle != kNormal_SkBlurStyle)
+            for (int y = 0; y < mask->height; ++y)
+                for (int x = 0; x < mask->width; ++x)
+                {
+                    uint8_t& b = mask->data()[y * mask->stride() + x];
+                    const unsigned o = original[size_t(y * mask->width + x)];
+                    if (blurStyle == kSolid_SkBlurStyle)
+                        b = uint8_t(std::max<unsigned>(b, o));
+                    else if (blurStyle == kOuter_SkBlurStyle)
+                        b = uint8_t((b * (255 - o) + 127) / 255);
+                    else
+                        b = uint8_t((b * o + 127) / 255);
+                }
+    }
+    if (diffMask)
+    {
+        cairo_t* mc = cairo_create(mask->surface);
+        cairo_set_operator(mc, CAIRO_OPERATOR_DEST_IN);
+        cairo_set_source_surface(mc, diffMask->surface, diffMask->x - area.fLeft, diffMask->y - area.fTop);
+        cairo_paint(mc);
+        cairo_destroy(mc);
+        cairo_surface_flush(mask->surface);
+    }
+    cairo_surface_mark_dirty(mask->surface);
+    if (!setSource(cr, paint))
+        return;
+    cairo_set_operator(cr, op);
+    cairo_mask_surface(cr, mask->surface, area.fLeft, area.fTop);
+}
+
+void SkCanvas::Impl::compositeLayer(cairo_pattern_t* group, const Level& lv)
+{
+    const double alpha = std::clamp(lv.layerPaint.getAlphaf(), 0.0f, 1.0f);
+    const cairo_operator_t op = lrk::skia::cairoOperator(lv.layerPaint.getBlendMode_or(SkBlendMode::kSrcOver));
+    const SkImageFilter* filter = lv.layerPaint.getImageFilter();
+    cairo_surface_t* groupSurface = nullptr;
+    if (!filter || cairo_pattern_get_surface(group, &groupSurface) != CAIRO_STATUS_SUCCESS
+        || cairo_surface_get_type(groupSurface) != CAIRO_SURFACE_TYPE_IMAGE)
+    {
+        cairo_set_source(cr, group);
+        cairo_set_operator(cr, op);
+        cairo_paint_with_alpha(cr, alpha);
+        return;
+    }
+    cairo_surface_flush(groupSurface);
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(groupSurface, &ox, &oy);
+    const int gx = int(std::lround(-ox)), gy = int(std::lround(-oy));
+    const int gw = cairo_image_surface_get_width(groupSurface), gh = cairo_image_surface_get_height(groupSurface);
+    const int gStride = cairo_image_surface_get_stride(groupSurface);
+    const uint8_t* gData = cairo_image_surface_get_data(groupSurface);
+
+    const auto& shadow = filter->dropShadow();
+    const SkMatrix& m = lv.layerMatrix;
+    const SkVector offset = m.mapVector(shadow.dx, shadow.dy);
+    const float sx = shadow.sigmaX * m.mapVector(1, 0).length(), sy = shadow.sigmaY * m.mapVector(0, 1).length();
+    const int mx = lrk::skia::blurMargin(sx), my = lrk::skia::blurMargin(sy);
+
+    A8Mask mask(gx - mx, gy - my, gw + 2 * mx, gh + 2 * my);
+    if (!mask.valid() || !gData)
+        return;
+    cairo_surface_flush(mask.surface);
+    uint8_t* md = mask.data();
+    std::memset(md, 0, size_t(mask.stride()) * size_t(mask.height));
+    for (int y = 0; y < gh; ++y)
+    {
+        const uint32_t* src = reinterpret_cast<const uint32_t*>(gData + size_t(y) * size_t(gStride));
+        uint8_t* dst = md + size_t(y + my) * size_t(mask.stride()) + size_t(mx);
+        for (int x = 0; x < gw; ++x)
+            dst[x] = uint8_t(src[x] >> 24);
+    }
+    lrk::skia::gaussianBlurA8(md, mask.width, mask.height, mask.stride(), sx, sy);
+    cairo_surface_mark_dirty(mask.surface);
+
+    const bool direct = alpha >= 1.0 && op == CAIRO_OPERATOR_OVER;
+    if (!direct)
+        cairo_push_group(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    order.setSource(cr, shadow.colour);
+    cairo_mask_surface(cr, mask.surface, mask.x + offset.fX, mask.y + offset.fY);
+    if (!shadow.shadowOnly)
+    {
+        cairo_set_source(cr, group);
+        cairo_paint(cr);
+    }
+    if (!direct)
+    {
+        cairo_pop_group_to_source(cr);
+        cairo_set_operator(cr, op);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+}
+
+void SkCanvas::Impl::saveLayer(const SkRect* bounds, const SkPaint* paint)
+{
+    Impl& s = *this;
+    SkCanvas::Impl::Level lv = s.level();
+    lv.layer = true;
+    lv.layerPaint = paint ? *paint : SkPaint();
+    lv.layerMatrix = s.ctm();
+    s.levels.push_back(lv);
+    cairo_save(s.cr);
+    if (bounds && bounds->isFinite())
+    {
+        cairo_new_path(s.cr);
+        lrk::skia::appendPath(s.cr, SkPath::Rect(*bounds), s.ctm());
+        cairo_clip(s.cr);
+    }
+    cairo_push_group(s.cr);
+}
+
+void SkCanvas::Impl::restore()
+{
+    Impl& s = *this;
+    if (s.levels.size() <= 1)
+        return;
+    const SkCanvas::Impl::Level lv = s.levels.back();
+    s.levels.pop_back();
+    if (lv.layer)
+    {
+        cairo_pattern_t* group = cairo_pop_group(s.cr);
+        s.compositeLayer(group, lv);
+        cairo_pattern_destroy(group);
+    }
+    cairo_restore(s.cr);
+}
+
