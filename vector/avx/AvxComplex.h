@@ -149,15 +149,15 @@ void interleavedMultiplyOf(const T* a, const T* b, T* out, uint32_t count)
             const T ar = a[2 * k], ai = a[2 * k + 1], br = b[2 * k], bi = b[2 * k + 1];
             if constexpr (Accumulate)
             {
-                const T im = (ar * bi + ai * br) + out[2 * k + 1];
-                const T re = (ar * br + out[2 * k]) - ai * bi;
+                const T im = (rounded(ar * bi) + rounded(ai * br)) + out[2 * k + 1];
+                const T re = (rounded(ar * br) + out[2 * k]) - rounded(ai * bi);
                 out[2 * k] = re;
                 out[2 * k + 1] = im;
             }
             else
             {
-                const T re = ar * br - ai * bi;
-                const T im = ar * bi + ai * br;
+                const T re = rounded(ar * br) - rounded(ai * bi);
+                const T im = rounded(ar * bi) + rounded(ai * br);
                 out[2 * k] = re;
                 out[2 * k + 1] = im;
             }

@@ -7,12 +7,6 @@
 // of flags to another back-end. Compiler built-ins stand in for <cmath>, whose inline wrappers have
 // external linkage.
 
-// The remainders are scalar code with separate roundings. GCC 12's vectorisers turn the complex
-// remainders' multiply, subtract-and-add into a fused vfmaddsub under -mfma even with
-// -ffp-contract=off, so both stay off in the translation units of the 256-bit back-ends (the main
-// loops are written with intrinsics anyway).
-#pragma GCC optimize("no-tree-loop-vectorize", "no-tree-slp-vectorize")
-
 #include <immintrin.h>
 
 #include <cstddef>
@@ -40,6 +34,16 @@ inline bool isNaN(double x) { return x != x; }
 // x with its sign bit flipped, NaN included.
 inline float flipSign(float x) { return -x; }
 inline double flipSign(double x) { return -x; }
+
+// x, opaque to the optimiser, so a rounded product stays rounded: GCC 12 vectorises the interleaved
+// complex remainder into a multiply and an alternating subtract/add and fuses the two into
+// vfmaddsub under -mfma, -ffp-contract=off notwithstanding.
+template <typename T>
+inline T rounded(T x)
+{
+    __asm__("" : "+x"(x));
+    return x;
+}
 
 // ---- Register traits ----
 
