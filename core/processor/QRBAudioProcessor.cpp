@@ -1,7 +1,7 @@
 #include "core/processor/QRBAudioProcessor.h"
 
-#include "core/parameters/QRBAudioParameter.h"
 #include "core/i18n/QRDrawingJSON.h"
+#include "core/parameters/QRBAudioParameter.h"
 #include "core/parameters/QRBParameterLinks.h"
 #include "core/processor/QRBEditorReceivers.h"
 #include "core/processor/QRBEngineFactory.h"
