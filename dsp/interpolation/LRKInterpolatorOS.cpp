@@ -12,6 +12,24 @@ constexpr double firstGainDb = 2.34791100035342;
 constexpr double firstQ = 1.664017406337155;
 constexpr double secondGainDb = 4.060574776062683;
 constexpr double secondQ = 0.637700187985685;
+
+// The per-sample loop with the evaluator inlined. Points that would lie outside
+// [ring, ring + lastStart + points) are held at its ends with fraction 0.
+template <double (*evaluate)(double, const double*)>
+void evaluateBlock(const double* ring, const double* positions, double* out, uint32_t n, double before, double lastStart)
+{
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        double x = out[i];
+        double start = (positions[i] - x) + double(i) - before;
+        if (!(start >= 0.0 && start <= lastStart))
+        {
+            start = start > lastStart ? lastStart : 0.0;
+            x = 0.0;
+        }
+        out[i] = evaluate(x, ring + int64_t(start));
+    }
+}
 } // namespace
 
 LRKInterpolatorOS<double>::~LRKInterpolatorOS() = default;
@@ -78,15 +96,14 @@ void LRKInterpolatorOS<double>::interpolate(const double* ring, const double* po
     // The last point may be ring[readable], the first frame's mirror.
     const double lastStart = double(readable + 1 - points);
     const double before = double(pointsBefore);
-    for (uint32_t i = 0; i < n; ++i)
-    {
-        double x = out[i];
-        double start = (positions[i] - x) + double(i) - before;
-        if (!(start >= 0.0 && start <= lastStart))
-        {
-            start = start > lastStart ? lastStart : 0.0;
-            x = 0.0;
-        }
-        out[i] = evaluator(x, ring + int64_t(start));
-    }
+    if (evaluator == LRKInterpolators::linear)
+        evaluateBlock<LRKInterpolators::linear>(ring, positions, out, n, before, lastStart);
+    else if (evaluator == LRKInterpolators::quintic6)
+        evaluateBlock<LRKInterpolators::quintic6>(ring, positions, out, n, before, lastStart);
+    else if (evaluator == LRKInterpolators::optimal2x6)
+        evaluateBlock<LRKInterpolators::optimal2x6>(ring, positions, out, n, before, lastStart);
+    else if (evaluator == LRKInterpolators::quintic8)
+        evaluateBlock<LRKInterpolators::quintic8>(ring, positions, out, n, before, lastStart);
+    else
+        evaluateBlock<LRKInterpolators::lagrange8>(ring, positions, out, n, before, lastStart);
 }
