@@ -44,7 +44,8 @@ void QRBAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& buffer, 
         // A host buffer may carry fewer channels than the buses: only those that exist are read
         // and written.
         const int hostInputs = std::min (getMainBusNumInputChannels(), buffer.getNumChannels());
-        const int hostOutputs = std::min (getMainBusNumOutputChannels(), buffer.getNumChannels());
+        const int hostOutputs = std::min ({ getMainBusNumOutputChannels(), buffer.getNumChannels(),
+                                            static_cast<int> (outputBuffer->getNumChannels()) });
 
         cpuUsage->blockStarted();
         // A block longer than the prepared size is processed in chunks that fit the buffers.

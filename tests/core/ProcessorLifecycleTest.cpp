@@ -265,4 +265,17 @@ TEST_F (ProcessorTest, AHostBufferWithFewerChannelsThanTheBusesIsReadAndWrittenO
     processor->processBlock (single, midi);
     processor->processBlock (none, midi);
     EXPECT_FLOAT_EQ (single.getSample (0, 10), 0.25f);
+
+    // A layout changed without a new preparation is held to the prepared buffers.
+    prepare (48000.0, 64, 1);
+    juce::AudioProcessor::BusesLayout stereo;
+    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
+    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (processor->setBusesLayout (stereo));
+    juce::AudioBuffer<float> wide (4, 64);
+    wide.clear();
+    wide.setSample (0, 3, 0.5f);
+    processor->processBlock (wide, midi);
+    EXPECT_FLOAT_EQ (wide.getSample (0, 3), 0.5f);
+    EXPECT_FLOAT_EQ (wide.getSample (1, 3), 0.5f); // the mono input feeds both outputs
 }
