@@ -82,7 +82,7 @@ template <typename T>
 void maxScalarArray(const T* in, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, stepOf<T>(8, 4)>(in, out, count, [&](auto x) { return vblend(sv, x, vcmpge(x, sv)); }, [&](T x) { return x >= s ? x : s; });
+    map1<T, stepOf<T>(8, 4)>(in, out, count, [&](auto x) { return vselect(sv, x, vcmpge(x, sv)); }, [&](T x) { return x >= s ? x : s; });
 }
 
 // m = (x > lo ? x : lo); out = (m < hi ? m : hi). NaN becomes lo, and hi wins when lo > hi.
@@ -184,7 +184,7 @@ void thresholdSignArray(const T* in, T threshold, T value, T* out, uint32_t coun
     const T negative = flipSign(value);
     const auto minus = R::set1(negative);
     map1<T, stepOf<T>(32, 16)>(
-        in, out, count, [&](auto x) { return vblend(plus, minus, vcmple(x, tv)); },
+        in, out, count, [&](auto x) { return vselect(plus, minus, vcmple(x, tv)); },
         [&](T x) { return x < threshold ? negative : value; });
 }
 

@@ -2,8 +2,8 @@
 
 // Table lookups (clamped or extrapolated linear interpolation) and three-point quadratic
 // interpolation of the 256-bit back-ends. Steps of four registers: every input of a step is read
-// first, then the indices are formed, the table entries gathered one by one through aligned
-// scratch arrays (AVX has no gather) and the outputs written, so out may be the input array. The
+// first, then the indices are formed (through an aligned scratch array), the table entries
+// gathered one by one (AVX has no gather instruction) and the outputs written, so out may be the input array. The
 // main loop's products and sums go through the arithmetic policy Ar; the remainder runs element by
 // element with separate multiplies and adds. Internal linkage: see AvxSupport.h.
 
@@ -20,6 +20,17 @@ inline void storeIndices(int32_t* indices, __m256d v) { _mm_store_si128(reinterp
 // Truncation toward zero as the processor converts: NaN and out of range give INT32_MIN.
 inline int32_t truncateToIndex(float x) { return _mm_cvttss_si32(_mm_set_ss(x)); }
 inline int32_t truncateToIndex(double x) { return _mm_cvttsd_si32(_mm_set_sd(x)); }
+
+// Register of table[index[l] + delta] for every lane l, built element by element.
+inline __m256 gather(const float* t, const int32_t* index, ptrdiff_t delta)
+{
+    return _mm256_setr_ps(t[index[0] + delta], t[index[1] + delta], t[index[2] + delta], t[index[3] + delta], t[index[4] + delta],
+                          t[index[5] + delta], t[index[6] + delta], t[index[7] + delta]);
+}
+inline __m256d gather(const double* t, const int32_t* index, ptrdiff_t delta)
+{
+    return _mm256_setr_pd(t[index[0] + delta], t[index[1] + delta], t[index[2] + delta], t[index[3] + delta]);
+}
 
 template <typename T>
 struct LookupConstants
@@ -43,27 +54,22 @@ RegOf<T> lookupRegister(RegOf<T> x, const LookupConstants<T>& k, const T* table)
     const auto whole = vtrunc(c);
     const auto f = vsub(c, whole);
     alignas(32) int32_t index[8];
-    alignas(32) T at[L];
-    alignas(32) T next[L];
+    alignas(32) int32_t above[8];
     storeIndices(index, whole);
     for (uint32_t l = 0; l < L; ++l)
-    {
-        const auto i = static_cast<uint32_t>(index[l]);
-        at[l] = table[i];
-        next[l] = table[i < k.lastIndex ? i + 1 : k.lastIndex];
-    }
-    const auto a = R::template load<true>(at);
-    const auto slope = vsub(R::template load<true>(next), a);
+        above[l] = static_cast<uint32_t>(index[l]) < k.lastIndex ? index[l] + 1 : static_cast<int32_t>(k.lastIndex);
+    const auto a = gather(table, index, 0);
+    const auto slope = vsub(gather(table, above, 0), a);
     if constexpr (!Extrapolate)
         return Ar::madd(f, slope, a);
     else
     {
-        const auto below = vsub(p, low);
-        const auto above = vsub(p, vmin(p, k.last));
+        const auto belowZero = vsub(p, low);
+        const auto aboveLast = vsub(p, vmin(p, k.last));
         if constexpr (Ar::fused)
-            return Ar::madd(f, slope, Ar::madd(above, k.slopeN, Ar::madd(below, k.slope0, a)));
+            return Ar::madd(f, slope, Ar::madd(aboveLast, k.slopeN, Ar::madd(belowZero, k.slope0, a)));
         else
-            return vadd(vmul(f, slope), vadd(a, vadd(vmul(below, k.slope0), vmul(above, k.slopeN))));
+            return vadd(vmul(f, slope), vadd(a, vadd(vmul(belowZero, k.slope0), vmul(aboveLast, k.slopeN))));
     }
 }
 
@@ -109,26 +115,15 @@ template <typename Ar, typename T>
 RegOf<T> quadraticRegister(RegOf<T> pos, const T* table)
 {
     using R = Reg<T>;
-    constexpr uint32_t L = R::lanes;
     const auto one = R::set1(T(1));
     const auto whole = vmax(vtrunc(pos), one); // NaN gives 1
     const auto f = vsub(pos, whole);
     const auto g = vmul(f, f);
     alignas(32) int32_t index[8];
-    alignas(32) T before[L];
-    alignas(32) T at[L];
-    alignas(32) T after[L];
     storeIndices(index, whole);
-    for (uint32_t l = 0; l < L; ++l)
-    {
-        const T* t = table + index[l];
-        before[l] = t[-1];
-        at[l] = t[0];
-        after[l] = t[1];
-    }
-    const auto u = R::template load<true>(before);
-    const auto w = R::template load<true>(at);
-    const auto z = R::template load<true>(after);
+    const auto u = gather(table, index, -1);
+    const auto w = gather(table, index, 0);
+    const auto z = gather(table, index, 1);
     const auto s = Ar::madd(vsub(g, f), u, vmul(vadd(g, f), z));
     const auto c = Ar::nmadd(w, g, w);
     return Ar::madd(s, R::set1(T(0.5)), c);

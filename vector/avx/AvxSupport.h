@@ -156,9 +156,10 @@ inline __m256 vcmple(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ
 inline __m256d vcmple(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
 inline __m256 vcmpge(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
 inline __m256d vcmpge(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
-// mask ? b : a, lane by lane
-inline __m256 vblend(__m256 a, __m256 b, __m256 mask) { return _mm256_blendv_ps(a, b, mask); }
-inline __m256d vblend(__m256d a, __m256d b, __m256d mask) { return _mm256_blendv_pd(a, b, mask); }
+// mask ? b : a, lane by lane, for comparison masks (all bits of a lane set or clear). Bitwise:
+// GCC 12 turns a variable blend on a comparison into per-lane branches without AVX2.
+inline __m256 vselect(__m256 a, __m256 b, __m256 mask) { return _mm256_or_ps(_mm256_and_ps(mask, b), _mm256_andnot_ps(mask, a)); }
+inline __m256d vselect(__m256d a, __m256d b, __m256d mask) { return _mm256_or_pd(_mm256_and_pd(mask, b), _mm256_andnot_pd(mask, a)); }
 // Rounding with the mode in the instruction, never the MXCSR rounding field.
 inline __m256 vfloor(__m256 a) { return _mm256_round_ps(a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
 inline __m256d vfloor(__m256d a) { return _mm256_round_pd(a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
