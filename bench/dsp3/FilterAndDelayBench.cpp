@@ -31,6 +31,7 @@ void biquadSMoving(benchmark::State& state)
     const auto n = uint32_t(state.range(0));
     const auto type = int32_t(state.range(1));
     LRKBiquadS<double> filter(channels, n, rate);
+    filter.setUpdateInterval(uint32_t(state.range(2)));
     filter.setParameters(500.0, 0.0, 0.7, 2.0, type);
     LRKAudioBuffer<double> buffer(channels, n);
     fillNoise(buffer, n);
@@ -138,8 +139,9 @@ void plainLinearLoop(benchmark::State& state)
 }
 } // namespace
 
-// Second argument: filter type (0 Butterworth low-pass, two filter sets; 10 low-pass, one set).
-BENCHMARK(biquadSMoving)->ArgsProduct({ { 64, 512 }, { 0, 10 } });
+// Second argument: filter type (0 Butterworth low-pass, two filter sets; 10 low-pass, one set);
+// third: redesign interval while moving (0 every sample).
+BENCHMARK(biquadSMoving)->ArgsProduct({ { 64, 512 }, { 0, 10 }, { 0, 16 } });
 BENCHMARK(biquadSAtRest)->ArgsProduct({ { 64, 512 }, { 0, 10 } });
 BENCHMARK(fixedCascade)->ArgsProduct({ { 64, 512 }, { 0, 10 } });
 // Second argument: evaluator type (1 linear, 2 six-point quintic, 4 eight-point Lagrange).
