@@ -32,8 +32,8 @@ LRKConvolutionPartition::LRKConvolutionPartition(uint32_t n)
 {
 }
 
-LRKConvolutionPartition::LRKConvolutionPartition(LRKConvolutionPartition& planOwner, bool sharePlans)
-    : shared(sharePlans ? 1 : 0),
+LRKConvolutionPartition::LRKConvolutionPartition(LRKConvolutionPartition& planOwner)
+    : shared(1),
       fftSize(planOwner.fftSize),
       segmentLength(planOwner.segmentLength),
       numBins(planOwner.numBins),
@@ -42,7 +42,7 @@ LRKConvolutionPartition::LRKConvolutionPartition(LRKConvolutionPartition& planOw
       inputIm(planOwner.numBins),
       impulseRe(planOwner.numBins),
       impulseIm(planOwner.numBins),
-      workspace(sharePlans ? planOwner.workspace : std::make_shared<Workspace>(planOwner.fftSize))
+      workspace(planOwner.workspace)
 {
 }
 

@@ -26,7 +26,7 @@ public:
 
     // A sharing partition of the same FFT size that uses planOwner's plans and work arrays (and
     // accumulates into its product). planOwner must outlive it.
-    LRKConvolutionPartition(LRKConvolutionPartition& planOwner, bool sharePlans);
+    explicit LRKConvolutionPartition(LRKConvolutionPartition& planOwner);
 
     ~LRKConvolutionPartition();
 

@@ -48,9 +48,9 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength) : maxImpulseL
     for (uint32_t j = 0; j < partitionCount; ++j)
     {
         if (j == 1)
-            partitions.push_back(std::make_unique<LRKConvolutionPartition>(*partitions[0], true));
+            partitions.push_back(std::make_unique<LRKConvolutionPartition>(*partitions[0]));
         else if (j >= 5)
-            partitions.push_back(std::make_unique<LRKConvolutionPartition>(*partitions[4], true));
+            partitions.push_back(std::make_unique<LRKConvolutionPartition>(*partitions[4]));
         else
             partitions.push_back(std::make_unique<LRKConvolutionPartition>(2 * partitionLength(j)));
     }
