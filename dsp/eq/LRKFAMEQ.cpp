@@ -288,7 +288,7 @@ bool LRKFAMEQ<F, D>::process(LRKAudioBuffer<float>& buffer, uint32_t n)
     if (!crossfade || buffer.getNumChannels() < channels || n == 0)
         return false;
     if (n <= blockSize)
-        return processPiece(buffer, n);
+        return processSubBlock(buffer, n);
 
     // Longer calls run block by block through the conversion buffer.
     bool filtered = false;
@@ -297,7 +297,7 @@ bool LRKFAMEQ<F, D>::process(LRKAudioBuffer<float>& buffer, uint32_t n)
         const uint32_t count = std::min(blockSize, n - offset);
         for (uint32_t c = 0; c < channels; ++c)
             std::copy_n(buffer.getChannel(c) + offset, count, conversion.getChannel(c));
-        if (processPiece(conversion, count))
+        if (processSubBlock(conversion, count))
         {
             filtered = true;
             for (uint32_t c = 0; c < channels; ++c)
@@ -318,7 +318,7 @@ bool LRKFAMEQ<F, D>::processDouble(LRKAudioBuffer<double>& buffer, uint32_t n)
         const uint32_t count = std::min(blockSize, n - offset);
         for (uint32_t c = 0; c < channels; ++c)
             vLRK::convertF64toF32(buffer.getChannel(c) + offset, conversion.getChannel(c), count);
-        if (processPiece(conversion, count))
+        if (processSubBlock(conversion, count))
         {
             filtered = true;
             for (uint32_t c = 0; c < channels; ++c)
@@ -329,7 +329,7 @@ bool LRKFAMEQ<F, D>::processDouble(LRKAudioBuffer<double>& buffer, uint32_t n)
 }
 
 template <typename F, typename D>
-bool LRKFAMEQ<F, D>::processPiece(LRKAudioBuffer<float>& buffer, uint32_t n)
+bool LRKFAMEQ<F, D>::processSubBlock(LRKAudioBuffer<float>& buffer, uint32_t n)
 {
     beginSwitch(firstSwitch == 0);
 

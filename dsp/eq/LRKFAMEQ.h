@@ -69,7 +69,7 @@ public:
 private:
     void rebuildFilter();
     void beginSwitch(bool crossfade);
-    bool processPiece(LRKAudioBuffer<float>& buffer, uint32_t n);
+    bool processSubBlock(LRKAudioBuffer<float>& buffer, uint32_t n);
     void filterPath(bool engineZero, LRKAudioBuffer<float>& buffer, uint32_t n);
     void clearPath(bool engineZero);
 
