@@ -1,6 +1,8 @@
 #include "vector/LRKBackends.h"
 
 #include "vector/avx/LRKAVX.h"
+#include "vector/avx2fma/LRKAVX2FMA.h"
+#include "vector/avx512/LRKAVX512F.h"
 #include "vector/avxfma/LRKAVXFMA.h"
 #include "vector/sse41/LRKSSE41.h"
 
@@ -133,12 +135,11 @@ bool hasFMA3() { return hasFMA3(hardwareCpuFeatureReader(), processLevelCache); 
 
 LRKSIMD* createSIMD(int32_t level, bool fma)
 {
-    // The one map from level to class; the wider back-ends plug in here (and in the includes).
-    // Until they exist their levels run the 128-bit back-end; the comments name the classes due.
+    // The one map from level to class.
     switch (level >= 9 ? 9 : level)
     {
-    case 9: return fma ? static_cast<LRKSIMD*>(new LRKSSE41) : new LRKAVX; // LRKAVX512F : LRKAVX
-    case 8: return fma ? static_cast<LRKSIMD*>(new LRKSSE41) : new LRKAVX; // LRKAVX2FMA : LRKAVX
+    case 9: return fma ? static_cast<LRKSIMD*>(new LRKAVX512F) : new LRKAVX;
+    case 8: return fma ? static_cast<LRKSIMD*>(new LRKAVX2FMA) : new LRKAVX;
     case 7: return fma ? static_cast<LRKSIMD*>(new LRKAVXFMA) : new LRKAVX;
     case 6:
     case 5: return new LRKSSE41;

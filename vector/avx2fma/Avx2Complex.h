@@ -1,0 +1,188 @@
+#pragma once
+
+// Split-complex and interleaved-complex kernels of the AVX2+FMA and AVX-512 back-ends. Where a
+// product is fused and which one is rounded first is part of each formula; the remainders have
+// their own grouping where noted. Internal linkage (see Avx2Support.h).
+
+#include "vector/avx2fma/Avx2Support.h"
+
+namespace lrk_avx2
+{
+namespace
+{
+template <typename Rg>
+void complexAddArrays(const typename Rg::T* aRe, const typename Rg::T* aIm, const typename Rg::T* bRe, const typename Rg::T* bIm,
+                      typename Rg::T* outRe, typename Rg::T* outIm, uint32_t count)
+{
+    using V = typename Rg::V;
+    const int32_t m = mainCount(count, Rg::W);
+    const int32_t n = static_cast<int32_t>(count);
+    for (int32_t i = 0; i < m; i += Rg::W)
+    {
+        const V re = add(Rg::load(aRe + i), Rg::load(bRe + i));
+        const V im = add(Rg::load(aIm + i), Rg::load(bIm + i));
+        Rg::store(outRe + i, re);
+        Rg::store(outIm + i, im);
+    }
+    for (int32_t i = m; i < n; ++i)
+    {
+        const auto re = aRe[i] + bRe[i];
+        const auto im = aIm[i] + bIm[i];
+        outRe[i] = re;
+        outIm[i] = im;
+    }
+}
+
+// Main loop: re = fma(ar, br, -fl(ai*bi)), im = fma(ar, bi, fl(br*ai)).
+// Remainder: the same real part, im = fma(br, ai, fl(ar*bi)).
+template <typename Rg>
+void complexMultiplyArrays(const typename Rg::T* aRe, const typename Rg::T* aIm, const typename Rg::T* bRe, const typename Rg::T* bIm,
+                           typename Rg::T* outRe, typename Rg::T* outIm, uint32_t count)
+{
+    using T = typename Rg::T;
+    using V = typename Rg::V;
+    const int32_t m = mainCount(count, Rg::W);
+    const int32_t n = static_cast<int32_t>(count);
+    for (int32_t i = 0; i < m; i += Rg::W)
+    {
+        const V ar = Rg::load(aRe + i), ai = Rg::load(aIm + i), br = Rg::load(bRe + i), bi = Rg::load(bIm + i);
+        const V re = fmsub(ar, br, mul(ai, bi));
+        const V im = fmadd(ar, bi, mul(br, ai));
+        Rg::store(outRe + i, re);
+        Rg::store(outIm + i, im);
+    }
+    for (int32_t i = m; i < n; ++i)
+    {
+        const T ar = aRe[i], ai = aIm[i], br = bRe[i], bi = bIm[i];
+        outRe[i] = fmsub(br, ar, ai * bi);
+        outIm[i] = fmadd(br, ai, ar * bi);
+    }
+}
+
+// acc += a*b. Main loop (R registers per array and step): accRe = fma(ar, br, fnma(ai, bi, accRe)),
+// accIm = fma(ar, bi, fma(ai, br, accIm)). Remainder: accRe = fnma(ai, bi, fma(ar, br, accRe)),
+// accIm = fl(accIm + fma(ai, br, fl(ar*bi))).
+template <typename Rg, int32_t R>
+void complexMacMain(const typename Rg::T* aRe, const typename Rg::T* aIm, const typename Rg::T* bRe, const typename Rg::T* bIm,
+                    typename Rg::T* accRe, typename Rg::T* accIm, int32_t i)
+{
+    using V = typename Rg::V;
+    V cr[R], ci[R];
+    for (int32_t r = 0; r < R; ++r)
+    {
+        const int32_t k = i + r * Rg::W;
+        const V ar = Rg::load(aRe + k), ai = Rg::load(aIm + k), br = Rg::load(bRe + k), bi = Rg::load(bIm + k);
+        cr[r] = fmadd(ar, br, fnmadd(ai, bi, Rg::load(accRe + k)));
+        ci[r] = fmadd(ar, bi, fmadd(ai, br, Rg::load(accIm + k)));
+    }
+    for (int32_t r = 0; r < R; ++r)
+    {
+        Rg::store(accRe + i + r * Rg::W, cr[r]);
+        Rg::store(accIm + i + r * Rg::W, ci[r]);
+    }
+}
+
+template <typename T>
+void complexMacElement(const T* aRe, const T* aIm, const T* bRe, const T* bIm, T* accRe, T* accIm, int32_t i)
+{
+    const T ar = aRe[i], ai = aIm[i], br = bRe[i], bi = bIm[i];
+    const T re = fnmadd(ai, bi, fmadd(ar, br, accRe[i]));
+    const T im = accIm[i] + fmadd(ai, br, ar * bi);
+    accIm[i] = im;
+    accRe[i] = re;
+}
+
+template <typename Rg, int32_t R>
+void complexMacArrays(const typename Rg::T* aRe, const typename Rg::T* aIm, const typename Rg::T* bRe, const typename Rg::T* bIm,
+                      typename Rg::T* accRe, typename Rg::T* accIm, uint32_t count)
+{
+    constexpr int32_t B = R * Rg::W;
+    const int32_t m = mainCount(count, B);
+    const int32_t n = static_cast<int32_t>(count);
+    for (int32_t i = 0; i < m; i += B)
+        complexMacMain<Rg, R>(aRe, aIm, bRe, bIm, accRe, accIm, i);
+    for (int32_t i = m; i < n; ++i)
+        complexMacElement(aRe, aIm, bRe, bIm, accRe, accIm, i);
+}
+
+// acc1 += x1*h and acc2 += x2*h in one pass, each by the rules above; one register per array.
+template <typename Rg>
+void complexMac2Arrays(const typename Rg::T* x1Re, const typename Rg::T* x1Im, const typename Rg::T* x2Re, const typename Rg::T* x2Im,
+                       const typename Rg::T* hRe, const typename Rg::T* hIm, typename Rg::T* acc1Re, typename Rg::T* acc1Im,
+                       typename Rg::T* acc2Re, typename Rg::T* acc2Im, uint32_t count)
+{
+    using V = typename Rg::V;
+    const int32_t m = mainCount(count, Rg::W);
+    const int32_t n = static_cast<int32_t>(count);
+    for (int32_t i = 0; i < m; i += Rg::W)
+    {
+        const V hr = Rg::load(hRe + i), hi = Rg::load(hIm + i);
+        const V ar = Rg::load(x1Re + i), ai = Rg::load(x1Im + i), br = Rg::load(x2Re + i), bi = Rg::load(x2Im + i);
+        const V r1 = fmadd(ar, hr, fnmadd(ai, hi, Rg::load(acc1Re + i)));
+        const V i1 = fmadd(ar, hi, fmadd(ai, hr, Rg::load(acc1Im + i)));
+        const V r2 = fmadd(br, hr, fnmadd(bi, hi, Rg::load(acc2Re + i)));
+        const V i2 = fmadd(br, hi, fmadd(bi, hr, Rg::load(acc2Im + i)));
+        Rg::store(acc1Re + i, r1);
+        Rg::store(acc1Im + i, i1);
+        Rg::store(acc2Re + i, r2);
+        Rg::store(acc2Im + i, i2);
+    }
+    for (int32_t i = m; i < n; ++i)
+    {
+        complexMacElement(x1Re, x1Im, hRe, hIm, acc1Re, acc1Im, i);
+        complexMacElement(x2Re, x2Im, hRe, hIm, acc2Re, acc2Im, i);
+    }
+}
+
+// Interleaved (re, im) pairs, two 256-bit registers per step: t = (ai*bi, ai*br) rounded, then
+// one fused multiply with alternating subtract and add: (ar*br - t0, ar*bi + t1).
+inline __m256 pairProduct(__m256 a, __m256 b)
+{
+    const __m256 t = _mm256_mul_ps(_mm256_movehdup_ps(a), _mm256_permute_ps(b, 0xB1));
+    return _mm256_fmaddsub_ps(_mm256_moveldup_ps(a), b, t);
+}
+
+inline __m256d pairProduct(__m256d a, __m256d b)
+{
+    const __m256d t = _mm256_mul_pd(_mm256_permute_pd(a, 0xF), _mm256_permute_pd(b, 0x5));
+    return _mm256_fmaddsub_pd(_mm256_movedup_pd(a), b, t);
+}
+
+template <typename T, bool accumulate>
+void interleavedMultiplyArrays(const T* a, const T* b, T* out, uint32_t count)
+{
+    using Rg = Reg256<T>;
+    constexpr int32_t pairsPerRegister = Rg::W / 2;
+    constexpr int32_t B = 2 * pairsPerRegister;
+    const int32_t m = mainCount(count, B);
+    const int32_t n = static_cast<int32_t>(count);
+    for (int32_t i = 0; i < m; i += B)
+        for (int32_t r = 0; r < 2; ++r)
+        {
+            const int32_t k = 2 * (i + r * pairsPerRegister);
+            auto p = pairProduct(Rg::load(a + k), Rg::load(b + k));
+            if constexpr (accumulate)
+                p = add(Rg::load(out + k), p);
+            Rg::store(out + k, p);
+        }
+    for (int32_t i = m; i < n; ++i)
+    {
+        const T ar = a[2 * i], ai = a[2 * i + 1], br = b[2 * i], bi = b[2 * i + 1];
+        if constexpr (accumulate)
+        {
+            const T re = fnmadd(ai, bi, fmadd(ar, br, out[2 * i]));
+            const T im = out[2 * i + 1] + fmadd(ar, bi, ai * br);
+            out[2 * i] = re;
+            out[2 * i + 1] = im;
+        }
+        else
+        {
+            const T re = fmsub(ar, br, ai * bi);
+            const T im = fmadd(ar, bi, ai * br);
+            out[2 * i] = re;
+            out[2 * i + 1] = im;
+        }
+    }
+}
+} // namespace
+} // namespace lrk_avx2

@@ -1,0 +1,213 @@
+#pragma once
+
+// Reductions, sliding dot product and multi-lag correlation of the AVX2+FMA and AVX-512 back-ends.
+// The accumulator counts, block sizes and lane trees fix the summation order, so they are part of
+// each result. Internal linkage (see Avx2Support.h).
+
+#include "vector/avx2fma/Avx2Support.h"
+
+namespace lrk_avx2
+{
+namespace
+{
+// Mean over one 256-bit register of partial sums; the remaining elements are added one by one to
+// a running total that lives in *out; then divided by the count.
+template <typename T>
+void meanArray(const T* in, T* out, uint32_t count)
+{
+    using Rg = Reg256<T>;
+    const int32_t m = mainCount(count, Rg::W);
+    const int32_t n = static_cast<int32_t>(count);
+    auto acc = Rg::zero();
+    for (int32_t i = 0; i < m; i += Rg::W)
+        acc = add(acc, Rg::load(in + i));
+    T lanes[Rg::W];
+    spill<Rg>(acc, lanes);
+    T total = pairwise256(lanes);
+    if (m < n)
+    {
+        *out = total;
+        for (int32_t i = m; i < n; ++i)
+        {
+            total = *out + in[i];
+            *out = total;
+        }
+    }
+    *out = total / static_cast<T>(count);
+}
+
+// How a reduction combines its lanes and its remainder.
+enum class TailBlock
+{
+    none,        // remainder: one chain of fused products from +0
+    pairwise,    // when 2W remain: 2W products folded to W lanes, pairwise tree, then the chain
+    crossed512,  // the same over 512-bit lanes with the (0 + 2) + (1 + 3) pairing at the end
+};
+
+// Sum of x[i]*y[i]: K accumulators of traits Rg, merged ((a0 + a1) + a2) + a3, reduced with
+// laneTree; the remainder per tail.
+template <typename Rg, int32_t K, TailBlock tail, typename LaneTree>
+typename Rg::T productSum(const typename Rg::T* x, const typename Rg::T* y, uint32_t count, LaneTree laneTree)
+{
+    using T = typename Rg::T;
+    using V = typename Rg::V;
+    constexpr int32_t W = Rg::W;
+    constexpr int32_t B = K * W;
+    const int32_t m = mainCount(count, B);
+    const int32_t n = static_cast<int32_t>(count);
+    V acc[K];
+    for (int32_t k = 0; k < K; ++k)
+        acc[k] = Rg::zero();
+    for (int32_t i = 0; i < m; i += B)
+        for (int32_t k = 0; k < K; ++k)
+            acc[k] = fmadd(Rg::load(x + i + k * W), Rg::load(y + i + k * W), acc[k]);
+    V s = acc[0];
+    for (int32_t k = 1; k < K; ++k)
+        s = add(s, acc[k]);
+    T lanes[W];
+    spill<Rg>(s, lanes);
+    const T h = laneTree(lanes);
+    if (m == n)
+        return h;
+    T r = T(0);
+    int32_t i = m;
+    if constexpr (tail != TailBlock::none)
+    {
+        if (n - m >= 2 * W)
+        {
+            T u[W];
+            for (int32_t j = 0; j < W; ++j)
+                u[j] = fmadd(x[m + j], y[m + j], T(0)) + fmadd(x[m + W + j], y[m + W + j], T(0));
+            if constexpr (tail == TailBlock::pairwise)
+                r = laneTree(u);
+            else
+            {
+                const T w[4] = {u[0] + u[4], u[1] + u[5], u[2] + u[6], u[3] + u[7]};
+                r = (w[0] + w[2]) + (w[1] + w[3]);
+            }
+            i = m + 2 * W;
+        }
+    }
+    for (; i < n; ++i)
+        r = fmadd(x[i], y[i], r);
+    return h + r;
+}
+
+// out[i] = sum over k < L of x[i + k] * h[k * step], step +1 or -1; blocks of W outputs with one
+// accumulator register each (lanes over taps), remaining taps and outputs by chains of fused
+// products. 256-bit registers in both back-ends.
+template <typename T>
+void convolveArray(const T* x, const T* h, int32_t step, T* out, uint32_t count, uint32_t taps)
+{
+    using Rg = Reg256<T>;
+    using V = typename Rg::V;
+    constexpr int32_t W = Rg::W;
+    const int32_t n = static_cast<int32_t>(count);
+    const int32_t L = static_cast<int32_t>(taps);
+    const int32_t nB = n & ~(W - 1);
+    const int32_t LW = L & ~(W - 1);
+    for (int32_t i0 = 0; i0 < nB; i0 += W)
+    {
+        V acc[W];
+        for (int32_t k = 0; k < W; ++k)
+            acc[k] = Rg::zero();
+        for (int32_t g = 0; g < LW; g += W)
+        {
+            V f;
+            if (step < 0)
+            {
+                const V backwards = Rg::load(h - g - (W - 1));
+                if constexpr (sizeof(T) == 4)
+                    f = _mm256_permutevar8x32_ps(backwards, _mm256_set_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+                else
+                    f = _mm256_permute4x64_pd(backwards, 0x1B);
+            }
+            else
+                f = Rg::load(h + g);
+            for (int32_t k = 0; k < W; ++k)
+                acc[k] = fmadd(f, Rg::load(x + i0 + k + g), acc[k]);
+        }
+        for (int32_t k = 0; k < W; ++k)
+        {
+            T lanes[W];
+            spill<Rg>(acc[k], lanes);
+            out[i0 + k] = pairwise256(lanes);
+        }
+        for (int32_t t = LW; t < L; ++t)
+            for (int32_t k = 0; k < W; ++k)
+                out[i0 + k] = fmadd(h[static_cast<intptr_t>(t) * step], x[i0 + k + t], out[i0 + k]);
+    }
+    for (int32_t i = nB; i < n; ++i)
+    {
+        T s = T(0);
+        for (int32_t t = 0; t < L; ++t)
+            s = fmadd(x[i + t], h[static_cast<intptr_t>(t) * step], s);
+        out[i] = s;
+    }
+}
+
+// out_s[k] = sum over i < len of x_s[k*stride + i] * y[i] for S signals (1 or 2) sharing y. Blocks
+// of W outputs per signal, lanes over taps, reduced with blockTree; remaining outputs with two
+// W-lane partial sums over groups of 2W taps, reduced with restTree, then a chain.
+template <typename Rg, int32_t S, typename BlockTree, typename RestTree>
+void correlateArrays(const typename Rg::T* const* x, int32_t stride, const typename Rg::T* y, uint32_t length,
+                     typename Rg::T* const* out, uint32_t lags, BlockTree blockTree, RestTree restTree)
+{
+    using T = typename Rg::T;
+    using V = typename Rg::V;
+    constexpr int32_t W = Rg::W;
+    const int32_t len = static_cast<int32_t>(length);
+    const int32_t nout = static_cast<int32_t>(lags);
+    const int32_t lenW = len & ~(W - 1);
+    const int32_t noutW = nout & ~(W - 1);
+    const auto at = [&](int32_t s, int32_t k, int32_t i) { return x[s] + (static_cast<int32_t>(k * stride) + i); };
+    for (int32_t k0 = 0; k0 < noutW; k0 += W)
+    {
+        alignas(64) V acc[S][W];
+        for (int32_t s = 0; s < S; ++s)
+            for (int32_t m = 0; m < W; ++m)
+                acc[s][m] = Rg::zero();
+        for (int32_t i = 0; i < lenW; i += W)
+        {
+            const V g = Rg::load(y + i);
+            for (int32_t s = 0; s < S; ++s)
+                for (int32_t m = 0; m < W; ++m)
+                    acc[s][m] = fmadd(g, Rg::load(at(s, k0 + m, i)), acc[s][m]);
+        }
+        for (int32_t s = 0; s < S; ++s)
+            for (int32_t m = 0; m < W; ++m)
+            {
+                T lanes[W];
+                spill<Rg>(acc[s][m], lanes);
+                out[s][k0 + m] = blockTree(lanes);
+            }
+        for (int32_t i = lenW; i < len; ++i)
+            for (int32_t s = 0; s < S; ++s)
+                for (int32_t m = 0; m < W; ++m)
+                    out[s][k0 + m] = fmadd(y[i], *at(s, k0 + m, i), out[s][k0 + m]);
+    }
+    for (int32_t k = noutW; k < nout; ++k)
+        for (int32_t s = 0; s < S; ++s)
+        {
+            T sum = T(0);
+            int32_t i0 = 0;
+            if (len >= 2 * W)
+            {
+                V a = Rg::zero(), b = Rg::zero();
+                for (int32_t i = 0; i + 2 * W <= len; i += 2 * W)
+                {
+                    a = fmadd(Rg::load(y + i), Rg::load(at(s, k, i)), a);
+                    b = fmadd(Rg::load(y + i + W), Rg::load(at(s, k, i + W)), b);
+                }
+                T lanes[W];
+                spill<Rg>(add(a, b), lanes);
+                sum = restTree(lanes);
+                i0 = len & ~(2 * W - 1);
+            }
+            for (int32_t i = i0; i < len; ++i)
+                sum = fmadd(y[i], *at(s, k, i), sum);
+            out[s][k] = sum;
+        }
+}
+} // namespace
+} // namespace lrk_avx2
