@@ -66,7 +66,9 @@ LRKPublicDSP::LRKPublicDSP(uint32_t blockSizeIn, double sampleRateHz, uint32_t i
     latencyChangedFlag.store(false);
     dspChangedFlag.store(false);
 
-    upcomingLatency.exchange(getEngineLatency(*activeEngine));
+    // A prepared engine reports its own latency for the time it waits to be swapped in.
+    const bool prepared = upcomingEngine && upcomingEngine != activeEngine;
+    upcomingLatency.exchange(getEngineLatency(prepared ? *upcomingEngine : *activeEngine));
     activeLatency.exchange(getEngineLatency(*activeEngine));
 
     hostInput = LRKAudioBuffer<float>(inputChannels, blockSize);

@@ -389,3 +389,29 @@ TEST(PublicDsp, FailedBuildBeforeTheFirstBlockThrowsToTheCaller)
     host.block(1.0f, 0.0f);
     EXPECT_EQ(host.out(0), 1.0f);
 }
+
+// Playing before any HQ value arrives: the engine prepared at construction is faded in, and its
+// latency is the one reported from the moment the switch starts.
+TEST(PublicDsp, PreparedEngineIsSwappedInWithAFadeOnceAudioRuns)
+{
+    Host host(false);
+    host.dsp->process(blockSize);
+    EXPECT_EQ(host.dsp->getLatencySamples(), 0);
+    lrk::test::AllocationCounter counter;
+    host.dsp->setParameter(LRKPublicDSP::hqParameter, 1.0f);
+    EXPECT_EQ(host.dsp->getLatencySamples(), 7);
+    int blocks = 0;
+    while (host.dsp->getSwapCount() == 0 && blocks < 10000)
+    {
+        host.block(1.0f, 1.0f);
+        ++blocks;
+    }
+    EXPECT_EQ(counter.allocations(), 0u);
+    // 50 ms of fade at 44.1 kHz in 64-frame blocks before the swap.
+    EXPECT_GE(blocks, int(0.05 * sampleRate / blockSize));
+    EXPECT_TRUE(host.dsp->getActiveDSP()->isOversampled());
+    EXPECT_EQ(host.log.at(1)->processedOn, std::this_thread::get_id());
+    host.dsp->reset();
+    EXPECT_TRUE(host.log.at(0)->destroyed);
+    EXPECT_NE(host.log.at(0)->destroyedOn, std::this_thread::get_id());
+}
