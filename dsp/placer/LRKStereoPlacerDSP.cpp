@@ -1,0 +1,400 @@
+#include "dsp/placer/LRKStereoPlacerDSP.h"
+
+#include "dsp/easing/LRKVectorOps.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ops = LRKVectorOps;
+using namespace LRKStereoPlacerParams;
+
+namespace
+{
+constexpr double halfPi = 1.5707963267948966;
+// Head radius over the speed of sound, 0.0875 m / 344 m/s, in seconds.
+constexpr double headDelaySeconds = 0.00025436046511627907;
+// Read position of the delay ring behind the newest block: the six-point reader's newest tap
+// (3 after its position) stays inside the block just written.
+constexpr uint32_t delayReadOffset = 3;
+
+// Centre attenuation L (dB) of the pan laws 1 to 4 and their exponents |L| ln 10 / ln 1024.
+struct PanLaw
+{
+    float centreDb;
+    double exponent;
+};
+constexpr PanLaw panLaws[5] = { { 0.0f, 0.0 },
+                                { -2.5f, 0.83048202372184 },
+                                { -3.0f, 0.996578428466209 },
+                                { -4.5f, 1.494867642699313 },
+                                { -6.0f, 1.993156856932418 } };
+
+uint32_t lawIndex(float law)
+{
+    return law >= 0.0f && law <= 4.0f ? uint32_t(law) : 2u;
+}
+
+uint32_t dryDelayFor(double sampleRateHz)
+{
+    return uint32_t(std::min(std::max(std::round(2.0 * sampleRateHz / 44100.0), 0.0), 16.0));
+}
+
+uint32_t updateIntervalFor(double sampleRateHz)
+{
+    const double exponent = std::round(std::log2(std::max(sampleRateHz * 0.01, 1.0)));
+    return uint32_t(1) << uint32_t(std::clamp(exponent, 1.0, 20.0));
+}
+
+int32_t maximumDelayFor(double sampleRateHz)
+{
+    return int32_t(std::ceil((1.0 + halfPi) * sampleRateHz * headDelaySeconds)) * 32;
+}
+} // namespace
+
+LRKStereoPlacerDSP::LRKStereoPlacerDSP(uint32_t blockSize, double sampleRateHz, uint32_t /*inputChannels*/,
+                                       uint32_t outputChannels, uint32_t /*auxiliaryChannels*/, uint32_t divisor)
+    : LRKAbstractDSP(blockSize, sampleRateHz, 1, outputChannels, 0, divisor, table().data(), LRKStereoPlacerParams::parameterCount, 5,
+                     &LRKStereoPlacerParams::constrain, &LRKStereoPlacerParams::toNormalised),
+      channels(std::max(outputChannels, 2u)),
+      work(channels, blockSize),
+      panBlock(blockSize),
+      pan(blockSize, sampleRateHz, getResetCallbacks()),
+      trimCopy(2, blockSize),
+      leftTrimGain(blockSize, sampleRateHz, getResetCallbacks()),
+      rightTrimGain(blockSize, sampleRateHz, getResetCallbacks()),
+      midSideEnabled(1),
+      midSideScratch(blockSize),
+      midSideBlend(blockSize, sampleRateHz, getResetCallbacks()),
+      sideScale(blockSize, sampleRateHz, getResetCallbacks()),
+      midSide(2, blockSize),
+      widthGain(blockSize, sampleRateHz, getResetCallbacks()),
+      swap(blockSize, sampleRateHz, getResetCallbacks()),
+      levelAmountSmoother(blockSize, sampleRateHz, getResetCallbacks()),
+      levelScratch(2, blockSize),
+      positions(blockSize),
+      levelGainBuffer(2, blockSize),
+      maximumDelay(maximumDelayFor(sampleRateHz)),
+      // One frame more than the longest read reaches: at delay D in a full block the oldest tap
+      // of the six-point reader lies D + block size + 5 frames back.
+      delayRing(2, uint32_t(maximumDelay) + blockSize + delayReadOffset + 2, true),
+      delayAmountSmoother(blockSize, sampleRateHz, getResetCallbacks()),
+      delayOffset(blockSize, sampleRateHz, getResetCallbacks()),
+      delayScaleSmoother(blockSize, sampleRateHz, getResetCallbacks()),
+      delayAngles(blockSize),
+      delays(blockSize),
+      delayBuffer(2, blockSize),
+      spectralBank(channels, 1, blockSize, sampleRateHz, true),
+      spectralFiltered(channels, blockSize),
+      spectralAmountSmoother(blockSize, sampleRateHz, getResetCallbacks()),
+      spectralGains(2, blockSize),
+      dryDelayBuffer(2, blockSize + 16),
+      phaseFiltered(2, blockSize),
+      phaseAmountSmoother(blockSize, sampleRateHz, getResetCallbacks()),
+      phaseMix(blockSize, sampleRateHz, getResetCallbacks()),
+      leftPhaseFilter(2, blockSize, sampleRateHz, true),
+      rightPhaseFilter(2, blockSize, sampleRateHz, true),
+      dryDelay(dryDelayFor(sampleRateHz)),
+      phaseUpdateInterval(updateIntervalFor(sampleRateHz)),
+      phaseSections(2)
+{
+    setRamp(pan, 2.0, 250.0);
+    for (LRKEasingFloat<double>* gain : { &leftTrimGain, &rightTrimGain, &widthGain, &swap, &levelAmountSmoother,
+                                          &delayAmountSmoother, &delayOffset, &delayScaleSmoother, &spectralAmountSmoother, &phaseAmountSmoother })
+        setRamp(*gain, 1.0, 150.0);
+    setRamp(phaseMix, 1.0, 50.0);
+
+    setRamp(midSideBlend, 1.0, 100.0);
+    midSideBlend.setTarget(1.0);
+    setRamp(sideScale, 1.0, 150.0);
+    sideScale.setTarget(0.5);
+
+    levelFade.init(blockSize, sampleRateHz);
+    setRamp(levelFade, 1.0, 100.0);
+    levelFade.setLowerBound(0.0);
+    levelFade.setUpperBound(1.0);
+    levelFade.setSkip();
+
+    registerBiquadMCallback(getResetCallbacks(), &LRKBiquadM<double>::reset, spectralBank);
+    registerBiquadCallback(getResetCallbacks(), &LRKBiquad<double>::reset, leftPhaseFilter);
+    registerBiquadCallback(getResetCallbacks(), &LRKBiquad<double>::reset, rightPhaseFilter);
+
+    setOwnLatency(int32_t(dryDelay + delayReadOffset));
+}
+
+LRKStereoPlacerDSP::~LRKStereoPlacerDSP() = default;
+
+void LRKStereoPlacerDSP::setRamp(LRKEasingFloat<double>& smoother, double range, double timeMs)
+{
+    smoother.setRange(range);
+    smoother.setRampTimeMs(timeMs);
+}
+
+bool LRKStereoPlacerDSP::parameterChanged(uint32_t index) const
+{
+    return getParameterStates()[index].changed != 0;
+}
+
+float LRKStereoPlacerDSP::parameter(uint32_t index) const
+{
+    return getParameterStates()[index].value;
+}
+
+bool LRKStereoPlacerDSP::groupChanged(std::initializer_list<uint32_t> indexes) const
+{
+    return std::any_of(indexes.begin(), indexes.end(), [this](uint32_t i) { return parameterChanged(i); });
+}
+
+bool LRKStereoPlacerDSP::moving(const LRKEasingFloat<double>& smoother)
+{
+    return smoother.isActive() || smoother.hasPerSampleValues() || smoother.hasChanged();
+}
+
+bool LRKStereoPlacerDSP::panMoving() const
+{
+    return moving(pan);
+}
+
+void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output,
+                                 const LRKAudioBuffer<float>* /*auxiliary*/, uint32_t n, bool /*flag*/)
+{
+    n = std::min(n, getBlockSize());
+    if (n == 0)
+        return;
+    if (input.getNumChannels() == 0)
+        work.clear(n);
+    work.convertFrom(input, n);
+
+    if (parameterChanged(panGlideTime))
+        setRamp(pan, 2.0, double(parameter(panGlideTime)));
+    if (parameterChanged(panPosition))
+        pan.setTarget(double(parameter(panPosition)) * 0.01);
+    pan.computeBlock(n);
+    vLRK::clipUnitF64(pan.getValues(), panBlock.data, n);
+
+    processInputStage(work, n);
+    processLevelPan(work, n);
+    processDelayPan(work, n);
+    processSpectralPan(work, n);
+    processPhasePan(work, n);
+
+    output.convertFrom(work, n);
+    pan.clearChanged();
+}
+
+void LRKStereoPlacerDSP::reset()
+{
+    delayRing.reset();
+    dryDelayBuffer.clear(dryDelayBuffer.getNumFrames());
+    cachedDelayValid = 0;
+    LRKAbstractDSP::reset();
+}
+
+void LRKStereoPlacerDSP::processInputStage(LRKAudioBuffer<double>& buffer, uint32_t n)
+{
+    trimCopy.copyFrom(buffer, n);
+
+    const auto trimGain = [this](uint32_t trimIndex, uint32_t polarityIndex) {
+        const double gain = double(std::exp(parameter(trimIndex) * 0.115129255f));
+        return parameter(polarityIndex) == 1.0f ? -gain : gain;
+    };
+    if (parameterChanged(leftTrim) || parameterChanged(leftPolarity))
+        leftTrimGain.setTarget(trimGain(leftTrim, leftPolarity));
+    if (parameterChanged(rightTrim) || parameterChanged(rightPolarity))
+        rightTrimGain.setTarget(trimGain(rightTrim, rightPolarity));
+    if (parameterChanged(swapChannels))
+        swap.setTarget(parameter(swapChannels) == 1.0f ? 1.0 : 0.0);
+
+    leftTrimGain.computeBlock(n);
+    rightTrimGain.computeBlock(n);
+    leftTrimGain.applyInPlace(trimCopy[0], n);
+    rightTrimGain.applyInPlace(trimCopy[1], n);
+
+    if (getNumOutputChannels() > 1)
+    {
+        if (parameterChanged(stereoWidth))
+        {
+            const double w = double(parameter(stereoWidth)) * 0.01;
+            // Up to 100 % the side fades in along a quarter sine; 200 % gives +6 dB of side.
+            widthGain.setTarget(w <= 1.0 ? std::sin(w * halfPi) : std::pow(3.9810717, (w - 1.0) * 0.5));
+        }
+        widthGain.computeBlock(n);
+        midSideBlend.computeBlock(n);
+        sideScale.computeBlock(n);
+        if (midSideEnabled != 0)
+        {
+            ops::add(trimCopy[0], trimCopy[1], midSide[0], n);
+            ops::subtract(trimCopy[0], trimCopy[1], midSide[1], n);
+            sideScale.applyInPlace(midSide[0], n);
+            sideScale.applyInPlace(midSide[1], n);
+            midSideBlend.mix(midSide[0], trimCopy[0], trimCopy[0], n);
+            midSideBlend.mix(midSide[1], trimCopy[1], trimCopy[1], n);
+            widthGain.applyInPlace(trimCopy[1], n);
+            ops::add(trimCopy[0], trimCopy[1], midSideScratch.data, n);
+            ops::subtract(trimCopy[0], trimCopy[1], trimCopy[1], n);
+            ops::copy(midSideScratch.data, trimCopy[0], n);
+        }
+    }
+
+    swap.computeBlock(n);
+    if (!swap.hasPerSampleValues())
+    {
+        const bool swapped = swap.getOutput() == 1.0;
+        ops::copy(trimCopy[swapped ? 1 : 0], buffer[0], n);
+        ops::copy(trimCopy[swapped ? 0 : 1], buffer[1], n);
+        return;
+    }
+    const double* v = swap.getValues();
+    ops::lerp(trimCopy[1], trimCopy[0], v, buffer[0], n);
+    ops::lerp(trimCopy[0], trimCopy[1], v, buffer[1], n);
+}
+
+LRKStereoPlacerDSP::GainPair LRKStereoPlacerDSP::computeLevelGains(double position, bool dual) const
+{
+    const PanLaw& law = panLaws[lawIndex(appliedLaw)];
+    double b = std::clamp(position, -1.0, 1.0);
+    GainPair g;
+    if (lawIndex(appliedLaw) == 0)
+    {
+        g.left = b > 0.0 ? (1.0 - b) * (1.0 - b) : 1.0;
+        g.right = b < 0.0 ? (1.0 + b) * (1.0 + b) : 1.0;
+    }
+    else if (b == 1.0)
+        g.left = 0.0, g.right = 1.0;
+    else if (b == -1.0)
+        g.left = 1.0, g.right = 0.0;
+    else
+    {
+        const double a = (b + 1.0) * (halfPi * 0.5);
+        g.left = std::pow(std::cos(a), law.exponent);
+        g.right = std::pow(std::sin(a), law.exponent);
+    }
+    double factor = 1.0;
+    if (!dual && appliedCompensation == 1.0f)
+        factor = double(std::exp(-law.centreDb * 0.115129255f));
+    else if (dual && appliedCompensation == 0.0f)
+        factor = double(std::exp(law.centreDb * 0.115129255f));
+    g.left *= factor;
+    g.right *= factor;
+    g.valid = 1;
+    return g;
+}
+
+void LRKStereoPlacerDSP::applyLevelPanGains(LRKAudioBuffer<double>& buffer, uint32_t n, uint32_t pairIndex, bool dual,
+                                            bool perSample)
+{
+    GainPair& pair = levelGains[pairIndex];
+    const double dualShift = pairIndex == 0 ? -1.0 : 1.0;
+    if (!perSample)
+    {
+        if (pair.valid == 0)
+        {
+            double b = std::clamp(pan.getOutput(), -1.0, 1.0) * levelAmountSmoother.getOutput();
+            if (dual)
+                b = 2.0 * b + dualShift;
+            pair = computeLevelGains(b, dual);
+        }
+        if (pair.left != 1.0)
+            ops::multiplyScalar(buffer[0], pair.left, buffer[0], n);
+        if (pair.right != 1.0)
+            ops::multiplyScalar(buffer[1], pair.right, buffer[1], n);
+        return;
+    }
+
+    pair.valid = 0;
+    double* b = positions.data;
+    double* left = levelGainBuffer[0];
+    double* right = levelGainBuffer[1];
+    ops::multiply(panBlock.data, levelAmountSmoother.getValues(), b, n);
+    if (dual)
+        ops::multiplyScalarAddScalar(b, 2.0, dualShift, b, n);
+    ops::clip(b, -1.0, 1.0, b, n);
+
+    const uint32_t law = lawIndex(appliedLaw);
+    if (law == 0)
+    {
+        // left = (1 - max(b, 0))^2, right = (1 + min(b, 0))^2
+        vLRK::activeSIMD->splitSignF64(b, left, right, n, false);
+        ops::oneMinus(left, left, n);
+        ops::square(left, left, n);
+        ops::addScalar(right, 1.0, right, n);
+        ops::square(right, right, n);
+    }
+    else
+    {
+        ops::multiplyScalarAddScalar(b, halfPi * 0.5, halfPi * 0.5, right, n);
+        ops::cos(right, left, n);
+        ops::sin(right, right, n);
+        ops::power(left, panLaws[law].exponent, left, n);
+        ops::power(right, panLaws[law].exponent, right, n);
+        for (uint32_t i = 0; i < n; ++i)
+            if (b[i] == 1.0 || b[i] == -1.0)
+            {
+                left[i] = b[i] == 1.0 ? 0.0 : 1.0;
+                right[i] = b[i] == 1.0 ? 1.0 : 0.0;
+            }
+    }
+    const PanLaw& p = panLaws[law];
+    double factor = 1.0;
+    if (!dual && appliedCompensation == 1.0f)
+        factor = double(std::exp(-p.centreDb * 0.115129255f));
+    else if (dual && appliedCompensation == 0.0f)
+        factor = double(std::exp(p.centreDb * 0.115129255f));
+    if (factor != 1.0)
+    {
+        ops::multiplyScalar(left, factor, left, n);
+        ops::multiplyScalar(right, factor, right, n);
+    }
+    ops::multiplyInPlace(left, buffer[0], n);
+    ops::multiplyInPlace(right, buffer[1], n);
+}
+
+void LRKStereoPlacerDSP::processLevelPan(LRKAudioBuffer<double>& buffer, uint32_t n)
+{
+    if (groupChanged({ levelOn, levelAmount, levelReversed }))
+    {
+        const double sign = parameter(levelReversed) == 1.0f ? -1.0 : 1.0;
+        levelAmountSmoother.setTarget(parameter(levelOn) == 1.0f ? double(parameter(levelAmount)) * 0.01 * sign : 0.0);
+    }
+    levelAmountSmoother.computeBlock(n);
+
+    // A new mode, law or compensation fades the stage out, switches at silence and fades back in.
+    if (groupChanged({ levelMode, panLaw, volumeCompensation }) && fadeState != fadedOutWaiting)
+    {
+        fadeRequest = fadedOutWaiting;
+        fadeState = fadingOut;
+        levelFade.setTarget(0.0);
+    }
+    if (fadeState == fadedOutWaiting && fadeRequest == fadedOutWaiting)
+    {
+        levelGains[0].valid = levelGains[1].valid = 0;
+        appliedMode = parameter(levelMode);
+        appliedLaw = parameter(panLaw);
+        appliedCompensation = parameter(volumeCompensation);
+        fadeRequest = steady;
+        fadeState = fadingIn;
+        levelFade.setTarget(1.0);
+    }
+    levelFade.computeBlock(n);
+    if (fadeState == fadingOut && levelFade.getCurrent() == 0.0)
+        fadeState = fadedOutWaiting;
+    else if (fadeState == fadingIn && levelFade.getCurrent() == 1.0)
+        fadeState = steady;
+    levelFade.applyToBuffer(buffer, n);
+
+    const bool perSample = moving(levelAmountSmoother) || (panMoving() && levelAmountSmoother.getCurrent() != 0.0);
+    if (appliedMode != 1.0f)
+        applyLevelPanGains(buffer, n, 0, false, perSample);
+    else
+    {
+        // Each input placed on its own: the left input starts fully left, the right fully right.
+        ops::copy(buffer[0], levelScratch[0], n);
+        ops::copy(buffer[0], levelScratch[1], n);
+        ops::copy(buffer[1], buffer[0], n);
+        applyLevelPanGains(levelScratch, n, 0, true, perSample);
+        applyLevelPanGains(buffer, n, 1, true, perSample);
+        ops::add(buffer[0], levelScratch[0], buffer[0], n);
+        ops::add(buffer[1], levelScratch[1], buffer[1], n);
+    }
+    if (perSample)
+        levelAmountSmoother.clearChanged();
+}

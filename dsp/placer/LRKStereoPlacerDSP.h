@@ -1,0 +1,149 @@
+#pragma once
+
+#include "dsp/LRKAudioBuffer.h"
+#include "dsp/delay/LRKMirroredRingBuffer.h"
+#include "dsp/easing/LRKEasingFloat.h"
+#include "dsp/engine/LRKAbstractDSP.h"
+#include "dsp/filters/LRKBiquad.h"
+#include "dsp/filters/LRKBiquadM.h"
+#include "dsp/placer/LRKStereoPlacerParams.h"
+#include "vector/LRKArray.h"
+
+#include <cstdint>
+
+// Places a two-channel signal in the stereo field. After a trim, polarity, width (mid/side) and
+// swap stage, one pan position drives four cues, each with its own amount: a level difference
+// (pan law), an interaural time difference (fractional delay of the far channel), a head-shadow
+// tone difference (low-pass mix) and a frequency-dependent phase difference (all-pass pairs).
+// Processing runs in double precision on a work copy of the block; latency P + 3 samples (the
+// phase cue's dry delay and the delay cue's read offset).
+//
+// Construction allocates everything; process, reset and the parameter setters run on the audio
+// thread without allocating or locking. Needs two output channels; n of process is at most the
+// block size (frames beyond it are left untouched).
+class LRKStereoPlacerDSP : public LRKAbstractDSP
+{
+public:
+    LRKStereoPlacerDSP(uint32_t blockSize, double sampleRateHz, uint32_t inputChannels, uint32_t outputChannels,
+                       uint32_t auxiliaryChannels, uint32_t divisor);
+    ~LRKStereoPlacerDSP() override;
+
+    void process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output,
+                 const LRKAudioBuffer<float>* auxiliary, uint32_t n, bool flag) override;
+    // Silence in the delay ring and the dry delay, then the base reset (every smoother jumps).
+    void reset() override;
+    virtual uint32_t getNumParameters() const { return LRKStereoPlacerParams::parameterCount; }
+
+    // Cue stages on the work buffer's first n frames, in processing order.
+    void processInputStage(LRKAudioBuffer<double>& buffer, uint32_t n);
+    void processLevelPan(LRKAudioBuffer<double>& buffer, uint32_t n);
+    void processDelayPan(LRKAudioBuffer<double>& buffer, uint32_t n);
+    void processSpectralPan(LRKAudioBuffer<double>& buffer, uint32_t n);
+    void processPhasePan(LRKAudioBuffer<double>& buffer, uint32_t n);
+
+    // All-pass pairs for an azimuth of x degrees: left x, right -x; 0 passes both unchanged.
+    void setPhaseFilters(double angleDegrees);
+    // Section `section` of filter: a second-order all-pass from two frequencies, first-order
+    // from one (a frequency below 0.01 Hz counts as absent), pass-through from none.
+    void setAllpassSection(LRKBiquad<double>& filter, double f1Hz, double f2Hz, uint32_t section);
+    // The section setAllpassSection writes, normalised (a0 = 1).
+    static LRKBiquadSection allpassSection(double sampleRateHz, double f1Hz, double f2Hz);
+
+    // Six-point fifth-order read: destination[k] from source around trunc(positions[k]) + k.
+    // Reads source[i - 2 .. i + 3].
+    static void interpolateSixPoint(const double* source, double* destination, const double* positions, uint32_t n);
+
+    // The head-shadow gain at x in [-1, 1] (clamped), linear between 201 table rows.
+    static double spectralGain(double x);
+
+    // Interaural delay limit D in samples, and the phase cue's dry delay P and update interval U.
+    int32_t getMaximumDelaySamples() const { return maximumDelay; }
+    uint32_t getDryDelaySamples() const { return dryDelay; }
+    uint32_t getPhaseUpdateInterval() const { return phaseUpdateInterval; }
+    uint32_t getDelayRingCapacity() const { return delayRing.getCapacity(); }
+
+private:
+    // A cached pair of level gains (left, right) for one input channel.
+    struct GainPair
+    {
+        double left = 1.0;
+        double right = 1.0;
+        uint8_t valid = 0;
+    };
+
+    enum FadeState : uint8_t
+    {
+        fadingOut = 0,
+        fadingIn = 1,
+        fadedOutWaiting = 2,
+        steady = 3
+    };
+
+    bool parameterChanged(uint32_t index) const;
+    float parameter(uint32_t index) const;
+    bool groupChanged(std::initializer_list<uint32_t> indexes) const;
+    bool panMoving() const;
+    static bool moving(const LRKEasingFloat<double>& smoother);
+    void setRamp(LRKEasingFloat<double>& smoother, double range, double timeMs);
+
+    GainPair computeLevelGains(double position, bool dual) const;
+    void applyLevelPanGains(LRKAudioBuffer<double>& buffer, uint32_t n, uint32_t pairIndex, bool dual, bool perSample);
+    double interauralDelay(double angle) const;
+
+    uint32_t channels = 2;
+
+    LRKAudioBuffer<double> work;
+    LRKArray<double> panBlock;
+    LRKEasingFloat<double> pan;
+    LRKAudioBuffer<double> trimCopy;
+    LRKEasingFloat<double> leftTrimGain;
+    LRKEasingFloat<double> rightTrimGain;
+
+    uint8_t midSideEnabled = 0;
+    LRKArray<double> midSideScratch;
+    LRKEasingFloat<double> midSideBlend;
+    LRKEasingFloat<double> sideScale;
+    LRKAudioBuffer<double> midSide;
+    LRKEasingFloat<double> widthGain;
+    LRKEasingFloat<double> swap;
+
+    LRKEasingFloat<double> levelAmountSmoother;
+    GainPair levelGains[2];
+    float appliedMode = 0.0f;
+    float appliedLaw = 2.0f;
+    float appliedCompensation = 1.0f;
+    uint8_t fadeState = fadedOutWaiting;
+    LRKEasingFloat<double> levelFade;
+    uint8_t fadeRequest = fadedOutWaiting;
+    LRKAudioBuffer<double> levelScratch;
+    LRKArray<double> positions;
+    LRKAudioBuffer<double> levelGainBuffer;
+
+    int32_t maximumDelay = 0;
+    LRKMirroredRingBuffer<double> delayRing;
+    LRKEasingFloat<double> delayAmountSmoother;
+    LRKEasingFloat<double> delayOffset;
+    LRKEasingFloat<double> delayScaleSmoother;
+    LRKArray<double> delayAngles;
+    LRKArray<double> delays;
+    LRKAudioBuffer<double> delayBuffer;
+    int32_t cachedDelay = 0;
+    uint8_t cachedDelayValid = 0;
+
+    LRKBiquadM<double> spectralBank;
+    LRKAudioBuffer<double> spectralFiltered;
+    LRKEasingFloat<double> spectralAmountSmoother;
+    LRKAudioBuffer<double> spectralGains;
+
+    LRKAudioBuffer<double> dryDelayBuffer;
+    LRKAudioBuffer<double> phaseFiltered;
+    LRKEasingFloat<double> phaseAmountSmoother;
+    LRKEasingFloat<double> phaseMix;
+    LRKBiquad<double> leftPhaseFilter;
+    LRKBiquad<double> rightPhaseFilter;
+    uint32_t dryDelay = 0;
+    uint32_t phaseUpdateInterval = 512;
+    double appliedPhaseAngle = 0.0;
+    uint8_t phaseAngleValid = 0;
+    LRKBiquadSectionList phaseSections;
+};
