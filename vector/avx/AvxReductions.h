@@ -135,6 +135,22 @@ void dotProduct2Of(const T* a, const T* b, const T* c, T* outA, T* outB, uint32_
     *outB = sumB;
 }
 
+// The lane sums of B registers (B = lanes) in one register, lane r holding the sum of register r in
+// the order of horizontalSum: ((x0 + x1) + (x2 + x3)) + ((x4 + x5) + (x6 + x7)), doubles
+// (x0 + x1) + (x2 + x3). Pairwise horizontal adds give the quarter and half sums of every register.
+inline __m256 laneSums(const __m256 (&r)[8])
+{
+    const __m256 low = _mm256_hadd_ps(_mm256_hadd_ps(r[0], r[1]), _mm256_hadd_ps(r[2], r[3])); // halves of rows 0..3
+    const __m256 high = _mm256_hadd_ps(_mm256_hadd_ps(r[4], r[5]), _mm256_hadd_ps(r[6], r[7])); // halves of rows 4..7
+    return _mm256_add_ps(_mm256_permute2f128_ps(low, high, 0x20), _mm256_permute2f128_ps(low, high, 0x31));
+}
+inline __m256d laneSums(const __m256d (&r)[4])
+{
+    const __m256d low = _mm256_hadd_pd(r[0], r[1]);  // pair sums of rows 0 and 1
+    const __m256d high = _mm256_hadd_pd(r[2], r[3]); // pair sums of rows 2 and 3
+    return _mm256_add_pd(_mm256_permute2f128_pd(low, high, 0x20), _mm256_permute2f128_pd(low, high, 0x31));
+}
+
 inline __m256 reversed(__m256 v)
 {
     const __m256 swappedHalves = _mm256_permute2f128_ps(v, v, 0x01);
@@ -168,9 +184,11 @@ void convolveOf(const T* x, const T* h, int32_t step, T* out, uint32_t count, ui
             for (uint32_t r = 0; r < B; ++r)
                 row[r] = Ar::madd(hv, R::template load<false>(x + o + r + t), row[r]);
         }
+        alignas(32) T sums[B];
+        R::template store<true>(sums, laneSums(row));
         for (uint32_t r = 0; r < B; ++r)
         {
-            T sum = R::horizontalSum(row[r]);
+            T sum = sums[r];
             for (uint32_t j = tB; j < taps; ++j)
                 sum = sum + x[o + r + j] * h[ptrdiff_t(j) * hStep];
             out[o + r] = sum;
@@ -209,14 +227,18 @@ void correlateLagsOf(const T* const (&x)[Signals], int32_t stride, const T* y, u
                     acc[s][r] = Ar::madd(yv, R::template load<false>(x[s] + ptrdiff_t(o + r) * stride + i), acc[s][r]);
         }
         for (uint32_t s = 0; s < Signals; ++s)
+        {
+            alignas(32) T sums[B];
+            R::template store<true>(sums, laneSums(acc[s]));
             for (uint32_t r = 0; r < B; ++r)
             {
                 const T* window = x[s] + ptrdiff_t(o + r) * stride;
-                T sum = R::horizontalSum(acc[s][r]);
+                T sum = sums[r];
                 for (uint32_t i = lenB; i < len; ++i)
                     sum = sum + window[i] * y[i];
                 out[s][o + r] = sum;
             }
+        }
     }
     for (uint32_t k = blocked; k < lags; ++k)
         for (uint32_t s = 0; s < Signals; ++s)
