@@ -136,7 +136,13 @@ bool LRKStereoPlacerDSP::parameterChanged(uint32_t index) const
 
 float LRKStereoPlacerDSP::parameter(uint32_t index) const
 {
-    return getParameterStates()[index].value;
+    // Unmapped values may arrive from anywhere: non-finite ones read as the default, others are
+    // held to the range (the glide time down to 0, which makes pan changes immediate).
+    const float value = getParameterStates()[index].value;
+    const LRKDSPParameterSpec& record = table()[index];
+    if (!std::isfinite(value))
+        return record.defaultValue;
+    return std::clamp(value, index == panGlideTime ? 0.0f : record.minValue, record.maxValue);
 }
 
 bool LRKStereoPlacerDSP::groupChanged(std::initializer_list<uint32_t> indexes) const

@@ -249,6 +249,44 @@ TEST(Placer, GlideTimeSetsTheFullSweep)
     }
 }
 
+// During a glide every law is evaluated per sample; it moves without steps and ends on the
+// resting gains exactly.
+TEST(Placer, LevelGlideEndsOnTheRestingGains)
+{
+    for (uint32_t law = 0; law <= 4; ++law)
+    {
+        SCOPED_TRACE(law);
+        PlacerRun run(48000.0, 256);
+        quietCues(run);
+        run.set({ { P::panLaw, float(law) }, { P::panPosition, -100 }, { P::panGlideTime, 50 } });
+        run.run(constant(512, 1, 1));
+        run.set(P::panPosition, 100);
+        const Stereo out = run.run(constant(4800, 1, 1));
+        for (size_t i = 1; i < out.left.size(); ++i)
+        {
+            ASSERT_LT(std::fabs(out.left[i] - out.left[i - 1]), 0.01f) << i;
+            ASSERT_LT(std::fabs(out.right[i] - out.right[i - 1]), 0.01f) << i;
+        }
+        const double centreDb[5] = { 0, -2.5, -3, -4.5, -6 };
+        EXPECT_EQ(out.left.back(), 0.0f);
+        EXPECT_NEAR(out.right.back(), std::pow(10.0, -centreDb[law] / 20), 1e-5);
+    }
+}
+
+TEST(Placer, OutOfRangeAndNonFiniteValuesStayHarmless)
+{
+    PlacerRun run(48000.0, 256);
+    run.set({ { P::panPosition, std::numeric_limits<float>::quiet_NaN() }, { P::delayAmount, 1e30f },
+              { P::delayScale, std::numeric_limits<float>::infinity() }, { P::panGlideTime, -5.0f },
+              { P::stereoWidth, 1e9f }, { P::spectralAmount, -1e9f }, { P::phaseAmount, 400.0f } });
+    const Stereo out = run.run(noise(4096, 8));
+    for (size_t i = 0; i < out.left.size(); ++i)
+    {
+        ASSERT_TRUE(std::isfinite(out.left[i])) << i;
+        ASSERT_TRUE(std::isfinite(out.right[i])) << i;
+    }
+}
+
 TEST(Placer, ProcessingAllocatesNothingWhileEverythingMoves)
 {
     PlacerRun run(48000.0, 256);
