@@ -251,6 +251,23 @@ void LRKSRC<T>::storeOutput(LRKAudioBuffer<float>& destination, uint32_t n)
 }
 
 template <typename T>
+uint64_t LRKSRC<T>::expectedOutput(uint32_t n) const
+{
+    if (mode == copyMode)
+        return n;
+    const int64_t fill = int64_t(sourceStore->getFill()) + n;
+    int64_t out = 0;
+    if (rational != 0)
+        out = int64_t(std::ceil((double(upFactor) * double(fill) + double(upFactor) * inputPosition - double(taps)
+                                 - double(downFactor) * outputPosition) / double(downFactor)));
+    else if (mode == upMode)
+        out = (fill - int64_t(prefill)) * upFactor;
+    else
+        out = (fill - int64_t(taps)) / int64_t(downFactor);
+    return out > 0 ? uint64_t(out) : 0u;
+}
+
+template <typename T>
 int LRKSRC<T>::processSrc(const LRKAudioBuffer<float>& source, uint32_t n, LRKAudioBuffer<float>& destination,
                           uint32_t& produced)
 {
@@ -258,6 +275,9 @@ int LRKSRC<T>::processSrc(const LRKAudioBuffer<float>& source, uint32_t n, LRKAu
         throw std::runtime_error("LRKSRC: mSetupSuccess != true");
     if (n > maximumSourceBlock)
         throw std::runtime_error("LRKSRC: sourceLength is too big");
+    // A destination that knows its size (a view does not) must hold what this call gives.
+    if (destination.getNumFrames() != 0 && expectedOutput(n) > destination.getNumFrames())
+        throw std::runtime_error("LRKSRC: processSrc(), destLength too big");
     if (mode == copyMode)
     {
         produced = n;

@@ -56,8 +56,9 @@ public:
 
     // Converts n frames of every channel of source and writes the produced frames to
     // destination from frame 0. Throws "LRKSRC: mSetupSuccess != true", "LRKSRC: sourceLength is
-    // too big" (n > maximum source block) and, in the integer modes, the store messages of the
-    // filter's bookkeeping, each before anything changes.
+    // too big" (n > maximum source block), "LRKSRC: processSrc(), destLength too big" (a
+    // destination with its own frames, smaller than the output) and the store's
+    // "LRKSRC: processSrc(), mSourceCirc not enough free space", each before anything changes.
     int processSrc(const LRKAudioBuffer<float>& source, uint32_t n, LRKAudioBuffer<float>& destination,
                    uint32_t& produced);
 
@@ -89,6 +90,8 @@ public:
     const T* getCoefficients() const { return coefficients.data; }
 
 private:
+    // Frames the next call with n input frames gives.
+    uint64_t expectedOutput(uint32_t n) const;
     int designFilter(int qualityPreset);
     int allocate();
     void processUp(const LRKAudioBuffer<float>& source, uint32_t n, LRKAudioBuffer<float>& destination, uint32_t& produced);

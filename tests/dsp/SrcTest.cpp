@@ -427,6 +427,18 @@ TEST(Src, ProcessRefusesBeforeSetupAndOversizedBlocks)
         EXPECT_STREQ(e.what(), "LRKSRC: sourceLength is too big");
     }
     EXPECT_EQ(produced, 99u);
+    // 256 frames in give 512 out: a destination of 300 frames is refused.
+    LRKAudioBuffer<float> small(1, 300);
+    try
+    {
+        src.processSrc(in, 256, small, produced);
+        FAIL();
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(), "LRKSRC: processSrc(), destLength too big");
+    }
+    EXPECT_EQ(produced, 99u);
     // Nothing entered the store: a fresh converter gives the same output.
     LRKSRC<float> fresh;
     fresh.setup(48000.0, 256, 96000.0, 1, 0, 0);
