@@ -87,9 +87,11 @@ template <typename T>
 int LRKSRC<T>::setup(double sourceRateHz, uint32_t maximumSource, double destinationRateHz, uint32_t channels,
                      int qualityPreset, int minimumPhase)
 {
-    channelCount = channels;
+    // Checked before anything is stored: a refused second set-up leaves a working converter as
+    // it was (its store and buffers are sized for its own channel count).
     if (setUpDone != 0)
         throw std::runtime_error("LRKSRC: can't call setup twice");
+    channelCount = channels;
     // Written so that NaN fails.
     if (!(sourceRateHz >= 8000.0 && sourceRateHz <= 1536000.0))
         throw std::runtime_error("LRKSRC: source Sr is out of bounds");

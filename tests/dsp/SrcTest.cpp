@@ -396,7 +396,12 @@ TEST(Src, SetupRefusesBadRatesAndRepeats)
     EXPECT_FALSE(src.isSetUp());
     ASSERT_EQ(src.setup(8000.5, 256, 16000.0, 1, 0, 0), 0);
     EXPECT_EQ(src.getSourceRate(), 8000.0);
-    EXPECT_THROW(src.setup(8000.0, 256, 16000.0, 1, 0, 0), std::runtime_error);
+    EXPECT_THROW(src.setup(8000.0, 256, 16000.0, 4, 0, 0), std::runtime_error);
+    // Still the one-channel converter it was.
+    LRKSRC<double> fresh;
+    fresh.setup(8000.0, 256, 16000.0, 1, 0, 0);
+    const auto x = srctest::sine(700.0, 8000.0, 600, 0.5);
+    EXPECT_EQ(srctest::convert(src, x, { 256 }), srctest::convert(fresh, x, { 256 }));
 }
 
 TEST(Src, ProcessRefusesBeforeSetupAndOversizedBlocks)
