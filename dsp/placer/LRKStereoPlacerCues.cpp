@@ -1,6 +1,7 @@
 #include "dsp/placer/LRKStereoPlacerDSP.h"
 
 #include "dsp/easing/LRKVectorOps.h"
+#include "dsp/placer/LRKStereoPlacerConstants.h"
 
 #include <algorithm>
 #include <array>
@@ -9,13 +10,10 @@
 
 namespace ops = LRKVectorOps;
 using namespace LRKStereoPlacerParams;
+using namespace LRKStereoPlacerConstants;
 
 namespace
 {
-constexpr double halfPi = 1.5707963267948966;
-constexpr double twoPi = 6.283185307179586;
-constexpr double headDelaySeconds = 0.00025436046511627907;
-constexpr uint32_t delayReadOffset = 3;
 
 // Head-shadow gains at x = -1, -0.8, ..., 1 (rows 0, 20, ..., 200 of the 201-row table).
 constexpr std::array<double, 11> shadowAnchors = { 0.044260, 0.070420, 0.146387, 0.332680, 0.619696, 1.000000,

@@ -1,22 +1,17 @@
 #include "dsp/placer/LRKStereoPlacerDSP.h"
 
 #include "dsp/easing/LRKVectorOps.h"
+#include "dsp/placer/LRKStereoPlacerConstants.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace ops = LRKVectorOps;
 using namespace LRKStereoPlacerParams;
+using namespace LRKStereoPlacerConstants;
 
 namespace
 {
-constexpr double halfPi = 1.5707963267948966;
-// Head radius over the speed of sound, 0.0875 m / 344 m/s, in seconds.
-constexpr double headDelaySeconds = 0.00025436046511627907;
-// Read position of the delay ring behind the newest block: the six-point reader's newest tap
-// (3 after its position) stays inside the block just written.
-constexpr uint32_t delayReadOffset = 3;
-
 // Centre attenuation L (dB) of the pan laws 1 to 4 and their exponents |L| ln 10 / ln 1024.
 struct PanLaw
 {
@@ -254,6 +249,18 @@ void LRKStereoPlacerDSP::processInputStage(LRKAudioBuffer<double>& buffer, uint3
     ops::lerp(trimCopy[0], trimCopy[1], v, buffer[1], n);
 }
 
+// One placed stereo signal comes back to 0 dB at the centre when compensated; two placed inputs
+// already sum to it there, and without compensation drop by the law's centre attenuation.
+double LRKStereoPlacerDSP::compensationFactor(bool dual) const
+{
+    const float centreDb = panLaws[lawIndex(appliedLaw)].centreDb;
+    if (!dual && appliedCompensation == 1.0f)
+        return double(std::exp(-centreDb * 0.115129255f));
+    if (dual && appliedCompensation == 0.0f)
+        return double(std::exp(centreDb * 0.115129255f));
+    return 1.0;
+}
+
 LRKStereoPlacerDSP::GainPair LRKStereoPlacerDSP::computeLevelGains(double position, bool dual) const
 {
     const PanLaw& law = panLaws[lawIndex(appliedLaw)];
@@ -274,11 +281,7 @@ LRKStereoPlacerDSP::GainPair LRKStereoPlacerDSP::computeLevelGains(double positi
         g.left = std::pow(std::cos(a), law.exponent);
         g.right = std::pow(std::sin(a), law.exponent);
     }
-    double factor = 1.0;
-    if (!dual && appliedCompensation == 1.0f)
-        factor = double(std::exp(-law.centreDb * 0.115129255f));
-    else if (dual && appliedCompensation == 0.0f)
-        factor = double(std::exp(law.centreDb * 0.115129255f));
+    const double factor = compensationFactor(dual);
     g.left *= factor;
     g.right *= factor;
     g.valid = 1;
@@ -339,12 +342,7 @@ void LRKStereoPlacerDSP::applyLevelPanGains(LRKAudioBuffer<double>& buffer, uint
                 right[i] = b[i] == 1.0 ? 1.0 : 0.0;
             }
     }
-    const PanLaw& p = panLaws[law];
-    double factor = 1.0;
-    if (!dual && appliedCompensation == 1.0f)
-        factor = double(std::exp(-p.centreDb * 0.115129255f));
-    else if (dual && appliedCompensation == 0.0f)
-        factor = double(std::exp(p.centreDb * 0.115129255f));
+    const double factor = compensationFactor(dual);
     if (factor != 1.0)
     {
         ops::multiplyScalar(left, factor, left, n);

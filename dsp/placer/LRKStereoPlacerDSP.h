@@ -87,6 +87,7 @@ private:
     void setRamp(LRKEasingFloat<double>& smoother, double range, double timeMs);
 
     GainPair computeLevelGains(double position, bool dual) const;
+    double compensationFactor(bool dual) const;
     void applyLevelPanGains(LRKAudioBuffer<double>& buffer, uint32_t n, uint32_t pairIndex, bool dual, bool perSample);
     double interauralDelay(double angle) const;
 
