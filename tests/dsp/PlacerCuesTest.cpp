@@ -245,3 +245,32 @@ TEST(PlacerCues, ResetLeavesSilence)
         ASSERT_EQ(out.right[i], 0.0f) << i;
     }
 }
+
+// Short calls read the delay ring and the dry delay at the same places as full blocks.
+TEST(PlacerCues, CallSizeDoesNotChangeTheResult)
+{
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
+    Stereo in = constant(6000, 0, 0);
+    for (size_t i = 0; i < in.left.size(); ++i)
+        in.left[i] = u(rng), in.right[i] = u(rng);
+    Stereo reference;
+    for (const uint32_t call : { 256u, 100u, 17u })
+    {
+        SCOPED_TRACE(call);
+        PlacerRun run(96000.0, 256);
+        run.set({ { P::delayAmount, 80 }, { P::delayScale, 5 }, { P::panPosition, -65 }, { P::spectralAmount, 60 },
+                  { P::phaseAmount, 70 }, { P::levelMode, 1 }, { P::stereoWidth, 140 } });
+        const Stereo out = run.run(in, call);
+        if (reference.left.empty())
+        {
+            reference = out;
+            continue;
+        }
+        for (size_t i = 0; i < out.left.size(); ++i)
+        {
+            ASSERT_NEAR(out.left[i], reference.left[i], 1e-6) << i;
+            ASSERT_NEAR(out.right[i], reference.right[i], 1e-6) << i;
+        }
+    }
+}
