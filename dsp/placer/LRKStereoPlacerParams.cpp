@@ -9,7 +9,7 @@ namespace
 {
 // index, min, max, default, (step, scale), coarse, standard, significant digits, no special
 // snapping, finer below 10, reserved, divisor, key
-constexpr LRKDSPParameterSpec spec(int32_t index, float lo, float hi, float defaultValue, int32_t step, int32_t scale,
+constexpr LRKDSPParameterSpec record(int32_t index, float lo, float hi, float defaultValue, int32_t step, int32_t scale,
                                    const char* key, uint8_t noSpecial = 0, uint8_t finerBelowTen = 0)
 {
     LRKDSPParameterSpec s;
@@ -27,46 +27,46 @@ constexpr LRKDSPParameterSpec spec(int32_t index, float lo, float hi, float defa
     return s;
 }
 
-constexpr std::array<LRKDSPParameterSpec, parameterCount> specs{ {
-    spec(0, 0.0f, 1.0f, 1.0f, 1, 1, "power"),
-    spec(1, -100.0f, 100.0f, 0.0f, 1, 1, "mp", 1),
-    spec(2, 0.0f, 1.0f, 1.0f, 1, 1, "lpoo"),
-    spec(3, 0.0f, 100.0f, 100.0f, 1, 1, "lpa"),
-    spec(4, 0.0f, 1.0f, 0.0f, 1, 1, "lpf"),
-    spec(5, 0.0f, 1.0f, 0.0f, 1, 1, "lpm"),
-    spec(6, 0.0f, 1.0f, 1.0f, 1, 1, "dpoo"),
-    spec(7, 0.0f, 100.0f, 0.0f, 1, 1, "dpa"),
-    spec(8, 0.0f, 1.0f, 0.0f, 1, 1, "dpf"),
-    spec(9, 0.0f, 5.0f, 0.0f, 1, 1, "dpm"),
-    spec(10, 0.0f, 1.0f, 1.0f, 1, 1, "spoo"),
-    spec(11, 0.0f, 100.0f, 0.0f, 1, 1, "spa"),
-    spec(12, 0.0f, 1.0f, 0.0f, 1, 1, "spf"),
-    spec(13, 0.0f, 1.0f, 1.0f, 1, 1, "ppoo"),
-    spec(14, 0.0f, 100.0f, 0.0f, 1, 1, "ppa"),
-    spec(15, 0.0f, 1.0f, 0.0f, 1, 1, "ppf"),
-    spec(16, 0.0f, 1.0f, 0.0f, 1, 1, "ppm"),
-    spec(17, -24.0f, 12.0f, 0.0f, 1, 100, "lt"),
-    spec(18, -24.0f, 12.0f, 0.0f, 1, 100, "rt"),
-    spec(19, 0.0f, 1.0f, 0.0f, 1, 1, "lph"),
-    spec(20, 0.0f, 1.0f, 0.0f, 1, 1, "rph"),
-    spec(21, 0.0f, 1.0f, 0.0f, 1, 1, "flp"),
-    spec(22, 0.0f, 4.0f, 2.0f, 1, 1, "lpl"),
-    spec(23, 0.0f, 1.0f, 1.0f, 1, 1, "lpvc"),
-    spec(24, 10.0f, 2500.0f, 250.0f, 5, 1, "pgt", 0, 1),
-    spec(25, 0.0f, 200.0f, 100.0f, 1, 1, "sw"),
+constexpr std::array<LRKDSPParameterSpec, parameterCount> records{ {
+    record(0, 0.0f, 1.0f, 1.0f, 1, 1, "power"),
+    record(1, -100.0f, 100.0f, 0.0f, 1, 1, "mp", 1),
+    record(2, 0.0f, 1.0f, 1.0f, 1, 1, "lpoo"),
+    record(3, 0.0f, 100.0f, 100.0f, 1, 1, "lpa"),
+    record(4, 0.0f, 1.0f, 0.0f, 1, 1, "lpf"),
+    record(5, 0.0f, 1.0f, 0.0f, 1, 1, "lpm"),
+    record(6, 0.0f, 1.0f, 1.0f, 1, 1, "dpoo"),
+    record(7, 0.0f, 100.0f, 0.0f, 1, 1, "dpa"),
+    record(8, 0.0f, 1.0f, 0.0f, 1, 1, "dpf"),
+    record(9, 0.0f, 5.0f, 0.0f, 1, 1, "dpm"),
+    record(10, 0.0f, 1.0f, 1.0f, 1, 1, "spoo"),
+    record(11, 0.0f, 100.0f, 0.0f, 1, 1, "spa"),
+    record(12, 0.0f, 1.0f, 0.0f, 1, 1, "spf"),
+    record(13, 0.0f, 1.0f, 1.0f, 1, 1, "ppoo"),
+    record(14, 0.0f, 100.0f, 0.0f, 1, 1, "ppa"),
+    record(15, 0.0f, 1.0f, 0.0f, 1, 1, "ppf"),
+    record(16, 0.0f, 1.0f, 0.0f, 1, 1, "ppm"),
+    record(17, -24.0f, 12.0f, 0.0f, 1, 100, "lt"),
+    record(18, -24.0f, 12.0f, 0.0f, 1, 100, "rt"),
+    record(19, 0.0f, 1.0f, 0.0f, 1, 1, "lph"),
+    record(20, 0.0f, 1.0f, 0.0f, 1, 1, "rph"),
+    record(21, 0.0f, 1.0f, 0.0f, 1, 1, "flp"),
+    record(22, 0.0f, 4.0f, 2.0f, 1, 1, "lpl"),
+    record(23, 0.0f, 1.0f, 1.0f, 1, 1, "lpvc"),
+    record(24, 10.0f, 2500.0f, 250.0f, 5, 1, "pgt", 0, 1),
+    record(25, 0.0f, 200.0f, 100.0f, 1, 1, "sw"),
 } };
 } // namespace
 
 const std::array<LRKDSPParameterSpec, parameterCount>& table()
 {
-    return specs;
+    return records;
 }
 
 float snapToStep(uint32_t index, float x)
 {
     if (index >= parameterCount)
         return x;
-    const LRKDSPParameterSpec& r = specs[index];
+    const LRKDSPParameterSpec& r = records[index];
     float step = float(r.stepFine.numerator);
     float scale = float(r.stepFine.denominator);
     const bool noSpecial = r.coarseSignificantDigits != 0;
@@ -81,7 +81,7 @@ float constrain(uint32_t index, float x)
 {
     if (index >= parameterCount)
         return x;
-    const LRKDSPParameterSpec& r = specs[index];
+    const LRKDSPParameterSpec& r = records[index];
     if (std::isnan(x))
         return r.defaultValue;
     float lo = r.minValue;
