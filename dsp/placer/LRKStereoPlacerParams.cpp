@@ -7,8 +7,8 @@ namespace LRKStereoPlacerParams
 {
 namespace
 {
-// index, min, max, default, (step, scale), coarse, standard, significant digits, no special
-// snapping, finer below 10, reserved, divisor, key
+// (index, min, max, default, step, scale, key, no special snapping, ten times finer below 10);
+// every step mode of the record gets (step, scale), no record has a divisor.
 constexpr LRKDSPParameterSpec record(int32_t index, float lo, float hi, float defaultValue, int32_t step, int32_t scale,
                                    const char* key, uint8_t noSpecial = 0, uint8_t finerBelowTen = 0)
 {
