@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <vector>
+#include <xmmintrin.h>
+#include <emmintrin.h>
 
 using lrkref::mainCount;
 
@@ -380,6 +382,11 @@ void interleavedMultiply(const T* a, const T* b, T* out, uint32_t count, bool ac
     }
 }
 
+// The processor's maximum, in > s ? in : s, as the instruction computes it (also under
+// denormals-are-zero, which a compiled comparison and select would not follow).
+inline float processorMax(float a, float b) { return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(a), _mm_set_ss(b))); }
+inline double processorMax(double a, double b) { return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(a), _mm_set_sd(b))); }
+
 template <typename F>
 void each(uint32_t count, F f)
 {
@@ -441,8 +448,10 @@ void Avx2ReferenceModel::tableLookupExtrapolateF64(const double* in, double scal
 void Avx2ReferenceModel::tableLookupExtrapolateF32(const float* in, float scale, float offset, const float* t, uint32_t size, float* out, uint32_t n) { tableLookup(in, scale, offset, t, size, out, n, 32, true); }
 void Avx2ReferenceModel::lerpF64(const double* a, const double* b, const double* t, double* out, uint32_t n) { lerp(a, b, t, out, n); }
 void Avx2ReferenceModel::lerpF32(const float* a, const float* b, const float* t, float* out, uint32_t n) { lerp(a, b, t, out, n); }
-void Avx2ReferenceModel::maxScalarF64(const double* in, double s, double* out, uint32_t n) { each(n, [&](uint32_t k) { out[k] = in[k] > s ? in[k] : s; }); }
-void Avx2ReferenceModel::maxScalarF32(const float* in, float s, float* out, uint32_t n) { each(n, [&](uint32_t k) { out[k] = in[k] > s ? in[k] : s; }); }
+void Avx2ReferenceModel::maxF64(const double* a, const double* b, double* out, uint32_t n) { each(n, [&](uint32_t k) { out[k] = processorMax(a[k], b[k]); }); }
+void Avx2ReferenceModel::maxF32(const float* a, const float* b, float* out, uint32_t n) { each(n, [&](uint32_t k) { out[k] = processorMax(a[k], b[k]); }); }
+void Avx2ReferenceModel::maxScalarF64(const double* in, double s, double* out, uint32_t n) { each(n, [&](uint32_t k) { out[k] = processorMax(in[k], s); }); }
+void Avx2ReferenceModel::maxScalarF32(const float* in, float s, float* out, uint32_t n) { each(n, [&](uint32_t k) { out[k] = processorMax(in[k], s); }); }
 void Avx2ReferenceModel::thresholdSignF64(const double* in, double thr, double v, double* out, uint32_t n) { thresholdSign(in, thr, v, out, n); }
 void Avx2ReferenceModel::thresholdSignF32(const float* in, float thr, float v, float* out, uint32_t n) { thresholdSign(in, thr, v, out, n); }
 void Avx2ReferenceModel::triangleF64(const double* in, double a, double b, double* out, uint32_t n) { each(n, [&](uint32_t k) { const double x = b * in[k]; out[k] = magnitude(nearestEven(x) - x) * (a + a); }); }

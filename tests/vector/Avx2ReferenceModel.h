@@ -8,7 +8,8 @@
 //
 // Where these back-ends mend the definitions' faults the model follows the mended behaviour:
 // divideByScalar divides in every element; thresholdSign gives +value for NaN in the remainder too;
-// unitTriangle and triangle round to nearest even.
+// unitTriangle and triangle round to nearest even. The maxima are the processor's instruction, so
+// they follow denormals-are-zero whatever code the compiler makes of a comparison.
 class Avx2ReferenceModel : public ReferenceModel
 {
 public:
@@ -47,6 +48,8 @@ public:
     void tableLookupExtrapolateF32(const float* in, float scale, float offset, const float* table, uint32_t n, float* out, uint32_t count) override;
     void lerpF64(const double* a, const double* b, const double* t, double* out, uint32_t count) override;
     void lerpF32(const float* a, const float* b, const float* t, float* out, uint32_t count) override;
+    void maxF64(const double* a, const double* b, double* out, uint32_t count) override;
+    void maxF32(const float* a, const float* b, float* out, uint32_t count) override;
     void maxScalarF64(const double* in, double s, double* out, uint32_t count) override;
     void maxScalarF32(const float* in, float s, float* out, uint32_t count) override;
     void thresholdSignF64(const double* in, double threshold, double value, double* out, uint32_t count) override;

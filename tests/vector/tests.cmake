@@ -37,6 +37,18 @@ if(LRK_QEMU_X86_64)
         message(WARNING "qemu-x86_64 has no SandyBridge CPU model: the LRKAVX and LRKAVXFMA runs are not registered")
     endif()
 
+    # Haswell has AVX2 and FMA3 but no AVX-512: level 8, LRKAVX2FMA; the AVX-512 suites must skip there.
+    if(lrk_qemu_cpu_models MATCHES "Haswell")
+        set(lrk_avx2_filter "*/KernelConformance.*:Avx2*:Avx512*:KernelHarness.*:BackendSelection.*:ActiveBackend.*:ScopedNoDenormals.*")
+        set(lrk_avx2_filter "${lrk_avx2_filter}-Reference/*:ActiveBackend.ThisProcessorGradesAsExpected")
+        add_test(NAME vector_tests_qemu_LRKAVX2FMA
+                 COMMAND ${LRK_QEMU_X86_64} -cpu Haswell $<TARGET_FILE:vector_tests> --gtest_filter=${lrk_avx2_filter})
+        set_tests_properties(vector_tests_qemu_LRKAVX2FMA PROPERTIES
+                             ENVIRONMENT "LRK_EXPECTED_WIDE_CLASS=LRKAVX2FMA" LABELS "vector;qemu" TIMEOUT 300)
+    else()
+        message(WARNING "qemu-x86_64 has no Haswell CPU model: the LRKAVX2FMA run is not registered")
+    endif()
+
     add_test(NAME vector_tests_qemu_Conroe_refused
              COMMAND sh -c "out=$(\"$0\" -cpu Conroe \"$1\" --gtest_list_tests 2>&1); status=$?; echo \"$out\"; \
 [ $status -ne 0 ] && echo \"$out\" | grep -q 'vLRK: CPU does not support SSE3'"
@@ -84,4 +96,15 @@ if(LRK_OBJDUMP)
     set_tests_properties(vector_avx_object_instructions PROPERTIES LABELS "vector" TIMEOUT 60)
 else()
     message(WARNING "objdump not found: the instruction check of the LRKAVX objects is not registered")
+endif()
+
+# LRKAVX2FMA must run on processors with AVX2 and FMA3 alone: its objects may hold no AVX-512
+# instruction. The LRKAVX512F objects are the check's control; none may define a weak function.
+if(LRK_OBJDUMP)
+    add_test(NAME vector_avx2_object_instructions
+             COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_avx2_instructions.sh ${LRK_OBJDUMP}
+                     "$<JOIN:$<FILTER:$<TARGET_OBJECTS:lrk_vector>,INCLUDE,/avx512/>, >"
+                     "$<FILTER:$<TARGET_OBJECTS:lrk_vector>,INCLUDE,/avx2fma/>"
+             COMMAND_EXPAND_LISTS)
+    set_tests_properties(vector_avx2_object_instructions PROPERTIES LABELS "vector" TIMEOUT 60)
 endif()

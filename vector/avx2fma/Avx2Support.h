@@ -105,10 +105,11 @@ inline float fmsub(float a, float b, float c) { return _mm_cvtss_f32(_mm_fmsub_s
 inline double fmsub(double a, double b, double c) { return _mm_cvtsd_f64(_mm_fmsub_sd(_mm_set_sd(a), _mm_set_sd(b), _mm_set_sd(c))); }
 inline float fnmadd(float a, float b, float c) { return _mm_cvtss_f32(_mm_fnmadd_ss(_mm_set_ss(a), _mm_set_ss(b), _mm_set_ss(c))); }
 inline double fnmadd(double a, double b, double c) { return _mm_cvtsd_f64(_mm_fnmadd_sd(_mm_set_sd(a), _mm_set_sd(b), _mm_set_sd(c))); }
-inline float vmax(float a, float b) { return a > b ? a : b; }
-inline double vmax(double a, double b) { return a > b ? a : b; }
-inline float vmin(float a, float b) { return a < b ? a : b; }
-inline double vmin(double a, double b) { return a < b ? a : b; }
+// The instructions themselves, so that denormals-are-zero acts on remainders as on main loops.
+inline float vmax(float a, float b) { return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(a), _mm_set_ss(b))); }
+inline double vmax(double a, double b) { return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(a), _mm_set_sd(b))); }
+inline float vmin(float a, float b) { return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(a), _mm_set_ss(b))); }
+inline double vmin(double a, double b) { return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(a), _mm_set_sd(b))); }
 inline uint32_t bitsOf(float a) { uint32_t b; __builtin_memcpy(&b, &a, 4); return b; }
 inline uint64_t bitsOf(double a) { uint64_t b; __builtin_memcpy(&b, &a, 8); return b; }
 inline float floatOf(uint32_t b) { float a; __builtin_memcpy(&a, &b, 4); return a; }
