@@ -246,6 +246,7 @@ TEST(MeterTransport, ProducerAndRegistrationStress)
     constexpr uint32_t width = 16;
     MeterMessaging hub(keys, 46);
     std::atomic<bool> stop { false };
+    std::atomic<bool> producing { false };
 
     std::thread producer([&] {
         std::vector<float> values(width);
@@ -256,8 +257,13 @@ TEST(MeterTransport, ProducerAndRegistrationStress)
                 std::fill(values.begin(), values.end(), float(seq));
                 hub.push({ k, seq % 2 }, values.data(), width);
             }
+            producing.store(true, std::memory_order_relaxed);
         }
     });
+    // The rounds below are short: start them only once the producer runs, or a busy machine can
+    // finish them all before the producer's first push.
+    while (! producing.load(std::memory_order_relaxed))
+        std::this_thread::yield();
 
     std::vector<float> lastSeen(keys * 2, -1.0f);
     int torn = 0, backwards = 0, delivered = 0;
