@@ -286,7 +286,7 @@ void polynomialArray(const typename Rg::T* in, const typename Rg::T* c, uint32_t
     constexpr uint32_t maxTerms = 64;
     // More terms than the table holds (or none) is a caller's error: refused, never read past.
     assert(nc >= 1 && nc <= maxTerms);
-    if (nc < 1 || nc > maxTerms)
+    if (nc < 1 || nc > maxTerms || count == 0)
         return;
     const int32_t m = mainCount(count, Rg::W);
     const int32_t n = static_cast<int32_t>(count);
