@@ -1,0 +1,148 @@
+// A user or factory preset file's text, read as the store reads each file. After any text: the
+// listed sections are contiguous and non-empty, every preset names a listed section and lies
+// inside it, and the stored values, given to the parameters as a preset load gives them, leave
+// every parameter finite and inside its range. A document that reads is written back so that it
+// reads the same.
+#include "FuzzSupport.h"
+
+#include "core/parameters/QRBAudioParameter.h"
+#include "core/presets/QRBPresetFileIO.h"
+#include "core/records/QRBParameterSpec.h"
+#include "product/tables/LRK0047Params.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+std::vector<std::unique_ptr<QRBAudioParameter>>& parameters()
+{
+    static auto list = [] {
+        std::vector<std::unique_ptr<QRBAudioParameter>> made;
+        for (int i = 0; i < QRBPreset::parameterCount; ++i)
+        {
+            const auto& spec = LRK0047Params::parameterSpec (static_cast<unsigned> (i));
+            made.push_back (std::make_unique<QRBAudioParameter> (juce::String (i), 1, juce::String (i), spec.defaultValue, spec.defaultValue));
+        }
+        return made;
+    }();
+    return list;
+}
+
+void checkList (const QRBPresetFiles::ReadResult& list)
+{
+    int expectedFirst = 0;
+    for (const auto& section : list.sections)
+    {
+        LRK_FUZZ_CHECK (section.firstIndex == expectedFirst);
+        LRK_FUZZ_CHECK (section.count > 0 && section.endIndex == section.firstIndex + section.count);
+        expectedFirst = section.endIndex;
+    }
+    LRK_FUZZ_CHECK (static_cast<std::size_t> (expectedFirst) == list.presets.size());
+
+    for (std::size_t p = 0; p < list.presets.size(); ++p)
+    {
+        const auto& preset = list.presets[p];
+        LRK_FUZZ_CHECK (preset.sectionIndex >= 0 && static_cast<std::size_t> (preset.sectionIndex) < list.sections.size());
+        const auto& section = list.sections[static_cast<std::size_t> (preset.sectionIndex)];
+        LRK_FUZZ_CHECK (static_cast<int> (p) >= section.firstIndex && static_cast<int> (p) < section.endIndex);
+    }
+}
+
+void applyAndCheck (const QRBPreset& preset)
+{
+    auto& list = parameters();
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+        auto& parameter = *list[i];
+        if (preset.values[i].present)
+            parameter.setValue (preset.values[i].value);
+        const float normalised = parameter.getValue();
+        LRK_FUZZ_CHECK (std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f);
+        const float plain = parameter.getPlainValue();
+        const auto& spec = parameter.getSpec();
+        LRK_FUZZ_CHECK (std::isfinite (plain));
+        LRK_FUZZ_CHECK (plain >= std::min (spec.minValue, spec.maxValue) && plain <= std::max (spec.minValue, spec.maxValue));
+    }
+}
+
+bool holdsNonFiniteNumber (const nlohmann::json& value)
+{
+    if (value.is_number_float())
+        return ! std::isfinite (value.get<double>());
+    if (value.is_structured())
+        for (const auto& member : value)
+            if (holdsNonFiniteNumber (member))
+                return true;
+    return false;
+}
+
+bool sameList (const QRBPresetFiles::ReadResult& a, const QRBPresetFiles::ReadResult& b)
+{
+    if (a.presets.size() != b.presets.size() || a.sections.size() != b.sections.size() || a.favourites != b.favourites)
+        return false;
+    for (std::size_t p = 0; p < a.presets.size(); ++p)
+    {
+        const auto& x = a.presets[p];
+        const auto& y = b.presets[p];
+        if (x.name != y.name || x.note != y.note || x.uuid != y.uuid || x.sectionIndex != y.sectionIndex)
+            return false;
+        for (std::size_t i = 0; i < x.values.size(); ++i)
+        {
+            if (x.values[i].present != y.values[i].present)
+                return false;
+            const float u = x.values[i].value;
+            const float v = y.values[i].value;
+            if (x.values[i].present && ! (u == v || (std::isnan (u) && std::isnan (v))))
+                return false;
+        }
+    }
+    for (std::size_t s = 0; s < a.sections.size(); ++s)
+        if (a.sections[s].name != b.sections[s].name || a.sections[s].count != b.sections[s].count)
+            return false;
+    return true;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    parameters();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    if (size > (1u << 20))
+        return 0;
+    const std::string text (reinterpret_cast<const char*> (data), size);
+    lrk::fuzz::runGuarded ([&] {
+        for (const int inputs : { 1, 2 })
+        {
+            QRBPresetFiles::ReadResult list;
+            QRBPresetFiles::readDocumentText (text, QRBPresetFile::userSource, inputs, 2, list);
+            checkList (list);
+            for (const auto& preset : list.presets)
+                applyAndCheck (preset);
+
+            // The writers' path: parse, migrate, write the text, read it again.
+            auto document = nlohmann::json::parse (text, nullptr, false, false);
+            if (document.is_discarded())
+                continue;
+            QRBPresetFiles::migrateDocument (document);
+            const auto written = QRBPresetFiles::documentText (document);
+            // JSON has no infinities: a number too large for a double is written as null.
+            const auto reread = nlohmann::json::parse (written, nullptr, false, false);
+            LRK_FUZZ_CHECK (! reread.is_discarded());
+            if (reread != document)
+            {
+                LRK_FUZZ_CHECK (holdsNonFiniteNumber (document));
+                continue;
+            }
+            QRBPresetFiles::ReadResult again;
+            QRBPresetFiles::readDocumentText (written, QRBPresetFile::userSource, inputs, 2, again);
+            LRK_FUZZ_CHECK (sameList (list, again));
+        }
+    });
+    return 0;
+}

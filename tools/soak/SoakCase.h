@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace lrk::soak
+{
+// Loads instances of the built module through JUCE's VST2 hosting, as the render host does.
+// Message thread.
+class ModuleLoader
+{
+public:
+    explicit ModuleLoader (juce::String modulePath);
+    bool found() const { return description != nullptr; }
+    std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate, int blockSize, juce::String& error);
+
+private:
+    juce::VSTPluginFormat format;
+    std::unique_ptr<juce::PluginDescription> description;
+};
+
+// Progress the watchdog reads: bumped by every processed block and every finished step.
+std::atomic<std::uint64_t>& heartbeat();
+// What the program is doing, for the watchdog's message. Set by the message thread only.
+void setActivity (const std::string& text);
+std::string activity();
+
+struct CaseFigures
+{
+    std::uint64_t blocks = 0;
+    std::uint64_t frames = 0;
+    std::uint64_t allocatingBlocks = 0;
+    std::uint64_t allocations = 0;
+    std::uint64_t frees = 0;
+    std::uint64_t nonFiniteBlocks = 0; // outside the recovery after the bad block
+    std::uint64_t recoveryBlocks = 0;  // blocks after the bad block until the output was finite again
+    bool neededReset = false;          // the output stayed non-finite until the host reset the plug-in
+    bool stateRoundTripOk = true;
+    double worstBlockSeconds = 0.0;
+    double processSeconds = 0.0;
+    float peak = 0.0f;
+};
+
+struct CaseOptions
+{
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    double audioSeconds = 2.0;
+    std::uint32_t seed = 1;
+    double recoverySeconds = 0.1;
+};
+
+// One stream: random automation on every block, a state save and restore half way through, a
+// block of NaN, infinities and subnormals at three quarters followed by silence. The audio runs on
+// its own thread; the state calls come from the calling (message) thread, as a host makes them.
+CaseFigures runStreamCase (ModuleLoader& loader, const CaseOptions& options, std::string& failure);
+
+// Instantiate, prepare, process a few blocks, destroy; returns false with a message on a fault.
+bool runLifecycleCycle (ModuleLoader& loader, int cycle, std::uint32_t seed, std::string& failure, double& worstBlockSeconds);
+} // namespace lrk::soak
