@@ -1,0 +1,46 @@
+#include "product/engine/filter/LRK0047LevelDetector.h"
+
+#include "dsp/filters/LRKBiquadSection.h"
+
+#include <algorithm>
+#include <cmath>
+
+LRK0047LevelDetector::LRK0047LevelDetector(uint32_t channels, uint32_t blockSize, double sampleRateHz,
+                                           uint32_t windowSamples)
+    : channelCount(channels), window(std::max(1u, windowSamples)), weighting(channels, blockSize, sampleRateHz),
+      work(channels, blockSize), result(blockSize), history(std::max(1u, windowSamples))
+{
+    weighting.setParameters(500.0, 0.0, 0.0, 1.0, LRKFilterType::butterworthHighPass);
+}
+
+void LRK0047LevelDetector::measure(const LRKAudioBuffer<double>& y, uint32_t n)
+{
+    work.copyFrom(y, n);
+    weighting.processBuffer(work, n);
+    double* r = result.data;
+    std::fill(r, r + n, 0.0);
+    for (uint32_t c = 0; c < channelCount; ++c)
+    {
+        const double* x = work[c];
+        for (uint32_t i = 0; i < n; ++i)
+            r[i] += x[i] * x[i];
+    }
+    const double norm = 1.0 / (double(channelCount) * double(window));
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const double oldest = history[position];
+        history[position] = r[i];
+        position = position + 1 == window ? 0 : position + 1;
+        // Floored at 0: rounding in the running sum must never give a negative power.
+        sum = std::max(sum + r[i] - oldest, 0.0);
+        r[i] = std::sqrt(sum * norm);
+    }
+}
+
+void LRK0047LevelDetector::clear()
+{
+    std::fill(history.data, history.data + history.count, 0.0);
+    position = 0;
+    sum = 0.0;
+    weighting.reset();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "dsp/LRKAudioBuffer.h"
+#include "dsp/filters/LRKBiquadM.h"
+#include "vector/LRKArray.h"
+
+#include <cstdint>
+
+// Weighted RMS over the last half second: the channels are high-passed at 500 Hz (first order),
+// squared and summed, and a running window sum of W samples gives the mean power per channel.
+// Construction allocates; measure and clear run on the audio thread.
+class LRK0047LevelDetector
+{
+public:
+    LRK0047LevelDetector(uint32_t channels, uint32_t blockSize, double sampleRateHz, uint32_t windowSamples);
+
+    LRK0047LevelDetector(const LRK0047LevelDetector&) = delete;
+    LRK0047LevelDetector& operator=(const LRK0047LevelDetector&) = delete;
+
+    // getResult()[i] := RMS over the W samples up to frame i of y (n at most the block size).
+    void measure(const LRKAudioBuffer<double>& y, uint32_t n);
+    // History, running sum and weighting filter back to silence.
+    void clear();
+
+    const double* getResult() const { return result.data; }
+    double getRunningSum() const { return sum; }
+
+private:
+    uint32_t channelCount;
+    uint32_t window;
+    LRKBiquadM<double> weighting;
+    LRKAudioBuffer<double> work;
+    LRKArray<double> result;
+    LRKArray<double> history; // the last W summed squares, oldest at position
+    uint32_t position = 0;
+    double sum = 0.0;
+};
