@@ -1,0 +1,294 @@
+#include "product/engine/LRK0047DelayCore.h"
+
+#include "dsp/easing/LRKVectorOps.h"
+#include "product/engine/LRK0047ParameterIds.h"
+#include "vector/vLRK.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace ops = LRKVectorOps;
+namespace ids = LRK0047ParameterIds;
+
+namespace
+{
+constexpr uint32_t coreParameterIds[] = { ids::KillAll, ids::KillFeedback, ids::FilterOnOff, ids::FilterAmount,
+                                          ids::FilterFreq };
+
+uint32_t maximumSubBlockFor(double coreRate)
+{
+    return uint32_t(std::floor(float(coreRate) / 1000.0f * 3.125f));
+}
+} // namespace
+
+LRK0047DelayCore::LRK0047DelayCore(const std::vector<LRKDSPParameterState>& states, uint32_t engineMaximumBlock,
+                                   double engineRateHz, uint32_t channelCount, LRKResetCallbackList& callbacks,
+                                   bool hqMode, uint32_t placerLatency)
+    : channels(channelCount),
+      hq(hqMode ? 1 : 0),
+      factor(hqMode ? 2u : 1u),
+      coreRate(hqMode ? 2.0 * engineRateHz : engineRateHz),
+      maximumSubBlock(maximumSubBlockFor(coreRate)),
+      tape(maximumSubBlock, coreRate, 2, hqMode),
+      limiter(coreRate, channelCount),
+      wobble(channelCount, std::max(maximumSubBlock, 1u), coreRate)
+{
+    if (hq != 0)
+    {
+        oversampler = std::make_unique<LRKOversampler>(maximumSubBlock, engineRateHz, channels, factor, 0);
+        const uint32_t converters = (placerLatency + oversampler->getLatency()) * factor;
+        pathLatency = tape.getOversampledDelayLatency() + converters;
+        feedbackLatency = converters;
+    }
+    else
+    {
+        pathLatency = feedbackLatency = placerLatency;
+    }
+
+    const int64_t room = int64_t(maximumSubBlock) - int64_t(pathLatency) - 4;
+    const int64_t frames = room / 16 * 16;
+    if (frames <= 0)
+        throw std::runtime_error("Delay frames too small");
+    subBlock = uint32_t(frames);
+
+    feedbackGain.init(subBlock, coreRate);
+    pingPong.init(subBlock, coreRate);
+    for (auto* s : { &feedbackGain, &pingPong })
+    {
+        callbacks.push_back([s] { s->setSkip(); });
+        s->setSkip();
+    }
+    feedbackGain.setIncrement(2.0 / coreRate);
+    feedbackGain.jumpTo(1.0);
+    pingPong.setIncrement(6.666667 / coreRate);
+
+    const uint32_t maximumDelay = uint32_t(std::ceil(float(coreRate) / 1000.0f * 8000.0f));
+    for (auto& line : lines)
+        line = std::make_unique<LRK0047DelayLine>(maximumSubBlock, maximumDelay, subBlock, engineMaximumBlock, coreRate,
+                                                  factor, callbacks, pathLatency);
+
+    hqStage = LRKAudioBuffer<float>(channels, hq != 0 ? maximumSubBlock : 0);
+    hqInput = LRKAudioBuffer<float>(channels, hq != 0 ? std::max(maximumSubBlock, 2 * subBlock) : 0);
+    hqOutput = LRKAudioBuffer<float>(channels, hq != 0 ? maximumSubBlock : 0);
+    lineInput = LRKAudioBuffer<double>(channels, subBlock);
+    gatedInput = LRKAudioBuffer<double>(channels, subBlock);
+    feedback = LRKAudioBuffer<double>(channels, subBlock);
+    inputRing = std::make_unique<LRKMirroredRingBuffer<float>>(channels, subBlock, true);
+    feedbackRing = std::make_unique<LRKMirroredRingBuffer<double>>(channels, feedbackLatency + subBlock, true);
+
+    filter = std::make_unique<LRK0047DelayFilter>(channels, subBlock, coreRate, callbacks);
+
+    for (uint32_t id : coreParameterIds)
+        parameters[id] = { 0.0f, 0.0f, 1, 0, 0 };
+    updateParameters(states);
+}
+
+void LRK0047DelayCore::updateParameters(const std::vector<LRKDSPParameterState>& states)
+{
+    for (uint32_t id : coreParameterIds)
+        parameters[id] = states[id];
+}
+
+void LRK0047DelayCore::updateFeedback(const std::vector<LRKDSPParameterState>& s, bool timesChanged)
+{
+    const LRKDSPParameterState& amount = s[ids::Feedback];
+    const LRKDSPParameterState& hold = s[ids::InfiniteHold];
+    const float a = amount.value * 0.01f;
+    const bool holdOn = hold.rose != 0 && hold.fell == 0;
+
+    if (timesChanged || amount.changed != 0 || hold.rose != 0 || hold.fell != 0)
+    {
+        if (holdOn)
+        {
+            for (auto& line : lines)
+            {
+                line->getFeedbackAmount().setTarget(std::max(double(a), 1.0));
+                line->getHoldInputGain().setTargetWithSpeed(0.0, 500.0);
+            }
+        }
+        else if (hold.value == 1.0f)
+        {
+            if (amount.changed != 0 && a >= 1.0f)
+                for (auto& line : lines)
+                    line->getFeedbackAmount().setTarget(a);
+        }
+        else
+        {
+            for (auto& line : lines)
+                line->getHoldInputGain().setTargetWithSpeed(1.0, 250.0);
+            float gainA = a;
+            float gainB = a;
+            if (a < 1.0f)
+            {
+                // Both lines fall by 60 dB in the same time: the longer line gets a^(long/short).
+                // The set times count from input to listener, before the latency offset.
+                const float c = lines[0]->getSetDelaySamples();
+                const float d = lines[1]->getSetDelaySamples();
+                if (c != d)
+                {
+                    const float m = std::log(0.001f);
+                    const float o = std::exp(m / ((m / std::log(a)) * std::min(c, d) / std::max(c, d)));
+                    (c > d ? gainA : gainB) = o;
+                }
+            }
+            lines[0]->getFeedbackAmount().setTarget(gainA);
+            lines[1]->getFeedbackAmount().setTarget(gainB);
+        }
+    }
+
+    if (s[ids::KillAll].rose != 0)
+        for (auto& line : lines)
+            line->startKill();
+    if (s[ids::KillFeedback].rose != 0)
+        for (auto& line : lines)
+            line->requestBufferSwitch();
+}
+
+void LRK0047DelayCore::reset()
+{
+    tape.reset();
+    inputRing->reset();
+    feedbackRing->reset();
+    limiter.reset();
+    filter->reset();
+    for (auto& line : lines)
+        line->resetBuffers();
+}
+
+void LRK0047DelayCore::routeFeedback(uint32_t d)
+{
+    const double* a = lineInput[0];
+    const double* b = lineInput[1];
+    double* f0 = feedback[0];
+    double* f1 = feedback[1];
+    if (pingPong.hasPerSampleValues())
+    {
+        const double* p = pingPong.getValues();
+        const double* g = feedbackGain.getValues();
+        for (uint32_t i = 0; i < d; ++i)
+        {
+            f0[i] = (a[i] * (1.0 - p[i]) + b[i] * p[i]) * g[i];
+            f1[i] = (a[i] * p[i] + b[i] * (1.0 - p[i])) * g[i];
+        }
+        return;
+    }
+    const double p = pingPong.getOutput();
+    if (p == 0.0 || p == 1.0)
+    {
+        const bool crossed = p == 1.0;
+        feedbackGain.multiplyIfNotUnity(crossed ? b : a, f0, d);
+        feedbackGain.multiplyIfNotUnity(crossed ? a : b, f1, d);
+        return;
+    }
+    ops::mixScalars(a, 1.0 - p, b, p, f0, d);
+    ops::mixScalars(a, p, b, 1.0 - p, f1, d);
+    feedbackGain.applyInPlace(f0, d);
+    feedbackGain.applyInPlace(f1, d);
+}
+
+void LRK0047DelayCore::process(float* const* buses, uint32_t n)
+{
+    n = std::min(n, subBlock / factor);
+    if (n == 0)
+        return;
+    const uint32_t d = n * factor;
+
+    // 1. The input one sub-block late, then the new input into the ring.
+    for (uint32_t c = 0; c < channels; ++c)
+        vLRK::convertF32toF64(inputRing->channelData(c) + inputRing->getReadPosition(), lineInput[c], d);
+    if (hq != 0)
+    {
+        for (uint32_t c = 0; c < channels; ++c)
+            ops::copy(buses[c], hqStage[c], n);
+        uint32_t produced = 0;
+        LRKSRC<float>& up = oversampler->getUp();
+        if (up.isSetUp() && n <= up.getMaximumSourceBlock())
+            up.processSrc(hqStage, n, hqInput, produced);
+        if (produced != d)
+        {
+            // Keep the ring's timing: pad a short conversion with silence, trim a long one.
+            ++frameMismatches;
+            if (produced < d)
+                for (uint32_t c = 0; c < channels; ++c)
+                    ops::zero(hqInput[c] + produced, d - produced);
+        }
+        inputRing->write(hqInput.getChannelPointers(), 0, d);
+    }
+    else
+    {
+        inputRing->write(buses, 0, n);
+    }
+
+    // 2.-5. Gated input, feedback times the line's amount, limited, summed.
+    for (uint32_t c = 0; c < channels; ++c)
+    {
+        lines[c]->writeGatedInput(lineInput[c], gatedInput[c], d);
+        const double* ring = feedbackRing->channelData(c) + feedbackRing->getReadPosition();
+        lines[c]->getFeedbackAmount().multiplyIfNotUnity(ring, feedback[c], d);
+        limiter.process(feedback[c], c, d);
+        ops::add(feedback[c], gatedInput[c], lineInput[c], d);
+    }
+
+    // 6.-10. Wobble, lines, tape and filter.
+    wobble.process(d);
+    for (uint32_t c = 0; c < channels; ++c)
+        lines[c]->process(lineInput[c], wobble.channel(c), d);
+    if (reseedTapeNoise != 0)
+    {
+        tape.reseedNoise();
+        reseedTapeNoise = 0;
+    }
+    tape.process(lineInput, d);
+    tape.clearParameterFlags();
+    filter->process(lineInput, d, parameters);
+
+    // 11.-15. Feedback gain after clears and kills, routing into the feedback ring.
+    if (lines[0]->wasCleared())
+    {
+        feedbackRing->reset();
+        feedbackGain.jumpTo(0.0);
+    }
+    if (feedbackGain.getTarget() != 1.0 && parameters[ids::KillFeedback].value == 0.0f
+        && parameters[ids::KillAll].value == 0.0f)
+    {
+        feedbackGain.setTarget(1.0);
+        for (auto& line : lines)
+            line->setKillGainTarget(1.0);
+    }
+    feedbackGain.computeBlock(d);
+    pingPong.computeBlock(d);
+    routeFeedback(d);
+    feedbackRing->write(feedback.getChannelPointers(), 0, d);
+
+    // 16. Output at the engine rate.
+    if (hq != 0)
+    {
+        hqInput.convertFrom(lineInput, d);
+        uint32_t produced = 0;
+        LRKSRC<float>& down = oversampler->getDown();
+        if (down.isSetUp() && d <= down.getMaximumSourceBlock())
+            down.processSrc(hqInput, d, hqOutput, produced);
+        if (produced != n)
+            ++frameMismatches;
+        const uint32_t kept = std::min(produced, n);
+        for (uint32_t c = 0; c < channels; ++c)
+        {
+            ops::copy(hqOutput[c], buses[c], kept);
+            if (kept < n)
+                ops::zero(buses[c] + kept, n - kept);
+        }
+    }
+    else
+    {
+        for (uint32_t c = 0; c < channels; ++c)
+            vLRK::convertF64toF32(lineInput[c], buses[c], n);
+    }
+
+    // 17.
+    for (auto& [id, state] : parameters)
+    {
+        state.changed = state.rose = state.fell = 0;
+        state.previous = state.value;
+    }
+}

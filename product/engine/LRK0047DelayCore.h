@@ -1,0 +1,106 @@
+#pragma once
+
+#include "dsp/LRKAudioBuffer.h"
+#include "dsp/delay/LRKMirroredRingBuffer.h"
+#include "dsp/easing/LRKEasingFloat.h"
+#include "dsp/easing/LRKResetCallbackList.h"
+#include "dsp/engine/LRKDSPParameterState.h"
+#include "dsp/oversampling/LRKOversampler.h"
+#include "product/engine/LRK0047DelayLine.h"
+#include "product/engine/LRK0047SoftLimiter.h"
+#include "product/engine/LRK0047TapeStages.h"
+#include "product/engine/filter/LRK0047DelayFilter.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+// The part of the engine that runs in short sub-blocks at the core rate: the two delay lines, the
+// feedback network (gains, straight or crossed routing, soft limiter), the tape stages and the
+// filter, and in HQ mode the converters to and from twice the engine rate. Each sub-block's input
+// reaches the lines one sub-block late and each repeat returns through a ring one sub-block plus
+// the path latency long; the lines subtract these so that every echo sits at the set time.
+//
+// Construction allocates (and may run on a work thread); process, reset and the parameter
+// updates run on the audio thread without allocating.
+class LRK0047DelayCore
+{
+public:
+    using TapeProcessor = LRK0047TapePassThrough;
+    using TapeWobble = LRK0047WobblePassThrough;
+
+    // Throws std::runtime_error "Delay frames too small" when 3.125 ms at the core rate minus
+    // the latencies leaves no positive multiple of 16 frames.
+    LRK0047DelayCore(const std::vector<LRKDSPParameterState>& states, uint32_t engineMaximumBlock, double engineRateHz,
+                     uint32_t channels, LRKResetCallbackList& callbacks, bool hq, uint32_t placerLatency);
+
+    LRK0047DelayCore(const LRK0047DelayCore&) = delete;
+    LRK0047DelayCore& operator=(const LRK0047DelayCore&) = delete;
+
+    // n <= getEngineSubBlock() engine-rate frames of the two buses (channel 0 bus A, 1 bus B) are
+    // replaced by the outputs of lines A and B.
+    void process(float* const* buses, uint32_t n);
+
+    // Copies the core's own parameters (kills, filter) from the engine states.
+    void updateParameters(const std::vector<LRKDSPParameterState>& states);
+    // The feedback law (amount, hold, decay equalisation) and the kill requests; timesChanged
+    // when the delay times were recomputed in this block.
+    void updateFeedback(const std::vector<LRKDSPParameterState>& states, bool timesChanged);
+
+    void setPingPong(bool crossed) { pingPong.setTarget(crossed ? 1.0 : 0.0); }
+    // Reseed: the tape noise is reseeded at the next sub-block.
+    void requestTapeNoiseReseed() { reseedTapeNoise = 1; }
+    // Rings, limiter and filter states, tape and both lines' buffers.
+    void reset();
+
+    LRK0047DelayLine& lineA() { return *lines[0]; }
+    LRK0047DelayLine& lineB() { return *lines[1]; }
+    TapeProcessor& getTape() { return tape; }
+    TapeWobble& getWobble() { return wobble; }
+    const LRK0047SoftLimiter& getLimiter() const { return limiter; }
+    LRK0047DelayFilter& getFilter() { return *filter; }
+
+    bool isHQ() const { return hq != 0; }
+    uint32_t getFactor() const { return factor; }
+    double getCoreRate() const { return coreRate; }
+    uint32_t getMaximumSubBlock() const { return maximumSubBlock; }
+    uint32_t getSubBlock() const { return subBlock; }
+    uint32_t getEngineSubBlock() const { return subBlock / factor; }
+    uint32_t getPathLatency() const { return pathLatency; }
+    uint32_t getFeedbackLatency() const { return feedbackLatency; }
+    uint32_t getOversamplerLatency() const { return oversampler ? oversampler->getLatency() : 0u; }
+    // HQ blocks whose converters gave a frame count other than asked (padded or trimmed).
+    uint32_t getFrameMismatchCount() const { return frameMismatches; }
+
+private:
+    void routeFeedback(uint32_t d);
+
+    uint32_t channels;
+    uint8_t hq;
+    uint32_t factor;
+    double coreRate;
+    uint32_t maximumSubBlock;
+    TapeProcessor tape;
+    uint8_t reseedTapeNoise = 0;
+    std::unique_ptr<LRKOversampler> oversampler;
+    uint32_t pathLatency = 0;
+    uint32_t feedbackLatency = 0;
+    uint32_t subBlock = 0;
+    LRKEasingFloat<double> feedbackGain;
+    LRKEasingFloat<double> pingPong;
+    std::unique_ptr<LRK0047DelayLine> lines[2];
+    LRKAudioBuffer<float> hqStage;  // engine-rate input of the up converter
+    LRKAudioBuffer<float> hqInput;  // core-rate signal, both directions
+    LRKAudioBuffer<float> hqOutput; // engine-rate output of the down converter
+    LRKAudioBuffer<double> lineInput;
+    LRKAudioBuffer<double> gatedInput;
+    LRKAudioBuffer<double> feedback;
+    std::unique_ptr<LRKMirroredRingBuffer<float>> inputRing;
+    std::unique_ptr<LRKMirroredRingBuffer<double>> feedbackRing;
+    std::unique_ptr<LRK0047DelayFilter> filter;
+    LRK0047SoftLimiter limiter;
+    TapeWobble wobble;
+    std::map<uint32_t, LRKDSPParameterState> parameters;
+    uint32_t frameMismatches = 0;
+};

@@ -1,0 +1,296 @@
+#include "product/engine/LRK0047DelayLine.h"
+
+#include "dsp/easing/LRKVectorOps.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace ops = LRKVectorOps;
+
+void LRK0047LineBuffer::copyContentsFrom(const LRK0047LineBuffer& other)
+{
+    if (!ring || !other.ring || ring->getCapacity() != other.ring->getCapacity())
+        return;
+    std::memcpy(ring->channelData(0), other.ring->channelData(0), std::size_t(ring->getCapacity()) * 2 * sizeof(double));
+}
+
+namespace
+{
+// Per-sample increment of a ramp that covers `range` in timeMs.
+double incrementFor(double range, double timeMs, double rateHz)
+{
+    return range * 1000.0 / timeMs / rateHz;
+}
+} // namespace
+
+LRK0047DelayLine::LRK0047DelayLine(uint32_t minimumDelay, uint32_t maximumDelay, uint32_t subBlockFrames,
+                                   uint32_t engineBlock, double lineRateHz, uint32_t factor,
+                                   LRKResetCallbackList& callbacks, uint32_t pathLatency)
+    : lineRate(float(lineRateHz)),
+      hostRate(float(lineRateHz / double(factor))),
+      subBlock(subBlockFrames),
+      fixedOffset(float((factor == 2 ? 3u : 4u) + subBlockFrames + pathLatency)),
+      glideDistance(float(maximumDelay - minimumDelay)),
+      outputScratch(4, subBlockFrames),
+      inputStaging(1, subBlockFrames),
+      positions(3, subBlockFrames),
+      inputMode(engineBlock, lineRateHz / double(factor), callbacks),
+      outputGain(engineBlock, lineRateHz / double(factor), callbacks),
+      onOffGain(subBlockFrames, lineRateHz, callbacks),
+      holdInputGain(subBlockFrames, lineRateHz, callbacks),
+      killGain(subBlockFrames, lineRateHz, callbacks),
+      feedbackAmount(subBlockFrames, lineRateHz, callbacks),
+      delayTime(subBlockFrames, lineRateHz, callbacks),
+      glideSwitch(subBlockFrames, lineRateHz, callbacks),
+      timeFade(subBlockFrames, lineRateHz),
+      bufferFade(subBlockFrames, lineRateHz)
+{
+    const double rate = lineRateHz;
+    const double host = lineRateHz / double(factor);
+
+    inputMode.setIncrement(float(20.0 / host));
+    inputMode.setLowerBound(0.0f);
+    inputMode.setUpperBound(1.0f);
+    outputGain.setIncrement(float(6.666667 / host));
+    outputGain.jumpTo(1.0f);
+
+    onOffGain.setIncrement(20.0 / rate);
+    holdInputGain.addOperation(LRKEasingFloat<double>::squareRoot);
+    holdInputGain.jumpTo(1.0);
+    onOffGain.addChild(LRKEasingFloat<double>::multiplyByChild, &holdInputGain);
+    killGain.setIncrement(13.333333 / rate);
+    killGain.jumpTo(1.0);
+    feedbackAmount.setIncrement(4.0 / rate);
+    glideSwitch.setIncrement(4.0 / rate);
+
+    delayTime.setRange(glideDistance);
+    delayTime.setIncrement(double(glideDistance) / rate);
+    delayTime.setLowerBound(double(minimumDelay) - double(fixedOffset));
+    delayTime.setUpperBound(double(maximumDelay) - double(fixedOffset));
+
+    timeFade.setRampTime(250.0);
+    bufferFade.setRampTime(75.0);
+
+    const double wobbleRoom = std::round(0.05 * rate / std::pow(0.55, 1.4));
+    const uint32_t capacity = uint32_t(std::ceil(wobbleRoom + double(maximumDelay)));
+    const int32_t type = factor == 2 ? 2 : 4;
+    for (auto& b : buffers)
+        b.setup(type, subBlockFrames, capacity, rate, factor);
+}
+
+void LRK0047DelayLine::setDelayTime(float x)
+{
+    if (lineRate * 0.25f < 20000.0f)
+        x = std::round(x);
+    x -= fixedOffset;
+    if (timeJump != 0)
+    {
+        timeState.value = timeState.previous = x;
+        timeState.changed = 1;
+        timeJump = 0;
+    }
+    else if (x != timeState.value)
+    {
+        timeState.previous = timeState.value;
+        timeState.value = x;
+        timeState.rose |= uint8_t(x > timeState.previous);
+        timeState.fell |= uint8_t(x < timeState.previous);
+        timeState.changed = 1;
+    }
+}
+
+void LRK0047DelayLine::setGlideReference(float shortestMs, float beatLengthMs, float distanceSamples)
+{
+    shortestDivisionMs = shortestMs;
+    beatMs = beatLengthMs;
+    glideDistance = distanceSamples;
+}
+
+void LRK0047DelayLine::setOn(float on)
+{
+    onValue = on;
+    onOffGain.setTarget(on);
+}
+
+float LRK0047DelayLine::getCurrentDelaySamples() const
+{
+    if (glideSwitch.getOutput() != 0.0)
+        return float(delayTime.getCurrent()) + fixedOffset;
+    return timeState.value + fixedOffset;
+}
+
+void LRK0047DelayLine::requestBufferSwitch()
+{
+    bufferFade.request(int(1 - writeIndex));
+}
+
+void LRK0047DelayLine::startKill()
+{
+    killPending = 1;
+    killGain.setTarget(0.0);
+}
+
+void LRK0047DelayLine::resetBuffers()
+{
+    for (auto& b : buffers)
+        b.reset();
+}
+
+void LRK0047DelayLine::writeGatedInput(const double* x, double* g, uint32_t n)
+{
+    holdInputGain.computeBlock(n);
+    onOffGain.computeBlock(n);
+    onOffGain.multiplyIfNotUnity(x, g, n);
+    ops::copy(g, inputStaging[0], n);
+    buffers[1 - writeIndex].writeBuffer(inputStaging, n);
+    feedbackAmount.computeBlock(n);
+}
+
+void LRK0047DelayLine::updateDelayTime(uint32_t n)
+{
+    (void) n;
+    const bool glideMoving = glideSwitch.isActive();
+    const double glide = glideSwitch.getOutput();
+    const double target = timeState.value;
+    const uint32_t minimumRamp = uint32_t(std::floor(double(lineRate) * 0.05));
+    const double glideMs = glideTimeMs;
+
+    if (glide != 1.0 && !glideMoving)
+    {
+        delayTime.jumpTo(target);
+    }
+    else
+    {
+        const double distance = std::abs(target - delayTime.getCurrent());
+        const auto retarget = [&](double range) {
+            delayTime.setRange(range);
+            delayTime.setIncrement(glideMs <= 0.0 ? std::numeric_limits<double>::infinity()
+                                                  : incrementFor(range, glideMs, lineRate));
+            delayTime.setTargetWithRamp(target, minimumRamp);
+        };
+        if (distance == 0.0)
+            delayTime.setTarget(target);
+        else if (relativeGlide != 0)
+        {
+            retarget(glideDistance);
+            const double longest = glideMs / 1000.0 * double(lineRate);
+            if (delayTime.isRamping() && double(delayTime.getRampLength() - delayTime.getRampPosition()) > longest)
+                retarget(distance);
+        }
+        else
+        {
+            retarget(distance);
+        }
+    }
+
+    if (!glideMoving && glide != 0.0)
+        timeFade.reset(target);
+    else
+        timeFade.request(target);
+
+    timeState.previous = timeState.value;
+    timeState.changed = timeState.rose = timeState.fell = 0;
+}
+
+void LRK0047DelayLine::readBuffer(LRK0047LineBuffer& buffer, double* out, uint32_t n, bool crossfadeTimes)
+{
+    const double* src = buffer.source(0);
+    const double available = double(buffer.available());
+    if (crossfadeTimes)
+    {
+        double* a = outputScratch[2];
+        double* b = outputScratch[3];
+        buffer.readModulated(src, available, positions[0], a, n);
+        buffer.readModulated(src, available, positions[1], b, n);
+        timeFade.crossfade(a, b, out, n);
+    }
+    else
+    {
+        buffer.readModulated(src, available, positions[0], out, n);
+    }
+}
+
+void LRK0047DelayLine::process(double* x, const double* wobble, uint32_t n)
+{
+    // Buffer switch: ends a finished crossfade or starts a requested one.
+    bufferFade.advance(n);
+    glideSwitch.computeBlock(n);
+    if (timeState.changed != 0)
+        updateDelayTime(n);
+    delayTime.computeBlock(n);
+
+    ops::copy(x, inputStaging[0], n);
+    buffers[writeIndex].writeBuffer(inputStaging, n);
+
+    cleared = 0;
+    const bool glideMoving = glideSwitch.isActive() || glideSwitch.hasPerSampleValues();
+    const double glide = glideSwitch.getOutput();
+    double* p0 = positions[0];
+    double* p1 = positions[1];
+    double* p2 = positions[2];
+    if (glide == 1.0 || glideMoving)
+    {
+        delayTime.addTo(wobble, p0, n);
+        ops::thresholdBelow(p0, 0.0, p0, n);
+        if (glideMoving)
+            ops::multiply(p0, glideSwitch.getValues(), p2, n);
+    }
+
+    timeFade.advance(n);
+    const bool fadingTimes = timeFade.isSwitching();
+    if (glide == 0.0 || glideMoving)
+    {
+        ops::addScalar(wobble, timeFade.getCurrent(), p0, n);
+        ops::thresholdBelow(p0, 0.0, p0, n);
+        if (fadingTimes)
+        {
+            ops::addScalar(wobble, timeFade.getNext(), p1, n);
+            ops::thresholdBelow(p1, 0.0, p1, n);
+        }
+        if (glideMoving)
+        {
+            // P (1 - g) + g P_glide
+            const double* g = glideSwitch.getValues();
+            for (uint32_t i = 0; i < n; ++i)
+            {
+                p0[i] = p0[i] * (1.0 - g[i]) + p2[i];
+                if (fadingTimes)
+                    p1[i] = p1[i] * (1.0 - g[i]) + p2[i];
+            }
+        }
+    }
+    const bool crossfadeTimes = fadingTimes && !(glide == 1.0 && !glideMoving);
+
+    if (bufferFade.isSwitching())
+    {
+        const int from = bufferFade.getCurrent();
+        const int to = bufferFade.getNext();
+        readBuffer(buffers[from], outputScratch[0], n, crossfadeTimes);
+        readBuffer(buffers[to], outputScratch[1], n, crossfadeTimes);
+        bufferFade.crossfade(outputScratch[0], outputScratch[1], x, n);
+    }
+    else
+    {
+        const uint32_t readIndex = uint32_t(bufferFade.getCurrent());
+        if (readIndex != writeIndex)
+        {
+            writeIndex = readIndex;
+            buffers[1 - writeIndex].copyContentsFrom(buffers[writeIndex]);
+            cleared = 1;
+        }
+        readBuffer(buffers[writeIndex], x, n, crossfadeTimes);
+    }
+
+    killGain.computeBlock(n);
+    killGain.applyInPlace(x, n);
+
+    if (killPending != 0 && killGain.getOutput() == 0.0 && !killGain.isActive())
+    {
+        killPending = 0;
+        resetBuffers();
+        cleared = 1;
+        onOffGain.jumpTo(0.0);
+        onOffGain.setTarget(onValue);
+    }
+}
