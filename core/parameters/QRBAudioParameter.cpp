@@ -103,7 +103,9 @@ float QRBAudioParameter::convertValue (float plain, unsigned kind) const
 
 float QRBAudioParameter::getValue() const
 {
-    return convertValue (getPlainValue(), conversionNormalise);
+    // The rational laws round some bounds a few ulps outside 0..1 (GlideTime at 10 ms); hosts
+    // take 0..1 only.
+    return std::clamp (convertValue (getPlainValue(), conversionNormalise), 0.0f, 1.0f);
 }
 
 float QRBAudioParameter::storeValue (float normalised)
@@ -142,7 +144,7 @@ void QRBAudioParameter::setValue (float normalised)
 
 float QRBAudioParameter::getDefaultValue() const
 {
-    return LRK0047Params::toNormalised (index, getDefaultPlainValue());
+    return std::clamp (LRK0047Params::toNormalised (index, getDefaultPlainValue()), 0.0f, 1.0f);
 }
 
 int QRBAudioParameter::getNumSteps() const

@@ -88,6 +88,24 @@ TEST (Parameter, HostNormalisedValuesOutsideZeroToOneTakeTheBounds)
     }
 }
 
+TEST (Parameter, ValuesTheHostReadsStayInsideZeroToOneAtBothEnds)
+{
+    // The rational laws round a plain bound to a normalised value a few ulps outside 0..1
+    // (GlideTime at 10 ms gives -7.7e-10); hosts read values and defaults in 0..1 only.
+    ParameterSet p;
+    for (unsigned j = 0; j < LRK0047Params::parameterCount; ++j)
+    {
+        EXPECT_GE (p[j].getDefaultValue(), 0.0f) << j;
+        EXPECT_LE (p[j].getDefaultValue(), 1.0f) << j;
+        for (const float end : { 0.0f, 1.0f })
+        {
+            p[j].setValue (end);
+            EXPECT_GE (p[j].getValue(), 0.0f) << j << " at " << end;
+            EXPECT_LE (p[j].getValue(), 1.0f) << j << " at " << end;
+        }
+    }
+}
+
 TEST (Parameter, NaNFromTheHostLeavesTheValueAlone)
 {
     ParameterSet p;
