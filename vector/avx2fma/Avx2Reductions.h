@@ -93,6 +93,100 @@ typename Rg::T productSum(const typename Rg::T* x, const typename Rg::T* y, uint
     return h + r;
 }
 
+// Both sums of dotProduct2 in one pass, c read once: each output with its own K accumulators,
+// lane tree and remainder exactly as productSum gives it.
+template <typename Rg, int32_t K, TailBlock tail, typename LaneTree>
+void productSums(const typename Rg::T* c, const typename Rg::T* a, const typename Rg::T* b, uint32_t count, LaneTree laneTree,
+                 typename Rg::T& sumA, typename Rg::T& sumB)
+{
+    using T = typename Rg::T;
+    using V = typename Rg::V;
+    constexpr int32_t W = Rg::W;
+    constexpr int32_t B = K * W;
+    const int32_t m = mainCount(count, B);
+    V accA[K], accB[K];
+    for (int32_t k = 0; k < K; ++k)
+        accA[k] = accB[k] = Rg::zero();
+    for (int32_t i = 0; i < m; i += B)
+        for (int32_t k = 0; k < K; ++k)
+        {
+            const V common = Rg::load(c + i + k * W);
+            accA[k] = fmadd(common, Rg::load(a + i + k * W), accA[k]);
+            accB[k] = fmadd(common, Rg::load(b + i + k * W), accB[k]);
+        }
+    const auto finish = [&](V* acc, const T* y) {
+        V s = acc[0];
+        for (int32_t k = 1; k < K; ++k)
+            s = add(s, acc[k]);
+        T lanes[W];
+        spill<Rg>(s, lanes);
+        const T h = laneTree(lanes);
+        const uint32_t rest = count - static_cast<uint32_t>(m);
+        if (rest == 0)
+            return h;
+        // The remainder as productSum computes it from element m on (its main loop does not run, its
+        // lane tree sums +0 lanes to +0).
+        return h + productSum<Rg, K, tail>(c + m, y + m, rest, laneTree);
+    };
+    sumA = finish(accA, a);
+    sumB = finish(accB, b);
+}
+
+// The pairwise lane trees of 8 float registers (or 4 double registers) at once, one result per
+// register stored to out[0 .. 7] (or [0 .. 3]): the horizontal adds form exactly the pair sums
+// ((l0 + l1) + (l2 + l3)) and ((l4 + l5) + (l6 + l7)) of every register, the last add joins them.
+inline void pairwiseTrees(const __m256* r, float* out)
+{
+    const __m256 s01 = _mm256_hadd_ps(r[0], r[1]), s23 = _mm256_hadd_ps(r[2], r[3]);
+    const __m256 s45 = _mm256_hadd_ps(r[4], r[5]), s67 = _mm256_hadd_ps(r[6], r[7]);
+    const __m256 q0 = _mm256_hadd_ps(s01, s23), q1 = _mm256_hadd_ps(s45, s67);
+    const __m256 low = _mm256_permute2f128_ps(q0, q1, 0x20), high = _mm256_permute2f128_ps(q0, q1, 0x31);
+    _mm256_storeu_ps(out, _mm256_add_ps(low, high));
+}
+
+inline void pairwiseTrees(const __m256d* r, double* out)
+{
+    const __m256d s01 = _mm256_hadd_pd(r[0], r[1]), s23 = _mm256_hadd_pd(r[2], r[3]);
+    const __m256d low = _mm256_permute2f128_pd(s01, s23, 0x20), high = _mm256_permute2f128_pd(s01, s23, 0x31);
+    _mm256_storeu_pd(out, _mm256_add_pd(low, high));
+}
+
+// The block reduction of W accumulator registers into out[0 .. W-1]: the pairwise tree of each
+// 256-bit register; a 512-bit register first adds its upper half to its lower half lane by lane.
+template <typename Rg>
+void blockTrees(const typename Rg::V* acc, typename Rg::T* out)
+{
+    using T = typename Rg::T;
+    using Half = Reg256<T>;
+    constexpr int32_t group = Half::W;
+    if constexpr (sizeof(typename Rg::V) == 32)
+    {
+        for (int32_t g = 0; g < Rg::W; g += group)
+            pairwiseTrees(acc + g, out + g);
+    }
+#ifdef __AVX512F__
+    else
+    {
+        typename Half::V folded[group];
+        for (int32_t g = 0; g < Rg::W; g += group)
+        {
+            for (int32_t k = 0; k < group; ++k)
+            {
+                if constexpr (sizeof(T) == 4)
+                    folded[k] = _mm256_add_ps(_mm512_castps512_ps256(acc[g + k]), _mm512_extractf32x8_ps(acc[g + k], 1));
+                else
+                    {
+                    // The full-mask form avoids GCC 12's uninitialised-source warning of the plain one.
+                    const __m256d low = _mm512_castpd512_pd256(acc[g + k]);
+                    folded[k] = _mm256_add_pd(low, _mm512_mask_extractf64x4_pd(low, 0xF, acc[g + k], 1));
+                }
+            }
+            pairwiseTrees(folded, out + g);
+        }
+    }
+#endif
+}
+
 // out[i] = sum over k < L of x[i + k] * h[k * step], step +1 or -1; blocks of W outputs with one
 // accumulator register each (lanes over taps), remaining taps and outputs by chains of fused
 // products. 256-bit registers in both back-ends.
@@ -127,12 +221,7 @@ void convolveArray(const T* x, const T* h, int32_t step, T* out, uint32_t count,
             for (int32_t k = 0; k < W; ++k)
                 acc[k] = fmadd(f, Rg::load(x + i0 + k + g), acc[k]);
         }
-        for (int32_t k = 0; k < W; ++k)
-        {
-            T lanes[W];
-            spill<Rg>(acc[k], lanes);
-            out[i0 + k] = pairwise256(lanes);
-        }
+        blockTrees<Rg>(acc, out + i0);
         for (int32_t t = LW; t < L; ++t)
             for (int32_t k = 0; k < W; ++k)
                 out[i0 + k] = fmadd(h[static_cast<intptr_t>(t) * step], x[i0 + k + t], out[i0 + k]);
@@ -147,11 +236,11 @@ void convolveArray(const T* x, const T* h, int32_t step, T* out, uint32_t count,
 }
 
 // out_s[k] = sum over i < len of x_s[k*stride + i] * y[i] for S signals (1 or 2) sharing y. Blocks
-// of W outputs per signal, lanes over taps, reduced with blockTree; remaining outputs with two
+// of W outputs per signal, lanes over taps, reduced by blockTrees; remaining outputs with two
 // W-lane partial sums over groups of 2W taps, reduced with restTree, then a chain.
-template <typename Rg, int32_t S, typename BlockTree, typename RestTree>
+template <typename Rg, int32_t S, typename RestTree>
 void correlateArrays(const typename Rg::T* const* x, int32_t stride, const typename Rg::T* y, uint32_t length,
-                     typename Rg::T* const* out, uint32_t lags, BlockTree blockTree, RestTree restTree)
+                     typename Rg::T* const* out, uint32_t lags, RestTree restTree)
 {
     using T = typename Rg::T;
     using V = typename Rg::V;
@@ -175,12 +264,7 @@ void correlateArrays(const typename Rg::T* const* x, int32_t stride, const typen
                     acc[s][m] = fmadd(g, Rg::load(at(s, k0 + m, i)), acc[s][m]);
         }
         for (int32_t s = 0; s < S; ++s)
-            for (int32_t m = 0; m < W; ++m)
-            {
-                T lanes[W];
-                spill<Rg>(acc[s][m], lanes);
-                out[s][k0 + m] = blockTree(lanes);
-            }
+            blockTrees<Rg>(acc[s], out[s] + k0);
         for (int32_t i = lenW; i < len; ++i)
             for (int32_t s = 0; s < S; ++s)
                 for (int32_t m = 0; m < W; ++m)

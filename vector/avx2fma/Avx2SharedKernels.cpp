@@ -8,37 +8,51 @@ namespace
 {
 using namespace lrk_avx2;
 
+// Sections in groups of four with their state in registers for the whole block, then the last
+// ones singly. A section's outputs depend only on its own input sequence, so this gives exactly the
+// results of taking every sample through all sections in turn.
 template <typename T>
-void section(T& x, const T* c, T* s)
+void step(T& x, const T* c, T& s0, T& s1)
 {
-    const T y = fmadd(x, c[0], s[0]);
-    const T u = fmadd(x, c[1], s[1]);
-    const T s0 = fnmadd(y, c[4], u);
-    const T s1 = fmsub(x, c[2], y * c[5]);
-    s[0] = s0;
-    s[1] = s1;
+    const T y = fmadd(x, c[0], s0);
+    const T u = fmadd(x, c[1], s1);
+    s0 = fnmadd(y, c[4], u);
+    s1 = fmsub(x, c[2], y * c[5]);
     x = y;
 }
 
-// Sections in groups of four, then the last ones singly; each section runs the same steps.
 template <typename T>
 void runBiquads(T* data, uint32_t count, const T* coefficients, T* state, uint32_t sections)
 {
-    const uint32_t grouped = sections & ~3u;
-    for (uint32_t k = 0; k < count; ++k)
+    uint32_t j = 0;
+    for (; j + 4 <= sections; j += 4)
     {
-        T x = data[k];
-        uint32_t j = 0;
-        for (; j < grouped; j += 4)
+        const T* c = coefficients + 6 * j;
+        T* s = state + 2 * j;
+        T s00 = s[0], s01 = s[1], s10 = s[2], s11 = s[3], s20 = s[4], s21 = s[5], s30 = s[6], s31 = s[7];
+        for (uint32_t k = 0; k < count; ++k)
         {
-            section(x, coefficients + 6 * j, state + 2 * j);
-            section(x, coefficients + 6 * (j + 1), state + 2 * (j + 1));
-            section(x, coefficients + 6 * (j + 2), state + 2 * (j + 2));
-            section(x, coefficients + 6 * (j + 3), state + 2 * (j + 3));
+            T x = data[k];
+            step(x, c, s00, s01);
+            step(x, c + 6, s10, s11);
+            step(x, c + 12, s20, s21);
+            step(x, c + 18, s30, s31);
+            data[k] = x;
         }
-        for (; j < sections; ++j)
-            section(x, coefficients + 6 * j, state + 2 * j);
-        data[k] = x;
+        s[0] = s00, s[1] = s01, s[2] = s10, s[3] = s11, s[4] = s20, s[5] = s21, s[6] = s30, s[7] = s31;
+    }
+    for (; j < sections; ++j)
+    {
+        const T* c = coefficients + 6 * j;
+        T s0 = state[2 * j], s1 = state[2 * j + 1];
+        for (uint32_t k = 0; k < count; ++k)
+        {
+            T x = data[k];
+            step(x, c, s0, s1);
+            data[k] = x;
+        }
+        state[2 * j] = s0;
+        state[2 * j + 1] = s1;
     }
 }
 } // namespace

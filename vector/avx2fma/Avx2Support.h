@@ -99,12 +99,13 @@ inline float mul(float a, float b) { return a * b; }
 inline double mul(double a, double b) { return a * b; }
 inline float div(float a, float b) { return a / b; }
 inline double div(double a, double b) { return a / b; }
-inline float fmadd(float a, float b, float c) { return _mm_cvtss_f32(_mm_fmadd_ss(_mm_set_ss(a), _mm_set_ss(b), _mm_set_ss(c))); }
-inline double fmadd(double a, double b, double c) { return _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(a), _mm_set_sd(b), _mm_set_sd(c))); }
-inline float fmsub(float a, float b, float c) { return _mm_cvtss_f32(_mm_fmsub_ss(_mm_set_ss(a), _mm_set_ss(b), _mm_set_ss(c))); }
-inline double fmsub(double a, double b, double c) { return _mm_cvtsd_f64(_mm_fmsub_sd(_mm_set_sd(a), _mm_set_sd(b), _mm_set_sd(c))); }
-inline float fnmadd(float a, float b, float c) { return _mm_cvtss_f32(_mm_fnmadd_ss(_mm_set_ss(a), _mm_set_ss(b), _mm_set_ss(c))); }
-inline double fnmadd(double a, double b, double c) { return _mm_cvtsd_f64(_mm_fnmadd_sd(_mm_set_sd(a), _mm_set_sd(b), _mm_set_sd(c))); }
+// The fused builtins become single FMA3 instructions under -mfma.
+inline float fmadd(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
+inline double fmadd(double a, double b, double c) { return __builtin_fma(a, b, c); }
+inline float fmsub(float a, float b, float c) { return __builtin_fmaf(a, b, -c); }
+inline double fmsub(double a, double b, double c) { return __builtin_fma(a, b, -c); }
+inline float fnmadd(float a, float b, float c) { return __builtin_fmaf(-a, b, c); }
+inline double fnmadd(double a, double b, double c) { return __builtin_fma(-a, b, c); }
 // The instructions themselves, so that denormals-are-zero acts on remainders as on main loops.
 inline float vmax(float a, float b) { return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(a), _mm_set_ss(b))); }
 inline double vmax(double a, double b) { return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(a), _mm_set_sd(b))); }

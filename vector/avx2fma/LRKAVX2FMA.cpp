@@ -69,15 +69,15 @@ void LRKAVX2FMA::dotProductF64(const double* a, const double* b, double* out, ui
 void LRKAVX2FMA::dotProductF32(const float* a, const float* b, float* out, uint32_t n) { *out = productSum<Rf, 2, TailBlock::none>(a, b, n, sumTree8); }
 void LRKAVX2FMA::dotProduct2F64(const double* a, const double* b, const double* c, double* outA, double* outB, uint32_t n)
 {
-    const double sa = productSum<Rd, 4, TailBlock::pairwise>(c, a, n, sumTree4);
-    const double sb = productSum<Rd, 4, TailBlock::pairwise>(c, b, n, sumTree4);
+    double sa, sb;
+    productSums<Rd, 4, TailBlock::pairwise>(c, a, b, n, sumTree4, sa, sb);
     *outA = sa;
     *outB = sb;
 }
 void LRKAVX2FMA::dotProduct2F32(const float* a, const float* b, const float* c, float* outA, float* outB, uint32_t n)
 {
-    const float sa = productSum<Rf, 2, TailBlock::none>(c, a, n, sumTree8);
-    const float sb = productSum<Rf, 2, TailBlock::none>(c, b, n, sumTree8);
+    float sa, sb;
+    productSums<Rf, 2, TailBlock::none>(c, a, b, n, sumTree8, sa, sb);
     *outA = sa;
     *outB = sb;
 }
@@ -85,19 +85,19 @@ void LRKAVX2FMA::dotProduct2F32(const float* a, const float* b, const float* c, 
 // ---- Sliding dot product and multi-lag correlation ----
 void LRKAVX2FMA::convolveF64(const double* x, int32_t, const double* h, int32_t step, double* out, int32_t, uint32_t n, uint32_t taps) { convolveArray(x, h, step, out, n, taps); }
 void LRKAVX2FMA::convolveF32(const float* x, int32_t, const float* h, int32_t step, float* out, int32_t, uint32_t n, uint32_t taps) { convolveArray(x, h, step, out, n, taps); }
-void LRKAVX2FMA::correlateLagsF64(const double* x, int32_t stride, const double* y, uint32_t len, double* out, uint32_t lags) { correlateArrays<Rd, 1>(&x, stride, y, len, &out, lags, sumTree4, sumTree4); }
-void LRKAVX2FMA::correlateLagsF32(const float* x, int32_t stride, const float* y, uint32_t len, float* out, uint32_t lags) { correlateArrays<Rf, 1>(&x, stride, y, len, &out, lags, sumTree8, sumTree8); }
+void LRKAVX2FMA::correlateLagsF64(const double* x, int32_t stride, const double* y, uint32_t len, double* out, uint32_t lags) { correlateArrays<Rd, 1>(&x, stride, y, len, &out, lags, sumTree4); }
+void LRKAVX2FMA::correlateLagsF32(const float* x, int32_t stride, const float* y, uint32_t len, float* out, uint32_t lags) { correlateArrays<Rf, 1>(&x, stride, y, len, &out, lags, sumTree8); }
 void LRKAVX2FMA::correlateLags2F64(const double* x1, const double* x2, int32_t stride, const double* y, uint32_t len, double* out1, double* out2, uint32_t lags)
 {
     const double* x[2] = {x1, x2};
     double* out[2] = {out1, out2};
-    correlateArrays<Rd, 2>(x, stride, y, len, out, lags, sumTree4, sumTree4);
+    correlateArrays<Rd, 2>(x, stride, y, len, out, lags, sumTree4);
 }
 void LRKAVX2FMA::correlateLags2F32(const float* x1, const float* x2, int32_t stride, const float* y, uint32_t len, float* out1, float* out2, uint32_t lags)
 {
     const float* x[2] = {x1, x2};
     float* out[2] = {out1, out2};
-    correlateArrays<Rf, 2>(x, stride, y, len, out, lags, sumTree8, sumTree8);
+    correlateArrays<Rf, 2>(x, stride, y, len, out, lags, sumTree8);
 }
 
 // ---- Element-wise arithmetic ----

@@ -78,15 +78,15 @@ void LRKAVX512F::dotProductF64(const double* a, const double* b, double* out, ui
 void LRKAVX512F::dotProductF32(const float* a, const float* b, float* out, uint32_t n) { *out = productSum<Wf, 2, TailBlock::none>(a, b, n, foldedTree16); }
 void LRKAVX512F::dotProduct2F64(const double* a, const double* b, const double* c, double* outA, double* outB, uint32_t n)
 {
-    const double sa = productSum<Wd, 4, TailBlock::crossed512>(c, a, n, foldedTree8);
-    const double sb = productSum<Wd, 4, TailBlock::crossed512>(c, b, n, foldedTree8);
+    double sa, sb;
+    productSums<Wd, 4, TailBlock::crossed512>(c, a, b, n, foldedTree8, sa, sb);
     *outA = sa;
     *outB = sb;
 }
 void LRKAVX512F::dotProduct2F32(const float* a, const float* b, const float* c, float* outA, float* outB, uint32_t n)
 {
-    const float sa = productSum<Wf, 2, TailBlock::none>(c, a, n, foldedTree16);
-    const float sb = productSum<Wf, 2, TailBlock::none>(c, b, n, foldedTree16);
+    float sa, sb;
+    productSums<Wf, 2, TailBlock::none>(c, a, b, n, foldedTree16, sa, sb);
     *outA = sa;
     *outB = sb;
 }
@@ -94,19 +94,19 @@ void LRKAVX512F::dotProduct2F32(const float* a, const float* b, const float* c, 
 // ---- Sliding dot product and multi-lag correlation ----
 void LRKAVX512F::convolveF64(const double* x, int32_t, const double* h, int32_t step, double* out, int32_t, uint32_t n, uint32_t taps) { convolveArray(x, h, step, out, n, taps); }
 void LRKAVX512F::convolveF32(const float* x, int32_t, const float* h, int32_t step, float* out, int32_t, uint32_t n, uint32_t taps) { convolveArray(x, h, step, out, n, taps); }
-void LRKAVX512F::correlateLagsF64(const double* x, int32_t stride, const double* y, uint32_t len, double* out, uint32_t lags) { correlateArrays<Wd, 1>(&x, stride, y, len, &out, lags, foldedTree8, crossedTree8); }
-void LRKAVX512F::correlateLagsF32(const float* x, int32_t stride, const float* y, uint32_t len, float* out, uint32_t lags) { correlateArrays<Wf, 1>(&x, stride, y, len, &out, lags, foldedTree16, crossedTree16); }
+void LRKAVX512F::correlateLagsF64(const double* x, int32_t stride, const double* y, uint32_t len, double* out, uint32_t lags) { correlateArrays<Wd, 1>(&x, stride, y, len, &out, lags, crossedTree8); }
+void LRKAVX512F::correlateLagsF32(const float* x, int32_t stride, const float* y, uint32_t len, float* out, uint32_t lags) { correlateArrays<Wf, 1>(&x, stride, y, len, &out, lags, crossedTree16); }
 void LRKAVX512F::correlateLags2F64(const double* x1, const double* x2, int32_t stride, const double* y, uint32_t len, double* out1, double* out2, uint32_t lags)
 {
     const double* x[2] = {x1, x2};
     double* out[2] = {out1, out2};
-    correlateArrays<Wd, 2>(x, stride, y, len, out, lags, foldedTree8, crossedTree8);
+    correlateArrays<Wd, 2>(x, stride, y, len, out, lags, crossedTree8);
 }
 void LRKAVX512F::correlateLags2F32(const float* x1, const float* x2, int32_t stride, const float* y, uint32_t len, float* out1, float* out2, uint32_t lags)
 {
     const float* x[2] = {x1, x2};
     float* out[2] = {out1, out2};
-    correlateArrays<Wf, 2>(x, stride, y, len, out, lags, foldedTree16, crossedTree16);
+    correlateArrays<Wf, 2>(x, stride, y, len, out, lags, crossedTree16);
 }
 
 // ---- Element-wise arithmetic ----
