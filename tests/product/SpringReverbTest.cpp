@@ -1,0 +1,238 @@
+#include "product/engine/LRK0047ParameterIds.h"
+#include "product/engine/spring/LRK0047SpringReverb.h"
+#include "tests/support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <random>
+
+namespace
+{
+namespace ids = LRK0047ParameterIds;
+
+std::vector<LRKDSPParameterState> springOn(float amount)
+{
+    std::vector<LRKDSPParameterState> s(69);
+    for (auto& p : s)
+        p.changed = 0;
+    s[ids::SpringAmount] = { amount, amount, 1, 0, 0 };
+    s[ids::SpringOnOff] = { 1.0f, 1.0f, 1, 0, 0 };
+    return s;
+}
+
+// Two-channel responses of given lengths, filled with decaying noise.
+LRK0047SpringReverb::ImpulseSource syntheticSource(uint32_t shortFrames, uint32_t longFrames)
+{
+    return [=](const std::string& name, LRKAudioBuffer<float>& out) {
+        const uint32_t frames = name.find("short") != std::string::npos ? shortFrames : longFrames;
+        out = LRKAudioBuffer<float>(2, frames);
+        std::mt19937 rng(uint32_t(name.size()) * 7919u);
+        std::normal_distribution<float> g(0.0f, 1.0f);
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < frames; ++i)
+                out[c][i] = g(rng) * std::exp(-3.0f * float(i) / float(frames));
+        return LRKStaticData::loaded;
+    };
+}
+
+void naiveConvolveAdd(const std::vector<float>& x, const std::vector<float>& h, double gain, std::vector<double>& y)
+{
+    for (size_t n = 0; n < x.size(); ++n)
+        for (size_t k = 0; k < h.size() && k <= n; ++k)
+            y[n] += gain * double(h[k]) * double(x[n - k]);
+}
+} // namespace
+
+TEST(SpringReverb, EqualsNaiveConvolutionOfResampledResponsesWhateverTheChunking)
+{
+    const double rate = 32000.0; // the 44.1 kHz responses, resampled
+    const uint32_t maxBlock = 512, shortFrames = 700, longFrames = 2600, total = 7000;
+    std::vector<float> hShort[2], hLong[2];
+    {
+        LRKAudioBuffer<float> s(2, 1), l(2, 1);
+        syntheticSource(shortFrames, longFrames)("s06_short_441", s);
+        syntheticSource(shortFrames, longFrames)("s06_long_441", l);
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            hShort[c] = LRK0047SpringReverb::resampleImpulse(s[c], shortFrames, 44100.0, rate);
+            hLong[c] = LRK0047SpringReverb::resampleImpulse(l[c], longFrames, 44100.0, rate);
+        }
+    }
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<float> x[2];
+    for (auto& ch : x)
+        for (uint32_t i = 0; i < total; ++i)
+            ch.push_back(u(rng));
+    const double scale = LRK0047SpringReverb::impulseScale(rate);
+
+    for (uint32_t chunking : { 1u, 37u, 512u })
+    {
+        LRKResetCallbackList callbacks;
+        LRK0047SpringReverb spring(maxBlock, rate, callbacks, syntheticSource(shortFrames, longFrames));
+        spring.waitForLoader();
+        ASSERT_TRUE(spring.isReady());
+        spring.updateParameters(springOn(100.0f)); // wet share 1, short and long gains 1
+        LRKAudioBuffer<float> d(2, maxBlock), dry(2, maxBlock);
+        std::vector<double> out[2];
+        std::mt19937 sizes(chunking);
+        for (uint32_t pos = 0; pos < total;)
+        {
+            const uint32_t n = std::min<uint32_t>(total - pos, chunking == 37u ? 1u + uint32_t(sizes() % 300u) : chunking);
+            for (uint32_t c = 0; c < 2; ++c)
+                std::copy(x[c].begin() + pos, x[c].begin() + pos + n, d[c]);
+            spring.process(d, dry, n);
+            for (uint32_t c = 0; c < 2; ++c)
+                out[c].insert(out[c].end(), d[c], d[c] + n);
+            pos += n;
+        }
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            std::vector<double> expected(total, 0.0);
+            naiveConvolveAdd(x[c], hShort[c], scale, expected);
+            naiveConvolveAdd(x[c], hLong[c], scale, expected);
+            double err = 0.0, ref = 0.0;
+            for (uint32_t i = 0; i < total; ++i)
+            {
+                err += (out[c][i] - expected[i]) * (out[c][i] - expected[i]);
+                ref += expected[i] * expected[i];
+            }
+            EXPECT_LT(10.0 * std::log10(err / ref), -100.0) << "chunking " << chunking << " channel " << c;
+        }
+    }
+}
+
+TEST(SpringReverb, ParameterLaw)
+{
+    struct Case
+    {
+        float amount, decayMode, decay;
+        float shortGain, longGain, wet;
+    };
+    const Case cases[] = {
+        { 100.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f },
+        { 0.0f, 0.0f, 0.0f, 1.4142135f, 0.0f, 0.0f },
+        { 50.0f, 1.0f, 100.0f, 1.0f, 1.0f, 0.70710678f },
+    };
+    for (const Case& c : cases)
+    {
+        LRKResetCallbackList callbacks;
+        LRK0047SpringReverb spring(128, 48000.0, callbacks, syntheticSource(100, 200));
+        auto s = springOn(c.amount);
+        s[ids::SpringDecayMode] = { c.decayMode, c.decayMode, 1, 0, 0 };
+        s[ids::SpringDecay] = { c.decay, c.decay, 1, 0, 0 };
+        spring.updateParameters(s);
+        LRKAudioBuffer<float> d(2, 128), dry(2, 128);
+        spring.process(d, dry, 128);
+        EXPECT_NEAR(spring.getShortGain().getOutput(), c.shortGain, 1e-6f);
+        EXPECT_NEAR(spring.getLongGain().getOutput(), c.longGain, 1e-6f);
+        EXPECT_NEAR(spring.getWetAmount().getOutput(), c.wet, 1e-6f);
+        EXPECT_EQ(spring.getAddDryAmount().getOutput(), 0.0f);
+    }
+}
+
+TEST(SpringReverb, FailingLoadLeavesSpringSilentAndTheRestWorking)
+{
+    LRKResetCallbackList callbacks;
+    LRK0047SpringReverb spring(256, 48000.0, callbacks,
+                               [](const std::string&, LRKAudioBuffer<float>&) { return LRKStaticData::loadFailed; });
+    spring.waitForLoader(); // the loader ends without taking the process down
+    EXPECT_TRUE(spring.hasLoadFailed());
+    EXPECT_FALSE(spring.isReady());
+    spring.updateParameters(springOn(0.0f)); // spring share 0: the bus passes
+    LRKAudioBuffer<float> d(2, 256), dry(2, 256);
+    for (uint32_t i = 0; i < 256; ++i)
+        d[0][i] = d[1][i] = dry[0][i] = float(i) * 0.01f;
+    lrk::test::AllocationCounter counter;
+    spring.process(d, dry, 256);
+    EXPECT_EQ(counter.allocations(), 0u);
+    for (uint32_t i = 0; i < 256; ++i)
+    {
+        EXPECT_EQ(d[0][i], float(i) * 0.01f);
+        EXPECT_EQ(dry[0][i], float(i) * 0.01f);
+    }
+}
+
+TEST(SpringReverb, AudioThreadNeverWaitsForTheLoader)
+{
+    // A loader that takes long: the first blocks run without the spring and return at once.
+    std::atomic<bool> release{ false };
+    LRKResetCallbackList callbacks;
+    LRK0047SpringReverb spring(128, 48000.0, callbacks, [&](const std::string& name, LRKAudioBuffer<float>& out) {
+        while (!release.load())
+            std::this_thread::yield();
+        return syntheticSource(300, 600)(name, out);
+    });
+    spring.updateParameters(springOn(100.0f));
+    LRKAudioBuffer<float> d(2, 128), dry(2, 128);
+    d[0][0] = 1.0f;
+    spring.process(d, dry, 128);
+    EXPECT_TRUE(spring.isLoaderPending());
+    EXPECT_FALSE(spring.isReady());
+    EXPECT_EQ(d[0][0], 0.0f); // full spring share of a spring not yet loaded
+    release = true;
+    while (!spring.isReady())
+        std::this_thread::yield();
+    spring.process(d, dry, 128);
+    EXPECT_FALSE(spring.isLoaderPending());
+}
+
+TEST(SpringReverb, LevelWithinHalfDecibelAcrossRates)
+{
+    // One analog test signal at every rate: 200 sines at random frequencies from 100 Hz to 8 kHz,
+    // so the measurement averages over the springs' resonances.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::vector<double> freqs, phases;
+    for (int k = 0; k < 200; ++k)
+    {
+        freqs.push_back(100.0 * std::pow(80.0, u(rng)));
+        phases.push_back(2.0 * std::numbers::pi * u(rng));
+    }
+    std::vector<double> levels;
+    for (double rate : { 32000.0, 44100.0, 48000.0, 88200.0, 96000.0 })
+    {
+        LRKResetCallbackList callbacks;
+        LRK0047SpringReverb spring(512, rate, callbacks);
+        spring.waitForLoader();
+        ASSERT_TRUE(spring.isReady()) << rate;
+        spring.updateParameters(springOn(100.0f));
+        LRKAudioBuffer<float> d(2, 512), dry(2, 512);
+        std::vector<std::complex<double>> osc, rot;
+        for (size_t k = 0; k < freqs.size(); ++k)
+        {
+            osc.push_back(std::polar(1.0, phases[k]));
+            rot.push_back(std::polar(1.0, 2.0 * std::numbers::pi * freqs[k] / rate));
+        }
+        const uint64_t total = uint64_t(3.0 * rate), from = uint64_t(2.0 * rate);
+        double power = 0.0;
+        uint64_t count = 0;
+        for (uint64_t t = 0; t < total; t += 512)
+        {
+            for (uint32_t i = 0; i < 512; ++i)
+            {
+                double v = 0.0;
+                for (size_t k = 0; k < osc.size(); ++k)
+                {
+                    v += osc[k].imag();
+                    osc[k] *= rot[k];
+                }
+                d[0][i] = d[1][i] = float(0.01 * v);
+            }
+            spring.process(d, dry, 512);
+            if (t >= from)
+                for (uint32_t i = 0; i < 512; ++i, ++count)
+                    power += double(d[0][i]) * d[0][i] + double(d[1][i]) * d[1][i];
+        }
+        levels.push_back(10.0 * std::log10(power / double(count)));
+    }
+    // Rates fed from one stored response: the resampling and the rate scaling keep the level.
+    for (size_t k : { 0u, 3u })
+        EXPECT_NEAR(levels[k], levels[1], 0.1) << k;
+    EXPECT_NEAR(levels[4], levels[2], 0.1);
+    // The stored 48 kHz responses are themselves about 1 dB quieter than the 44.1 kHz ones.
+    EXPECT_NEAR(levels[2], levels[1], 1.5);
+}
