@@ -172,13 +172,14 @@ void blockTrees(const typename Rg::V* acc, typename Rg::T* out)
         {
             for (int32_t k = 0; k < group; ++k)
             {
+                // Halves through the 32-bit extraction: GCC 12's 256-bit casts and 64-bit extraction
+                // warn of an uninitialised source.
                 if constexpr (sizeof(T) == 4)
-                    folded[k] = _mm256_add_ps(_mm512_castps512_ps256(acc[g + k]), _mm512_extractf32x8_ps(acc[g + k], 1));
+                    folded[k] = _mm256_add_ps(_mm512_extractf32x8_ps(acc[g + k], 0), _mm512_extractf32x8_ps(acc[g + k], 1));
                 else
-                    {
-                    // The full-mask form avoids GCC 12's uninitialised-source warning of the plain one.
-                    const __m256d low = _mm512_castpd512_pd256(acc[g + k]);
-                    folded[k] = _mm256_add_pd(low, _mm512_mask_extractf64x4_pd(low, 0xF, acc[g + k], 1));
+                {
+                    const __m512 bits = _mm512_castpd_ps(acc[g + k]);
+                    folded[k] = _mm256_add_pd(_mm256_castps_pd(_mm512_extractf32x8_ps(bits, 0)), _mm256_castps_pd(_mm512_extractf32x8_ps(bits, 1)));
                 }
             }
             pairwiseTrees(folded, out + g);
