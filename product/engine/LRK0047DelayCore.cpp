@@ -37,7 +37,11 @@ LRK0047DelayCore::LRK0047DelayCore(const std::vector<LRKDSPParameterState>& stat
     if (hq != 0)
     {
         oversampler = std::make_unique<LRKOversampler>(maximumSubBlock, engineRateHz, channels, factor, 0);
-        const uint32_t converters = (placerLatency + oversampler->getLatency()) * factor;
+        // Both converters' latency counted at the core rate and rounded once, so that the first
+        // echo lands within half a core sample of the set time (the oversampler's own figure
+        // rounds each converter in host samples).
+        const double convertersCore = oversampler->getUp().getLatency() + double(factor) * oversampler->getDown().getLatency();
+        const uint32_t converters = placerLatency * factor + uint32_t(std::lround(convertersCore));
         pathLatency = tape.getOversampledDelayLatency() + converters;
         feedbackLatency = converters;
     }
