@@ -1,0 +1,64 @@
+#pragma once
+
+#include "dsp/LRKAudioBuffer.h"
+#include "dsp/easing/LRKResetCallbackList.h"
+#include "dsp/filters/LRKBiquadM.h"
+#include "dsp/random/LRKRandomTable.h"
+
+#include <cstdint>
+#include <vector>
+
+// Wow and flutter: per channel a bounded random walk, shaped by a resonant low-pass at the
+// wobble rate (0.55..13.7 Hz) and clipped, in samples of read-position offset. In mono mode
+// every channel carries channel 0's wobble. Construction allocates; the rest runs on the audio
+// thread at the core rate.
+class LRK0047TapeWobble
+{
+public:
+    LRK0047TapeWobble(uint32_t channels, uint32_t subBlock, double rateHz);
+
+    LRK0047TapeWobble(const LRK0047TapeWobble&) = delete;
+    LRK0047TapeWobble& operator=(const LRK0047TapeWobble&) = delete;
+
+    // Depth in samples: clamp(tape amount, 0, 1) x getBaseDepth().
+    void setAmount(float samples) { amount = samples; }
+    // Rate control 0..1 (TapeWobble x 0.005).
+    void setRate(float w)
+    {
+        if (w != rateControl)
+            rateControl = w;
+    }
+    void setMono(bool mono) { monoFlag = mono ? 1 : 0; }
+    // Applies amount and rate: walk bounds, step size, shaping filter.
+    void update();
+    // Random table reseeded, walk states and output zeroed.
+    void reseed(uint32_t seed);
+    // One block of modulation per channel (n at most the sub-block).
+    void process(uint32_t n);
+    const double* channel(uint32_t c) const { return output[c]; }
+
+    // Hz, from the rate control.
+    static float rateHzFor(float w);
+    float getBaseDepth() const { return baseDepth; }
+    float getAmount() const { return amount; }
+    float getRateControl() const { return rateControl; }
+    bool isMono() const { return monoFlag != 0; }
+    float getClipSamples() const { return clip; }
+    double getUpperBound() const { return upper; }
+
+private:
+    uint32_t channelCount;
+    float baseDepth;
+    float clip;
+    float rateControl = 0.0f;
+    float amount = 0.0f;
+    uint8_t monoFlag = 0;
+    LRKAudioBuffer<double> output;
+    LRKBiquadM<double> shaping;
+    double lower = 0.0;
+    double upper = 0.0;
+    std::vector<double> states;
+    LRKRandomTable table;
+    double stepSize = 0.0;
+    uint8_t silent = 1;
+};

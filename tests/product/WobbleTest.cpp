@@ -1,0 +1,101 @@
+#include "product/engine/tape/LRK0047TapeWobble.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr uint32_t block = 144;
+
+// Block means of channel c over seconds (one value per block).
+std::vector<double> record(LRK0047TapeWobble& w, double seconds, uint32_t c)
+{
+    std::vector<double> v;
+    for (uint64_t t = 0; t < uint64_t(seconds * rate); t += block)
+    {
+        w.process(block);
+        double s = 0.0;
+        for (uint32_t i = 0; i < block; ++i)
+            s += w.channel(c)[i];
+        v.push_back(s / block);
+    }
+    return v;
+}
+
+double powerAt(const std::vector<double>& v, double f)
+{
+    const double step = 2.0 * std::numbers::pi * f * block / rate;
+    double re = 0.0, im = 0.0;
+    for (size_t k = 0; k < v.size(); ++k)
+    {
+        // Hann window against leakage from the low-frequency drift.
+        const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(k) / double(v.size()));
+        re += hann * v[k] * std::cos(step * double(k));
+        im += hann * v[k] * std::sin(step * double(k));
+    }
+    return re * re + im * im;
+}
+} // namespace
+
+TEST(Wobble, ModulationSpectrumPeaksAtTheSetRate)
+{
+    for (float w : { 0.25f, 0.5f, 0.75f, 1.0f })
+    {
+        LRK0047TapeWobble wobble(2, block, rate);
+        wobble.setAmount(wobble.getBaseDepth());
+        wobble.setRate(w);
+        wobble.update();
+        const double f0 = LRK0047TapeWobble::rateHzFor(w);
+        const auto v = record(wobble, 120.0, 0);
+        double best = 0.0, bestF = 0.0;
+        for (double f = 0.7 * f0; f <= 1.4 * f0; f *= 1.01)
+            if (const double p = powerAt(v, f); p > best)
+                best = p, bestF = f;
+        EXPECT_NEAR(bestF / f0, 1.0, 0.1) << "rate " << f0;
+    }
+    EXPECT_NEAR(LRK0047TapeWobble::rateHzFor(0.0f), 0.55f, 1e-5f);
+    EXPECT_NEAR(LRK0047TapeWobble::rateHzFor(1.0f), 13.7f, 1e-4f);
+}
+
+TEST(Wobble, MonoModeCopiesChannelZeroAndZeroAmountIsSilent)
+{
+    LRK0047TapeWobble wobble(2, block, rate);
+    wobble.setAmount(wobble.getBaseDepth());
+    wobble.setRate(0.5f);
+    wobble.setMono(true);
+    wobble.update();
+    double energy = 0.0;
+    for (int b = 0; b < 2000; ++b)
+    {
+        wobble.process(block);
+        for (uint32_t i = 0; i < block; ++i)
+        {
+            ASSERT_EQ(wobble.channel(0)[i], wobble.channel(1)[i]);
+            ASSERT_LE(std::abs(wobble.channel(0)[i]), wobble.getClipSamples());
+            energy += wobble.channel(0)[i] * wobble.channel(0)[i];
+        }
+    }
+    EXPECT_GT(energy, 0.0);
+
+    wobble.setMono(false);
+    bool differ = false;
+    for (int b = 0; b < 200; ++b)
+    {
+        wobble.process(block);
+        differ = differ || wobble.channel(0)[0] != wobble.channel(1)[0];
+    }
+    EXPECT_TRUE(differ);
+
+    LRK0047TapeWobble still(2, block, rate);
+    still.setAmount(0.0f);
+    still.setRate(0.5f);
+    still.update();
+    EXPECT_EQ(still.getUpperBound(), 0.0);
+    still.process(block);
+    for (uint32_t i = 0; i < block; ++i)
+        EXPECT_EQ(still.channel(1)[i], 0.0);
+}
