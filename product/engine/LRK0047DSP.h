@@ -7,7 +7,7 @@
 #include "dsp/placer/LRKStereoPlacerDSP.h"
 #include "product/engine/LRK0047DelayCore.h"
 #include "product/engine/LRK0047DelayTimes.h"
-#include "product/engine/LRK0047SpringPassThrough.h"
+#include "product/engine/spring/LRK0047SpringReverb.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +24,7 @@
 class LRK0047DSP : public LRKAbstractDSP
 {
 public:
-    using SpringReverb = LRK0047SpringPassThrough;
+    using SpringReverb = LRK0047SpringReverb;
 
     static constexpr uint32_t channelCount = 2;
     static constexpr uint32_t meterCount = 8;
