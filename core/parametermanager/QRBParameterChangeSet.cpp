@@ -20,8 +20,10 @@ float QRBParameterChangeSet::currentValue (int i) const
 void QRBParameterChangeSet::capture (const juce::String& setName)
 {
     entries.reserve (entries.size() + QRBAudioProcessor::parameterCount);
+    const auto& parameters = processor->getParameterList();
     for (int i = 0; i < QRBAudioProcessor::parameterCount; ++i)
-        append (i, currentValue (i));
+        if (parameters[static_cast<std::size_t> (i)] != nullptr)
+            append (i, currentValue (i));
     name = setName;
     updateModifiedFlag();
 }

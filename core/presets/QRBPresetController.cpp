@@ -295,9 +295,11 @@ void QRBPresetController::applyPresetValues (unsigned index)
             // A file value outside a law's domain has no normalised form.
             if (! std::isfinite (v))
                 continue;
-            auto& parameter = processor.getParameterByIndex (static_cast<int> (i));
-            parameter.setValue (v);
-            parameter.sendValueChangedMessageToListeners (v);
+            auto* parameter = processor.getParameterList()[i];
+            if (parameter == nullptr)
+                continue;
+            parameter->setValue (v);
+            parameter->sendValueChangedMessageToListeners (v);
         }
     }
     modified = false;
@@ -321,9 +323,11 @@ bool QRBPresetController::isValueModified (int parameterIndex, float normalised)
 void QRBPresetController::updateModified (std::optional<int> parameterIndex, std::optional<float> normalised)
 {
     bool result = parameterIndex && normalised && isValueModified (*parameterIndex, *normalised);
+    // The processor reads the files before it makes its parameters: missing ones compare as equal.
+    const auto& parameters = processor.getParameterList();
     for (int j = 0; ! result && j < parameterCount; ++j)
-        if (! parameterIndex || j != *parameterIndex)
-            result = isValueModified (j, processor.getParameterByIndex (j).getValue());
+        if ((! parameterIndex || j != *parameterIndex) && parameters[static_cast<std::size_t> (j)] != nullptr)
+            result = isValueModified (j, parameters[static_cast<std::size_t> (j)]->getValue());
     if (result != modified)
     {
         modified = result;

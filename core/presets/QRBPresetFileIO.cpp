@@ -216,12 +216,23 @@ bool presetFileTextWrite (const std::filesystem::path& target, const std::string
 
 std::optional<std::filesystem::path> setAside (const std::filesystem::path& file)
 {
-    const auto aside = std::filesystem::path (file.string() + ".corrupt");
+    // An earlier corrupt copy is kept too: "<name>.corrupt", "<name>.corrupt-1", ...
     std::error_code error;
-    std::filesystem::rename (file, aside, error);
-    if (error)
-        return std::nullopt;
-    return aside;
+    for (int n = 0; n < 1000; ++n)
+    {
+        std::string name = file.string();
+        name.append (".corrupt");
+        if (n > 0)
+            name.append (1, '-').append (std::to_string (n));
+        const std::filesystem::path aside (name);
+        if (std::filesystem::exists (aside, error))
+            continue;
+        std::filesystem::rename (file, aside, error);
+        if (error)
+            return std::nullopt;
+        return aside;
+    }
+    return std::nullopt;
 }
 
 void readDocumentText (const std::string& text, int source, int inputs, int outputs, ReadResult& list)

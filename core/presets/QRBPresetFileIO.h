@@ -42,7 +42,8 @@ std::optional<std::string> readText (const std::filesystem::path& file);
 // temporary file renamed over the target. False (old file untouched) on any failure.
 bool presetFileTextWrite (const std::filesystem::path& target, const std::string& text);
 
-// Where the corrupt file went ("<name>.corrupt"), or nothing when it could not be moved.
+// Moves a corrupt file aside to "<name>.corrupt" (or "<name>.corrupt-N" when that is taken);
+// where it went, or nothing when it could not be moved.
 std::optional<std::filesystem::path> setAside (const std::filesystem::path& file);
 
 // What one file contributes to the list.

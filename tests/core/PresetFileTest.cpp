@@ -320,6 +320,12 @@ TEST_F (PresetFileTest, CorruptUserFileIsKeptAsideAndTheSaveReportsFailure)
     // The next save starts a new file.
     EXPECT_FALSE (controller->savePresetAs ("Kept", "", "", defaultPlainValues()).isEmpty());
     EXPECT_EQ (names(), (std::vector<std::string> { "Kept", "Good" }));
+
+    // A second corruption keeps the first copy.
+    writeFile (folders.userFile(), "garbage");
+    EXPECT_FALSE (controller->setFavoriteIndex (0));
+    EXPECT_EQ (readFile (folders.userFile().string() + ".corrupt"), corrupt);
+    EXPECT_EQ (readFile (folders.userFile().string() + ".corrupt-1"), "garbage");
 }
 
 TEST_F (PresetFileTest, WrongShapeUserFileIsKeptAsideOnEveryEdit)
