@@ -1,0 +1,211 @@
+#include "EngineHarness.h"
+#include "product/engine/LRK0047SoftLimiter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+using namespace engine_test;
+
+TEST(DelayCore, SoftLimiterSettlesOnTheArcTangentAndNeverPassesItsCeiling)
+{
+    const double k = LRK0047SoftLimiter::k;
+    const double ceiling = 3.141592653589793 / (2.0 * k);
+    struct Row
+    {
+        double level, expected;
+    };
+    for (const Row& r : { Row { 1.0, std::atan(k) / k }, Row { 1e-4, 1e-4 }, Row { 4.0, std::atan(4.0 * k) / k } })
+    {
+        LRK0047SoftLimiter limiter(44100.0, 1);
+        std::vector<double> x(44100, r.level);
+        limiter.process(x.data(), 0, uint32_t(x.size()));
+        EXPECT_NEAR(x.back(), r.expected, 1e-6 * std::max(1.0, r.expected)) << r.level;
+    }
+    EXPECT_NEAR(std::atan(k) / k, 0.517, 1e-3);
+    // Held levels from -20 to +40 dB, each for 50 ms: once settled none comes out above the ceiling.
+    LRK0047SoftLimiter limiter(48000.0, 1);
+    for (double db = -20.0; db <= 40.0; db += 5.0)
+    {
+        std::vector<double> x(2400, std::pow(10.0, db / 20.0));
+        limiter.process(x.data(), 0, uint32_t(x.size()));
+        for (std::size_t i = 480; i < x.size(); ++i)
+            ASSERT_LE(x[i], ceiling) << db << " dB, sample " << i;
+    }
+}
+
+TEST(DelayCore, DecayEqualisationUsesTheSetTimes)
+{
+    struct Row
+    {
+        const char* name;
+        float tempoMs, multiplierChoice, aTime, bTime, feedback;
+        double gainA, gainB;
+    };
+    // Beat 100 ms x multiplier; times in thousandths of the beat.
+    for (const Row& r : { Row { "250And500ms", 500, 2, 500, 1000, 50, 0.5, 0.25 },
+                          Row { "138And276Samples", 100, 4, 125, 250, 50, 0.5, 0.25 },
+                          Row { "LongerA", 500, 2, 1000, 500, 50, 0.25, 0.5 },
+                          Row { "Equal", 500, 2, 700, 700, 40, 0.4, 0.4 },
+                          Row { "AboveUnityNotEqualised", 500, 2, 500, 1000, 150, 1.5, 1.5 } })
+    {
+        EngineRun run(44100.0, 128);
+        run.plainDelay(r.feedback);
+        run.set(ids::TempoMode, 2.0f);
+        run.set(ids::TempoMS, r.tempoMs);
+        run.set(ids::TempoMultiplierDiscrete, r.multiplierChoice);
+        run.set(ids::ATime, r.aTime);
+        run.set(ids::BTime, r.bTime);
+        run.set(ids::ABTimeSync, 100.0f);
+        std::vector<float> silence(128, 0.0f), l, rr;
+        run.render(silence, silence, l, rr, 128);
+        EXPECT_NEAR(run.engine->getCore().lineA().getFeedbackAmount().getTarget(), r.gainA, 1e-5) << r.name;
+        EXPECT_NEAR(run.engine->getCore().lineB().getFeedbackAmount().getTarget(), r.gainB, 1e-5) << r.name;
+    }
+}
+
+namespace
+{
+// Renders `frames` with impulses on the left; each change is set before the block holding it.
+struct Session
+{
+    EngineRun run { 44100.0, 147 };
+    std::vector<float> outLeft;
+
+    void play(std::size_t frames, const std::vector<std::size_t>& impulses, const std::vector<std::pair<std::size_t, std::pair<uint32_t, float>>>& changes)
+    {
+        std::vector<float> left(frames, 0.0f), right(frames, 0.0f), ol(frames), orr(frames);
+        for (std::size_t i : impulses)
+            left[i] = 0.01f;
+        for (std::size_t offset = 0; offset < frames; offset += 147)
+        {
+            for (const auto& [when, change] : changes)
+                if (when >= offset && when < offset + 147)
+                    run.set(change.first, change.second);
+            const uint32_t n = uint32_t(std::min<std::size_t>(147, frames - offset));
+            run.block(left.data() + offset, right.data() + offset, ol.data() + offset, orr.data() + offset, n);
+        }
+        outLeft = ol;
+    }
+    float at(std::size_t i) const { return outLeft[i]; }
+    float peakBetween(std::size_t a, std::size_t b) const
+    {
+        float p = 0.0f;
+        for (std::size_t i = a; i < b && i < outLeft.size(); ++i)
+            p = std::max(p, std::abs(outLeft[i]));
+        return p;
+    }
+};
+} // namespace
+
+TEST(DelayCore, InfiniteHoldKeepsTheRepeatsAndShutsTheInput)
+{
+    // 50 ms repeats at 50 %; hold from 0.1 s: the feedback goes to 1 and the input closes.
+    Session s;
+    s.run.plainDelay(50.0f);
+    s.run.set(ids::TempoMode, 1.0f);
+    s.run.set(ids::TempoBPM, 300.0f);
+    s.run.set(ids::ATime, 250.0f);
+    const std::size_t t = 2205, start = 100;
+    std::vector<std::pair<std::size_t, std::pair<uint32_t, float>>> changes = { { 4410, { ids::InfiniteHold, 1.0f } } };
+    const std::size_t during = start + 20 * t + 7; // 0.9 s into the hold
+    s.play(start + 40 * t + 10, { start, during }, changes);
+    const float late1 = s.at(start + 30 * t), late2 = s.at(start + 31 * t);
+    EXPECT_GT(std::abs(late1), 1e-4f);
+    EXPECT_NEAR(late2 / late1, 1.0, 1e-3); // held: no decay
+    for (std::size_t k = 1; k < 5; ++k)
+        EXPECT_EQ(s.at(during + k * t), 0.0f) << k; // the input is shut
+}
+
+TEST(DelayCore, KillAllSilencesAndClearsThenTheLineHearsAgain)
+{
+    Session s;
+    s.run.plainDelay(100.0f);
+    s.run.set(ids::TempoMode, 1.0f);
+    s.run.set(ids::TempoBPM, 300.0f);
+    s.run.set(ids::ATime, 250.0f);
+    const std::size_t t = 2205, start = 100, kill = start + 3 * t + 500;
+    s.play(start + 12 * t, { start },
+           { { kill, { ids::KillAll, 1.0f } }, { kill + 147, { ids::KillAll, 0.0f } } });
+    EXPECT_GT(std::abs(s.at(start + 3 * t)), 1e-3f);
+    EXPECT_EQ(s.peakBetween(kill + 4410, start + 12 * t), 0.0f); // 75 ms fade, then empty buffers
+
+    // The input fades back in: a later impulse repeats again.
+    Session again;
+    again.run.plainDelay(100.0f);
+    again.run.set(ids::TempoMode, 1.0f);
+    again.run.set(ids::TempoBPM, 300.0f);
+    again.run.set(ids::ATime, 250.0f);
+    again.play(kill + 6000 + 3 * t, { kill + 6000 }, { { kill - 3000, { ids::KillAll, 1.0f } }, { kill - 2800, { ids::KillAll, 0.0f } } });
+    EXPECT_GT(std::abs(again.at(kill + 6000 + t)), 1e-3f);
+    EXPECT_GT(std::abs(again.at(kill + 6000 + 2 * t)), 1e-3f);
+}
+
+TEST(DelayCore, KillFeedbackDropsTheTailButKeepsTheNextFirstEcho)
+{
+    Session s;
+    s.run.plainDelay(100.0f);
+    s.run.set(ids::TempoMode, 1.0f);
+    s.run.set(ids::TempoBPM, 300.0f);
+    s.run.set(ids::ATime, 250.0f);
+    const std::size_t t = 2205, start = 100;
+    // A second impulse shortly before the kill: its first echo is in both buffers.
+    const std::size_t second = start + 4 * t + 1000, kill = second + 300;
+    EngineRun& e = s.run;
+    std::vector<float> in(start + 10 * t, 0.0f), zero(in.size(), 0.0f), ol(in.size()), orr(in.size());
+    in[start] = 0.01f;
+    in[second] = 0.01f;
+    for (std::size_t offset = 0; offset < in.size(); offset += 147)
+    {
+        if (kill >= offset && kill < offset + 147)
+            e.set(ids::KillFeedback, 1.0f);
+        if (kill + 147 >= offset && kill + 147 < offset + 147)
+            e.set(ids::KillFeedback, 0.0f);
+        const uint32_t n = uint32_t(std::min<std::size_t>(147, in.size() - offset));
+        e.block(in.data() + offset, zero.data() + offset, ol.data() + offset, orr.data() + offset, n);
+    }
+    EXPECT_NEAR(ol[second + t], 0.01f * ol[start + t] / 0.01f, 1e-5f); // the new first echo survives
+    // The 75 ms switch ends after the sixth repeat; from then on the old tail is gone, and so are
+    // the repeats of the echo that was in the loop when the switch ended.
+    for (std::size_t k = 7; k < 10; ++k)
+        EXPECT_EQ(ol[start + k * t], 0.0f) << k;
+    EXPECT_EQ(ol[second + 2 * t], 0.0f);
+    EXPECT_EQ(ol[second + 3 * t], 0.0f);
+}
+
+TEST(DelayCore, RatesTooLowForTheSubBlockRefuseToBuild)
+{
+    EXPECT_THROW(
+        {
+            try
+            {
+                LRK0047DSP engine(64, 4000.0, 2, 2, 0, 0);
+            }
+            catch (const std::runtime_error& e)
+            {
+                EXPECT_STREQ(e.what(), "Delay frames too small");
+                throw;
+            }
+        },
+        std::runtime_error);
+    EXPECT_NO_THROW(LRK0047DSP(64, 8000.0, 2, 2, 0, 0));
+}
+
+TEST(DelayCore, EnginesReportNoLatencyAndHQDoublesTheCoreRate)
+{
+    for (double rate : { 32000.0, 44100.0, 96000.0 })
+        for (uint32_t divisor : { 0u, 1u })
+        {
+            LRK0047DSP engine(512, rate, 2, 2, 0, divisor);
+            EXPECT_EQ(engine.getLatencySamples(), 0);
+            EXPECT_EQ(engine.getTailSamples(), 0);
+            const bool hq = divisor != 0 && rate >= 44100.0;
+            EXPECT_EQ(engine.isHQ(), hq);
+            EXPECT_EQ(engine.getCore().getCoreRate(), hq ? 2.0 * rate : rate);
+            EXPECT_EQ(engine.getCore().getSubBlock() % 16, 0u);
+        }
+    EXPECT_EQ(LRK0047DSP(512, 44100.0, 2, 2, 0, 0).getCore().getMaximumSubBlock(), 137u);
+    EXPECT_EQ(LRK0047DSP(512, 48000.0, 2, 2, 0, 0).getCore().getMaximumSubBlock(), 150u);
+}
