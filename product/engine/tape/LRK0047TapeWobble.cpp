@@ -42,9 +42,10 @@ void LRK0047TapeWobble::update()
     shaping.setParameters(rate, -g, std::pow(10.0, g / 20.0), 0.0, LRKFilterType::lowPass);
 }
 
-void LRK0047TapeWobble::reseed(uint32_t seed)
+void LRK0047TapeWobble::reseed(uint32_t seedValue)
 {
-    table.reseed(seed);
+    seed = seedValue;
+    table.reseed(seedValue);
     std::fill(states.begin(), states.end(), 0.0);
     output.clear(output.getNumFrames());
 }

@@ -32,7 +32,7 @@ public:
     // Applies amount and rate: walk bounds, step size, shaping filter.
     void update();
     // Random table reseeded, walk states and output zeroed.
-    void reseed(uint32_t seed);
+    void reseed(uint32_t seedValue);
     // One block of modulation per channel (n at most the sub-block).
     void process(uint32_t n);
     const double* channel(uint32_t c) const { return output[c]; }
@@ -43,6 +43,7 @@ public:
     float getAmount() const { return amount; }
     float getRateControl() const { return rateControl; }
     bool isMono() const { return monoFlag != 0; }
+    uint32_t getSeed() const { return seed; }
     float getClipSamples() const { return clip; }
     double getUpperBound() const { return upper; }
 
@@ -53,6 +54,7 @@ private:
     float rateControl = 0.0f;
     float amount = 0.0f;
     uint8_t monoFlag = 0;
+    uint32_t seed = 0;
     LRKAudioBuffer<double> output;
     LRKBiquadM<double> shaping;
     double lower = 0.0;
