@@ -1,6 +1,7 @@
 #include "PresetTestSupport.h"
 
 #include <csignal>
+#include <regex>
 #include <sys/resource.h>
 
 namespace lrk::test
@@ -444,5 +445,35 @@ TEST_F (PresetFileTest, SavingUnderAnExistingNameReplacesThatPreset)
     EXPECT_EQ (controller->getCurrentIndex(), 1u);
     EXPECT_FALSE (controller->isModified());
     EXPECT_EQ (plainValue (2), 333.0f);
+}
+TEST_F (PresetFileTest, UpdateRewritesUserPresetsOnly)
+{
+    writeFile (folders.userFile(), documentJson ({ { "User", presetJson ("Mine", "m") } }));
+    writeFile (folders.factoryFile(), documentJson ({ { "F", presetJson ("Theirs", "t") } }));
+    makeController();
+    auto values = defaultPlainValues();
+    values[16] = 77.0f;
+    EXPECT_FALSE (controller->updatePreset ("t", "", values));
+    EXPECT_FALSE (controller->updatePreset ("unknown", "", values));
+    ASSERT_TRUE (controller->updatePreset ("m", "lrk://v", values));
+    const auto stored = nlohmann::json::parse (readFile (folders.userFile()))["RV3X"]["sections"][0]["presets"][0];
+    EXPECT_EQ (stored["uuid"], "m");
+    EXPECT_EQ (stored["note"], "n");
+    EXPECT_EQ (stored["url"], "lrk://v");
+    EXPECT_EQ (stored["values"]["16"], 77.0);
+    EXPECT_EQ (stored["values"].size(), 69u);
+}
+
+TEST_F (PresetFileTest, SaveAsGivesANewLowerCaseUuidAndMakesThePresetCurrent)
+{
+    makeController();
+    int started = 0;
+    controller->presetChangeStarting.connect (*controller, [&] (juce::String) { ++started; });
+    const auto uuid = controller->savePresetAs ("Fresh", "note", "", defaultPlainValues()).toStdString();
+    EXPECT_TRUE (std::regex_match (uuid, std::regex ("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"))) << uuid;
+    EXPECT_EQ (controller->getCurrentIndex(), *controller->findPresetIndex (juce::String (uuid)));
+    EXPECT_EQ (processor->getPluginState().getLastPresetRecorded(), juce::String (uuid));
+    // The first preset there is had no predecessor to record.
+    EXPECT_EQ (started, 0);
 }
 } // namespace lrk::test
