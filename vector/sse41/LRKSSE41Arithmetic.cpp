@@ -106,7 +106,12 @@ template <typename T>
 void lerpArrays(const T* a, const T* b, const T* t, T* out, uint32_t count)
 {
     map3<T, step<T>(8, 4)>(
-        a, b, t, out, count, [](auto x, auto y, auto w) { return vsub(vadd(vmul(x, w), y), vmul(y, w)); },
+        a, b, t, out, count,
+        [](auto x, auto y, auto w) {
+            y = inRegister(y);
+            w = inRegister(w);
+            return vsub(vadd(vmul(x, w), y), vmul(y, w));
+        },
         [](T x, T y, T w) { return (x * w - y * w) + y; });
 }
 

@@ -157,6 +157,16 @@ inline __m128d vtrunc(__m128d a) { return _mm_round_pd(a, _MM_FROUND_TO_ZERO | _
 inline __m128 vnearest(__m128 a) { return _mm_round_ps(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
 inline __m128d vnearest(__m128d a) { return _mm_round_pd(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
 
+// The value as a register the compiler cannot trace back to memory: without it an aligned input
+// used twice is loaded again as a memory operand for each use (SSE instructions overwrite their
+// first operand, and a reload costs the compiler as little as a register copy).
+template <typename V>
+inline V inRegister(V v)
+{
+    asm("" : "+x"(v));
+    return v;
+}
+
 // ---- The kernel frame ----
 
 template <typename... P>
@@ -169,24 +179,29 @@ inline bool lowBitsClear(uintptr_t bits) { return (bits & 15u) == 0; }
 
 // Main loop over count - count % step elements, calling body(alignedTag, i) once per register of
 // each step (registers in ascending order), in the aligned copy when every address in bits is
-// 16-byte aligned; then tail(k) for each remaining element in index order.
+// 16-byte aligned; then tail(k) for each remaining element in index order. Steps of one or two
+// registers run two to a pass (same calls in the same order, so the same results and sum orders):
+// independent registers overlap and the loop overhead halves.
 template <uint32_t Step, uint32_t Lanes, typename Body, typename Tail>
 inline void runFrame(uint32_t count, uintptr_t bits, Body&& body, Tail&& tail)
 {
     static_assert(Step % Lanes == 0);
+    constexpr size_t Pass = Step / Lanes <= 2 ? 2 * Step : Step;
     const size_t n = count - count % Step;
+    const auto mainLoop = [&](auto aligned) {
+        size_t i = 0;
+        for (; i + Pass <= n; i += Pass)
+            for (size_t r = 0; r < Pass; r += Lanes)
+                body(aligned, i + r);
+        if constexpr (Pass != Step)
+            if (i < n)
+                for (size_t r = 0; r < Step; r += Lanes)
+                    body(aligned, i + r);
+    };
     if (lowBitsClear(bits))
-    {
-        for (size_t i = 0; i < n; i += Step)
-            for (size_t r = 0; r < Step; r += Lanes)
-                body(std::true_type {}, i + r);
-    }
+        mainLoop(std::true_type {});
     else
-    {
-        for (size_t i = 0; i < n; i += Step)
-            for (size_t r = 0; r < Step; r += Lanes)
-                body(std::false_type {}, i + r);
-    }
+        mainLoop(std::false_type {});
     for (size_t k = n; k < count; ++k)
         tail(k);
 }
