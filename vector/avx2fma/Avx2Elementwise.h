@@ -349,6 +349,46 @@ void deinterleaveArray(const T* src, T* even, T* odd, uint32_t count)
     }
 }
 
+// complexToSplit: the same copies with 256-bit shuffles (bits unchanged, NaN payloads included),
+// then single pairs.
+inline void splitPairs(const float* src, float* first, float* second, uint32_t pairs)
+{
+    uint32_t i = 0;
+    for (; pairs - i >= 8; i += 8)
+    {
+        const __m256 lo = _mm256_loadu_ps(src + 2 * i);            // p0 p1 | p2 p3
+        const __m256 hi = _mm256_loadu_ps(src + 2 * i + 8);        // p4 p5 | p6 p7
+        const __m256 outer = _mm256_permute2f128_ps(lo, hi, 0x20); // p0 p1 | p4 p5
+        const __m256 inner = _mm256_permute2f128_ps(lo, hi, 0x31); // p2 p3 | p6 p7
+        _mm256_storeu_ps(first + i, _mm256_shuffle_ps(outer, inner, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm256_storeu_ps(second + i, _mm256_shuffle_ps(outer, inner, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    for (; i < pairs; ++i)
+    {
+        first[i] = src[2 * i];
+        second[i] = src[2 * i + 1];
+    }
+}
+
+inline void splitPairs(const double* src, double* first, double* second, uint32_t pairs)
+{
+    uint32_t i = 0;
+    for (; pairs - i >= 4; i += 4)
+    {
+        const __m256d lo = _mm256_loadu_pd(src + 2 * i);            // p0 | p1
+        const __m256d hi = _mm256_loadu_pd(src + 2 * i + 4);        // p2 | p3
+        const __m256d outer = _mm256_permute2f128_pd(lo, hi, 0x20); // p0 | p2
+        const __m256d inner = _mm256_permute2f128_pd(lo, hi, 0x31); // p1 | p3
+        _mm256_storeu_pd(first + i, _mm256_unpacklo_pd(outer, inner));
+        _mm256_storeu_pd(second + i, _mm256_unpackhi_pd(outer, inner));
+    }
+    for (; i < pairs; ++i)
+    {
+        first[i] = src[2 * i];
+        second[i] = src[2 * i + 1];
+    }
+}
+
 template <typename T>
 void swapArrays(T* p, T* q, uint32_t count)
 {

@@ -199,8 +199,8 @@ void LRKAVX2FMA::fillF64(double* out, double value, uint32_t n) { fillArray<Rd>(
 void LRKAVX2FMA::fillF32(float* out, float value, uint32_t n) { fillArray<Rf>(out, value, n); }
 void LRKAVX2FMA::deinterleaveF64(const double* src, double* first, double* second, uint32_t n) { deinterleaveArray(src, first, second, n); }
 void LRKAVX2FMA::deinterleaveF32(const float* src, float* first, float* second, uint32_t n) { deinterleaveArray(src, first, second, n); }
-void LRKAVX2FMA::complexToSplitF64(const double* src, double* re, double* im, uint32_t n) { deinterleaveArray(src, re, im, n); }
-void LRKAVX2FMA::complexToSplitF32(const float* src, float* re, float* im, uint32_t n) { deinterleaveArray(src, re, im, n); }
+void LRKAVX2FMA::complexToSplitF64(const double* src, double* re, double* im, uint32_t n) { splitPairs(src, re, im, n); }
+void LRKAVX2FMA::complexToSplitF32(const float* src, float* re, float* im, uint32_t n) { splitPairs(src, re, im, n); }
 void LRKAVX2FMA::swapF64(double* a, double* b, uint32_t n) { swapArrays(a, b, n); }
 void LRKAVX2FMA::swapF32(float* a, float* b, uint32_t n) { swapArrays(a, b, n); }
 void LRKAVX2FMA::argsortF64(const double* values, int32_t* indices, uint32_t n, bool ascending) { sortIndices(values, indices, n, ascending); }

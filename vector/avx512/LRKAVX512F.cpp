@@ -208,8 +208,8 @@ void LRKAVX512F::fillF64(double* out, double value, uint32_t n) { fillArray<Wd>(
 void LRKAVX512F::fillF32(float* out, float value, uint32_t n) { fillArray<Wf>(out, value, n); }
 void LRKAVX512F::deinterleaveF64(const double* src, double* first, double* second, uint32_t n) { deinterleaveArray(src, first, second, n); }
 void LRKAVX512F::deinterleaveF32(const float* src, float* first, float* second, uint32_t n) { deinterleaveArray(src, first, second, n); }
-void LRKAVX512F::complexToSplitF64(const double* src, double* re, double* im, uint32_t n) { deinterleaveArray(src, re, im, n); }
-void LRKAVX512F::complexToSplitF32(const float* src, float* re, float* im, uint32_t n) { deinterleaveArray(src, re, im, n); }
+void LRKAVX512F::complexToSplitF64(const double* src, double* re, double* im, uint32_t n) { splitPairs(src, re, im, n); }
+void LRKAVX512F::complexToSplitF32(const float* src, float* re, float* im, uint32_t n) { splitPairs(src, re, im, n); }
 void LRKAVX512F::swapF64(double* a, double* b, uint32_t n) { swapArrays(a, b, n); }
 void LRKAVX512F::swapF32(float* a, float* b, uint32_t n) { swapArrays(a, b, n); }
 void LRKAVX512F::argsortF64(const double* values, int32_t* indices, uint32_t n, bool ascending) { sortIndices(values, indices, n, ascending); }
