@@ -197,7 +197,8 @@ bool presetFileTextWrite (const std::filesystem::path& target, const std::string
     if (ok)
     {
         ::chmod (temporary.c_str(), 0644);
-        if (std::filesystem::exists (target, error))
+        // An empty file (as made before a first save) holds nothing worth keeping.
+        if (std::filesystem::is_regular_file (target, error) && std::filesystem::file_size (target, error) > 0)
         {
             const auto backup = std::filesystem::path (target.string() + ".bak");
             ok = std::filesystem::copy_file (target, backup, std::filesystem::copy_options::overwrite_existing, error);

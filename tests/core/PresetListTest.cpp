@@ -50,6 +50,14 @@ TEST_F (PresetTest, OnlyUserPresetsWithoutFavouriteGiveIndexZero)
     EXPECT_EQ (controller->getFavoriteIndex(), 0u);
 }
 
+TEST_F (PresetTest, EmptyFavouriteTextNamesTheFirstPresetWithoutUuid)
+{
+    writeFile (folders.factoryFile(), R"({"RV3X": {"favorite": "", "sections": [{"section": "F", "presets": [)" + presetJson ("F1", "f1")
+                                          + R"(, {"name": "NoId"}, {"name": "AlsoNoId"}]}]}})");
+    makeController();
+    EXPECT_EQ (controller->getFavoriteIndex(), 1u);
+}
+
 TEST_F (PresetTest, UnsettingTheFavouriteFallsBackToTheFirstFactoryPreset)
 {
     writeFile (folders.userFile(), documentJson ({ { "User", presetJson ("U1", "u1") } }));
