@@ -1,0 +1,74 @@
+#include "EngineHarness.h"
+#include "dsp/host/LRKPublicDSP.h"
+#include "product/tables/LRK0047DSPParams.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+using namespace engine_test;
+
+namespace
+{
+LRKPublicDSP::EngineFactory productFactory()
+{
+    return [](uint32_t block, double rate, uint32_t in, uint32_t out, uint32_t aux, uint32_t divisor) {
+        return std::static_pointer_cast<LRKAbstractDSP>(std::make_shared<LRK0047DSP>(block, rate, in, out, aux, divisor));
+    };
+}
+} // namespace
+
+TEST(EngineHost, TheDspHostSwitchesToHQAndTheEchoStaysOnTime)
+{
+    // As the processor drives it: every parameter before every sub-block; HQ switched on in the
+    // silence between two impulses. Both echoes sit at 50 ms (2400 samples) within half a sample.
+    const uint32_t block = 128;
+    const double rate = 48000.0;
+    LRKPublicDSP host(block, rate, 2, 2, false, productFactory());
+    std::vector<float> values(ids::parameterCount);
+    for (uint32_t i = 0; i < ids::parameterCount; ++i)
+        values[i] = LRK0047Params::defaultValue(i);
+    values[ids::Mix] = 100.0f;
+    values[ids::Feedback] = 0.0f;
+    values[ids::FilterOnOff] = 0.0f;
+    values[ids::AQuantization] = 0.0f;
+    values[ids::TempoMode] = 1.0f;
+    values[ids::TempoBPM] = 300.0f;
+    values[ids::ATime] = 250.0f;
+
+    const std::size_t total = 48000 * 3, first = 1000, second = 96000, hqAt = 24000;
+    std::vector<float> outLeft(total, 0.0f);
+    for (std::size_t offset = 0; offset < total; offset += block)
+    {
+        if (offset >= hqAt)
+            values[ids::HQMode] = 1.0f;
+        for (uint32_t i = 0; i < ids::parameterCount; ++i)
+            host.setParameter(i, values[i]);
+        LRKAudioBuffer<float>& in = host.getInputBuffer();
+        in.clear(block);
+        for (std::size_t at : { first, second })
+            for (int k = -16; k <= 16; ++k)
+            {
+                const std::size_t i = at + std::size_t(k + 16) - 16;
+                if (i >= offset && i < offset + block)
+                    in[0][i - offset] = float(0.005 * (1.0 + std::cos(3.141592653589793 * k / 17.0)));
+            }
+        host.process(block);
+        std::copy(host.getOutputBuffer()[0], host.getOutputBuffer()[0] + block, outLeft.begin() + long(offset));
+        // The work thread builds the HQ engine meanwhile; a real host would keep calling.
+        for (int wait = 0; offset >= hqAt && wait < 500 && host.isSwitchPending() && !host.isUpcomingReady()
+                           && host.getSwapCount() == 0;
+             ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(host.isActiveHQ());
+    EXPECT_EQ(host.getSwapCount(), 1u);
+    EXPECT_EQ(host.getLatencySamples(), 0);
+    const auto echoes = peaks(outLeft, 1e-4f, 1000);
+    ASSERT_EQ(echoes.size(), 2u);
+    EXPECT_NEAR(refinedPeak(outLeft, echoes[0]) - double(first), 2400.0, 0.05);
+    EXPECT_NEAR(refinedPeak(outLeft, echoes[1]) - double(second), 2400.0, 0.5);
+}
