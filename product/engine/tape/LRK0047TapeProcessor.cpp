@@ -1,0 +1,378 @@
+#include "product/engine/tape/LRK0047TapeProcessor.h"
+
+#include "dsp/filters/LRKBiquadSection.h"
+#include "product/engine/tape/LRK0047TapeControlLaw.h"
+#include "product/engine/tape/LRK0047TapeCurves.h"
+#include "vector/vLRK.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace
+{
+constexpr double curveRange[2] = { -2.0, 2.0 };
+constexpr double curvePositions[2] = { 0.0, 4096.0 };
+constexpr double eqScaleSlope = 1.7034609349399998;
+constexpr double eqScaleOffset = 0.7034609349399998;
+
+uint32_t eqPointsFor(double rate)
+{
+    return uint32_t(std::exp2(std::ceil(std::max(std::log2(rate / 48000.0), 0.0)))) * 4096u;
+}
+
+uint32_t oversamplingFor(double rate)
+{
+    return uint32_t(std::exp2(std::round(std::max(std::log2(352800.0 / rate), 0.0))));
+}
+
+double readResponse(const double* table, double position)
+{
+    position = std::clamp(position, 0.0, double(LRK0047TapeCurves::responseSize - 1));
+    const auto i = uint32_t(position);
+    if (i + 1 >= LRK0047TapeCurves::responseSize)
+        return table[i];
+    const double f = position - double(i);
+    return table[i] + (table[i + 1] - table[i]) * f;
+}
+
+void initSmoother(LRKEasingFloat<double>& s, double range, double timeMs)
+{
+    s.setRange(range);
+    s.setRampTimeMs(timeMs);
+}
+} // namespace
+
+LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rateHz, uint32_t channels, bool hq)
+    : rate(rateHz), subBlock(std::max(1u, maximumSubBlock)), channelCount(channels), frequencies(eqPointsFor(rateHz) / 2),
+      magnitudes(eqPointsFor(rateHz) / 2), powerLaw(subBlock), drive(subBlock, rateHz, callbacks),
+      postGain(subBlock, rateHz, callbacks), wetGain(subBlock, rateHz, callbacks), preGain(subBlock, rateHz, callbacks),
+      headCopy(channels, subBlock), saturated(channels, subBlock), floatWork(channels, subBlock),
+      headFilter(channels, 4, subBlock, rateHz, false), cleanFilter(channels, subBlock, rateHz, callbacks),
+      tapeFilter(channels, subBlock, rateHz, callbacks), biasAmount(subBlock, rateHz, callbacks),
+      biasFade(subBlock, rateHz, callbacks), biasLevel(subBlock), biasSignal(subBlock), biasCurve(subBlock),
+      limiter(channels, subBlock, rateHz), dynamics(channels, subBlock, rateHz, callbacks)
+{
+    controls[0] = { 1.0f, 1.0f, 1, 0, 0 };
+    controls[1] = { 0.0f, 0.0f, 1, 0, 0 };
+
+    eq.setup(subBlock, rateHz, channels, eqPointsFor(rateHz), false, 1.0);
+    eq.getPointFrequencies(frequencies.data);
+
+    initSmoother(drive, 3.9063697561391932, 150.0);
+    initSmoother(postGain, 1.0, 150.0);
+    initSmoother(wetGain, 1.0, 150.0);
+    initSmoother(preGain, 1.0, 150.0);
+    for (auto* s : { &biasAmount, &biasFade })
+    {
+        initSmoother(*s, 1.0, 250.0);
+        s->setLowerBound(0.0);
+        s->setUpperBound(1.0);
+    }
+    biasFade.jumpTo(0.0);
+    biasFade.setTarget(1.0);
+
+    // Head bump, presence, level trim and phase of the playback head.
+    struct Design
+    {
+        double f, g, q, order;
+        int32_t type;
+    };
+    const Design head[] = { { 45.0, 7.5, 0.5, 0.0, LRKFilterType::lowShelf },
+                            { 8000.0, 3.5, 0.5, 0.0, LRKFilterType::highShelf },
+                            { 0.0, -1.5, 0.0, 0.0, LRKFilterType::gainOnly },
+                            { 33.27, 0.0, 0.0, 0.0, LRKFilterType::firstOrderAllPass } };
+    LRKBiquad<double>& first = headFilter.getChannel(0);
+    first.resetCoefficients();
+    LRKBiquadSectionList list(4);
+    for (const Design& d : head)
+    {
+        const uint32_t count = LRKBiquad<double>::computeCoefficients(list, rateHz, d.f, d.g, d.q, d.order, d.type, false);
+        first.setCoefficients(list, count);
+    }
+    headFilter.copyChannelZeroToOthers();
+
+    if (hq)
+    {
+        oversampling = oversamplingFor(rateHz);
+        oversampler = std::make_unique<LRKOversampler>(subBlock, rateHz, channels, oversampling, 0);
+        alignmentLatency = oversampler->getLatency();
+        alignment.setup(channels, subBlock, alignmentLatency);
+        upWork = LRKAudioBuffer<float>(channels, oversampler->getUp().getMaximumOutputBlock());
+        curveFloat = LRKArray<float>(LRK0047TapeCurves::saturationSize);
+        for (uint32_t j = 0; j < LRK0047TapeCurves::saturationSize; ++j)
+            curveFloat[j] = float(LRK0047TapeCurves::saturation[j]);
+    }
+
+    limiter.setThreshold(1.659586907437561);
+    limiter.setSoftLevel(true, 6.606934480075964);
+    limiter.setAttackTimes(0.013, 0.00025);
+    limiter.setReleaseTimes(0.295, 0.0025);
+    applyControls();
+}
+
+void LRK0047TapeProcessor::setParameter(uint32_t key, float value)
+{
+    auto it = controls.find(key);
+    if (it == controls.end())
+        throw std::out_of_range("invalid map<K, T> key");
+    LRKDSPParameterState& s = it->second;
+    if (firstStore[key] != 0)
+    {
+        s.value = s.previous = value;
+        s.changed = 1;
+        firstStore[key] = 0;
+    }
+    else if (value != s.value)
+    {
+        s.previous = s.value;
+        s.value = value;
+        s.rose |= uint8_t(value > s.previous);
+        s.fell |= uint8_t(value < s.previous);
+        s.changed = 1;
+    }
+}
+
+void LRK0047TapeProcessor::clearParameterFlags()
+{
+    for (auto& [key, s] : controls)
+    {
+        s.changed = s.rose = s.fell = 0;
+        s.previous = s.value;
+    }
+}
+
+void LRK0047TapeProcessor::applyControls()
+{
+    const double a = double(controls.at(0).value);
+    const double e = double(controls.at(1).value);
+    const uint32_t points = magnitudes.count;
+    if (a > 0.0)
+    {
+        // Two neighbouring curves mixed by the lo-fi position within its third.
+        const bool low = e <= 1.0 / 3.0;
+        const double d = low ? 3.0 * e : std::min(3.0 * (e - 1.0 / 3.0), 1.0);
+        const double* c0 = low ? LRK0047TapeCurves::response0 : LRK0047TapeCurves::response1;
+        const double* c1 = low ? LRK0047TapeCurves::response1 : LRK0047TapeCurves::response2;
+        const double l0 = std::pow(10.0, (low ? -0.1304774731397629 : -0.3735321462154388) / 20.0);
+        const double l1 = std::pow(10.0, (low ? -0.3735321462154388 : -0.0256595779210329) / 20.0);
+        const double p0 = low ? 0.9814889499460898 : 0.9465427186586959;
+        const double p1 = low ? 0.9465427186586959 : 0.9683138072039934;
+        levelBase = l0 + (l1 - l0) * d;
+        levelPower = p0 + (p1 - p0) * d;
+        const double span = 48000.0 * std::min(5.0 / 3.0 - e, 1.0);
+        const double scale = a <= 1.0 ? a : eqScaleSlope * a - eqScaleOffset;
+        for (uint32_t j = 0; j < points; ++j)
+        {
+            const double position = frequencies[j] / span * 8192.0;
+            magnitudes[j] = ((1.0 - d) * readResponse(c0, position) + d * readResponse(c1, position)) * scale;
+        }
+    }
+    else
+        std::fill(magnitudes.data, magnitudes.data + points, 0.0);
+    eq.setMagnitudes(magnitudes.data);
+
+    if (a == 0.0)
+    {
+        cleanFilter.setCutoffAndSlope(0.0, 0.0, 0.0);
+        tapeFilter.setCutoffAndSlope(0.0, 0.0, 0.0);
+    }
+    else
+    {
+        cleanFilter.setCutoffAndSlope(70.0 * e * e + 18.0, 2.0 * std::min(a, 1.0), 1.75 * e * e * e);
+        tapeFilter.setCutoffAndSlope(70.0 * e * e + 18.0, 2.0 * std::min(a, 1.0), 1.75 * e * e * e);
+    }
+
+    dynamics.setAmountTarget((0.5 * e * e + 0.001) * std::min(a, 1.0));
+    dynamics.setSpread(std::min(0.5 + 0.3 * std::sqrt(e), 0.8));
+
+    if (controls.at(0).changed != 0)
+    {
+        const LRK0047TapeGains g = LRK0047TapeGains::forAmount(a);
+        drive.setTarget(g.drive);
+        preGain.setTarget(g.preGain);
+        postGain.setTarget(g.postGain);
+        wetGain.setTarget(g.wetGain);
+    }
+    biasAmount.setTarget(0.4 * std::max(e * e - std::max(a - 1.0, 0.0), 0.0));
+}
+
+void LRK0047TapeProcessor::saturate(uint32_t n)
+{
+    const uint32_t channels = std::min(channelCount, headCopy.getNumChannels());
+    if (!oversampler)
+    {
+        for (uint32_t c = 0; c < channels; ++c)
+            vLRK::lookupTable4097F64(headCopy[c], curveRange, curvePositions, LRK0047TapeCurves::saturation,
+                                     saturated[c], n);
+        return;
+    }
+    for (uint32_t c = 0; c < channels; ++c)
+        for (uint32_t i = 0; i < n; ++i)
+            floatWork[c][i] = float(headCopy[c][i]);
+    uint32_t upCount = 0, downCount = 0;
+    oversampler->getUp().processSrc(floatWork, n, upWork, upCount);
+    for (uint32_t c = 0; c < channels; ++c)
+        vLRK::lookupTable4097F32(upWork[c], { -2.0f, 2.0f }, { 0.0f, 4096.0f }, curveFloat.data, upWork[c], upCount);
+    oversampler->getDown().processSrc(upWork, upCount, floatWork, downCount);
+    // The converters keep their frame counts in step; a short count leaves silence behind it.
+    for (uint32_t c = 0; c < channels; ++c)
+        for (uint32_t i = 0; i < n; ++i)
+            saturated[c][i] = i < downCount ? double(floatWork[c][i]) : 0.0;
+}
+
+void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
+{
+    if (n == 0)
+        return;
+    n = std::min(n, subBlock);
+    if (controls.at(0).changed != 0 || controls.at(1).changed != 0)
+        applyControls();
+    const uint32_t channels = std::min(channelCount, x.getNumChannels());
+
+    // 1.-2. Dynamics and response.
+    dynamics.process(x, n);
+    for (uint32_t c = 0; c < channels; ++c)
+        for (uint32_t i = 0; i < n; ++i)
+            floatWork[c][i] = float(x[c][i]);
+    if (eq.process(floatWork, n))
+        for (uint32_t c = 0; c < channels; ++c)
+            for (uint32_t i = 0; i < n; ++i)
+                x[c][i] = double(floatWork[c][i]);
+
+    // 3.-5. Drive, head filter copy, power-law normalisation.
+    drive.computeBlock(n);
+    preGain.computeBlock(n);
+    postGain.computeBlock(n);
+    wetGain.computeBlock(n);
+    for (uint32_t c = 0; c < channels; ++c)
+        drive.applyInPlace(x[c], n);
+    headCopy.copyFrom(x, n);
+    headFilter.processBuffer(headCopy, n);
+    const bool drivePerSample = drive.hasPerSampleValues();
+    const double scalarPowerLaw = std::pow(drive.getOutput(), levelPower);
+    if (drivePerSample)
+        for (uint32_t i = 0; i < n; ++i)
+            powerLaw[i] = std::pow(drive.getValues()[i], levelPower);
+
+    // 6. Bias level and signal.
+    biasAmount.computeBlock(n);
+    biasFade.computeBlock(n);
+    const bool biasMoving = biasAmount.hasPerSampleValues() || biasFade.hasPerSampleValues() || wetGain.hasPerSampleValues();
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const double b = biasAmount.hasPerSampleValues() ? biasAmount.getValues()[i] : biasAmount.getOutput();
+        const double f = biasFade.hasPerSampleValues() ? biasFade.getValues()[i] : biasFade.getOutput();
+        const double w = wetGain.hasPerSampleValues() ? wetGain.getValues()[i] : wetGain.getOutput();
+        biasSignal[i] = b * f;
+        biasLevel[i] = std::pow(1.412537544622754, biasSignal[i] * biasSignal[i] * std::min(w, 1.0));
+    }
+
+    // 7. Bypass at amount 0.
+    if (!wetGain.isActive() && wetGain.getOutput() == 0.0 && !drive.isActive() && drive.getOutput() == 1.0)
+    {
+        if (active != 0)
+            clearState();
+        for (uint32_t c = 0; c < channels; ++c)
+            cleanFilter.processChannel(x[c], c, n);
+        if (oversampler)
+        {
+            alignment.writeBuffer(x, n);
+            alignment.readAll(alignmentLatency, x, n);
+        }
+        return;
+    }
+    active = 1;
+
+    // 8. The bias alone through the curve, to take its offset out again.
+    if (biasMoving)
+        biasDirty = 1;
+    if (biasDirty != 0)
+    {
+        vLRK::lookupTable4097F64(biasSignal.data, curveRange, curvePositions, LRK0047TapeCurves::saturation, biasCurve.data, n);
+        if (!biasAmount.isActive() && !biasFade.isActive() && std::abs(lastBiasCurve - biasCurve[n - 1]) / n < 0.000001)
+            biasDirty = 0;
+        lastBiasCurve = biasCurve[n - 1];
+    }
+
+    // 9.-11. Pre gain and bias into the saturation; its distortion component after post gain.
+    for (uint32_t c = 0; c < channels; ++c)
+    {
+        preGain.applyInPlace(headCopy[c], n);
+        for (uint32_t i = 0; i < n; ++i)
+            headCopy[c][i] += biasSignal[i];
+    }
+    saturate(n);
+    if (oversampler)
+    {
+        alignment.writeBuffer(x, n);
+        alignment.readAll(alignmentLatency, x, n);
+    }
+    for (uint32_t c = 0; c < channels; ++c)
+    {
+        double* h = headCopy[c];
+        for (uint32_t i = 0; i < n; ++i)
+            h[i] = saturated[c][i] - (biasDirty != 0 ? biasCurve[i] : lastBiasCurve);
+        postGain.applyInPlace(h, n);
+    }
+
+    // 12. Limit signal plus distortion, keep the limited distortion.
+    for (uint32_t c = 0; c < channels; ++c)
+    {
+        double* level = limiter.getWork(c);
+        for (uint32_t i = 0; i < n; ++i)
+            level[i] = std::abs(headCopy[c][i] + x[c][i]);
+    }
+    limiter.computeGainBlock(n);
+    for (uint32_t c = 0; c < channels; ++c)
+    {
+        const double* g = limiter.getWork(c);
+        for (uint32_t i = 0; i < n; ++i)
+            headCopy[c][i] = (headCopy[c][i] + x[c][i]) * g[i] - x[c][i];
+    }
+
+    // 13. Wet share, output filters, bias level, level base and the drive's normalisation.
+    for (uint32_t c = 0; c < channels; ++c)
+    {
+        wetGain.applyInPlace(headCopy[c], n);
+        cleanFilter.processChannel(x[c], c, n);
+        tapeFilter.processChannel(headCopy[c], c, n);
+        double* y = x[c];
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const double w = wetGain.hasPerSampleValues() ? wetGain.getValues()[i] : wetGain.getOutput();
+            const double base = w > 0.0 ? std::pow(levelBase, w) : 1.0;
+            y[i] = (y[i] + headCopy[c][i]) * biasLevel[i] * base / (drivePerSample ? powerLaw[i] : scalarPowerLaw);
+        }
+    }
+}
+
+void LRK0047TapeProcessor::reset()
+{
+    for (auto& callback : callbacks)
+        callback();
+    clearState();
+}
+
+void LRK0047TapeProcessor::clearState()
+{
+    // The fade-in restarts from 0 and ramps, whatever jump a reset asked of the smoothers.
+    biasFade.jumpTo(0.0);
+    biasFade.computeBlock(1);
+    biasFade.setTarget(1.0);
+    for (uint32_t c = 0; c < limiter.getNumChannels(); ++c)
+        limiter.setGainState(c, 1.0);
+    if (oversampler)
+    {
+        oversampler->getUp().reset(0.0);
+        oversampler->getDown().reset(0.0);
+        alignment.reset();
+    }
+    eq.reset();
+    dynamics.reset();
+    headFilter.reset();
+    biasDirty = 1;
+    active = 0;
+}
+
+void LRK0047TapeProcessor::reseedNoise() { dynamics.reseed(noiseSeed); }

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "dsp/LRKAudioBuffer.h"
+#include "dsp/butterworth/LRKVSButterworth.h"
+#include "dsp/delay/LRKDelay.h"
+#include "dsp/dynamics/LRKLevelLimiter.h"
+#include "dsp/easing/LRKEasingFloat.h"
+#include "dsp/easing/LRKResetCallbackList.h"
+#include "dsp/engine/LRKDSPParameterState.h"
+#include "dsp/eq/LRKFAMEQ.h"
+#include "dsp/filters/LRKBiquadM.h"
+#include "dsp/oversampling/LRKOversampler.h"
+#include "product/engine/tape/LRK0047TapeDynamics.h"
+#include "vector/LRKArray.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+// The tape character of every repeat, controlled by amount a (0..2) and lo-fi e (0..1): noise-
+// modulated dynamics, a response interpolated from three measured curves, a drive into the
+// tabulated saturation with a lo-fi bias, a limiter on the tape path and output high-passes.
+// Amount 0 is a bypass. In HQ mode the saturation runs oversampled toward 352.8 kHz
+// between its own converters, the clean path delayed to match.
+//
+// Construction allocates; everything else runs on the audio thread at the core rate.
+class LRK0047TapeProcessor
+{
+public:
+    LRK0047TapeProcessor(uint32_t maximumSubBlock, double rateHz, uint32_t channels, bool hq);
+
+    LRK0047TapeProcessor(const LRK0047TapeProcessor&) = delete;
+    LRK0047TapeProcessor& operator=(const LRK0047TapeProcessor&) = delete;
+
+    // Key 0 amount (0..2), key 1 lo-fi (0..1); another key throws std::out_of_range.
+    void setParameter(uint32_t key, float value);
+    float getParameter(uint32_t key) const { return controls.at(key).value; }
+    void clearParameterFlags();
+    // In place on two channels; n at most the maximum sub-block.
+    void process(LRKAudioBuffer<double>& x, uint32_t n);
+    // Bias fade-in restarted, limiter gains 1, converters, EQ and dynamics cleared, smoothers
+    // take their next targets at once.
+    void reset();
+    // The dynamics noise restarts from the processor's fixed seed.
+    void reseedNoise();
+    // Samples the clean path is delayed by to meet the oversampled saturation (0 without HQ).
+    uint32_t getOversampledDelayLatency() const { return alignmentLatency; }
+
+    bool isActive() const { return active != 0; }
+    uint32_t getOversamplingFactor() const { return oversampling; }
+    double getDriveTarget() const { return drive.getTarget(); }
+    double getPreGainTarget() const { return preGain.getTarget(); }
+    double getPostGainTarget() const { return postGain.getTarget(); }
+    double getWetGainTarget() const { return wetGain.getTarget(); }
+    double getBiasTarget() const { return biasAmount.getTarget(); }
+    // The EQ magnitudes (dB) last set, at LRKFAMEQ point frequencies.
+    const LRKArray<double>& getEqMagnitudes() const { return magnitudes; }
+    const LRKArray<double>& getEqFrequencies() const { return frequencies; }
+
+private:
+    void applyControls();
+    // The bypass's reset: bias fade-in, limiter, converters, EQ, dynamics, active flag.
+    void clearState();
+    void saturate(uint32_t n);
+
+    double rate;
+    uint32_t subBlock;
+    uint32_t channelCount;
+    LRKResetCallbackList callbacks;
+    std::map<uint32_t, LRKDSPParameterState> controls;
+    uint8_t firstStore[2] = { 1, 1 };
+    uint32_t noiseSeed = 0;
+    LRKFAMEQ<float, double> eq;
+    LRKArray<double> frequencies;
+    LRKArray<double> magnitudes;
+    LRKArray<double> powerLaw;
+    LRKEasingFloat<double> drive;
+    LRKEasingFloat<double> postGain;
+    LRKEasingFloat<double> wetGain;
+    double levelBase = 1.0;
+    double levelPower = 1.0;
+    LRKEasingFloat<double> preGain;
+    LRKAudioBuffer<double> headCopy;
+    LRKAudioBuffer<double> saturated;
+    LRKAudioBuffer<float> floatWork;
+    LRKAudioBuffer<float> upWork;
+    LRKArray<float> curveFloat;
+    LRKBiquadM<double> headFilter;
+    LRKVSButterworth<double> cleanFilter;
+    LRKVSButterworth<double> tapeFilter;
+    uint32_t oversampling = 1;
+    std::unique_ptr<LRKOversampler> oversampler;
+    LRKDelay<double> alignment;
+    uint32_t alignmentLatency = 0;
+    // Bias: amount and fade-in, each clamped to [0, 1].
+    LRKEasingFloat<double> biasAmount;
+    LRKEasingFloat<double> biasFade;
+    LRKArray<double> biasLevel;
+    LRKArray<double> biasSignal;
+    LRKArray<double> biasCurve;
+    LRKLevelLimiter limiter;
+    LRK0047TapeDynamics dynamics;
+    uint8_t active = 0;
+    uint8_t biasDirty = 1;
+    double lastBiasCurve = 0.0;
+};
