@@ -255,11 +255,14 @@ bool QRBPresetController::isValueModified (int parameterIndex, float normalised)
 
 void QRBPresetController::updateModified (std::optional<int> parameterIndex, std::optional<float> normalised)
 {
-    bool result = parameterIndex && normalised && isValueModified (*parameterIndex, *normalised);
+    bool result = false;
+    if (parameterIndex.has_value() && normalised.has_value())
+        result = isValueModified (*parameterIndex, *normalised);
     // The processor reads the files before it makes its parameters: missing ones compare as equal.
     const auto& parameters = processor.getParameterList();
+    const int skipped = parameterIndex.value_or (-1);
     for (int j = 0; ! result && j < parameterCount; ++j)
-        if ((! parameterIndex || j != *parameterIndex) && parameters[static_cast<std::size_t> (j)] != nullptr)
+        if (j != skipped && parameters[static_cast<std::size_t> (j)] != nullptr)
             result = isValueModified (j, parameters[static_cast<std::size_t> (j)]->getValue());
     if (result != modified)
     {
