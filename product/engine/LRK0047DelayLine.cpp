@@ -147,9 +147,8 @@ void LRK0047DelayLine::writeGatedInput(const double* x, double* g, uint32_t n)
     feedbackAmount.computeBlock(n);
 }
 
-void LRK0047DelayLine::updateDelayTime(uint32_t n)
+void LRK0047DelayLine::updateDelayTime()
 {
-    (void) n;
     const bool glideMoving = glideSwitch.isActive();
     const double glide = glideSwitch.getOutput();
     const double target = timeState.value;
@@ -217,7 +216,7 @@ void LRK0047DelayLine::process(double* x, const double* wobble, uint32_t n)
     bufferFade.advance(n);
     glideSwitch.computeBlock(n);
     if (timeState.changed != 0)
-        updateDelayTime(n);
+        updateDelayTime();
     delayTime.computeBlock(n);
 
     ops::copy(x, inputStaging[0], n);

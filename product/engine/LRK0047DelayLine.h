@@ -79,7 +79,7 @@ public:
     bool isSwitchingBuffers() const { return bufferFade.isSwitching(); }
 
 private:
-    void updateDelayTime(uint32_t n);
+    void updateDelayTime();
     // One read of `buffer` into out, crossfading times while requested.
     void readBuffer(LRK0047LineBuffer& buffer, double* out, uint32_t n, bool crossfadeTimes);
 

@@ -125,6 +125,7 @@ TEST(Engine, MeterItemsCarryTheTimesAndTheLineBlocks)
     run.set(ids::AOutputGain, -6.0f);
     std::map<std::pair<uint32_t, uint32_t>, std::vector<float>> last;
     auto hub = run.engine->getMeterHub();
+    // B's output meter listens with a slot of 16 values: its items are cut to that capacity.
     for (auto [element, sub] : { std::pair<uint32_t, uint32_t> { DelayTimesReadout, 0 }, { DelayVizA, 0 }, { DelayVizA, 1 },
                                  { AOutputMeter, 0 }, { BOutputMeter, 0 } })
         hub->addListener(element, sub,
@@ -132,7 +133,7 @@ TEST(Engine, MeterItemsCarryTheTimesAndTheLineBlocks)
                              const auto& a = static_cast<const SharedMeterTypes::DataArray<float>&>(d);
                              last[{ element, sub }] = std::vector<float>(a.getValues(), a.getValues() + a.getCount());
                          },
-                         200);
+                         element == BOutputMeter ? 16 : 200);
     std::vector<float> left(200), right(200, 0.0f), ol(200), orr(200);
     for (int b = 0; b < 150; ++b) // past the first echo at 450 ms
     {
@@ -162,5 +163,6 @@ TEST(Engine, MeterItemsCarryTheTimesAndTheLineBlocks)
     }
     ASSERT_GT(lineRms, 1e-6f);
     EXPECT_NEAR(10.0f * std::log10(meterRms / lineRms), -6.0f, 0.01f); // after the A output gain
+    EXPECT_EQ(last[std::make_pair(uint32_t(BOutputMeter), 0u)].size(), 16u);
     EXPECT_FALSE(hub->hasOverflowed());
 }
