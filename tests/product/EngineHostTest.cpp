@@ -39,7 +39,7 @@ TEST(EngineHost, TheDspHostSwitchesToHQAndTheEchoStaysOnTime)
     values[ids::TempoBPM] = 300.0f;
     values[ids::ATime] = 250.0f;
 
-    const std::size_t total = 48000 * 3, first = 1000, second = 96000, hqAt = 24000;
+    const std::size_t total = 48000 * 3, first = 12000, second = 96000, hqAt = 24000; // after the host's first fades
     std::vector<float> outLeft(total, 0.0f);
     for (std::size_t offset = 0; offset < total; offset += block)
     {
