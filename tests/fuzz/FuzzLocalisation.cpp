@@ -9,6 +9,12 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
 namespace
 {
 juce::MemoryBlock gzipOf (const std::uint8_t* data, std::size_t size)
@@ -31,44 +37,59 @@ const nlohmann::json& baseDocument()
 }
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    // The loader reads <Program Files>/Larkspire/v3.11.0/0047_i18n.gz; here Program Files is a
+    // folder of this run's own.
+    const auto folder = std::filesystem::temp_directory_path() / ("lrk-fuzz-i18n-" + std::to_string (::getpid()));
+    std::filesystem::create_directories (folder);
+    ::setenv ("LRK_PROGRAM_FILES_DIR", folder.c_str(), 1);
+    const auto file = QRBLocalisation::localisationFilePath();
+    LRK_FUZZ_CHECK (file.has_value());
+    std::filesystem::create_directories (file->parent_path());
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
         return 0;
     lrk::fuzz::runGuarded ([&] {
-        nlohmann::json table;
+        juce::MemoryBlock fileBytes;
         if (data[0] == 0)
-        {
-            table = parseGzippedJson (data + 1, size - 1);
-        }
+            fileBytes = juce::MemoryBlock (data + 1, size - 1);
         else
+            fileBytes = gzipOf (data + 1, size - 1);
+        const auto table = parseGzippedJson (fileBytes.getData(), fileBytes.getSize());
+
+        nlohmann::json expected = baseDocument();
+        if (table.is_object())
         {
-            const auto packed = gzipOf (data + 1, size - 1);
-            table = parseGzippedJson (packed.getData(), packed.getSize());
+            QRBLocalisation::mergeInto (expected, table);
+            // Every member of the file is now in the document; objects on both sides were merged.
+            for (const auto& [key, value] : table.items())
+            {
+                LRK_FUZZ_CHECK (expected.contains (key));
+                if (! value.is_object())
+                    LRK_FUZZ_CHECK (expected[key] == value);
+            }
+            // Members only the document had stay.
+            for (const auto& [key, value] : baseDocument().items())
+                if (! table.contains (key))
+                    LRK_FUZZ_CHECK (expected[key] == value);
         }
 
-        nlohmann::json document = baseDocument();
-        // The loader leaves the document alone for anything but an object.
-        if (! table.is_object())
-            return;
-        QRBLocalisation::mergeInto (document, table);
-        LRK_FUZZ_CHECK (document.is_object());
-        // Every member of the file is now in the document; objects on both sides were merged.
-        for (const auto& [key, value] : table.items())
+        // The loader through the file: the merged document, or the old one untouched for a file
+        // that is not a gzip stream of a JSON object. Readers of the old value keep it.
+        const auto file = *QRBLocalisation::localisationFilePath();
         {
-            LRK_FUZZ_CHECK (document.contains (key));
-            if (! value.is_object())
-                LRK_FUZZ_CHECK (document[key] == value);
+            std::ofstream out (file, std::ios::binary | std::ios::trunc);
+            out.write (static_cast<const char*> (fileBytes.getData()), static_cast<std::streamsize> (fileBytes.getSize()));
         }
-        // Members only the document had stay.
-        for (const auto& [key, value] : baseDocument().items())
-            if (! table.contains (key))
-                LRK_FUZZ_CHECK (document[key] == value);
-
-        // Publishing keeps readers of the old value valid.
         QRDrawingJSON drawing (baseDocument());
         const auto before = drawing.load();
-        drawing.store (std::make_shared<const nlohmann::json> (std::move (document)));
+        QRBLocalisation::load (drawing);
+        LRK_FUZZ_CHECK (*drawing.load() == expected);
         LRK_FUZZ_CHECK (*before == baseDocument());
     });
     return 0;

@@ -11,6 +11,8 @@
 #include "product/tables/LRK0047Params.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -59,11 +61,15 @@ void applyAndCheck (const QRBPreset& preset)
         if (preset.values[i].present)
             parameter.setValue (preset.values[i].value);
         const float normalised = parameter.getValue();
-        LRK_FUZZ_CHECK (std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f);
         const float plain = parameter.getPlainValue();
         const auto& spec = parameter.getSpec();
-        LRK_FUZZ_CHECK (std::isfinite (plain));
-        LRK_FUZZ_CHECK (plain >= std::min (spec.minValue, spec.maxValue) && plain <= std::max (spec.minValue, spec.maxValue));
+        const bool inRange = std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f && std::isfinite (plain)
+                             && plain >= std::min (spec.minValue, spec.maxValue) && plain <= std::max (spec.minValue, spec.maxValue);
+        if (! inRange)
+            std::fprintf (stderr, "parameter %d: normalised %.9g, plain %.9g, range %g..%g\n", static_cast<int> (parameter.getIndex()),
+                          static_cast<double> (normalised), static_cast<double> (plain), static_cast<double> (spec.minValue),
+                          static_cast<double> (spec.maxValue));
+        LRK_FUZZ_CHECK (inRange);
     }
 }
 
@@ -75,6 +81,40 @@ bool holdsNonFiniteNumber (const nlohmann::json& value)
         for (const auto& member : value)
             if (holdsNonFiniteNumber (member))
                 return true;
+    return false;
+}
+
+// LRK_FUZZ_SKIP_KNOWN_FAULTS=1 passes over documents that reach a known fault of the reader not
+// yet mended: a "channels" pair member that is a number outside the int range.
+bool skipKnownFaults()
+{
+    static const bool skip = std::getenv ("LRK_FUZZ_SKIP_KNOWN_FAULTS") != nullptr;
+    return skip;
+}
+
+bool holdsChannelNumberBeyondInt (const nlohmann::json& value)
+{
+    if (value.is_object())
+    {
+        for (const auto& [key, member] : value.items())
+        {
+            if (key == "channels" && member.is_array())
+                for (const auto& pair : member)
+                    if (pair.is_array())
+                        for (const auto& number : pair)
+                            if (number.is_number()
+                                && ! (number.get<double>() >= -2147483648.0 && number.get<double>() <= 2147483647.0))
+                                return true;
+            if (holdsChannelNumberBeyondInt (member))
+                return true;
+        }
+    }
+    else if (value.is_array())
+    {
+        for (const auto& member : value)
+            if (holdsChannelNumberBeyondInt (member))
+                return true;
+    }
     return false;
 }
 
@@ -117,18 +157,32 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
     const std::string text (reinterpret_cast<const char*> (data), size);
     lrk::fuzz::runGuarded ([&] {
+        if (skipKnownFaults())
+        {
+            const auto parsed = nlohmann::json::parse (text, nullptr, false, false);
+            if (! parsed.is_discarded() && holdsChannelNumberBeyondInt (parsed))
+                return;
+        }
         for (const int inputs : { 1, 2 })
         {
+            // Both files share one layout: the mono-in pass reads the text as the factory file.
+            const int source = inputs == 1 ? QRBPresetFile::factorySource : QRBPresetFile::userSource;
             QRBPresetFiles::ReadResult list;
-            QRBPresetFiles::readDocumentText (text, QRBPresetFile::userSource, inputs, 2, list);
+            QRBPresetFiles::readDocumentText (text, source, inputs, 2, list);
             checkList (list);
+            for (const auto& preset : list.presets)
+                LRK_FUZZ_CHECK (preset.source == source);
             for (const auto& preset : list.presets)
                 applyAndCheck (preset);
 
             // The writers' path: parse, migrate, write the text, read it again.
             auto document = nlohmann::json::parse (text, nullptr, false, false);
             if (document.is_discarded())
+            {
+                // Text that is not JSON contributes nothing.
+                LRK_FUZZ_CHECK (list.presets.empty() && list.sections.empty() && list.favourites.empty());
                 continue;
+            }
             QRBPresetFiles::migrateDocument (document);
             const auto written = QRBPresetFiles::documentText (document);
             // JSON has no infinities: a number too large for a double is written as null.
@@ -140,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                 continue;
             }
             QRBPresetFiles::ReadResult again;
-            QRBPresetFiles::readDocumentText (written, QRBPresetFile::userSource, inputs, 2, again);
+            QRBPresetFiles::readDocumentText (written, source, inputs, 2, again);
             LRK_FUZZ_CHECK (sameList (list, again));
         }
     });

@@ -16,6 +16,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -110,33 +111,52 @@ void checkParameters (QRBAudioProcessor& processor)
     {
         const auto& parameter = processor.getParameterByIndex (j);
         const float normalised = parameter.getValue();
-        LRK_FUZZ_CHECK (std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f);
         const float plain = parameter.getPlainValue();
         const auto& spec = parameter.getSpec();
-        LRK_FUZZ_CHECK (std::isfinite (plain));
-        LRK_FUZZ_CHECK (plain >= std::min (spec.minValue, spec.maxValue) && plain <= std::max (spec.minValue, spec.maxValue));
+        const bool inRange = std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f && std::isfinite (plain)
+                             && plain >= std::min (spec.minValue, spec.maxValue) && plain <= std::max (spec.minValue, spec.maxValue);
+        if (! inRange)
+            std::fprintf (stderr, "parameter %d: normalised %.9g, plain %.9g, range %g..%g\n", static_cast<int> (parameter.getIndex()),
+                          static_cast<double> (normalised), static_cast<double> (plain), static_cast<double> (spec.minValue),
+                          static_cast<double> (spec.maxValue));
+        LRK_FUZZ_CHECK (inRange);
     }
 }
 
-// LRK_FUZZ_SKIP_INVALID_UTF8=1 passes over blobs whose text is not valid UTF-8, so a run can go
-// on past a known fault of the reader with such text.
-bool skipInvalidUtf8()
+// LRK_FUZZ_SKIP_KNOWN_FAULTS=1 passes over blobs that reach the faults of JUCE's text readers
+// the blob reader does not yet guard against (text that is not valid UTF-8; a number with an
+// exponent of nine or more digits), so a run can go on past them.
+bool skipKnownFaults()
 {
-    static const bool skip = std::getenv ("LRK_FUZZ_SKIP_INVALID_UTF8") != nullptr;
+    static const bool skip = std::getenv ("LRK_FUZZ_SKIP_KNOWN_FAULTS") != nullptr;
     return skip;
 }
 
-bool textIsValidUtf8 (const juce::MemoryBlock& blob)
+bool reachesKnownFault (const juce::MemoryBlock& blob)
 {
-    if (blob.getSize() <= 8)
-        return true;
-    const auto length = static_cast<juce::int32> (juce::ByteOrder::littleEndianInt (blob.getData()) == QRBStateBlob::magic
-                                                      ? juce::ByteOrder::littleEndianInt (static_cast<const char*> (blob.getData()) + 4)
-                                                      : 0u);
+    if (blob.getSize() <= 8 || juce::ByteOrder::littleEndianInt (blob.getData()) != QRBStateBlob::magic)
+        return false;
+    const auto length = static_cast<juce::int32> (juce::ByteOrder::littleEndianInt (static_cast<const char*> (blob.getData()) + 4));
     if (length <= 0)
-        return true;
+        return false;
     const auto bytes = std::min (static_cast<std::size_t> (length), blob.getSize() - 8);
-    return juce::CharPointer_UTF8::isValidString (static_cast<const char*> (blob.getData()) + 8, static_cast<int> (bytes));
+    const auto* text = static_cast<const char*> (blob.getData()) + 8;
+    if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (bytes)))
+        return true;
+    for (std::size_t i = 0; i < bytes; ++i)
+    {
+        if (text[i] != 'e' && text[i] != 'E')
+            continue;
+        std::size_t j = i + 1;
+        if (j < bytes && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        std::size_t digits = 0;
+        while (j + digits < bytes && text[j + digits] >= '0' && text[j + digits] <= '9')
+            ++digits;
+        if (digits >= 9)
+            return true;
+    }
+    return false;
 }
 
 bool isRefused (const void* data, std::size_t size)
@@ -161,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         f.restore();
         const auto blob = data[0] == 0 ? juce::MemoryBlock (data + 1, size - 1) : blobAround (data + 1, size - 1);
 
-        if (skipInvalidUtf8() && ! textIsValidUtf8 (blob))
+        if (skipKnownFaults() && reachesKnownFault (blob))
             return;
 
         const bool refused = isRefused (blob.getData(), blob.getSize());

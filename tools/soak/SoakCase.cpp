@@ -176,7 +176,7 @@ CaseFigures runStreamCase (ModuleLoader& loader, const CaseOptions& options, std
     const auto nominalBlocks = static_cast<std::uint64_t> (std::ceil (options.audioSeconds * options.sampleRate / block));
     const std::uint64_t stateBlock = nominalBlocks / 2;
     const std::uint64_t badBlock = std::max<std::uint64_t> (stateBlock + 1, nominalBlocks * 3 / 4);
-    const auto recoveryLimit = static_cast<std::uint64_t> (std::ceil (options.recoverySeconds * options.sampleRate / block));
+    const auto resetLimit = static_cast<std::uint64_t> (std::ceil (options.resetRecoverySeconds * options.sampleRate / block));
 
     std::atomic<bool> stateRequested { false };
     std::atomic<bool> stateDone { false };
@@ -190,7 +190,7 @@ CaseFigures runStreamCase (ModuleLoader& loader, const CaseOptions& options, std
         const double increment = 2.0 * juce::MathConstants<double>::pi * 220.0 / options.sampleRate;
         std::uint64_t nominal = 0;
         std::uint64_t sinceBad = 0;
-        bool recovered = false;
+        std::uint64_t resetBlock = 0;
         bool afterBad = false;
 
         // JUCE's VST2 wrapper keeps a per-thread flag for parameter changes and allocates its
@@ -242,28 +242,36 @@ CaseFigures runStreamCase (ModuleLoader& loader, const CaseOptions& options, std
             {
                 afterBad = true;
             }
-            else if (afterBad && ! recovered)
+            else if (afterBad)
             {
                 ++sinceBad;
-                if (finite)
+                if (! finite)
                 {
-                    recovered = true;
-                    figures.recoveryBlocks = sinceBad - 1;
-                }
-                else if (sinceBad > recoveryLimit && ! figures.neededReset)
-                {
-                    // The output is still not finite: a host would stop and restart the plug-in.
-                    figures.neededReset = true;
-                    plugin->reset();
-                }
-                else if (sinceBad > recoveryLimit)
-                {
-                    ++figures.nonFiniteBlocks;
+                    // A delay gives the bad samples back a delay time later. The first time, a
+                    // host would stop and restart the plug-in; from then on it has a grace time.
+                    figures.recoveryBlocks = sinceBad;
+                    if (! figures.neededReset)
+                    {
+                        figures.neededReset = true;
+                        resetBlock = sinceBad;
+                        plugin->reset();
+                    }
+                    else if (sinceBad - resetBlock > resetLimit)
+                    {
+                        ++figures.nonFiniteBlocks;
+                    }
                 }
             }
             else if (! finite)
             {
                 ++figures.nonFiniteBlocks;
+                ++figures.nonFiniteBeforeBadBlock;
+            }
+            if (! finite && ! isBad && figures.firstNonFiniteBlock < 0 && (! afterBad || sinceBad - resetBlock > resetLimit))
+            {
+                figures.firstNonFiniteBlock = static_cast<std::int64_t> (figures.blocks - 1);
+                for (std::size_t j = 0; j < parameters.size() && j < figures.valuesAtFirstNonFinite.size(); ++j)
+                    figures.valuesAtFirstNonFinite[j] = parameters[j]->getValue();
             }
 
             playHead.advance (block);

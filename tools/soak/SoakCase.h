@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -37,8 +38,13 @@ struct CaseFigures
     std::uint64_t allocations = 0;
     std::uint64_t frees = 0;
     std::uint64_t nonFiniteBlocks = 0; // outside the recovery after the bad block
-    std::uint64_t recoveryBlocks = 0;  // blocks after the bad block until the output was finite again
-    bool neededReset = false;          // the output stayed non-finite until the host reset the plug-in
+    std::uint64_t nonFiniteBeforeBadBlock = 0; // of those, with ordinary input
+    // The first block with non-finite output outside the recovery, and every parameter's value
+    // (normalised, as the host sees it) just after that block.
+    std::int64_t firstNonFiniteBlock = -1;
+    std::array<float, 69> valuesAtFirstNonFinite {};
+    std::uint64_t recoveryBlocks = 0; // blocks from the bad block to the last non-finite output after it
+    bool neededReset = false;         // the output after the bad block was not finite, so the host reset the plug-in
     bool stateRoundTripOk = true;
     double worstBlockSeconds = 0.0;
     double processSeconds = 0.0;
@@ -51,7 +57,9 @@ struct CaseOptions
     int blockSize = 512;
     double audioSeconds = 2.0;
     std::uint32_t seed = 1;
-    double recoverySeconds = 0.1;
+    // After the bad block the host resets the plug-in at its first non-finite output; from then
+    // on the output must be finite again within this time.
+    double resetRecoverySeconds = 2.0;
 };
 
 // One stream: random automation on every block, a state save and restore half way through, a

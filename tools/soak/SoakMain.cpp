@@ -1,7 +1,9 @@
 // Soak test of the built VST2 module, driven as a host drives it:
-//   lrk_soak [--module PATH] [--seconds S] [--cycles N] [--full] [--seed N] [--hang-seconds S]
+//   lrk_soak [--module PATH] [--seconds S] [--cycles N] [--full] [--seed N] [--rate HZ] [--block N]
+//            [--hang-seconds S]
 // First N instantiate/prepare/process/destroy cycles, then one stream per rate and block size
-// with S seconds of audio (--full: 200 cycles and 60 s). Exit code 0 when every check held.
+// with S seconds of audio (--full: 200 cycles and 60 s); --rate and --block pick one stream.
+// Exit code 0 when every check held.
 #include "tools/soak/MallocCounter.h"
 #include "tools/soak/SoakCase.h"
 
@@ -22,6 +24,8 @@ struct Options
     int cycles = 40;
     std::uint32_t seed = 1;
     double hangSeconds = 120.0;
+    double onlyRate = 0.0; // 0: every rate
+    int onlyBlock = 0;     // 0: every block size
 };
 
 bool parseOptions (int argc, char* argv[], Options& options)
@@ -46,6 +50,10 @@ bool parseOptions (int argc, char* argv[], Options& options)
             options.cycles = value.getIntValue();
         else if (arg == "--seed")
             options.seed = static_cast<std::uint32_t> (value.getLargeIntValue());
+        else if (arg == "--rate")
+            options.onlyRate = value.getDoubleValue();
+        else if (arg == "--block")
+            options.onlyBlock = value.getIntValue();
         else if (arg == "--hang-seconds")
             options.hangSeconds = value.getDoubleValue();
         else
@@ -99,7 +107,7 @@ int main (int argc, char* argv[])
     Options options;
     if (! parseOptions (argc, argv, options))
     {
-        std::cerr << "usage: lrk_soak [--module PATH] [--seconds S] [--cycles N] [--full] [--seed N] [--hang-seconds S]\n";
+        std::cerr << "usage: lrk_soak [--module PATH] [--seconds S] [--cycles N] [--full] [--seed N] [--rate HZ] [--block N] [--hang-seconds S]\n";
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI juceRuntime;
@@ -143,6 +151,8 @@ int main (int argc, char* argv[])
     {
         for (const int block : { 1, 17, 64, 512, 4096 })
         {
+            if ((options.onlyRate > 0.0 && rate != options.onlyRate) || (options.onlyBlock > 0 && block != options.onlyBlock))
+                continue;
             lrk::soak::CaseOptions caseOptions;
             caseOptions.sampleRate = rate;
             caseOptions.blockSize = block;
@@ -156,13 +166,23 @@ int main (int argc, char* argv[])
             worstBlock = std::max (worstBlock, f.worstBlockSeconds);
             worstRatio = std::max (worstRatio, f.worstBlockSeconds / blockSeconds);
             std::printf ("%6.0f Hz block %4d: %8llu blocks, worst %.3f ms (%.2f x block), mean %.2f us, realtime x%.0f, "
-                         "recovery %llu blocks%s, peak %.2f, allocs %llu, frees %llu%s%s\n",
+                         "non-finite after the bad block for %.3f s%s, peak %.2f, allocs %llu, frees %llu%s%s\n",
                          rate, block, static_cast<unsigned long long> (f.blocks), f.worstBlockSeconds * 1000.0,
                          f.worstBlockSeconds / blockSeconds, f.blocks != 0 ? f.processSeconds / static_cast<double> (f.blocks) * 1.0e6 : 0.0,
                          f.processSeconds > 0.0 ? static_cast<double> (f.frames) / rate / f.processSeconds : 0.0,
-                         static_cast<unsigned long long> (f.recoveryBlocks), f.neededReset ? " (after a reset)" : "", f.peak,
+                         static_cast<double> (f.recoveryBlocks) * block / rate,
+                         f.neededReset ? " (host reset)" : "", f.peak,
                          static_cast<unsigned long long> (f.allocations), static_cast<unsigned long long> (f.frees),
                          failure.empty() ? "" : "  FAIL: ", failure.c_str());
+            if (f.firstNonFiniteBlock >= 0)
+            {
+                std::printf ("    %llu of them with ordinary input; first at block %lld (%.3f s), parameters then:",
+                             static_cast<unsigned long long> (f.nonFiniteBeforeBadBlock), static_cast<long long> (f.firstNonFiniteBlock),
+                             static_cast<double> (f.firstNonFiniteBlock) * block / rate);
+                for (std::size_t j = 0; j < f.valuesAtFirstNonFinite.size(); ++j)
+                    std::printf (" %zu=%.4g", j, static_cast<double> (f.valuesAtFirstNonFinite[j]));
+                std::printf ("\n");
+            }
             std::fflush (stdout);
             if (! failure.empty())
                 ++failures;
