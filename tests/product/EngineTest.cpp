@@ -166,3 +166,22 @@ TEST(Engine, MeterItemsCarryTheTimesAndTheLineBlocks)
     EXPECT_EQ(last[std::make_pair(uint32_t(BOutputMeter), 0u)].size(), 16u);
     EXPECT_FALSE(hub->hasOverflowed());
 }
+
+TEST(Engine, ResetEmptiesTheLinesAndTheLoop)
+{
+    EngineRun run(44100.0, 256);
+    run.plainDelay(100.0f);
+    run.set(ids::TempoMode, 1.0f);
+    run.set(ids::TempoBPM, 300.0f);
+    run.set(ids::ATime, 250.0f);
+    std::vector<float> left(256 * 40, 0.0f), right(left.size(), 0.0f), outLeft, outRight;
+    left[10] = 0.5f;
+    run.render(left, right, outLeft, outRight, 256);
+    ASSERT_GT(std::abs(outLeft[10 + 4 * 2205]), 1e-3f);
+    run.engine->reset();
+    EXPECT_FALSE(run.engine->isInBlock());
+    std::vector<float> silence(left.size(), 0.0f);
+    run.render(silence, silence, outLeft, outRight, 256);
+    for (std::size_t i = 0; i < outLeft.size(); ++i)
+        ASSERT_EQ(outLeft[i], 0.0f) << i;
+}
