@@ -3,6 +3,8 @@
 #include "vector/avx2fma/Avx2SharedKernels.h"
 
 #include "vector/avx2fma/Avx2Complex.h"
+#include "vector/avx2fma/Avx2Elementwise.h"
+#include "vector/avx2fma/Avx2Lookups.h"
 
 namespace
 {
@@ -66,5 +68,25 @@ void interleavedComplexMultiplyF32(const float* a, const float* b, float* out, u
 void interleavedComplexMultiplyF64(const double* a, const double* b, double* out, uint32_t count) { interleavedMultiplyArrays<double, false>(a, b, out, count); }
 void interleavedComplexMultiplyAccumulateF32(const float* a, const float* b, float* acc, uint32_t count) { interleavedMultiplyArrays<float, true>(a, b, acc, count); }
 void interleavedComplexMultiplyAccumulateF64(const double* a, const double* b, double* acc, uint32_t count) { interleavedMultiplyArrays<double, true>(a, b, acc, count); }
+void absF32(const float* in, float* out, uint32_t n) { absArray<F32x8>(in, out, n); }
+void absF64(const double* in, double* out, uint32_t n) { absArray<F64x4>(in, out, n); }
+void copySignF32(const float* a, const float* b, float* out, uint32_t n) { copySignArrays<F32x8>(a, b, out, n); }
+void copySignF64(const double* a, const double* b, double* out, uint32_t n) { copySignArrays<F64x4>(a, b, out, n); }
+void floorF32(const float* in, float* out, uint32_t n) { floorArray<F32x8>(in, out, n); }
+void floorF64(const double* in, double* out, uint32_t n) { floorArray<F64x4>(in, out, n); }
+void fractionF32(const float* in, float* out, uint32_t n) { fractionArray<F32x8>(in, out, n); }
+void fractionF64(const double* in, double* out, uint32_t n) { fractionArray<F64x4>(in, out, n); }
+void maxMagnitudeF32(const float* a, const float* b, float* out, uint32_t n) { maxMagnitudeArrays<F32x8>(a, b, out, n); }
+void maxMagnitudeF64(const double* a, const double* b, double* out, uint32_t n) { maxMagnitudeArrays<F64x4>(a, b, out, n); }
+void splitSignF32(const float* in, float* pos, float* neg, uint32_t n, bool magnitude) { splitSignArray<F32x8>(in, pos, neg, n, magnitude); }
+void splitSignF64(const double* in, double* pos, double* neg, uint32_t n, bool magnitude) { splitSignArray<F64x4>(in, pos, neg, n, magnitude); }
+void unitTriangleF32(const float* in, float* out, uint32_t n) { unitTriangleArray<F32x8>(in, out, n); }
+void unitTriangleF64(const double* in, double* out, uint32_t n) { unitTriangleArray<F64x4>(in, out, n); }
+void complexToSplitF32(const float* src, float* re, float* im, uint32_t n) { splitPairs(src, re, im, n); }
+void complexToSplitF64(const double* src, double* re, double* im, uint32_t n) { splitPairs(src, re, im, n); }
+void triangleF32(const float* in, float a, float b, float* out, uint32_t n) { triangleArray<F32x8>(in, a, b, out, n); }
+void triangleF64(const double* in, double a, double b, double* out, uint32_t n) { triangleArray<F64x4>(in, a, b, out, n); }
+void quadraticBlocksF32(const float* t, const float* p, float* out, int32_t m) { quadraticBlocks(t, p, out, m); }
+void quadraticBlocksF64(const double* t, const double* p, double* out, int32_t m) { quadraticBlocks(t, p, out, m); }
 // clang-format on
 } // namespace lrk_avx2_shared

@@ -115,10 +115,10 @@ void LRKAVX2FMA::divideF64(const double* a, const double* b, double* out, uint32
 void LRKAVX2FMA::divideF32(const float* a, const float* b, float* out, uint32_t n) { divideArrays<Rf>(a, b, out, n); }
 void LRKAVX2FMA::maxF64(const double* a, const double* b, double* out, uint32_t n) { maxArrays<Rd>(a, b, out, n); }
 void LRKAVX2FMA::maxF32(const float* a, const float* b, float* out, uint32_t n) { maxArrays<Rf>(a, b, out, n); }
-void LRKAVX2FMA::copySignF64(const double* a, const double* b, double* out, uint32_t n) { copySignArrays<Rd>(a, b, out, n); }
-void LRKAVX2FMA::copySignF32(const float* a, const float* b, float* out, uint32_t n) { copySignArrays<Rf>(a, b, out, n); }
-void LRKAVX2FMA::maxMagnitudeF64(const double* a, const double* b, double* out, uint32_t n) { maxMagnitudeArrays<Rd>(a, b, out, n); }
-void LRKAVX2FMA::maxMagnitudeF32(const float* a, const float* b, float* out, uint32_t n) { maxMagnitudeArrays<Rf>(a, b, out, n); }
+void LRKAVX2FMA::copySignF64(const double* a, const double* b, double* out, uint32_t n) { lrk_avx2_shared::copySignF64(a, b, out, n); }
+void LRKAVX2FMA::copySignF32(const float* a, const float* b, float* out, uint32_t n) { lrk_avx2_shared::copySignF32(a, b, out, n); }
+void LRKAVX2FMA::maxMagnitudeF64(const double* a, const double* b, double* out, uint32_t n) { lrk_avx2_shared::maxMagnitudeF64(a, b, out, n); }
+void LRKAVX2FMA::maxMagnitudeF32(const float* a, const float* b, float* out, uint32_t n) { lrk_avx2_shared::maxMagnitudeF32(a, b, out, n); }
 void LRKAVX2FMA::complexAddF64(const double* aRe, const double* aIm, const double* bRe, const double* bIm, double* outRe, double* outIm, uint32_t n) { complexAddArrays<Rd>(aRe, aIm, bRe, bIm, outRe, outIm, n); }
 void LRKAVX2FMA::complexAddF32(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* outRe, float* outIm, uint32_t n) { complexAddArrays<Rf>(aRe, aIm, bRe, bIm, outRe, outIm, n); }
 
@@ -165,14 +165,14 @@ void LRKAVX2FMA::multiplyIntByRealF64(const int32_t* a, const double* b, int32_t
 void LRKAVX2FMA::multiplyIntByRealF32(const int32_t* a, const float* b, int32_t* out, uint32_t n) { multiplyIntByRealArray(a, b, out, n); }
 
 // ---- Unary, rounding and shaping ----
-void LRKAVX2FMA::absF64(const double* in, double* out, uint32_t n) { absArray<Rd>(in, out, n); }
-void LRKAVX2FMA::absF32(const float* in, float* out, uint32_t n) { absArray<Rf>(in, out, n); }
+void LRKAVX2FMA::absF64(const double* in, double* out, uint32_t n) { lrk_avx2_shared::absF64(in, out, n); }
+void LRKAVX2FMA::absF32(const float* in, float* out, uint32_t n) { lrk_avx2_shared::absF32(in, out, n); }
 void LRKAVX2FMA::clipF64(const double* in, double lo, double hi, double* out, uint32_t n) { clipArray<Rd, 4>(in, lo, hi, out, n); }
 void LRKAVX2FMA::clipF32(const float* in, float lo, float hi, float* out, uint32_t n) { clipArray<Rf, 4>(in, lo, hi, out, n); }
-void LRKAVX2FMA::floorF64(const double* in, double* out, uint32_t n) { floorArray<Rd>(in, out, n); }
-void LRKAVX2FMA::floorF32(const float* in, float* out, uint32_t n) { floorArray<Rf>(in, out, n); }
-void LRKAVX2FMA::fractionF64(const double* in, double* out, uint32_t n) { fractionArray<Rd>(in, out, n); }
-void LRKAVX2FMA::fractionF32(const float* in, float* out, uint32_t n) { fractionArray<Rf>(in, out, n); }
+void LRKAVX2FMA::floorF64(const double* in, double* out, uint32_t n) { lrk_avx2_shared::floorF64(in, out, n); }
+void LRKAVX2FMA::floorF32(const float* in, float* out, uint32_t n) { lrk_avx2_shared::floorF32(in, out, n); }
+void LRKAVX2FMA::fractionF64(const double* in, double* out, uint32_t n) { lrk_avx2_shared::fractionF64(in, out, n); }
+void LRKAVX2FMA::fractionF32(const float* in, float* out, uint32_t n) { lrk_avx2_shared::fractionF32(in, out, n); }
 void LRKAVX2FMA::negateF64(const double* in, double* out, uint32_t n) { negateArray<Rd>(in, out, n); }
 void LRKAVX2FMA::negateF32(const float* in, float* out, uint32_t n) { negateArray<Rf>(in, out, n); }
 void LRKAVX2FMA::polynomialF64(const double* in, const double* c, uint32_t terms, double* out, uint32_t n) { polynomialArray<Rd>(in, c, terms, out, n); }
@@ -183,14 +183,14 @@ void LRKAVX2FMA::squareF64(const double* in, double* out, uint32_t n) { squareAr
 void LRKAVX2FMA::squareF32(const float* in, float* out, uint32_t n) { squareArray<Rf>(in, out, n); }
 void LRKAVX2FMA::squareInPlaceF64(double* x, uint32_t n) { squareArray<Rd>(x, x, n); }
 void LRKAVX2FMA::squareInPlaceF32(float* x, uint32_t n) { squareArray<Rf>(x, x, n); }
-void LRKAVX2FMA::splitSignF64(const double* in, double* pos, double* neg, uint32_t n, bool magnitude) { splitSignArray<Rd>(in, pos, neg, n, magnitude); }
-void LRKAVX2FMA::splitSignF32(const float* in, float* pos, float* neg, uint32_t n, bool magnitude) { splitSignArray<Rf>(in, pos, neg, n, magnitude); }
+void LRKAVX2FMA::splitSignF64(const double* in, double* pos, double* neg, uint32_t n, bool magnitude) { lrk_avx2_shared::splitSignF64(in, pos, neg, n, magnitude); }
+void LRKAVX2FMA::splitSignF32(const float* in, float* pos, float* neg, uint32_t n, bool magnitude) { lrk_avx2_shared::splitSignF32(in, pos, neg, n, magnitude); }
 void LRKAVX2FMA::thresholdSignF64(const double* in, double thr, double v, double* out, uint32_t n) { thresholdSignArray<Rd>(in, thr, v, out, n); }
 void LRKAVX2FMA::thresholdSignF32(const float* in, float thr, float v, float* out, uint32_t n) { thresholdSignArray<Rf>(in, thr, v, out, n); }
-void LRKAVX2FMA::triangleF64(const double* in, double a, double b, double* out, uint32_t n) { triangleArray<Rd>(in, a, b, out, n); }
-void LRKAVX2FMA::triangleF32(const float* in, float a, float b, float* out, uint32_t n) { triangleArray<Rf>(in, a, b, out, n); }
-void LRKAVX2FMA::unitTriangleF64(const double* in, double* out, uint32_t n) { unitTriangleArray<Rd>(in, out, n); }
-void LRKAVX2FMA::unitTriangleF32(const float* in, float* out, uint32_t n) { unitTriangleArray<Rf>(in, out, n); }
+void LRKAVX2FMA::triangleF64(const double* in, double a, double b, double* out, uint32_t n) { lrk_avx2_shared::triangleF64(in, a, b, out, n); }
+void LRKAVX2FMA::triangleF32(const float* in, float a, float b, float* out, uint32_t n) { lrk_avx2_shared::triangleF32(in, a, b, out, n); }
+void LRKAVX2FMA::unitTriangleF64(const double* in, double* out, uint32_t n) { lrk_avx2_shared::unitTriangleF64(in, out, n); }
+void LRKAVX2FMA::unitTriangleF32(const float* in, float* out, uint32_t n) { lrk_avx2_shared::unitTriangleF32(in, out, n); }
 
 // ---- Data movement and index sort ----
 void LRKAVX2FMA::zeroF64(double* out, uint32_t n) { fillArray<Rd>(out, 0.0, n); }
@@ -199,8 +199,8 @@ void LRKAVX2FMA::fillF64(double* out, double value, uint32_t n) { fillArray<Rd>(
 void LRKAVX2FMA::fillF32(float* out, float value, uint32_t n) { fillArray<Rf>(out, value, n); }
 void LRKAVX2FMA::deinterleaveF64(const double* src, double* first, double* second, uint32_t n) { deinterleaveArray(src, first, second, n); }
 void LRKAVX2FMA::deinterleaveF32(const float* src, float* first, float* second, uint32_t n) { deinterleaveArray(src, first, second, n); }
-void LRKAVX2FMA::complexToSplitF64(const double* src, double* re, double* im, uint32_t n) { splitPairs(src, re, im, n); }
-void LRKAVX2FMA::complexToSplitF32(const float* src, float* re, float* im, uint32_t n) { splitPairs(src, re, im, n); }
+void LRKAVX2FMA::complexToSplitF64(const double* src, double* re, double* im, uint32_t n) { lrk_avx2_shared::complexToSplitF64(src, re, im, n); }
+void LRKAVX2FMA::complexToSplitF32(const float* src, float* re, float* im, uint32_t n) { lrk_avx2_shared::complexToSplitF32(src, re, im, n); }
 void LRKAVX2FMA::swapF64(double* a, double* b, uint32_t n) { swapArrays(a, b, n); }
 void LRKAVX2FMA::swapF32(float* a, float* b, uint32_t n) { swapArrays(a, b, n); }
 void LRKAVX2FMA::argsortF64(const double* values, int32_t* indices, uint32_t n, bool ascending) { sortIndices(values, indices, n, ascending); }
@@ -260,10 +260,10 @@ void LRKAVX2FMA::tableLookupExtrapolateF32(const float* in, float scale, float o
 }
 
 // clang-format off
-void LRKAVX2FMA::quadraticInterpolateAlignedF64(const double* t, const double* p, double* out, int32_t m) { quadraticBlocks(t, p, out, m); }
-void LRKAVX2FMA::quadraticInterpolateUnalignedF64(const double* t, const double* p, double* out, int32_t m) { quadraticBlocks(t, p, out, m); }
-void LRKAVX2FMA::quadraticInterpolateAlignedF32(const float* t, const float* p, float* out, int32_t m) { quadraticBlocks(t, p, out, m); }
-void LRKAVX2FMA::quadraticInterpolateUnalignedF32(const float* t, const float* p, float* out, int32_t m) { quadraticBlocks(t, p, out, m); }
+void LRKAVX2FMA::quadraticInterpolateAlignedF64(const double* t, const double* p, double* out, int32_t m) { lrk_avx2_shared::quadraticBlocksF64(t, p, out, m); }
+void LRKAVX2FMA::quadraticInterpolateUnalignedF64(const double* t, const double* p, double* out, int32_t m) { lrk_avx2_shared::quadraticBlocksF64(t, p, out, m); }
+void LRKAVX2FMA::quadraticInterpolateAlignedF32(const float* t, const float* p, float* out, int32_t m) { lrk_avx2_shared::quadraticBlocksF32(t, p, out, m); }
+void LRKAVX2FMA::quadraticInterpolateUnalignedF32(const float* t, const float* p, float* out, int32_t m) { lrk_avx2_shared::quadraticBlocksF32(t, p, out, m); }
 void LRKAVX2FMA::quadraticInterpolateF64(const double* t, const double* p, double* out, uint32_t n)
 {
     quadraticArray(t, p, out, n, [&](const double* a, const double* b, double* c, int32_t m) { aligned32(a, b, c) ? quadraticInterpolateAlignedF64(a, b, c, m) : quadraticInterpolateUnalignedF64(a, b, c, m); });
