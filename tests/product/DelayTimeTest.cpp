@@ -119,3 +119,20 @@ TEST(DelayTime, SamplesFollowTheGridFractionTheTempoAndTheRate)
     s[ids::ABTimeSync].value = 0.0f;
     EXPECT_NEAR(times::compute(s, 0.0, 48000.0).bSamples, 0.25 * 19200.0, 1e-2);
 }
+
+TEST(DelayTime, TheGridSwitchesChooseTheDivisionsOfEachLine)
+{
+    auto s = defaults();
+    s[ids::TempoMode].value = 1.0f;
+    s[ids::TempoBPM].value = 120.0f;
+    s[ids::ABTimeSync].value = 100.0f;
+    s[ids::AQuantize32nd + 3].value = 1.0f; // A: 1/4 and 1/2 beat
+    s[ids::AQuantize32nd + 6].value = 1.0f;
+    s[ids::BQuantize32nd + 4].value = 1.0f; // B: 1/3 beat only
+    s[ids::ATime].value = 375.0f;           // A's midpoint
+    s[ids::BTime].value = 900.0f;
+    const auto t = times::compute(s, 0.0, 44100.0);
+    EXPECT_NEAR(t.aSamples, 0.25f * 22050.0f, 1e-2f);
+    EXPECT_NEAR(t.bSamples, 22050.0f / 3.0f, 1e-2f);
+    EXPECT_NEAR(t.thirtySecondSamples, 22050.0f / 8.0f, 1e-3f);
+}
