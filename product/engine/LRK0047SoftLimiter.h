@@ -7,8 +7,9 @@
 
 // Soft limiter of the feedback path: a per-channel gain that follows atan(k v) / (k v) of the
 // signal's magnitude v, falling with a 1.75 ms and rising with a 37 ms time constant (10 % of a
-// step left after that time). At steady state a level x comes out as atan(k x) / k, which never
-// exceeds pi / (2 k), about 0.708; small signals pass unchanged. Audio thread, no allocation.
+// step left after that time), and never above atan(k v) / (k v) itself. At steady state a level
+// x comes out as atan(k x) / k; no output exceeds pi / (2 k), about 0.708, not even a single
+// loud sample; small signals pass unchanged. Audio thread, no allocation.
 class LRK0047SoftLimiter
 {
 public:
@@ -33,7 +34,10 @@ public:
             const double v = std::max(std::abs(x[i]), floorLevel);
             const double t = std::atan(k * v) / (k * v);
             state = state > t ? t + (state - t) * a : t + (state - t) * r;
-            x[i] *= state;
+            // While the gain is still falling toward t, t itself caps it: a transient shorter
+            // than the attack would otherwise pass at almost full level and grow on every
+            // pass of a loop with a gain above 1.
+            x[i] *= std::min(state, t);
         }
         states[channel] = state;
     }

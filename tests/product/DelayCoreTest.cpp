@@ -25,14 +25,17 @@ TEST(DelayCore, SoftLimiterSettlesOnTheArcTangentAndNeverPassesItsCeiling)
         EXPECT_NEAR(x.back(), r.expected, 1e-6 * std::max(1.0, r.expected)) << r.level;
     }
     EXPECT_NEAR(std::atan(k) / k, 0.517, 1e-3);
-    // Held levels from -20 to +40 dB, each for 50 ms: once settled none comes out above the ceiling.
+    // Held levels from -20 to +40 dB and single clicks up to +60 dB: nothing comes out above the
+    // ceiling, not even during the attack.
     LRK0047SoftLimiter limiter(48000.0, 1);
-    for (double db = -20.0; db <= 40.0; db += 5.0)
+    for (double db = -20.0; db <= 60.0; db += 5.0)
     {
-        std::vector<double> x(2400, std::pow(10.0, db / 20.0));
+        const double level = std::pow(10.0, db / 20.0);
+        std::vector<double> x(2400, db <= 40.0 ? level : 0.0);
+        x[1200] = -level;
         limiter.process(x.data(), 0, uint32_t(x.size()));
-        for (std::size_t i = 480; i < x.size(); ++i)
-            ASSERT_LE(x[i], ceiling) << db << " dB, sample " << i;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            ASSERT_LE(std::abs(x[i]), ceiling) << db << " dB, sample " << i;
     }
 }
 

@@ -102,29 +102,35 @@ TEST(EngineEcho, BothLinesDecayAlikeWhateverTheirTimes)
 
 TEST(EngineEcho, TwiceTheFeedbackStaysBoundedAndFinite)
 {
-    EngineRun run(48000.0, 512);
-    run.plainDelay(200.0f);
-    quarterBeatAt300(run);
-    run.set(ids::PingPong, 2.0f);
-    std::vector<float> left(48000 * 3), right(left.size(), 0.0f), outLeft, outRight;
-    uint32_t noise = 1;
-    for (std::size_t i = 0; i < 4800; ++i)
+    // A noise burst, and single-sample clicks alone: a click is shorter than the limiter's attack.
+    for (bool noiseBurst : { true, false })
     {
-        noise = noise * 1664525u + 1013904223u;
-        left[i] = float(int32_t(noise)) / 2147483648.0f;
+        EngineRun run(48000.0, 512);
+        run.plainDelay(200.0f);
+        quarterBeatAt300(run);
+        run.set(ids::PingPong, 2.0f);
+        std::vector<float> left(48000 * 3, 0.0f), right(left.size(), 0.0f), outLeft, outRight;
+        uint32_t noise = 1;
+        for (std::size_t i = 0; noiseBurst && i < 4800; ++i)
+        {
+            noise = noise * 1664525u + 1013904223u;
+            left[i] = float(int32_t(noise)) / 2147483648.0f;
+        }
+        for (std::size_t i = 6000; i < 24000; i += 1777)
+            right[i] = 1.0f;
+        run.render(left, right, outLeft, outRight, 512);
+        // Once the input has stopped, the limiter holds the loop: no second grows past the last.
+        float peaks[3] = {};
+        for (std::size_t i = 0; i < outLeft.size(); ++i)
+        {
+            ASSERT_TRUE(std::isfinite(outLeft[i]) && std::isfinite(outRight[i])) << i;
+            float& p = peaks[i / 48000];
+            p = std::max({ p, std::abs(outLeft[i]), std::abs(outRight[i]) });
+        }
+        EXPECT_LT(peaks[2], 1.5f) << noiseBurst;
+        EXPECT_LE(peaks[2], peaks[1] * 1.01f) << noiseBurst;
+        EXPECT_GT(peaks[2], 0.1f) << noiseBurst; // still ringing
     }
-    run.render(left, right, outLeft, outRight, 512);
-    // Once the input has stopped, the limiter holds the loop: every second looks like the last.
-    float peaks[3] = {};
-    for (std::size_t i = 0; i < outLeft.size(); ++i)
-    {
-        ASSERT_TRUE(std::isfinite(outLeft[i]) && std::isfinite(outRight[i])) << i;
-        float& p = peaks[i / 48000];
-        p = std::max({ p, std::abs(outLeft[i]), std::abs(outRight[i]) });
-    }
-    EXPECT_LT(peaks[2], 1.5f);
-    EXPECT_LE(peaks[2], peaks[1] * 1.01f);
-    EXPECT_GT(std::abs(outLeft[outLeft.size() - 1200]) + std::abs(outLeft[outLeft.size() - 1100]), 0.0f); // still ringing
 }
 
 TEST(EngineEcho, PingPongAlternatesBetweenTheLines)
