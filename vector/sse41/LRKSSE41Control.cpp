@@ -44,39 +44,48 @@ void swapArrays(T* a, T* b, uint32_t count)
     }
 }
 
-// Four pairs per pass by shuffles (bits copied unchanged, NaN payloads included), then single pairs.
-void splitPairs(const float* src, float* first, float* second, uint32_t pairs)
+// Four pairs per pass by shuffles (bits copied unchanged, NaN payloads included), two passes to a
+// loop turn, then single pairs.
+template <typename T, typename Pass>
+void splitPairsWith(const T* src, T* first, T* second, uint32_t pairs, Pass pass)
 {
-    const uint32_t n = pairs - pairs % 4;
-    for (uint32_t i = 0; i < n; i += 4)
+    const size_t n = pairs - pairs % 4;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
     {
-        const __m128 lo = _mm_loadu_ps(src + 2 * i);
-        const __m128 hi = _mm_loadu_ps(src + 2 * i + 4);
-        _mm_storeu_ps(first + i, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
-        _mm_storeu_ps(second + i, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
+        pass(i);
+        pass(i + 4);
     }
-    for (uint32_t k = n; k < pairs; ++k)
+    if (i < n)
+        pass(i);
+    for (size_t k = n; k < pairs; ++k)
     {
         first[k] = src[2 * k];
         second[k] = src[2 * k + 1];
     }
 }
 
+void splitPairs(const float* src, float* first, float* second, uint32_t pairs)
+{
+    splitPairsWith(src, first, second, pairs, [&](size_t i) {
+        const __m128 lo = _mm_loadu_ps(src + 2 * i);
+        const __m128 hi = _mm_loadu_ps(src + 2 * i + 4);
+        _mm_storeu_ps(first + i, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(second + i, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
+    });
+}
+
 void splitPairs(const double* src, double* first, double* second, uint32_t pairs)
 {
-    const uint32_t n = pairs - pairs % 4;
-    for (uint32_t i = 0; i < n; i += 2)
-    {
-        const __m128d p0 = _mm_loadu_pd(src + 2 * i);
-        const __m128d p1 = _mm_loadu_pd(src + 2 * i + 2);
-        _mm_storeu_pd(first + i, _mm_unpacklo_pd(p0, p1));
-        _mm_storeu_pd(second + i, _mm_unpackhi_pd(p0, p1));
-    }
-    for (uint32_t k = n; k < pairs; ++k)
-    {
-        first[k] = src[2 * k];
-        second[k] = src[2 * k + 1];
-    }
+    splitPairsWith(src, first, second, pairs, [&](size_t i) {
+        for (size_t r = i; r < i + 4; r += 2)
+        {
+            const __m128d p0 = _mm_loadu_pd(src + 2 * r);
+            const __m128d p1 = _mm_loadu_pd(src + 2 * r + 2);
+            _mm_storeu_pd(first + r, _mm_unpacklo_pd(p0, p1));
+            _mm_storeu_pd(second + r, _mm_unpackhi_pd(p0, p1));
+        }
+    });
 }
 
 template <typename Vec, typename Scalar>
