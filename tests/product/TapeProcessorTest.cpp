@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <numbers>
 #include <vector>
 
@@ -191,5 +193,32 @@ TEST(TapeProcessor, HqSaturationAliasesLess)
             alias += powerAt(v, f, rate);
         aliasDb[hq] = 10.0 * std::log10(alias / powerAt(v, f0, rate));
     }
-    EXPECT_LT(aliasDb[1], aliasDb[0] - 10.0) << aliasDb[0] << " " << aliasDb[1];
+    EXPECT_LT(aliasDb[1], aliasDb[0] - 30.0) << aliasDb[0] << " " << aliasDb[1];
+    RecordProperty("aliasNormalDb", std::to_string(aliasDb[0]));
+    RecordProperty("aliasHqDb", std::to_string(aliasDb[1]));
+}
+
+TEST(TapeProcessor, LimiterBoundHoldsAtSteadyState)
+{
+    // A held level well above the threshold: the softened level times the gain overshoots while
+    // the gain falls, and sits on the threshold once it has settled.
+    const double rate = 48000.0, k = LRK0047TapeProcessor::limiterSoftScale;
+    LRKLevelLimiter limiter(1, block, rate);
+    LRK0047TapeProcessor::configureLimiter(limiter);
+    for (double level : { 2.5, 4.0, 8.0 })
+    {
+        limiter.setGainState(0, 1.0);
+        const double soft = k * std::atan(level / k);
+        double first = 0.0, last = 0.0;
+        for (uint32_t b = 0; b < uint32_t(rate) / block; ++b)
+        {
+            std::fill(limiter.getWork(0), limiter.getWork(0) + block, level);
+            limiter.computeGainBlock(block);
+            if (b == 0)
+                first = limiter.getWork(0)[0] * soft;
+            last = limiter.getWork(0)[block - 1] * soft;
+        }
+        EXPECT_GT(first, LRK0047TapeProcessor::limiterThreshold * 1.2) << level; // not at onset
+        EXPECT_NEAR(last, LRK0047TapeProcessor::limiterThreshold, 1e-5) << level;
+    }
 }

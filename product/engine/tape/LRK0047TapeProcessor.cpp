@@ -104,12 +104,17 @@ LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rate
             curveFloat[j] = float(LRK0047TapeCurves::saturation[j]);
     }
 
-    limiter.setThreshold(1.659586907437561);
-    limiter.setSoftLevel(true, 6.606934480075964);
-    limiter.setAttackTimes(0.013, 0.00025);
-    limiter.setReleaseTimes(0.295, 0.0025);
+    configureLimiter(limiter);
     // The controls (both marked changed) are applied by the first block, so that an engine
     // built with the tape off starts on the EQ's silent path.
+}
+
+void LRK0047TapeProcessor::configureLimiter(LRKLevelLimiter& l)
+{
+    l.setThreshold(limiterThreshold);
+    l.setSoftLevel(true, limiterSoftScale);
+    l.setAttackTimes(0.013, 0.00025);
+    l.setReleaseTimes(0.295, 0.0025);
 }
 
 void LRK0047TapeProcessor::setParameter(uint32_t key, float value)

@@ -46,6 +46,12 @@ public:
     // Samples the clean path is delayed by to meet the oversampled saturation (0 without HQ).
     uint32_t getOversampledDelayLatency() const { return alignmentLatency; }
 
+    // The tape path's limiter: soft level k atan(x / k), then a gain that brings it to the
+    // threshold once settled (attack 13 ms..0.25 ms, release 295 ms..2.5 ms with the depth).
+    static void configureLimiter(LRKLevelLimiter& limiter);
+    static constexpr double limiterThreshold = 1.659586907437561;
+    static constexpr double limiterSoftScale = 6.606934480075964;
+
     bool isActive() const { return active != 0; }
     uint32_t getOversamplingFactor() const { return oversampling; }
     double getDriveTarget() const { return drive.getTarget(); }
