@@ -9,6 +9,8 @@
 #include "product/tables/LRK0047Params.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace
 {
@@ -35,6 +37,17 @@ juce::AudioProcessorParameter::Category meterCategory (int32_t kind)
         default: return P::otherMeter;
     }
 }
+// The favourite's stored value of parameter j as a plain value, unsnapped and unclamped; none
+// when there is no favourite, it stores nothing for j, or the stored value has no plain form.
+std::optional<float> favouritePlainValue (const LRKChecked<QRBPreset>& favourite, unsigned j)
+{
+    if (! favourite.isValid() || ! (*favourite).values[j].present)
+        return std::nullopt;
+    const float plain = LRK0047Params::fromNormalisedUnclamped (j, (*favourite).values[j].value);
+    if (! std::isfinite (plain))
+        return std::nullopt;
+    return plain;
+}
 } // namespace
 
 juce::AudioProcessor::BusesProperties QRBAudioProcessor::makeBuses()
@@ -48,8 +61,21 @@ juce::AudioProcessor::BusesProperties QRBAudioProcessor::makeBuses()
 QRBAudioProcessor::QRBAudioProcessor()
     : juce::AudioProcessor (makeBuses()), engineFactory (makeEngineFactory()), cpuUsage (std::make_shared<CPUUsage>())
 {
-    pluginState.changed.connect (this, &QRBAudioProcessor::midiMapUpdated);
+    parameterManager.setPresetController (presetController);
+    connectPresetSignals();
+    // The list, the favourite and the current preset exist before the parameters do.
+    presetController->initPresetFiles();
     createParameters();
+}
+
+void QRBAudioProcessor::connectPresetSignals()
+{
+    // A recorded preset load becomes one undo step named by the presets it leaves and selects.
+    presetController->presetChangeStarting.connect (&parameterManager, &QRBParameterManager::beginChangeAction);
+    presetController->presetChangeFinished.connect (&parameterManager, &QRBParameterManager::endChangeAction);
+    presetController->presetUuidChanged.connect (&pluginState, &QRBPluginState::setLastPresetRecorded);
+    presetController->favoriteChanged.connect (this, &QRBAudioProcessor::updateParameterDefaults);
+    pluginState.changed.connect (this, &QRBAudioProcessor::midiMapUpdated);
 }
 
 QRBAudioProcessor::~QRBAudioProcessor()
@@ -60,11 +86,18 @@ QRBAudioProcessor::~QRBAudioProcessor()
 
 void QRBAudioProcessor::createParameters()
 {
+    const auto favourite = presetController->getPreset (presetController->getFavoriteIndex());
     for (unsigned j = 0; j < static_cast<unsigned> (parameterCount); ++j)
     {
         const auto& record = LRK0047Params::parameterSpec (j);
-        // Every parameter starts at its table default.
-        const float start = record.defaultValue;
+        float start = record.defaultValue;
+        if (const auto stored = favouritePlainValue (favourite, j))
+        {
+            // Either bound may be the larger one.
+            const float low = std::min (LRK0047Params::minValue (j), LRK0047Params::maxValue (j));
+            const float high = std::max (LRK0047Params::minValue (j), LRK0047Params::maxValue (j));
+            start = std::clamp (*stored, low, high);
+        }
         auto* parameter = new QRBAudioParameter (juce::String (j), record.versionHint, juce::String::fromUTF8 (record.name),
                                                  record.defaultValue, start);
         parameters[j] = parameter;
@@ -85,6 +118,17 @@ void QRBAudioProcessor::createParameters()
                                                          juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f,
                                                          juce::AudioParameterFloatAttributes().withCategory (meterCategory (meters[k].kind))));
         }
+    }
+}
+
+void QRBAudioProcessor::updateParameterDefaults()
+{
+    const auto favourite = presetController->getPreset (presetController->getFavoriteIndex());
+    for (unsigned j = 0; j < static_cast<unsigned> (parameterCount); ++j)
+    {
+        auto& parameter = *parameters[j];
+        // Not clamped: a host's reset gives exactly what the favourite stores.
+        parameter.setDefaultPlainValue (favouritePlainValue (favourite, j).value_or (parameter.getTableDefault()));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/midi/QRBMidiLearnTable.h"
 #include "core/midi/QRBMidiTypes.h"
+#include "core/parametermanager/QRBParameterManager.h"
+#include "core/presets/QRBPresetController.h"
 #include "core/processor/QRBAudioSettings.h"
 #include "core/processor/QRBCPUUsage.h"
 #include "core/processor/QRBHostData.h"
@@ -29,8 +31,8 @@ class QRBAudioParameterUI;
 class QRBAudioProcessorEditor;
 struct QRDrawingJSON;
 
-// The plug-in instance the format wrapper creates: 69 parameters, the plug-in state, the queues
-// between threads, the CPU-usage record and, from the first prepareToPlay on, the DSP host that
+// The plug-in instance the format wrapper creates: 69 parameters, the plug-in state, undo with its
+// parameter manager, the shared preset store, the queues between threads, the CPU-usage record and, from the first prepareToPlay on, the DSP host that
 // runs the engine. Construction, preparation, state calls and the signal slots run on the
 // message thread (or the host's set-up thread with audio stopped); processBlock and
 // processBlockBypassed on the audio thread, which takes no lock and allocates nothing.
@@ -113,12 +115,20 @@ public:
     // it). Message thread.
     void pushMidiMapToAudioThread (const QRBMidiMap& map);
 
+    // Slot of the preset store's favourite signal: every parameter's default value becomes the
+    // favourite's stored value, or the table default where it stores none. Current values stay.
+    // Message thread.
+    void updateParameterDefaults();
+
     QRBAudioParameter& getParameterByIndex (int index) const { return *parameters.at (static_cast<std::size_t> (index)); }
     QRBAudioParameterUI& getParameterUI (int index) const { return *parameterUIs.at (static_cast<std::size_t> (index)); }
     const std::array<QRBAudioParameter*, parameterCount>& getParameterList() const noexcept { return parameters; }
 
     QRBPluginState& getPluginState() noexcept { return pluginState; }
     QRBUndoManager& getUndoManager() noexcept { return undoManager; }
+    QRBParameterManager& getParameterManager() noexcept { return parameterManager; }
+    // Shared with the editor's preset views.
+    const std::shared_ptr<QRBPresetController>& getPresetController() const noexcept { return presetController; }
     const std::shared_ptr<CPUUsage>& getCPUUsage() const noexcept { return cpuUsage; }
     FunctionQueue<QRBAudioProcessorEditor>& getEditorTimerQueue() noexcept { return editorTimerQueue; }
     FunctionQueue<QRBAudioProcessorEditor>& getEditorRenderQueue() noexcept { return editorRenderQueue; }
@@ -142,6 +152,7 @@ public:
 
 private:
     static BusesProperties makeBuses();
+    void connectPresetSignals();
     void createParameters();
     bool canReuseDSPHost (double sampleRate, int blockSize, int inputs, int outputs) const;
     void applyLayoutToParameters (int inputs, int outputs);
@@ -187,6 +198,8 @@ private:
 
     QRBPluginState pluginState;
     QRBUndoManager undoManager;
+    QRBParameterManager parameterManager { *this, undoManager };
+    std::shared_ptr<QRBPresetController> presetController = std::make_shared<QRBPresetController> (*this);
 
     std::once_flag drawingJsonOnce;
     std::shared_ptr<QRDrawingJSON> drawingJsonHolder;

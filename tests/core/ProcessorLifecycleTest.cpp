@@ -1,6 +1,9 @@
 #include "ProcessorHarness.h"
 
-#include "core/processor/QRBDryEngine.h"
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "core/processor/QRBEngineFactory.h"
 #include "product/tables/LRK0047Params.h"
 
@@ -205,17 +208,84 @@ TEST_F (ProcessorTest, LayoutForcedParametersAreRecomputedAtEveryFullPreparation
     EXPECT_EQ (parameter (33).getPlainValue(), 0.0f);
 }
 
-TEST_F (ProcessorTest, DryAudioPassesThroughTheProductFactory)
+namespace
 {
-    processor->setEngineFactory (makeEngineFactory());
+// The product engine behind the processor, one host block after another; each input channel
+// carries the signal scaled by (channel + 1).
+class ProductEngineTest : public ProcessorTest
+{
+protected:
+    ProductEngineTest() { processor->setEngineFactory (makeEngineFactory()); }
+
+    void setPlain (int index, float plain) { parameter (index).setValue (LRK0047Params::toNormalised (static_cast<unsigned> (index), plain)); }
+
+    // Runs the signal through in blocks of `block` frames; returns the output channels.
+    std::array<std::vector<float>, 2> run (const std::vector<float>& signal, int block)
+    {
+        std::array<std::vector<float>, 2> out { std::vector<float> (signal.size()), std::vector<float> (signal.size()) };
+        juce::MidiBuffer midi;
+        for (std::size_t offset = 0; offset < signal.size(); offset += static_cast<std::size_t> (block))
+        {
+            const int n = static_cast<int> (std::min (signal.size() - offset, static_cast<std::size_t> (block)));
+            juce::AudioBuffer<float> buffer (2, n);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < n; ++i)
+                    buffer.setSample (c, i, static_cast<float> (c + 1) * signal[offset + static_cast<std::size_t> (i)]);
+            processor->processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                std::copy (buffer.getReadPointer (c), buffer.getReadPointer (c) + n, out[static_cast<std::size_t> (c)].begin() + static_cast<long> (offset));
+        }
+        return out;
+    }
+};
+} // namespace
+
+TEST_F (ProductEngineTest, WithTheMixAtZeroTheOutputIsTheDryInput)
+{
     for (int inputs : { 2, 1 })
     {
         prepare (48000.0, 128, inputs);
-        const auto out = processBlock (128);
+        setPlain (18, 0.0f); // Mix, percent
+        std::vector<float> signal (48000);
+        for (std::size_t i = 0; i < signal.size(); ++i)
+            signal[i] = 0.25f * static_cast<float> (std::sin (2.0 * 3.141592653589793 * 1000.0 * static_cast<double> (i) / 48000.0));
+        const auto out = run (signal, 128);
+        // After the host's start-up fade.
         for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 128; i += 17)
-                EXPECT_FLOAT_EQ (out.getSample (c, i), static_cast<float> ((inputs == 1 ? 1 : c + 1) * (i + 1)) / 1000.0f)
+            for (std::size_t i = 24000; i < signal.size(); i += 7)
+                EXPECT_NEAR (out[static_cast<std::size_t> (c)][i], (inputs == 1 ? 1.0f : static_cast<float> (c + 1)) * signal[i], 1e-6f)
                     << inputs << " inputs, channel " << c << " frame " << i;
+    }
+}
+
+TEST_F (ProductEngineTest, AFullyWetImpulseComesBackAtTheDelayTime)
+{
+    prepare (48000.0, 128);
+    setPlain (18, 100.0f); // Mix
+    setPlain (16, 0.0f);   // Feedback
+    setPlain (28, 0.0f);   // FilterOnOff
+    setPlain (3, 0.0f);    // AQuantization
+    setPlain (9, 1.0f);    // TempoMode
+    setPlain (10, 300.0f); // TempoBPM
+    setPlain (2, 250.0f);  // ATime: a quarter of a 300 BPM beat, 50 ms
+    std::vector<float> signal (48000 * 2);
+    const std::size_t at = 24000;
+    signal[at] = 0.5f;
+    const auto out = run (signal, 128);
+    // One echo per channel at 2400 samples, at the level that went in, and nothing else: no dry.
+    for (std::size_t c = 0; c < 2; ++c)
+    {
+        std::size_t peak = 0;
+        double rest = 0.0;
+        for (std::size_t i = 0; i < signal.size(); ++i)
+            if (std::abs (out[c][i]) > std::abs (out[c][peak]))
+                peak = i;
+        for (std::size_t i = 0; i < signal.size(); ++i)
+            if (i != peak)
+                rest = std::max (rest, static_cast<double> (std::abs (out[c][i])));
+        EXPECT_EQ (peak, at + 2400) << "channel " << c;
+        EXPECT_NEAR (out[c][peak], 0.5f * static_cast<float> (c + 1), 1e-6f) << "channel " << c;
+        EXPECT_LT (rest, 1e-6) << "channel " << c;
     }
 }
 
