@@ -38,9 +38,11 @@ if(LRK_QEMU_X86_64)
     endif()
 
     # Haswell has AVX2 and FMA3 but no AVX-512: level 8, LRKAVX2FMA; the AVX-512 suites must skip there.
+    # The guard-page bounds tests run natively only: qemu emulates a scalar fused multiply-add with a
+    # memory operand by a wider load, which faults on the last element before a no-access page.
     if(lrk_qemu_cpu_models MATCHES "Haswell")
         set(lrk_avx2_filter "*/KernelConformance.*:Avx2*:Avx512*:KernelHarness.*:BackendSelection.*:ActiveBackend.*:ScopedNoDenormals.*")
-        set(lrk_avx2_filter "${lrk_avx2_filter}-Reference/*:ActiveBackend.ThisProcessorGradesAsExpected")
+        set(lrk_avx2_filter "${lrk_avx2_filter}-Reference/*:ActiveBackend.ThisProcessorGradesAsExpected:*Bounds.*")
         add_test(NAME vector_tests_qemu_LRKAVX2FMA
                  COMMAND ${LRK_QEMU_X86_64} -cpu Haswell $<TARGET_FILE:vector_tests> --gtest_filter=${lrk_avx2_filter})
         set_tests_properties(vector_tests_qemu_LRKAVX2FMA PROPERTIES
