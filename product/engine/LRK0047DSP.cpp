@@ -234,6 +234,19 @@ void LRK0047DSP::routeInput(uint32_t n)
     }
 }
 
+void LRK0047DSP::silenceNonFinite(uint32_t n)
+{
+    // A NaN or infinity from the host would stay in the loop, the rings and the placers' filter
+    // states for good; it enters as silence instead.
+    for (uint32_t c = 0; c < channelCount; ++c)
+    {
+        float* x = dry[c];
+        for (uint32_t i = 0; i < n; ++i)
+            if (!std::isfinite(x[i]))
+                x[i] = 0.0f;
+    }
+}
+
 void LRK0047DSP::panDry(uint32_t n)
 {
     LRKEasingFloat<float>& position = dryPan[0]->getOwnSmoother();
@@ -272,6 +285,7 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
 
     // 3.-6. Dry copy, input routing, spring.
     dry.copyFrom(input, n);
+    silenceNonFinite(n);
     routeInput(n);
     if (spring->isLoaderPending())
         spring->joinLoader();

@@ -63,6 +63,7 @@ private:
     void computeTimes(bool setTimes);
     void setPlacerParameters();
     void pushMeters(uint32_t element, uint32_t sub, const float* values, uint32_t count);
+    void silenceNonFinite(uint32_t n);
     void routeInput(uint32_t n);
     void panDry(uint32_t n);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -184,4 +185,19 @@ TEST(Engine, ResetEmptiesTheLinesAndTheLoop)
     run.render(silence, silence, outLeft, outRight, 256);
     for (std::size_t i = 0; i < outLeft.size(); ++i)
         ASSERT_EQ(outLeft[i], 0.0f) << i;
+}
+
+TEST(Engine, NonFiniteInputEntersAsSilence)
+{
+    EngineRun run(44100.0, 256);
+    run.set(ids::Feedback, 100.0f);
+    std::vector<float> left(44100 * 2, 0.0f), right(left.size(), 0.0f), outLeft, outRight;
+    left[100] = std::nanf("");
+    right[101] = std::numeric_limits<float>::infinity();
+    left[102] = -std::numeric_limits<float>::infinity();
+    left[30000] = 0.25f; // a later click still repeats
+    run.render(left, right, outLeft, outRight, 256);
+    for (std::size_t i = 0; i < outLeft.size(); ++i)
+        ASSERT_TRUE(std::isfinite(outLeft[i]) && std::isfinite(outRight[i])) << i;
+    EXPECT_GT(std::abs(outLeft[30000 + 19845]), 1e-3f);
 }
