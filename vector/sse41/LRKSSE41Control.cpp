@@ -106,51 +106,72 @@ void mapInt(const int32_t* in, int32_t* out, uint32_t count, Vec vec, Scalar sca
 
 // Biquad sections: y = b0 x + s0; s0 = (b1 x + s1) - a1 y; s1 = b2 x - a2 y. Groups of four
 // sections run sample by sample with their state in registers; a section's output sequence depends
-// only on its input sequence, so this gives exactly the sample-major results.
+// only on its input sequence, so this gives exactly the sample-major results. Within a group the
+// sections are skewed by one sample each (section k works on sample i - k), so the four updates of
+// a loop turn are independent of one another instead of one chain.
+template <typename T>
+inline T biquadSection(const T* c, T& s0, T& s1, T x)
+{
+    const T y = c[0] * x + s0;
+    s0 = (c[1] * x + s1) - c[4] * y;
+    s1 = c[2] * x - c[5] * y;
+    return y;
+}
+
+template <typename T>
+void runBiquadGroup(T* data, uint32_t count, const T* c, T* s)
+{
+    T s00 = s[0], s01 = s[1], s10 = s[2], s11 = s[3], s20 = s[4], s21 = s[5], s30 = s[6], s31 = s[7];
+    if (count < 3)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            T x = biquadSection(c, s00, s01, data[i]);
+            x = biquadSection(c + 6, s10, s11, x);
+            x = biquadSection(c + 12, s20, s21, x);
+            data[i] = biquadSection(c + 18, s30, s31, x);
+        }
+    }
+    else
+    {
+        // y0, y1, y2: outputs of sections 0, 1, 2 waiting for the next section.
+        T y0 = biquadSection(c, s00, s01, data[0]);
+        T y1 = biquadSection(c + 6, s10, s11, y0);
+        y0 = biquadSection(c, s00, s01, data[1]);
+        T y2 = biquadSection(c + 12, s20, s21, y1);
+        y1 = biquadSection(c + 6, s10, s11, y0);
+        y0 = biquadSection(c, s00, s01, data[2]);
+        for (size_t i = 3; i < count; ++i)
+        {
+            const T x = data[i];
+            data[i - 3] = biquadSection(c + 18, s30, s31, y2);
+            y2 = biquadSection(c + 12, s20, s21, y1);
+            y1 = biquadSection(c + 6, s10, s11, y0);
+            y0 = biquadSection(c, s00, s01, x);
+        }
+        data[count - 3] = biquadSection(c + 18, s30, s31, y2);
+        y2 = biquadSection(c + 12, s20, s21, y1);
+        y1 = biquadSection(c + 6, s10, s11, y0);
+        data[count - 2] = biquadSection(c + 18, s30, s31, y2);
+        y2 = biquadSection(c + 12, s20, s21, y1);
+        data[count - 1] = biquadSection(c + 18, s30, s31, y2);
+    }
+    s[0] = s00, s[1] = s01, s[2] = s10, s[3] = s11, s[4] = s20, s[5] = s21, s[6] = s30, s[7] = s31;
+}
+
 template <typename T>
 void runBiquads(T* data, uint32_t count, const T* coefficients, T* state, uint32_t sections)
 {
     uint32_t j = 0;
     for (; j + 4 <= sections; j += 4)
-    {
-        const T* c = coefficients + 6 * j;
-        T* s = state + 2 * j;
-        T s00 = s[0], s01 = s[1], s10 = s[2], s11 = s[3], s20 = s[4], s21 = s[5], s30 = s[6], s31 = s[7];
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            T x = data[i];
-            T y = c[0] * x + s00;
-            s00 = (c[1] * x + s01) - c[4] * y;
-            s01 = c[2] * x - c[5] * y;
-            x = y;
-            y = c[6] * x + s10;
-            s10 = (c[7] * x + s11) - c[10] * y;
-            s11 = c[8] * x - c[11] * y;
-            x = y;
-            y = c[12] * x + s20;
-            s20 = (c[13] * x + s21) - c[16] * y;
-            s21 = c[14] * x - c[17] * y;
-            x = y;
-            y = c[18] * x + s30;
-            s30 = (c[19] * x + s31) - c[22] * y;
-            s31 = c[20] * x - c[23] * y;
-            data[i] = y;
-        }
-        s[0] = s00, s[1] = s01, s[2] = s10, s[3] = s11, s[4] = s20, s[5] = s21, s[6] = s30, s[7] = s31;
-    }
+        runBiquadGroup(data, count, coefficients + 6 * j, state + 2 * j);
     for (; j < sections; ++j)
     {
         const T* c = coefficients + 6 * j;
         T* s = state + 2 * j;
         T s0 = s[0], s1 = s[1];
         for (uint32_t i = 0; i < count; ++i)
-        {
-            const T x = data[i];
-            const T y = c[0] * x + s0;
-            s0 = (c[1] * x + s1) - c[4] * y;
-            s1 = c[2] * x - c[5] * y;
-            data[i] = y;
-        }
+            data[i] = biquadSection(c, s0, s1, data[i]);
         s[0] = s0, s[1] = s1;
     }
 }
