@@ -31,6 +31,11 @@ public:
         const double r = release;
         for (uint32_t i = 0; i < n; ++i)
         {
+            if (!std::isfinite(x[i]))
+            {
+                x[i] = 0.0; // never fed back: it would stay in the loop for good
+                continue;
+            }
             const double v = std::max(std::abs(x[i]), floorLevel);
             const double t = std::atan(k * v) / (k * v);
             state = state > t ? t + (state - t) * a : t + (state - t) * r;

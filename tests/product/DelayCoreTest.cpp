@@ -37,6 +37,13 @@ TEST(DelayCore, SoftLimiterSettlesOnTheArcTangentAndNeverPassesItsCeiling)
         for (std::size_t i = 0; i < x.size(); ++i)
             ASSERT_LE(std::abs(x[i]), ceiling) << db << " dB, sample " << i;
     }
+    // A non-finite sample is dropped and leaves the gain as it was.
+    double y[3] = { 0.25, std::nan(""), 0.25 };
+    LRK0047SoftLimiter fresh(48000.0, 1);
+    fresh.process(y, 0, 3);
+    EXPECT_EQ(y[1], 0.0);
+    EXPECT_TRUE(std::isfinite(y[2]) && y[2] > 0.2);
+    EXPECT_TRUE(std::isfinite(fresh.getState(0)));
 }
 
 TEST(DelayCore, DecayEqualisationUsesTheSetTimes)
