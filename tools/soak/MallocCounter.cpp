@@ -15,11 +15,24 @@ thread_local std::uint64_t freeCount = 0;
 
 thread_local bool tracing = false;
 
-// LRK_SOAK_TRACE_ALLOCATIONS=1 prints the call stack of every counted allocation to stderr.
+// LRK_SOAK_TRACE_ALLOCATIONS=1 prints the call stack of every counted allocation and free to
+// stderr.
 bool traceWanted()
 {
     static const bool wanted = std::getenv ("LRK_SOAK_TRACE_ALLOCATIONS") != nullptr;
     return wanted;
+}
+
+void traceCall (const char* what, std::size_t length) noexcept
+{
+    if (tracing || ! traceWanted())
+        return;
+    tracing = true;
+    void* frames[32];
+    const int depth = backtrace (frames, 32);
+    (void) ! write (2, what, length);
+    backtrace_symbols_fd (frames, depth, 2);
+    tracing = false;
 }
 
 inline void noteAllocation() noexcept
@@ -27,15 +40,7 @@ inline void noteAllocation() noexcept
     if (! counting)
         return;
     ++allocationCount;
-    if (! tracing && traceWanted())
-    {
-        tracing = true;
-        void* frames[32];
-        const int depth = backtrace (frames, 32);
-        (void) ! write (2, "audio-thread allocation:\n", 26);
-        backtrace_symbols_fd (frames, depth, 2);
-        tracing = false;
-    }
+    traceCall ("audio-thread allocation:\n", 26);
 }
 } // namespace
 
@@ -113,7 +118,10 @@ __attribute__ ((visibility ("default"))) void* pvalloc (std::size_t size)
 __attribute__ ((visibility ("default"))) void free (void* pointer)
 {
     if (counting && pointer != nullptr)
+    {
         ++freeCount;
+        traceCall ("audio-thread free:\n", 19);
+    }
     __libc_free (pointer);
 }
 }
