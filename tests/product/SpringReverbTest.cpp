@@ -174,10 +174,14 @@ TEST(SpringReverb, AudioThreadNeverWaitsForTheLoader)
     EXPECT_FALSE(spring.isReady());
     EXPECT_EQ(d[0][0], 0.0f); // full spring share of a spring not yet loaded
     release = true;
-    while (!spring.isReady())
+    // Once the loader has finished, a block sees it and the spring takes part.
+    for (int k = 0; k < 100000 && spring.isLoaderPending(); ++k)
+    {
         std::this_thread::yield();
-    spring.process(d, dry, 128);
+        spring.process(d, dry, 128);
+    }
     EXPECT_FALSE(spring.isLoaderPending());
+    EXPECT_TRUE(spring.isReady());
 }
 
 TEST(SpringReverb, LevelWithinHalfDecibelAcrossRates)

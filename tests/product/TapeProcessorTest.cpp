@@ -141,6 +141,17 @@ TEST(TapeProcessor, DistortionRisesWithDrive)
         const double thd = harmonicDistortionDb(run.sine(750.0, 0.5, 1.0), 750.0, 48000.0);
         EXPECT_GT(thd, previous + 1.0) << amount;
         previous = thd;
+        // A lo-fi change redesigns the response in place: no allocation on the audio thread.
+        run.tape.setParameter(1, 0.7f);
+        lrk::test::AllocationCounter counter;
+        for (int b = 0; b < 4; ++b)
+        {
+            for (uint32_t i = 0; i < block; ++i)
+                run.x[0][i] = run.x[1][i] = 0.5 * std::sin(0.1 * i);
+            run.tape.process(run.x, block);
+            run.tape.clearParameterFlags();
+        }
+        EXPECT_EQ(counter.allocations(), 0u);
     }
 }
 

@@ -71,12 +71,9 @@ void LRK0047SpringReverb::runLoader(double rateHz)
 
 void LRK0047SpringReverb::joinLoader()
 {
+    // The finished thread is joined by waitForLoader or the destructor, off the audio thread.
     if (loaderPending != 0 && finished.load(std::memory_order_acquire))
-    {
-        if (loader.joinable())
-            loader.join();
         loaderPending = 0;
-    }
 }
 
 void LRK0047SpringReverb::waitForLoader()

@@ -38,10 +38,10 @@ public:
     LRK0047SpringReverb(const LRK0047SpringReverb&) = delete;
     LRK0047SpringReverb& operator=(const LRK0047SpringReverb&) = delete;
 
-    // The loader thread has not been joined yet.
+    // The loader has not been seen finished yet.
     bool isLoaderPending() const { return loaderPending != 0; }
-    // Audio thread: joins the loader only once it has finished (no wait); otherwise leaves it
-    // pending for a later block.
+    // Audio thread: clears the pending flag once the loader has finished; never waits and makes
+    // no system call (the thread itself is joined by waitForLoader or the destructor).
     void joinLoader();
     // Builder or test thread: waits for the loader and joins it.
     void waitForLoader();

@@ -358,6 +358,9 @@ void LRK0047TapeProcessor::reset()
     for (auto& callback : callbacks)
         callback();
     clearState();
+    alignment.reset();
+    dynamics.reset();
+    headFilter.reset();
 }
 
 void LRK0047TapeProcessor::clearState()
@@ -372,11 +375,8 @@ void LRK0047TapeProcessor::clearState()
     {
         oversampler->getUp().reset(0.0);
         oversampler->getDown().reset(0.0);
-        alignment.reset();
     }
     eq.reset();
-    dynamics.reset();
-    headFilter.reset();
     biasDirty = 1;
     active = 0;
 }

@@ -38,8 +38,8 @@ public:
     void clearParameterFlags();
     // In place on two channels; n at most the maximum sub-block.
     void process(LRKAudioBuffer<double>& x, uint32_t n);
-    // Bias fade-in restarted, limiter gains 1, converters, EQ and dynamics cleared, smoothers
-    // take their next targets at once.
+    // Bias fade-in restarted, limiter gains 1, converters, alignment delay, EQ, head filter and
+    // dynamics cleared; the smoothers take their next targets at once.
     void reset();
     // The dynamics noise restarts from the processor's fixed seed.
     void reseedNoise();
@@ -65,7 +65,8 @@ public:
 
 private:
     void applyControls();
-    // The bypass's reset: bias fade-in, limiter, converters, EQ, dynamics, active flag.
+    // On entering the bypass: bias fade-in, limiter, converters, EQ, active flag (the clean
+    // path's alignment delay keeps running).
     void clearState();
     void saturate(uint32_t n);
 
