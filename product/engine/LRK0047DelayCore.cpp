@@ -108,7 +108,8 @@ void LRK0047DelayCore::updateFeedback(const std::vector<LRKDSPParameterState>& s
             for (auto& line : lines)
             {
                 line->getFeedbackAmount().setTarget(std::max(double(a), 1.0));
-                line->getHoldInputGain().setTargetWithSpeed(0.0, 500.0);
+                if (line->getHoldInputGain().getTarget() != 0.0)
+                    line->getHoldInputGain().setTargetWithSpeed(0.0, 500.0);
             }
         }
         else if (hold.value == 1.0f)
@@ -120,7 +121,8 @@ void LRK0047DelayCore::updateFeedback(const std::vector<LRKDSPParameterState>& s
         else
         {
             for (auto& line : lines)
-                line->getHoldInputGain().setTargetWithSpeed(1.0, 250.0);
+                if (line->getHoldInputGain().getTarget() != 1.0)
+                    line->getHoldInputGain().setTargetWithSpeed(1.0, 250.0);
             float gainA = a;
             float gainB = a;
             if (a < 1.0f)
