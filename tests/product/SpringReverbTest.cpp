@@ -48,7 +48,7 @@ void naiveConvolveAdd(const std::vector<float>& x, const std::vector<float>& h, 
 
 TEST(SpringReverb, EqualsNaiveConvolutionOfResampledResponsesWhateverTheChunking)
 {
-    const double rate = 32000.0; // the 44.1 kHz responses, resampled
+    const double rate = 88200.0; // the 44.1 kHz responses, resampled
     const uint32_t maxBlock = 512, shortFrames = 700, longFrames = 2600, total = 7000;
     std::vector<float> hShort[2], hLong[2];
     {
@@ -75,7 +75,11 @@ TEST(SpringReverb, EqualsNaiveConvolutionOfResampledResponsesWhateverTheChunking
         LRK0047SpringReverb spring(maxBlock, rate, callbacks, syntheticSource(shortFrames, longFrames));
         spring.waitForLoader();
         ASSERT_TRUE(spring.isReady());
-        spring.updateParameters(springOn(100.0f)); // wet share 1, short and long gains 1
+        // Wet share 1; manual decay 50 %: short gain 1.4142135 - 0.25 x 0.41421354, long 0.25.
+        auto s = springOn(100.0f);
+        s[ids::SpringDecayMode] = { 1.0f, 1.0f, 1, 0, 0 };
+        s[ids::SpringDecay] = { 50.0f, 50.0f, 1, 0, 0 };
+        spring.updateParameters(s);
         LRKAudioBuffer<float> d(2, maxBlock), dry(2, maxBlock);
         std::vector<double> out[2];
         std::mt19937 sizes(chunking);
@@ -92,8 +96,8 @@ TEST(SpringReverb, EqualsNaiveConvolutionOfResampledResponsesWhateverTheChunking
         for (uint32_t c = 0; c < 2; ++c)
         {
             std::vector<double> expected(total, 0.0);
-            naiveConvolveAdd(x[c], hShort[c], scale, expected);
-            naiveConvolveAdd(x[c], hLong[c], scale, expected);
+            naiveConvolveAdd(x[c], hShort[c], scale * (1.4142135 - 0.25 * 0.41421354), expected);
+            naiveConvolveAdd(x[c], hLong[c], scale * 0.25, expected);
             double err = 0.0, ref = 0.0;
             for (uint32_t i = 0; i < total; ++i)
             {
@@ -239,4 +243,19 @@ TEST(SpringReverb, LevelWithinHalfDecibelAcrossRates)
     EXPECT_NEAR(levels[4], levels[2], 0.1);
     // The stored 48 kHz responses are themselves about 1 dB quieter than the 44.1 kHz ones.
     EXPECT_NEAR(levels[2], levels[1], 1.5);
+}
+
+TEST(SpringReverb, ResponseRatesAndConverterRefusalIsALoadFailure)
+{
+    // Whole multiples of 48 kHz take the 48 kHz responses (resampled at 96 kHz), all else 44.1.
+    EXPECT_EQ(LRK0047SpringReverb::responseRateFor(48000.0), 48000.0);
+    EXPECT_EQ(LRK0047SpringReverb::responseRateFor(96000.0), 48000.0);
+    EXPECT_EQ(LRK0047SpringReverb::responseRateFor(88200.0), 44100.0);
+    EXPECT_EQ(LRK0047SpringReverb::responseRateFor(32000.0), 44100.0);
+    // A converter that cannot be set up leaves no partial response behind: the load fails.
+    LRKResetCallbackList callbacks;
+    LRK0047SpringReverb spring(64, 4000.0, callbacks, syntheticSource(100, 200));
+    spring.waitForLoader();
+    EXPECT_TRUE(spring.hasLoadFailed());
+    EXPECT_FALSE(spring.isReady());
 }
