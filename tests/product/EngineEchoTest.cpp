@@ -157,12 +157,13 @@ TEST(EngineEcho, PingPongAlternatesBetweenTheLines)
 
 TEST(EngineEcho, HighQualityModeKeepsTheEchoWithinHalfASample)
 {
-    for (double rate : { 44100.0, 48000.0 })
+    for (auto [rate, block] : { std::pair<double, uint32_t> { 44100.0, 333 }, { 48000.0, 333 }, { 44100.0, 1 },
+                                { 48000.0, 37 }, { 96000.0, 512 } })
     {
         std::vector<double> positions;
         for (bool hq : { false, true })
         {
-            EngineRun run(rate, 333, hq);
+            EngineRun run(rate, block, hq);
             ASSERT_EQ(run.engine->isHQ(), hq);
             run.plainDelay(0.0f);
             quarterBeatAt300(run);
@@ -170,13 +171,13 @@ TEST(EngineEcho, HighQualityModeKeepsTheEchoWithinHalfASample)
             std::vector<float> left(start + period + 400, 0.0f), right(left.size(), 0.0f), outLeft, outRight;
             for (int i = -16; i <= 16; ++i) // a band-limited pulse: Hann window
                 left[start + i] = float(0.005 * (1.0 + std::cos(3.141592653589793 * i / 17.0)));
-            run.render(left, right, outLeft, outRight, 333);
+            run.render(left, right, outLeft, outRight, block);
             const auto found = peaks(outLeft, 1e-4f, 200);
-            ASSERT_EQ(found.size(), 1u) << rate << " hq " << hq;
+            ASSERT_EQ(found.size(), 1u) << rate << " hq " << hq << " block " << block;
             positions.push_back(refinedPeak(outLeft, found[0]) - double(start));
             EXPECT_EQ(run.engine->getCore().getFrameMismatchCount(), 0u);
         }
         EXPECT_NEAR(positions[0], 0.05 * rate, 0.05);
-        EXPECT_NEAR(positions[1], positions[0], 0.5) << rate;
+        EXPECT_NEAR(positions[1], positions[0], 0.5) << rate << " block " << block;
     }
 }
