@@ -34,6 +34,7 @@ struct Fixture
 
     Fixture()
     {
+        lrk::fuzz::usePrivateFolders();
         processor = std::make_unique<QRBAudioProcessor>();
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (juce::AudioChannelSet::stereo());

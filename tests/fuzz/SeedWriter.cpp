@@ -1,5 +1,6 @@
 // Writes the seed corpora of the fuzz targets: valid files of each kind, as the system writes
 // them, into <dir>/<target>/. Usage: lrk_fuzz_seeds <dir>
+#include "FuzzSupport.h"
 #include "core/state/QRBMidiMapJson.h"
 #include "core/state/QRBPluginState.h"
 
@@ -140,6 +141,7 @@ int main (int argc, char* argv[])
         std::cerr << "usage: lrk_fuzz_seeds <dir>\n";
         return 2;
     }
+    lrk::fuzz::usePrivateFolders();
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     const juce::File root = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     writeLocalisationSeeds (root);
