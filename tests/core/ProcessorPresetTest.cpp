@@ -6,6 +6,7 @@ using namespace lrk::test;
 
 namespace
 {
+constexpr int aTime = 2;
 constexpr int tempoBpm = 10;
 constexpr int feedback = 16;
 constexpr int outputGain = 17;
@@ -18,10 +19,11 @@ class ProcessorPresetTest : public ::testing::Test
 protected:
     ProcessorPresetTest()
     {
-        // f2 stores a mix past its range and no tempo; f1 stores everything the tests read.
+        // f2 stores a mix past its range, a time below the domain of its law and no tempo; f1
+        // stores everything the tests read.
         writeFile (folders.factoryFile(),
                    documentJson ({ { "Factory", presetJson ("F1", "f1", R"({"10":90,"16":20,"17":-3,"18":40})") + ","
-                                                    + presetJson ("F2", "f2", R"({"16":35,"17":-6,"18":150})") } },
+                                                    + presetJson ("F2", "f2", R"({"2":-1000,"16":35,"17":-6,"18":150})") } },
                                  "f2"));
     }
 
@@ -57,6 +59,7 @@ TEST_F (ProcessorPresetTest, ParametersStartAtTheFavouritesValuesHeldToTheirRang
         { outputGain, -6.0f },
         { mix, LRK0047Params::maxValue (mix) }, // stored 150: the nearer bound
         { tempoBpm, LRK0047Params::defaultValue (tempoBpm) }, // not stored: the table default
+        { aTime, LRK0047Params::defaultValue (aTime) },       // no normalised form: the table default
     };
     for (const auto& c : cases)
     {
