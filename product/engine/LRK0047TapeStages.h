@@ -7,9 +7,9 @@
 #include <map>
 #include <stdexcept>
 
-// Stand-ins for the tape stages of the delay core, with the control interface the engine drives:
-// the processor passes the signal through unchanged and the wobble is silent; the controls are
-// stored so that the intake, reset and reseed reach them exactly as they will reach the model.
+// Stand-in for the tape processor of the delay core, with the control interface the engine
+// drives: the signal passes unchanged; the controls are stored so that the intake, reset and
+// reseed reach them exactly as they reach the model.
 class LRK0047TapePassThrough
 {
 public:
@@ -66,45 +66,4 @@ private:
     uint32_t noiseSeed = 0;
     std::map<uint32_t, LRKDSPParameterState> controls;
     uint8_t firstStore[2] = { 1, 1 };
-};
-
-// Wow and flutter of the read positions, in samples per channel; silent for now.
-class LRK0047WobblePassThrough
-{
-public:
-    LRK0047WobblePassThrough(uint32_t channels, uint32_t subBlock, double rateHz)
-        : baseDepth(float(0.05 * rateHz)), output(channels, subBlock)
-    {
-    }
-
-    void setAmount(float samples) { amount = samples; }
-    void setRate(float w)
-    {
-        if (w != rateControl)
-            rateControl = w;
-    }
-    void setMono(bool mono) { monoFlag = mono ? 1 : 0; }
-    void update() {}
-    void reseed(uint32_t s)
-    {
-        seed = s;
-        output.clear(output.getNumFrames());
-    }
-    // One block of modulation per channel.
-    void process(uint32_t n) { output.clear(n); }
-
-    float getBaseDepth() const { return baseDepth; }
-    float getAmount() const { return amount; }
-    float getRateControl() const { return rateControl; }
-    bool isMono() const { return monoFlag != 0; }
-    uint32_t getSeed() const { return seed; }
-    const double* channel(uint32_t c) const { return output[c]; }
-
-private:
-    float baseDepth;
-    float amount = 0.0f;
-    float rateControl = 0.0f;
-    uint8_t monoFlag = 0;
-    uint32_t seed = 0;
-    LRKAudioBuffer<double> output;
 };
