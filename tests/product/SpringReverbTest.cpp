@@ -88,7 +88,11 @@ TEST(SpringReverb, EqualsNaiveConvolutionOfResampledResponsesWhateverTheChunking
             const uint32_t n = std::min<uint32_t>(total - pos, chunking == 37u ? 1u + uint32_t(sizes() % 300u) : chunking);
             for (uint32_t c = 0; c < 2; ++c)
                 std::copy(x[c].begin() + pos, x[c].begin() + pos + n, d[c]);
-            spring.process(d, dry, n);
+            {
+                lrk::test::AllocationCounter counter;
+                spring.process(d, dry, n);
+                ASSERT_EQ(counter.allocations(), 0u);
+            }
             for (uint32_t c = 0; c < 2; ++c)
                 out[c].insert(out[c].end(), d[c], d[c] + n);
             pos += n;
