@@ -10,7 +10,8 @@ void BenchSummary::ReportRuns(const std::vector<Run>& runs)
     {
         // The fastest repetition is the one least disturbed by other work on the machine.
         const bool minimum = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
-        if (run.error_occurred || (run.run_type != Run::RT_Iteration && !minimum))
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if (run.error_occurred || (run.run_type != Run::RT_Iteration && !minimum && !median))
             continue;
         const std::string name = run.run_name.str();
         const size_t first = name.find('/'), last = name.rfind('/');
@@ -18,6 +19,13 @@ void BenchSummary::ReportRuns(const std::vector<Run>& runs)
             continue;
         const std::string kernel = name.substr(0, first), variant = name.substr(first + 1, last - first - 1);
         const long n = std::stol(name.substr(last + 1));
+        if (median || run.run_type == Run::RT_Iteration)
+        {
+            double& middle = medianNs[{kernel, n}][variant];
+            middle = median || middle == 0.0 ? run.GetAdjustedRealTime() : middle;
+        }
+        if (median)
+            continue;
         double& time = timeNs[{kernel, n}][variant];
         const double measured = run.GetAdjustedRealTime();
         time = (minimum || time == 0.0) ? measured : std::min(time, measured);
@@ -65,5 +73,46 @@ void BenchSummary::Finalize()
             }
             std::printf("\n");
         }
+    printWideTable();
     std::fflush(stdout);
+}
+
+// The two widest back-ends against the AVX back-ends, SSE4.1, the -march=native loop and each other.
+void BenchSummary::printWideTable() const
+{
+    std::vector<std::pair<std::string, std::string>> columns;
+    for (const char* wide : {"AVX2FMA", "AVX512F"})
+    {
+        if (std::find(backends.begin(), backends.end(), wide) == backends.end())
+            continue;
+        for (const char* baseline : {"AVX", "AVXFMA", "SSE41", "autovecNative"})
+            columns.emplace_back(wide, baseline);
+    }
+    if (columns.empty())
+        return;
+    const bool both = std::find(backends.begin(), backends.end(), "AVX512F") != backends.end()
+                      && std::find(backends.begin(), backends.end(), "AVX2FMA") != backends.end();
+    if (both)
+        columns.emplace_back("AVX512F", "AVX2FMA");
+    std::printf("\nMedian speed-up of the AVX2+FMA and AVX-512 back-ends (time after the slash / time of the kernel):\n%-38s %6s", "kernel", "n");
+    for (const auto& [wide, baseline] : columns)
+        std::printf("  %21s", (wide + "/" + baseline).c_str());
+    std::printf("\n");
+    for (const std::string& kernel : kernelOrder)
+        for (const auto& [key, variants] : medianNs)
+        {
+            if (key.kernel != kernel)
+                continue;
+            std::printf("%-38s %6ld", kernel.c_str(), key.n);
+            for (const auto& [wide, baseline] : columns)
+            {
+                const auto kernelTime = variants.find(wide);
+                const auto baselineTime = variants.find(baseline);
+                if (kernelTime == variants.end() || baselineTime == variants.end() || kernelTime->second <= 0)
+                    std::printf("  %21s", "-");
+                else
+                    std::printf("  %20.2fx", baselineTime->second / kernelTime->second);
+            }
+            std::printf("\n");
+        }
 }

@@ -7,6 +7,8 @@
 
 #include "vector/LRKBackends.h"
 #include "vector/avx/LRKAVX.h"
+#include "vector/avx2fma/LRKAVX2FMA.h"
+#include "vector/avx512/LRKAVX512F.h"
 #include "vector/avxfma/LRKAVXFMA.h"
 #include "vector/sse41/LRKSSE41.h"
 
@@ -46,6 +48,8 @@ std::vector<BenchBackend> benchBackends()
         {"SSE41", 5, false, [] { return std::make_unique<LRKSSE41>(); }},
         {"AVX", 7, false, [] { return std::make_unique<LRKAVX>(); }},
         {"AVXFMA", 7, true, [] { return std::make_unique<LRKAVXFMA>(); }},
+        {"AVX2FMA", 8, true, [] { return std::make_unique<LRKAVX2FMA>(); }},
+        {"AVX512F", 9, true, [] { return std::make_unique<LRKAVX512F>(); }},
     };
 }
 
@@ -189,6 +193,9 @@ std::string benchName(const char* kernel, const char* variant)
 }
 } // namespace
 
+// AutoVectorisedNativeLoops.cpp: the loops compiled for the building machine.
+const PlainLoops& autoVectorisedNativeLoops();
+
 int main(int argc, char** argv)
 {
     // Denormals would make the plain loops look slower than they are; the audio thread flushes them.
@@ -205,6 +212,11 @@ int main(int argc, char** argv)
         arguments.insert(arguments.begin() + 1, {repetitions.data(), aggregatesOnly.data()});
     if (!given("--benchmark_min_time"))
         arguments.insert(arguments.begin() + 1, minTime.data());
+    // Repetitions of all variants interleaved in random order, so that a change in the machine's
+    // load over the run does not favour the variants measured at a quiet moment.
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    if (!given("--benchmark_enable_random_interleaving"))
+        arguments.insert(arguments.begin() + 1, interleaving.data());
     int argumentCount = static_cast<int>(arguments.size());
     benchmark::Initialize(&argumentCount, arguments.data());
 
@@ -235,6 +247,7 @@ int main(int argc, char** argv)
         plainLoops.emplace_back("autovecAVX2", &autoVectorisedAvx2Loops());
     else
         std::printf("autovecAVX2 skipped: this processor lacks AVX2\n");
+    plainLoops.emplace_back("autovecNative", &autoVectorisedNativeLoops());
     for (const auto& [variant, loops] : plainLoops)
         for (const BenchKernel& kernel : benchKernels())
             benchmark::RegisterBenchmark(benchName(kernel.name, variant).c_str(), [loops = loops, run = kernel.loop](benchmark::State& state) {
