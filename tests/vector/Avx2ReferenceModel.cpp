@@ -386,6 +386,8 @@ void interleavedMultiply(const T* a, const T* b, T* out, uint32_t count, bool ac
 // denormals-are-zero, which a compiled comparison and select would not follow).
 inline float processorMax(float a, float b) { return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(a), _mm_set_ss(b))); }
 inline double processorMax(double a, double b) { return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(a), _mm_set_sd(b))); }
+inline float processorMin(float a, float b) { return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(a), _mm_set_ss(b))); }
+inline double processorMin(double a, double b) { return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(a), _mm_set_sd(b))); }
 
 template <typename F>
 void each(uint32_t count, F f)
@@ -448,6 +450,10 @@ void Avx2ReferenceModel::tableLookupExtrapolateF64(const double* in, double scal
 void Avx2ReferenceModel::tableLookupExtrapolateF32(const float* in, float scale, float offset, const float* t, uint32_t size, float* out, uint32_t n) { tableLookup(in, scale, offset, t, size, out, n, 32, true); }
 void Avx2ReferenceModel::lerpF64(const double* a, const double* b, const double* t, double* out, uint32_t n) { lerp(a, b, t, out, n); }
 void Avx2ReferenceModel::lerpF32(const float* a, const float* b, const float* t, float* out, uint32_t n) { lerp(a, b, t, out, n); }
+void Avx2ReferenceModel::clipF64(const double* in, double lo, double hi, double* out, uint32_t n) { each(n, [&](uint32_t k) { out[k] = processorMin(processorMax(in[k], lo), hi); }); }
+void Avx2ReferenceModel::clipF32(const float* in, float lo, float hi, float* out, uint32_t n) { each(n, [&](uint32_t k) { out[k] = processorMin(processorMax(in[k], lo), hi); }); }
+void Avx2ReferenceModel::maxMagnitudeF64(const double* a, const double* b, double* out, uint32_t n) { each(n, [&](uint32_t k) { out[k] = processorMax(magnitude(a[k]), magnitude(b[k])); }); }
+void Avx2ReferenceModel::maxMagnitudeF32(const float* a, const float* b, float* out, uint32_t n) { each(n, [&](uint32_t k) { out[k] = processorMax(magnitude(a[k]), magnitude(b[k])); }); }
 void Avx2ReferenceModel::maxF64(const double* a, const double* b, double* out, uint32_t n) { each(n, [&](uint32_t k) { out[k] = processorMax(a[k], b[k]); }); }
 void Avx2ReferenceModel::maxF32(const float* a, const float* b, float* out, uint32_t n) { each(n, [&](uint32_t k) { out[k] = processorMax(a[k], b[k]); }); }
 void Avx2ReferenceModel::maxScalarF64(const double* in, double s, double* out, uint32_t n) { each(n, [&](uint32_t k) { out[k] = processorMax(in[k], s); }); }

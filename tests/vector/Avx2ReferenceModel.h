@@ -8,7 +8,8 @@
 //
 // Where these back-ends mend the definitions' faults the model follows the mended behaviour:
 // divideByScalar divides in every element; thresholdSign gives +value for NaN in the remainder too;
-// unitTriangle and triangle round to nearest even. The maxima are the processor's instruction, so
+// unitTriangle and triangle round to nearest even. Maxima and minima (max, maxScalar, clip,
+// maxMagnitude) are the processor's instructions, so
 // they follow denormals-are-zero whatever code the compiler makes of a comparison.
 class Avx2ReferenceModel : public ReferenceModel
 {
@@ -48,6 +49,10 @@ public:
     void tableLookupExtrapolateF32(const float* in, float scale, float offset, const float* table, uint32_t n, float* out, uint32_t count) override;
     void lerpF64(const double* a, const double* b, const double* t, double* out, uint32_t count) override;
     void lerpF32(const float* a, const float* b, const float* t, float* out, uint32_t count) override;
+    void clipF64(const double* in, double lo, double hi, double* out, uint32_t count) override;
+    void clipF32(const float* in, float lo, float hi, float* out, uint32_t count) override;
+    void maxMagnitudeF64(const double* a, const double* b, double* out, uint32_t count) override;
+    void maxMagnitudeF32(const float* a, const float* b, float* out, uint32_t count) override;
     void maxF64(const double* a, const double* b, double* out, uint32_t count) override;
     void maxF32(const float* a, const float* b, float* out, uint32_t count) override;
     void maxScalarF64(const double* in, double s, double* out, uint32_t count) override;

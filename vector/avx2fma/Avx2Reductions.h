@@ -257,12 +257,29 @@ void correlateArrays(const typename Rg::T* const* x, int32_t stride, const typen
         for (int32_t s = 0; s < S; ++s)
             for (int32_t m = 0; m < W; ++m)
                 acc[s][m] = Rg::zero();
-        for (int32_t i = 0; i < lenW; i += W)
+        // More than 16 accumulators do not fit the registers beside their operands: then each
+        // signal takes its own pass over the taps (the accumulators are independent, so the order
+        // of their updates changes no result).
+        constexpr bool signalBySignal = S * W > 16;
+        if constexpr (signalBySignal)
         {
-            const V g = Rg::load(y + i);
             for (int32_t s = 0; s < S; ++s)
-                for (int32_t m = 0; m < W; ++m)
-                    acc[s][m] = fmadd(g, Rg::load(at(s, k0 + m, i)), acc[s][m]);
+                for (int32_t i = 0; i < lenW; i += W)
+                {
+                    const V g = Rg::load(y + i);
+                    for (int32_t m = 0; m < W; ++m)
+                        acc[s][m] = fmadd(g, Rg::load(at(s, k0 + m, i)), acc[s][m]);
+                }
+        }
+        else
+        {
+            for (int32_t i = 0; i < lenW; i += W)
+            {
+                const V g = Rg::load(y + i);
+                for (int32_t s = 0; s < S; ++s)
+                    for (int32_t m = 0; m < W; ++m)
+                        acc[s][m] = fmadd(g, Rg::load(at(s, k0 + m, i)), acc[s][m]);
+            }
         }
         for (int32_t s = 0; s < S; ++s)
             blockTrees<Rg>(acc[s], out[s] + k0);
