@@ -10,6 +10,35 @@ namespace lrk_avx2
 {
 namespace
 {
+// The lane tree of one accumulator register in registers: the pairwise tree of a 256-bit register
+// ((l0 + l1) + (l2 + l3)) + ((l4 + l5) + (l6 + l7)) by horizontal adds; a 512-bit register first
+// adds its upper half to its lower half lane by lane.
+inline float registerTree(__m256 v)
+{
+    __m256 t = _mm256_hadd_ps(v, v);
+    t = _mm256_hadd_ps(t, t);
+    return _mm_cvtss_f32(_mm_add_ss(_mm256_castps256_ps128(t), _mm256_extractf128_ps(t, 1)));
+}
+
+inline double registerTree(__m256d v)
+{
+    const __m256d t = _mm256_hadd_pd(v, v);
+    return _mm_cvtsd_f64(_mm_add_sd(_mm256_castpd256_pd128(t), _mm256_extractf128_pd(t, 1)));
+}
+
+#ifdef __AVX512F__
+inline float registerTree(__m512 v)
+{
+    return registerTree(_mm256_add_ps(_mm512_extractf32x8_ps(v, 0), _mm512_extractf32x8_ps(v, 1)));
+}
+
+inline double registerTree(__m512d v)
+{
+    const __m512 bits = _mm512_castpd_ps(v);
+    return registerTree(_mm256_add_pd(_mm256_castps_pd(_mm512_extractf32x8_ps(bits, 0)), _mm256_castps_pd(_mm512_extractf32x8_ps(bits, 1))));
+}
+#endif
+
 // Mean over one 256-bit register of partial sums; the remaining elements are added one by one to
 // a running total that lives in *out; then divided by the count.
 template <typename T>
@@ -21,9 +50,7 @@ void meanArray(const T* in, T* out, uint32_t count)
     auto acc = Rg::zero();
     for (int32_t i = 0; i < m; i += Rg::W)
         acc = add(acc, Rg::load(in + i));
-    T lanes[Rg::W];
-    spill<Rg>(acc, lanes);
-    T total = pairwise256(lanes);
+    T total = registerTree(acc);
     if (m < n)
     {
         *out = total;
@@ -64,9 +91,8 @@ typename Rg::T productSum(const typename Rg::T* x, const typename Rg::T* y, uint
     V s = acc[0];
     for (int32_t k = 1; k < K; ++k)
         s = add(s, acc[k]);
-    T lanes[W];
-    spill<Rg>(s, lanes);
-    const T h = laneTree(lanes);
+    // laneTree is registerTree's rule, applied here to the one register in registers.
+    const T h = registerTree(s);
     if (m == n)
         return h;
     T r = T(0);
@@ -118,9 +144,7 @@ void productSums(const typename Rg::T* c, const typename Rg::T* a, const typenam
         V s = acc[0];
         for (int32_t k = 1; k < K; ++k)
             s = add(s, acc[k]);
-        T lanes[W];
-        spill<Rg>(s, lanes);
-        const T h = laneTree(lanes);
+        const T h = registerTree(s);
         const uint32_t rest = count - static_cast<uint32_t>(m);
         if (rest == 0)
             return h;
