@@ -27,9 +27,11 @@ inline __m128d fetch(const double* t, const int32_t (&idx)[2], int32_t delta) { 
 inline void fetchNeighbours(const float* t, __m128i i, __m128i last, __m128i lastPair, __m128& lower, __m128& upper)
 {
     const __m128i j = _mm_min_epi32(i, lastPair);
-    const auto pairAt = [t](int32_t k) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + k))); };
-    const __m128 p01 = _mm_movelh_ps(pairAt(_mm_cvtsi128_si32(j)), pairAt(_mm_extract_epi32(j, 1)));
-    const __m128 p23 = _mm_movelh_ps(pairAt(_mm_extract_epi32(j, 2)), pairAt(_mm_extract_epi32(j, 3)));
+    // Two indices per 64-bit move; they are never negative, so their halves need no sign extension.
+    const auto j01 = uint64_t(_mm_cvtsi128_si64(j)), j23 = uint64_t(_mm_extract_epi64(j, 1));
+    const auto pairAt = [t](uint64_t k) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + k))); };
+    const __m128 p01 = _mm_movelh_ps(pairAt(uint32_t(j01)), pairAt(j01 >> 32));
+    const __m128 p23 = _mm_movelh_ps(pairAt(uint32_t(j23)), pairAt(j23 >> 32));
     const __m128 low = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
     upper = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
     lower = _mm_blendv_ps(low, upper, _mm_castsi128_ps(_mm_cmpeq_epi32(i, last)));
