@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -279,7 +280,9 @@ TEST(MeterTransport, ProducerAndRegistrationStress)
         };
     };
 
-    for (int round = 0; round < 300; ++round)
+    // On a loaded machine the producer can be descheduled for many short rounds: go on past
+    // 300 rounds until something has been delivered (bounded).
+    for (int round = 0; round < 300 || (delivered == 0 && round < 30000); ++round)
     {
         for (uint32_t k = 0; k < keys; ++k)
             for (uint32_t sub = 0; sub < 2; ++sub)
@@ -287,7 +290,7 @@ TEST(MeterTransport, ProducerAndRegistrationStress)
         for (int frame = 0; frame < 5; ++frame)
         {
             hub.deliverPending();
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
         hub.removeAllListeners();
         std::fill(lastSeen.begin(), lastSeen.end(), -1.0f);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 using lrkref::mainCount;
@@ -44,6 +45,14 @@ T absBits(T x)
 {
     return fromBits<T>(bits(x) & ~bits(signMask<T>()));
 }
+
+// (a > b ? a : b) and (a < b ? a : b) through the processor's max and min instructions, so a
+// subnormal operand under denormals-are-zero compares and comes out as the kernels' do, whatever
+// code the compiler would make of the plain expression in this build type.
+inline float maxOf(float a, float b) { return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(a), _mm_set_ss(b))); }
+inline double maxOf(double a, double b) { return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(a), _mm_set_sd(b))); }
+inline float minOf(float a, float b) { return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(a), _mm_set_ss(b))); }
+inline double minOf(double a, double b) { return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(a), _mm_set_sd(b))); }
 
 template <typename T>
 T negateBits(T x)
@@ -529,8 +538,8 @@ void ReferenceModel::setFlushDenormals(bool on)
         _mm_setcsr(on ? (_mm_getcsr() | bit) : (_mm_getcsr() & ~bit));
 }
 
-void ReferenceModel::clipF64(const double* in, double lo, double hi, double* out, uint32_t n) { each<double>(n, [&](uint32_t k) { const double m = in[k] > lo ? in[k] : lo; out[k] = m < hi ? m : hi; }); }
-void ReferenceModel::clipF32(const float* in, float lo, float hi, float* out, uint32_t n) { each<float>(n, [&](uint32_t k) { const float m = in[k] > lo ? in[k] : lo; out[k] = m < hi ? m : hi; }); }
+void ReferenceModel::clipF64(const double* in, double lo, double hi, double* out, uint32_t n) { each<double>(n, [&](uint32_t k) { out[k] = minOf(maxOf(in[k], lo), hi); }); }
+void ReferenceModel::clipF32(const float* in, float lo, float hi, float* out, uint32_t n) { each<float>(n, [&](uint32_t k) { out[k] = minOf(maxOf(in[k], lo), hi); }); }
 void ReferenceModel::zeroF64(double* out, uint32_t n) { each<double>(n, [&](uint32_t k) { out[k] = 0.0; }); }
 void ReferenceModel::zeroF32(float* out, uint32_t n) { each<float>(n, [&](uint32_t k) { out[k] = 0.0f; }); }
 void ReferenceModel::correlateLagsF64(const double* x, int32_t stride, const double* y, uint32_t len, double* out, uint32_t lags) { correlateLags(x, stride, y, len, out, lags); }
@@ -545,10 +554,10 @@ void ReferenceModel::fractionF64(const double* in, double* out, uint32_t n) { ea
 void ReferenceModel::fractionF32(const float* in, float* out, uint32_t n) { each<float>(n, [&](uint32_t k) { out[k] = in[k] - std::trunc(in[k]); }); }
 void ReferenceModel::quadraticInterpolateF64(const double* t, const double* p, double* out, uint32_t n) { quadraticInterpolate(t, p, out, n); }
 void ReferenceModel::quadraticInterpolateF32(const float* t, const float* p, float* out, uint32_t n) { quadraticInterpolate(t, p, out, n); }
-void ReferenceModel::maxF64(const double* a, const double* b, double* out, uint32_t n) { each<double>(n, [&](uint32_t k) { out[k] = a[k] > b[k] ? a[k] : b[k]; }); }
-void ReferenceModel::maxF32(const float* a, const float* b, float* out, uint32_t n) { each<float>(n, [&](uint32_t k) { out[k] = a[k] > b[k] ? a[k] : b[k]; }); }
-void ReferenceModel::maxMagnitudeF64(const double* a, const double* b, double* out, uint32_t n) { each<double>(n, [&](uint32_t k) { const double x = absBits(a[k]), y = absBits(b[k]); out[k] = x > y ? x : y; }); }
-void ReferenceModel::maxMagnitudeF32(const float* a, const float* b, float* out, uint32_t n) { each<float>(n, [&](uint32_t k) { const float x = absBits(a[k]), y = absBits(b[k]); out[k] = x > y ? x : y; }); }
+void ReferenceModel::maxF64(const double* a, const double* b, double* out, uint32_t n) { each<double>(n, [&](uint32_t k) { out[k] = maxOf(a[k], b[k]); }); }
+void ReferenceModel::maxF32(const float* a, const float* b, float* out, uint32_t n) { each<float>(n, [&](uint32_t k) { out[k] = maxOf(a[k], b[k]); }); }
+void ReferenceModel::maxMagnitudeF64(const double* a, const double* b, double* out, uint32_t n) { each<double>(n, [&](uint32_t k) { out[k] = maxOf(absBits(a[k]), absBits(b[k])); }); }
+void ReferenceModel::maxMagnitudeF32(const float* a, const float* b, float* out, uint32_t n) { each<float>(n, [&](uint32_t k) { out[k] = maxOf(absBits(a[k]), absBits(b[k])); }); }
 void ReferenceModel::multiplyIntByRealF64(const int32_t* a, const double* b, int32_t* out, uint32_t n) { multiplyIntByReal(a, b, out, n); }
 void ReferenceModel::multiplyIntByRealF32(const int32_t* a, const float* b, int32_t* out, uint32_t n) { multiplyIntByReal(a, b, out, n); }
 void ReferenceModel::multiplyF64(const double* a, const double* b, double* out, uint32_t n) { each<double>(n, [&](uint32_t k) { out[k] = a[k] * b[k]; }); }

@@ -240,8 +240,9 @@ void mixScalarsArray(const T* a, T s1, const T* b, T s2, T* out, uint32_t count)
 
 // ---- 128-bit element loops: a*b - c*d and a*b - c, products rounded before the subtraction ----
 
-inline __m128 load2(const float* p) { return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))); }
-inline void store2(float* p, __m128 v) { _mm_store_sd(reinterpret_cast<double*>(p), _mm_castps_pd(v)); }
+// Two floats through a 64-bit integer move: the pointer need not be 8-byte aligned.
+inline __m128 load2(const float* p) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(p))); }
+inline void store2(float* p, __m128 v) { _mm_storel_epi64(reinterpret_cast<__m128i_u*>(p), _mm_castps_si128(v)); }
 
 template <typename T>
 void multiplyMultiplySubtractArrays(const T* a, const T* b, const T* c, const T* d, T* out, uint32_t count)
