@@ -191,6 +191,7 @@ CaseFigures runStreamCase (ModuleLoader& loader, const CaseOptions& options, std
         std::uint64_t nominal = 0;
         std::uint64_t sinceBad = 0;
         std::uint64_t resetBlock = 0;
+        bool firstAfterStart = true;
         bool afterBad = false;
 
         // JUCE's VST2 wrapper keeps a per-thread flag for parameter changes and allocates its
@@ -232,9 +233,18 @@ CaseFigures runStreamCase (ModuleLoader& loader, const CaseOptions& options, std
             figures.frames += static_cast<std::uint64_t> (block);
             figures.processSeconds += seconds;
             figures.worstBlockSeconds = std::max (figures.worstBlockSeconds, seconds);
-            if (after.allocations != before.allocations)
-                ++figures.allocatingBlocks;
-            figures.allocations += after.allocations - before.allocations;
+            // The first block after a preparation or a host reset is counted apart: the DSP host
+            // builds a new engine on the calling thread when the HQ switch moves before
+            // processing has started.
+            if (firstAfterStart)
+                figures.firstBlockAllocations += after.allocations - before.allocations;
+            else
+            {
+                if (after.allocations != before.allocations)
+                    ++figures.allocatingBlocks;
+                figures.allocations += after.allocations - before.allocations;
+            }
+            firstAfterStart = false;
             figures.frees += after.frees - before.frees;
 
             const bool finite = outputIsFinite (buffer, block, outputs, figures.peak);
@@ -255,6 +265,7 @@ CaseFigures runStreamCase (ModuleLoader& loader, const CaseOptions& options, std
                         figures.neededReset = true;
                         resetBlock = sinceBad;
                         plugin->reset();
+                        firstAfterStart = true;
                     }
                     else if (sinceBad - resetBlock > resetLimit)
                     {

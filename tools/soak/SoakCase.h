@@ -36,6 +36,7 @@ struct CaseFigures
     std::uint64_t frames = 0;
     std::uint64_t allocatingBlocks = 0;
     std::uint64_t allocations = 0;
+    std::uint64_t firstBlockAllocations = 0; // in the first block after the preparation and after a host reset
     std::uint64_t frees = 0;
     std::uint64_t nonFiniteBlocks = 0; // outside the recovery after the bad block
     std::uint64_t nonFiniteBeforeBadBlock = 0; // of those, with ordinary input

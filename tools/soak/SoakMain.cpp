@@ -166,13 +166,14 @@ int main (int argc, char* argv[])
             worstBlock = std::max (worstBlock, f.worstBlockSeconds);
             worstRatio = std::max (worstRatio, f.worstBlockSeconds / blockSeconds);
             std::printf ("%6.0f Hz block %4d: %8llu blocks, worst %.3f ms (%.2f x block), mean %.2f us, realtime x%.0f, "
-                         "non-finite after the bad block for %.3f s%s, peak %.2f, allocs %llu, frees %llu%s%s\n",
+                         "non-finite after the bad block for %.3f s%s, peak %.2f, allocs %llu (first blocks %llu), frees %llu%s%s\n",
                          rate, block, static_cast<unsigned long long> (f.blocks), f.worstBlockSeconds * 1000.0,
                          f.worstBlockSeconds / blockSeconds, f.blocks != 0 ? f.processSeconds / static_cast<double> (f.blocks) * 1.0e6 : 0.0,
                          f.processSeconds > 0.0 ? static_cast<double> (f.frames) / rate / f.processSeconds : 0.0,
                          static_cast<double> (f.recoveryBlocks) * block / rate,
                          f.neededReset ? " (host reset)" : "", f.peak,
-                         static_cast<unsigned long long> (f.allocations), static_cast<unsigned long long> (f.frees),
+                         static_cast<unsigned long long> (f.allocations), static_cast<unsigned long long> (f.firstBlockAllocations),
+                         static_cast<unsigned long long> (f.frees),
                          failure.empty() ? "" : "  FAIL: ", failure.c_str());
             if (f.firstNonFiniteBlock >= 0)
             {
