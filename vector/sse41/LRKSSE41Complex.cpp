@@ -86,12 +86,12 @@ void complexMac2Of(const T* x1Re, const T* x1Im, const T* x2Re, const T* x2Im, c
         count, addressBits(x1Re, x1Im, x2Re, x2Im, hRe, hIm) | addressBits(acc1Re, acc1Im, acc2Re, acc2Im),
         [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
-            const auto hr = R::template load<A>(hRe + i);
-            const auto hi = R::template load<A>(hIm + i);
-            const auto ar1 = R::template load<A>(x1Re + i);
-            const auto ai1 = R::template load<A>(x1Im + i);
-            const auto ar2 = R::template load<A>(x2Re + i);
-            const auto ai2 = R::template load<A>(x2Im + i);
+            const auto hr = inRegister(R::template load<A>(hRe + i));
+            const auto hi = inRegister(R::template load<A>(hIm + i));
+            const auto ar1 = inRegister(R::template load<A>(x1Re + i));
+            const auto ai1 = inRegister(R::template load<A>(x1Im + i));
+            const auto ar2 = inRegister(R::template load<A>(x2Re + i));
+            const auto ai2 = inRegister(R::template load<A>(x2Im + i));
             const auto re1 = vadd(vsub(R::template load<A>(acc1Re + i), vmul(hi, ai1)), vmul(hr, ar1));
             const auto im1 = vadd(vadd(vmul(hr, ai1), R::template load<A>(acc1Im + i)), vmul(hi, ar1));
             const auto re2 = vadd(vsub(R::template load<A>(acc2Re + i), vmul(hi, ai2)), vmul(hr, ar2));
