@@ -393,4 +393,65 @@ TEST_F(Sse41Backend, QuadraticInterpolationIsTheSameAlignedAndUnaligned)
     EXPECT_EQ(out[1], 2.25);
     EXPECT_EQ(out[2], 0.25);
 }
+// Sample-major cascade: every sample passes all sections before the next one enters.
+template <typename T>
+void cascadeSampleBySample(T* data, uint32_t count, const T* c, T* s, uint32_t sections)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        T x = data[i];
+        for (uint32_t j = 0; j < sections; ++j)
+        {
+            const T* cj = c + 6 * j;
+            T* sj = s + 2 * j;
+            const T y = cj[0] * x + sj[0];
+            sj[0] = (cj[1] * x + sj[1]) - cj[4] * y;
+            sj[1] = cj[2] * x - cj[5] * y;
+            x = y;
+        }
+        data[i] = x;
+    }
+}
+
+// Calls of every short length, one after another on the running state, give bit for bit the
+// sample-major results and states, for groups of four sections and the sections left over.
+TYPED_TEST(Sse41Typed, BiquadCascadeMatchesSampleMajorOrderAcrossCallLengths)
+{
+    using T = TypeParam;
+    auto& simd = this->simd;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<T> unit(T(-1), T(1));
+    for (const uint32_t sections : {4u, 5u, 8u, 11u})
+    {
+        std::vector<T> c(6 * sections), state(2 * sections), expectedState(2 * sections);
+        for (uint32_t j = 0; j < sections; ++j)
+        {
+            const T radius = T(0.5) + T(0.45) * std::abs(unit(rng)), angle = T(3) * std::abs(unit(rng));
+            T* cj = c.data() + 6 * j;
+            cj[0] = unit(rng), cj[1] = unit(rng), cj[2] = unit(rng), cj[3] = std::numeric_limits<T>::quiet_NaN();
+            cj[4] = T(-2) * radius * std::cos(angle), cj[5] = radius * radius;
+        }
+        for (size_t k = 0; k < state.size(); ++k)
+            state[k] = expectedState[k] = T(0.25) * unit(rng);
+        std::vector<T> data(120), expected;
+        for (T& x : data)
+            x = unit(rng);
+        expected = data;
+        uint32_t start = 0;
+        for (const uint32_t length : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 0u, 2u, 1u, 11u, 17u, 33u, 3u})
+        {
+            if constexpr (std::is_same_v<T, float>)
+                simd.biquadCascadeF32(data.data() + start, length, c.data(), state.data(), sections);
+            else
+                simd.biquadCascadeF64(data.data() + start, length, c.data(), state.data(), sections);
+            cascadeSampleBySample(expected.data() + start, length, c.data(), expectedState.data(), sections);
+            start += length;
+        }
+        ASSERT_LE(start, data.size());
+        for (uint32_t k = 0; k < start; ++k)
+            ASSERT_EQ(bitsOf(data[k]), bitsOf(expected[k])) << sections << " sections, sample " << k;
+        for (size_t k = 0; k < state.size(); ++k)
+            EXPECT_EQ(bitsOf(state[k]), bitsOf(expectedState[k])) << sections << " sections, state " << k;
+    }
+}
 } // namespace
