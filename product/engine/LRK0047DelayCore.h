@@ -10,6 +10,7 @@
 #include "product/engine/LRK0047SoftLimiter.h"
 #include "product/engine/LRK0047TapeStages.h"
 #include "product/engine/filter/LRK0047DelayFilter.h"
+#include "product/engine/tape/LRK0047TapeProcessor.h"
 #include "product/engine/tape/LRK0047TapeWobble.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@
 class LRK0047DelayCore
 {
 public:
-    using TapeProcessor = LRK0047TapePassThrough;
+    using TapeProcessor = LRK0047TapeProcessor;
     using TapeWobble = LRK0047TapeWobble;
 
     // Throws std::runtime_error "Delay frames too small" when 3.125 ms at the core rate minus

@@ -264,6 +264,7 @@ TEST_F (ProductEngineTest, AFullyWetImpulseComesBackAtTheDelayTime)
     setPlain (18, 100.0f); // Mix
     setPlain (16, 0.0f);   // Feedback
     setPlain (28, 0.0f);   // FilterOnOff
+    setPlain (23, 0.0f);   // TapeOnOff: the tape colours and spreads the echo by design
     setPlain (3, 0.0f);    // AQuantization
     setPlain (9, 1.0f);    // TempoMode
     setPlain (10, 300.0f); // TempoBPM

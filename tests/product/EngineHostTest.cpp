@@ -34,6 +34,7 @@ TEST(EngineHost, TheDspHostSwitchesToHQAndTheEchoStaysOnTime)
     values[ids::Mix] = 100.0f;
     values[ids::Feedback] = 0.0f;
     values[ids::FilterOnOff] = 0.0f;
+    values[ids::TapeOnOff] = 0.0f; // the tape's output filters move a pulse's peak by design
     values[ids::AQuantization] = 0.0f;
     values[ids::TempoMode] = 1.0f;
     values[ids::TempoBPM] = 300.0f;

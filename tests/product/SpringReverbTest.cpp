@@ -245,8 +245,8 @@ TEST(SpringReverb, LevelWithinHalfDecibelAcrossRates)
     for (size_t k : { 0u, 3u })
         EXPECT_NEAR(levels[k], levels[1], 0.1) << k;
     EXPECT_NEAR(levels[4], levels[2], 0.1);
-    // The stored 48 kHz responses are themselves about 1 dB quieter than the 44.1 kHz ones.
-    EXPECT_NEAR(levels[2], levels[1], 1.5);
+    // The two stored sets are levelled to each other.
+    EXPECT_NEAR(levels[2], levels[1], 0.5);
 }
 
 TEST(SpringReverb, ResponseRatesAndConverterRefusalIsALoadFailure)

@@ -1,6 +1,6 @@
 // Writes the four spring impulse responses (stereo, 32-bit FLAC) into the folder given as the
 // only argument. Each channel is its own tank of two springs, so the sides decorrelate; the
-// 44.1 kHz and 48 kHz files come from the same physical design and share one scale factor.
+// 44.1 kHz and 48 kHz files come from the same physical design and are levelled to each other.
 #include <FLAC/stream_encoder.h>
 
 #include <algorithm>
@@ -130,7 +130,7 @@ int main(int argc, char** argv)
 
     for (const auto& response : responses)
     {
-        // One scale for both rates: peak of the 44.1 kHz pair at -6 dBFS.
+        // Peak of the 44.1 kHz pair at -6 dBFS.
         const auto left441 = renderTank(response.left, 44100.0, response.frames441);
         const auto right441 = renderTank(response.right, 44100.0, response.frames441);
         double peak = 0.0;
@@ -141,14 +141,24 @@ int main(int argc, char** argv)
         const auto left48 = renderTank(response.left, 48000.0, response.frames48);
         const auto right48 = renderTank(response.right, 48000.0, response.frames48);
 
+        // The engine scales a response by 44100 / rate; the 48 kHz pair gets the scale that gives
+        // it the same broadband output power as the 44.1 kHz pair after that factor.
+        auto energy = [](const std::vector<double>& l, const std::vector<double>& r) {
+            double e = 0.0;
+            for (size_t i = 0; i < l.size(); ++i)
+                e += l[i] * l[i] + r[i] * r[i];
+            return e;
+        };
+        const double scale48 = scale * (48000.0 / 44100.0) * std::sqrt(energy(left441, right441) / energy(left48, right48));
+
         const auto path441 = folder + "/" + response.name + "_441.flac";
         const auto path48 = folder + "/" + response.name + "_48.flac";
-        if (! writeFlac(path441, left441, right441, 44100, scale) || ! writeFlac(path48, left48, right48, 48000, scale))
+        if (! writeFlac(path441, left441, right441, 44100, scale) || ! writeFlac(path48, left48, right48, 48000, scale48))
         {
             std::fprintf(stderr, "cannot write %s\n", response.name.c_str());
             return 1;
         }
-        std::printf("%s: %d / %d frames, scale %.6f\n", response.name.c_str(), response.frames441, response.frames48, scale);
+        std::printf("%s: %d / %d frames, scale %.6f / %.6f\n", response.name.c_str(), response.frames441, response.frames48, scale, scale48);
     }
     return 0;
 }
