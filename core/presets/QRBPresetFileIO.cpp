@@ -4,6 +4,7 @@
 #include "product/tables/LRK0047Params.h"
 
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -56,7 +57,14 @@ std::vector<std::pair<int, int>> channelPairs (const nlohmann::json& channels)
         if (element.is_object() && element.size() == 2)
             throw std::invalid_argument ("channels pair given as an object");
         if (element.is_array() && element.size() == 2)
-            pairs.emplace_back (element[0].get<int>(), element[1].get<int>());
+        {
+            // Numbers outside the int range (or fractional ones) match no channel layout.
+            auto member = [] (const nlohmann::json& v) {
+                const double d = v.get<double>();
+                return std::isfinite (d) && d >= 0.0 && d <= 1024.0 ? static_cast<int> (d) : -1;
+            };
+            pairs.emplace_back (member (element[0]), member (element[1]));
+        }
     }
     return pairs;
 }

@@ -65,6 +65,9 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
         return nullptr;
 
     const auto textBytes = std::min (static_cast<int> (length), sizeInBytes - 8);
+    // Text that is not valid UTF-8 would make JUCE's decoder and parser read past its end.
+    if (! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (bytes + 8), textBytes))
+        return nullptr;
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), textBytes);
     if (text.containsIgnoreCase ("<!DOCTYPE"))
         return nullptr;

@@ -261,6 +261,8 @@ INSTANTIATE_TEST_SUITE_P (
         SchemaCase { "channels pair given as an object", documentJson ({ { "S", good }, { "T", R"({"name": "N", "channels": [{"a":1,"b":2}]})" } }),
                      { "Good" } },
         SchemaCase { "channels pair of texts", documentJson ({ { "S", R"({"name": "N", "channels": [["1","2"]]})" } }), {} },
+        SchemaCase { "channels far outside any layout match none",
+                     documentJson ({ { "S", R"({"name": "Huge", "channels": [[3.4e19,2]]}, {"name": "Stereo", "channels": [[2,2]]})" } }), { "Stereo" } },
         SchemaCase { "section whose presets are all hidden", documentJson ({ { "S", R"({"name": "N", "channels": [[1,2]]})" }, { "T", good } }),
                      { "Good" } }),
     [] (const auto& info) {

@@ -171,6 +171,7 @@ TEST_F (ProcessorTest, MalformedBlobsChangeNothingAndTheInstanceKeepsWorking)
         { "document type", blobOfText ("<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
                                        "<MYPLUGINSETTINGS _18=\"&b;\"/>") },
         { "document type in lower case", blobOfText ("<!doctype x><MYPLUGINSETTINGS _18=\"1\"/>") },
+        { "text that is not UTF-8", blobOfText ("<MYPLUGINSETTINGS _18=\"1\" x=\"\xe2\x82\"/>") },
     };
     for (const auto& c : cases)
     {
@@ -208,6 +209,8 @@ TEST_F (ProcessorTest, OddValuesInAnAcceptedBlobAreHandledOneByOne)
     load (*processor, edited ({ { mixText, " _18=\"nan\"" }, { gainText, " _17=\"inf\"" } }));
     EXPECT_EQ (parameter (18).getPlainValue(), mixBefore);
     load (*processor, edited ({ { mixText, " _18=\"1e300\"" } }));
+    EXPECT_EQ (parameter (18).getPlainValue(), mixBefore);
+    load (*processor, edited ({ { mixText, " _18=\"1e99999999999\"" } }));
     EXPECT_EQ (parameter (18).getPlainValue(), mixBefore);
     load (*processor, edited ({ { mixText, " _18=\"-inf\"" }, { gainText, " _17=\"0.5\"" } }));
     EXPECT_EQ (parameter (18).getPlainValue(), mixBefore);
