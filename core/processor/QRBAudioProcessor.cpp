@@ -175,6 +175,16 @@ void QRBAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
     {
         dspHost->reset();
         dspHost->setNoReseedOnPlay (isNonRealtime());
+        // An HQ value that changed since the host was built switches here, on the message
+        // thread, instead of building the engine in the first block on the audio thread.
+        try
+        {
+            dspHost->setParameter (static_cast<uint32_t> (hqModeIndex), parameters[hqModeIndex]->getValue() == 1.0f ? 1.0f : 0.0f);
+        }
+        catch (const std::exception&)
+        {
+            // The build is tried again at the first block, as without this early switch.
+        }
         return;
     }
 
