@@ -107,6 +107,7 @@ void LRKPublicDSP::process(uint32_t n)
     }
 
     processingStarted = 1;
+    hasProcessed = true;
     if (buildFailed.load(std::memory_order_acquire) != 0)
         abandonFailedBuild();
     if (n == 0)
@@ -183,7 +184,7 @@ void LRKPublicDSP::setParameter(uint32_t index, float value)
     {
         requestedHQ.exchange(hq);
         switchPending.exchange(1);
-        if (!ready && processingStarted != 0)
+        if (!ready && (processingStarted != 0 || hasProcessed))
         {
             swapFadeGain.setTarget(0.0f);
             workThread.runFunction([this] { buildUpcomingOnWorkThread(); });

@@ -121,6 +121,9 @@ private:
     uint32_t factor = 1;
     LRKPlayingState hostPlaying;
     uint8_t processingStarted = 0;
+    // Set by the first processed block and kept through resets: after that, every HQ switch builds
+    // its engine on the work thread, since the caller may be the audio thread.
+    bool hasProcessed = false;
     std::atomic<int32_t> upcomingLatency { 0 };
     std::atomic<int32_t> activeLatency { 0 };
     double converterLatency = 0.0;
