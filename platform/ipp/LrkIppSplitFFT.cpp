@@ -1,0 +1,411 @@
+#include "platform/ipp/LrkIppSplitFFT.h"
+
+#include <immintrin.h>
+
+#include <atomic>
+#include <cmath>
+#include <stdexcept>
+
+namespace lrkipp::splitfft
+{
+namespace
+{
+// The work arrays sit one cache line apart beyond their length, so that their addresses never
+// differ by a multiple of 4 KiB.
+template <typename T>
+constexpr std::size_t workStride(int order)
+{
+    return (std::size_t(1) << order) + 64 / sizeof(T);
+}
+
+template <typename T>
+struct ScalarOps
+{
+    using R = T;
+    static constexpr int W = 1;
+    static R load(const T* p) { return *p; }
+    static void store(T* p, R a) { *p = a; }
+    static R set1(T a) { return a; }
+    static R add(R a, R b) { return a + b; }
+    static R sub(R a, R b) { return a - b; }
+    static R mul(R a, R b) { return a * b; }
+    static R mulAdd(R a, R b, R c) { return a * b + c; }
+    static R mulSub(R a, R b, R c) { return a * b - c; }
+};
+
+template <typename T>
+using Stage = typename SplitFFTPlan<T>::Stage;
+
+template <typename T>
+using RunFn = void (*)(int, const Stage<T>*, int, const T*, const T*, T*, T*, T*);
+} // namespace
+
+// ---- x86-64 baseline: SSE2 and the scalar passes for the smallest sizes ----
+namespace sse2
+{
+namespace
+{
+struct OpsD
+{
+    using T = double;
+    using R = __m128d;
+    static constexpr int W = 2;
+    static R load(const T* p) { return _mm_loadu_pd(p); }
+    static void store(T* p, R a) { _mm_storeu_pd(p, a); }
+    static R set1(T a) { return _mm_set1_pd(a); }
+    static R add(R a, R b) { return _mm_add_pd(a, b); }
+    static R sub(R a, R b) { return _mm_sub_pd(a, b); }
+    static R mul(R a, R b) { return _mm_mul_pd(a, b); }
+    static R mulAdd(R a, R b, R c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }
+    static R mulSub(R a, R b, R c) { return _mm_sub_pd(_mm_mul_pd(a, b), c); }
+    template <int S>
+    static void storeChunks(T* y, R b0, R b1, R b2, R b3)
+    {
+        static_assert(S == 1);
+        store(y, _mm_unpacklo_pd(b0, b1));
+        store(y + 2, _mm_unpacklo_pd(b2, b3));
+        store(y + 4, _mm_unpackhi_pd(b0, b1));
+        store(y + 6, _mm_unpackhi_pd(b2, b3));
+    }
+};
+
+struct OpsF
+{
+    using T = float;
+    using R = __m128;
+    static constexpr int W = 4;
+    static R load(const T* p) { return _mm_loadu_ps(p); }
+    static void store(T* p, R a) { _mm_storeu_ps(p, a); }
+    static R set1(T a) { return _mm_set1_ps(a); }
+    static R add(R a, R b) { return _mm_add_ps(a, b); }
+    static R sub(R a, R b) { return _mm_sub_ps(a, b); }
+    static R mul(R a, R b) { return _mm_mul_ps(a, b); }
+    static R mulAdd(R a, R b, R c) { return _mm_add_ps(_mm_mul_ps(a, b), c); }
+    static R mulSub(R a, R b, R c) { return _mm_sub_ps(_mm_mul_ps(a, b), c); }
+    template <int S>
+    static void storeChunks(T* y, R b0, R b1, R b2, R b3)
+    {
+        static_assert(S == 1);
+        _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+        store(y, b0);
+        store(y + 4, b1);
+        store(y + 8, b2);
+        store(y + 12, b3);
+    }
+};
+
+struct ScalarD : ScalarOps<double>
+{
+    using T = double;
+};
+struct ScalarF : ScalarOps<float>
+{
+    using T = float;
+};
+
+#include "platform/ipp/LrkIppSplitFFTPasses.inl"
+} // namespace
+
+void runVector(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* dr, double* di, double* w) { Passes<OpsD>::run(o, s, c, sr, si, dr, di, w); }
+void runVector(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* dr, float* di, float* w) { Passes<OpsF>::run(o, s, c, sr, si, dr, di, w); }
+void runScalar(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* dr, double* di, double* w) { Passes<ScalarD>::run(o, s, c, sr, si, dr, di, w); }
+void runScalar(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* dr, float* di, float* w) { Passes<ScalarF>::run(o, s, c, sr, si, dr, di, w); }
+} // namespace sse2
+
+// ---- AVX2 + FMA ----
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+namespace avx2
+{
+namespace
+{
+struct OpsD
+{
+    using T = double;
+    using R = __m256d;
+    static constexpr int W = 4;
+    static R load(const T* p) { return _mm256_loadu_pd(p); }
+    static void store(T* p, R a) { _mm256_storeu_pd(p, a); }
+    static R set1(T a) { return _mm256_set1_pd(a); }
+    static R add(R a, R b) { return _mm256_add_pd(a, b); }
+    static R sub(R a, R b) { return _mm256_sub_pd(a, b); }
+    static R mul(R a, R b) { return _mm256_mul_pd(a, b); }
+    static R mulAdd(R a, R b, R c) { return _mm256_fmadd_pd(a, b, c); }
+    static R mulSub(R a, R b, R c) { return _mm256_fmsub_pd(a, b, c); }
+    template <int S>
+    static void storeChunks(T* y, R b0, R b1, R b2, R b3)
+    {
+        static_assert(S == 1);
+        const R t0 = _mm256_unpacklo_pd(b0, b1), t1 = _mm256_unpackhi_pd(b0, b1);
+        const R t2 = _mm256_unpacklo_pd(b2, b3), t3 = _mm256_unpackhi_pd(b2, b3);
+        store(y, _mm256_permute2f128_pd(t0, t2, 0x20));
+        store(y + 4, _mm256_permute2f128_pd(t1, t3, 0x20));
+        store(y + 8, _mm256_permute2f128_pd(t0, t2, 0x31));
+        store(y + 12, _mm256_permute2f128_pd(t1, t3, 0x31));
+    }
+};
+
+struct OpsF
+{
+    using T = float;
+    using R = __m256;
+    static constexpr int W = 8;
+    static R load(const T* p) { return _mm256_loadu_ps(p); }
+    static void store(T* p, R a) { _mm256_storeu_ps(p, a); }
+    static R set1(T a) { return _mm256_set1_ps(a); }
+    static R add(R a, R b) { return _mm256_add_ps(a, b); }
+    static R sub(R a, R b) { return _mm256_sub_ps(a, b); }
+    static R mul(R a, R b) { return _mm256_mul_ps(a, b); }
+    static R mulAdd(R a, R b, R c) { return _mm256_fmadd_ps(a, b, c); }
+    static R mulSub(R a, R b, R c) { return _mm256_fmsub_ps(a, b, c); }
+    template <int S>
+    static void storeChunks(T* y, R b0, R b1, R b2, R b3)
+    {
+        if constexpr (S == 1)
+        {
+            const __m256d t0 = _mm256_castps_pd(_mm256_unpacklo_ps(b0, b1)), t1 = _mm256_castps_pd(_mm256_unpackhi_ps(b0, b1));
+            const __m256d t2 = _mm256_castps_pd(_mm256_unpacklo_ps(b2, b3)), t3 = _mm256_castps_pd(_mm256_unpackhi_ps(b2, b3));
+            const R u0 = _mm256_castpd_ps(_mm256_unpacklo_pd(t0, t2)), u1 = _mm256_castpd_ps(_mm256_unpackhi_pd(t0, t2));
+            const R u2 = _mm256_castpd_ps(_mm256_unpacklo_pd(t1, t3)), u3 = _mm256_castpd_ps(_mm256_unpackhi_pd(t1, t3));
+            store(y, _mm256_permute2f128_ps(u0, u1, 0x20));
+            store(y + 8, _mm256_permute2f128_ps(u2, u3, 0x20));
+            store(y + 16, _mm256_permute2f128_ps(u0, u1, 0x31));
+            store(y + 24, _mm256_permute2f128_ps(u2, u3, 0x31));
+        }
+        else
+        {
+            static_assert(S == 4);
+            store(y, _mm256_permute2f128_ps(b0, b1, 0x20));
+            store(y + 8, _mm256_permute2f128_ps(b2, b3, 0x20));
+            store(y + 16, _mm256_permute2f128_ps(b0, b1, 0x31));
+            store(y + 24, _mm256_permute2f128_ps(b2, b3, 0x31));
+        }
+    }
+};
+
+#include "platform/ipp/LrkIppSplitFFTPasses.inl"
+} // namespace
+
+void runVector(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* dr, double* di, double* w) { Passes<OpsD>::run(o, s, c, sr, si, dr, di, w); }
+void runVector(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* dr, float* di, float* w) { Passes<OpsF>::run(o, s, c, sr, si, dr, di, w); }
+} // namespace avx2
+#pragma GCC pop_options
+
+// ---- AVX-512F ----
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx2,fma")
+// GCC 12 flags the deliberately undefined registers inside its own AVX-512 intrinsics.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+namespace avx512
+{
+namespace
+{
+// 4 x 4 transpose of 128-bit lanes: output j = lane j of x0, x1, x2, x3.
+inline void storeLaneTranspose(float* y, __m512 x0, __m512 x1, __m512 x2, __m512 x3)
+{
+    const __m512 v0 = _mm512_shuffle_f32x4(x0, x1, 0x44), v1 = _mm512_shuffle_f32x4(x2, x3, 0x44);
+    const __m512 v2 = _mm512_shuffle_f32x4(x0, x1, 0xEE), v3 = _mm512_shuffle_f32x4(x2, x3, 0xEE);
+    _mm512_storeu_ps(y, _mm512_shuffle_f32x4(v0, v1, 0x88));
+    _mm512_storeu_ps(y + 16, _mm512_shuffle_f32x4(v0, v1, 0xDD));
+    _mm512_storeu_ps(y + 32, _mm512_shuffle_f32x4(v2, v3, 0x88));
+    _mm512_storeu_ps(y + 48, _mm512_shuffle_f32x4(v2, v3, 0xDD));
+}
+
+struct OpsD
+{
+    using T = double;
+    using R = __m512d;
+    static constexpr int W = 8;
+    static R load(const T* p) { return _mm512_loadu_pd(p); }
+    static void store(T* p, R a) { _mm512_storeu_pd(p, a); }
+    static R set1(T a) { return _mm512_set1_pd(a); }
+    static R add(R a, R b) { return _mm512_add_pd(a, b); }
+    static R sub(R a, R b) { return _mm512_sub_pd(a, b); }
+    static R mul(R a, R b) { return _mm512_mul_pd(a, b); }
+    static R mulAdd(R a, R b, R c) { return _mm512_fmadd_pd(a, b, c); }
+    static R mulSub(R a, R b, R c) { return _mm512_fmsub_pd(a, b, c); }
+    template <int S>
+    static void storeChunks(T* y, R b0, R b1, R b2, R b3)
+    {
+        if constexpr (S == 1)
+        {
+            const R u0 = _mm512_unpacklo_pd(b0, b1), u1 = _mm512_unpackhi_pd(b0, b1);
+            const R u2 = _mm512_unpacklo_pd(b2, b3), u3 = _mm512_unpackhi_pd(b2, b3);
+            const R v0 = _mm512_shuffle_f64x2(u0, u2, 0x44), v1 = _mm512_shuffle_f64x2(u1, u3, 0x44);
+            const R v2 = _mm512_shuffle_f64x2(u0, u2, 0xEE), v3 = _mm512_shuffle_f64x2(u1, u3, 0xEE);
+            store(y, _mm512_shuffle_f64x2(v0, v1, 0x88));
+            store(y + 8, _mm512_shuffle_f64x2(v0, v1, 0xDD));
+            store(y + 16, _mm512_shuffle_f64x2(v2, v3, 0x88));
+            store(y + 24, _mm512_shuffle_f64x2(v2, v3, 0xDD));
+        }
+        else
+        {
+            static_assert(S == 4);
+            store(y, _mm512_shuffle_f64x2(b0, b1, 0x44));
+            store(y + 8, _mm512_shuffle_f64x2(b2, b3, 0x44));
+            store(y + 16, _mm512_shuffle_f64x2(b0, b1, 0xEE));
+            store(y + 24, _mm512_shuffle_f64x2(b2, b3, 0xEE));
+        }
+    }
+};
+
+struct OpsF
+{
+    using T = float;
+    using R = __m512;
+    static constexpr int W = 16;
+    static R load(const T* p) { return _mm512_loadu_ps(p); }
+    static void store(T* p, R a) { _mm512_storeu_ps(p, a); }
+    static R set1(T a) { return _mm512_set1_ps(a); }
+    static R add(R a, R b) { return _mm512_add_ps(a, b); }
+    static R sub(R a, R b) { return _mm512_sub_ps(a, b); }
+    static R mul(R a, R b) { return _mm512_mul_ps(a, b); }
+    static R mulAdd(R a, R b, R c) { return _mm512_fmadd_ps(a, b, c); }
+    static R mulSub(R a, R b, R c) { return _mm512_fmsub_ps(a, b, c); }
+    template <int S>
+    static void storeChunks(T* y, R b0, R b1, R b2, R b3)
+    {
+        if constexpr (S == 1)
+        {
+            const __m512d t0 = _mm512_castps_pd(_mm512_unpacklo_ps(b0, b1)), t1 = _mm512_castps_pd(_mm512_unpackhi_ps(b0, b1));
+            const __m512d t2 = _mm512_castps_pd(_mm512_unpacklo_ps(b2, b3)), t3 = _mm512_castps_pd(_mm512_unpackhi_ps(b2, b3));
+            storeLaneTranspose(y, _mm512_castpd_ps(_mm512_unpacklo_pd(t0, t2)), _mm512_castpd_ps(_mm512_unpackhi_pd(t0, t2)),
+                               _mm512_castpd_ps(_mm512_unpacklo_pd(t1, t3)), _mm512_castpd_ps(_mm512_unpackhi_pd(t1, t3)));
+        }
+        else
+        {
+            static_assert(S == 4);
+            storeLaneTranspose(y, b0, b1, b2, b3);
+        }
+    }
+};
+
+#include "platform/ipp/LrkIppSplitFFTPasses.inl"
+} // namespace
+
+void runVector(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* dr, double* di, double* w) { Passes<OpsD>::run(o, s, c, sr, si, dr, di, w); }
+void runVector(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* dr, float* di, float* w) { Passes<OpsF>::run(o, s, c, sr, si, dr, di, w); }
+} // namespace avx512
+#pragma GCC diagnostic pop
+#pragma GCC pop_options
+
+namespace
+{
+bool cpuHas(SplitFFTPath path) noexcept
+{
+    switch (path)
+    {
+    case SplitFFTPath::sse2: return true;
+    case SplitFFTPath::avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case SplitFFTPath::avx512: return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    }
+    return false;
+}
+
+SplitFFTPath bestPath() noexcept
+{
+    if (cpuHas(SplitFFTPath::avx512))
+        return SplitFFTPath::avx512;
+    if (cpuHas(SplitFFTPath::avx2))
+        return SplitFFTPath::avx2;
+    return SplitFFTPath::sse2;
+}
+
+std::atomic<SplitFFTPath>& currentPath() noexcept
+{
+    static std::atomic<SplitFFTPath> path{bestPath()};
+    return path;
+}
+
+// Each path needs n >= 4 lanes; smaller sizes step down to a narrower one.
+template <typename T>
+void run(int order, const Stage<T>* stages, int count, const T* sr, const T* si, T* dr, T* di, T* work) noexcept
+{
+    constexpr bool f = sizeof(T) == 4;
+    const SplitFFTPath path = currentPath().load(std::memory_order_relaxed);
+    RunFn<T> fn = &sse2::runScalar;
+    if (path == SplitFFTPath::avx512 && order >= (f ? 6 : 5))
+        fn = &avx512::runVector;
+    else if (path != SplitFFTPath::sse2 && order >= (f ? 5 : 4))
+        fn = &avx2::runVector;
+    else if (order >= (f ? 4 : 3))
+        fn = &sse2::runVector;
+    fn(order, stages, count, sr, si, dr, di, work);
+}
+} // namespace
+
+bool splitFFTPathSupported(SplitFFTPath path) noexcept { return cpuHas(path); }
+
+SplitFFTPath splitFFTPath() noexcept { return currentPath().load(std::memory_order_relaxed); }
+
+bool setSplitFFTPathForTesting(SplitFFTPath path) noexcept
+{
+    if (!cpuHas(path))
+        return false;
+    currentPath().store(path);
+    return true;
+}
+
+template <typename T>
+SplitFFTPlan<T>::SplitFFTPlan(int order) : order_(order)
+{
+    if (order < minOrder || order > maxOrder)
+        throw std::invalid_argument("split FFT order out of range");
+    const std::size_t n = std::size_t(1) << order, quarter = n / 4;
+
+    std::size_t values = 0;
+    for (std::size_t length = n, s = 1; length >= 4; length /= 4, s *= 4)
+    {
+        if (length > 4)
+            values += 6 * (length / 4) + (s < 16 ? 6 * quarter : 0);
+        stages_.push_back(Stage{int(length), int(s), nullptr, {}});
+    }
+    if (order % 2 == 1)
+        stages_.push_back(Stage{2, int(n / 2), nullptr, {}});
+    table_.resize(values);
+
+    T* t = table_.data();
+    const long double tau = 6.283185307179586476925286766559L;
+    for (Stage& st : stages_)
+    {
+        if (st.length <= 4)
+            continue;
+        const std::size_t L = std::size_t(st.length), m = L / 4, s = std::size_t(st.stride);
+        // Angles reduced to whole turns before scaling keep every table entry within half an ulp.
+        auto w = [&](std::size_t rp, int part) {
+            const long double a = -tau * (long double)(rp % L) / (long double)L;
+            return T(part == 0 ? std::cos(a) : std::sin(a));
+        };
+        st.twiddles = t;
+        for (std::size_t p = 0; p < m; ++p)
+            for (std::size_t r = 1; r <= 3; ++r)
+            {
+                *t++ = w(r * p, 0);
+                *t++ = w(r * p, 1);
+            }
+        if (s < 16)
+            for (int k = 0; k < 6; ++k)
+            {
+                st.twiddlesByLane[k] = t;
+                for (std::size_t e = 0; e < quarter; ++e)
+                    *t++ = w(std::size_t(k / 2 + 1) * (e / s), k % 2);
+            }
+    }
+}
+
+template <typename T>
+std::size_t SplitFFTPlan<T>::workValues(int order) noexcept
+{
+    return 4 * workStride<T>(order);
+}
+
+template <typename T>
+void SplitFFTPlan<T>::forward(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, T* work) const noexcept
+{
+    run<T>(order_, stages_.data(), int(stages_.size()), srcRe, srcIm, dstRe, dstIm, work);
+}
+
+template class SplitFFTPlan<float>;
+template class SplitFFTPlan<double>;
+} // namespace lrkipp::splitfft

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+// Complex FFT of length 2^order on split re/im arrays, our own engine: radix-4 Stockham passes
+// (one radix-2 pass last for odd orders) that ping-pong between the destination and a work buffer,
+// vectorised straight on the split arrays. The instruction set (SSE2, AVX2+FMA, AVX-512F) is picked
+// once per process from the CPU.
+//
+// forward computes X[k] = sum x[t] e^(-2 pi i k t / n), unscaled. The inverse is forward with re and
+// im exchanged on both sides.
+namespace lrkipp::splitfft
+{
+enum class SplitFFTPath
+{
+    sse2,
+    avx2,
+    avx512
+};
+
+// Whether this CPU runs a path; sse2 always.
+bool splitFFTPathSupported(SplitFFTPath path) noexcept;
+// The path the transforms use now.
+SplitFFTPath splitFFTPath() noexcept;
+// Tests only: forces a supported path (returns false and changes nothing otherwise). Not to be
+// called while transforms run on other threads.
+bool setSplitFFTPathForTesting(SplitFFTPath path) noexcept;
+
+// Twiddle tables for one size. Built on a set-up thread (allocates); forward may then run on any
+// number of threads at once, each with its own work buffer.
+template <typename T>
+class SplitFFTPlan
+{
+public:
+    static constexpr int minOrder = 1;
+    static constexpr int maxOrder = 20;
+
+    // Throws std::invalid_argument outside minOrder..maxOrder.
+    explicit SplitFFTPlan(int order);
+    SplitFFTPlan(SplitFFTPlan&&) noexcept = default;
+    SplitFFTPlan& operator=(SplitFFTPlan&&) noexcept = default;
+    SplitFFTPlan(const SplitFFTPlan&) = delete;
+    SplitFFTPlan& operator=(const SplitFFTPlan&) = delete;
+
+    int order() const noexcept { return order_; }
+    std::size_t size() const noexcept { return std::size_t(1) << order_; }
+
+    // Values of T the work buffer must hold (any alignment).
+    static std::size_t workValues(int order) noexcept;
+
+    // Out of place (no overlap between any source and destination array) or exactly in place
+    // (dstRe == srcRe and dstIm == srcIm). Any element alignment; fastest on 64-byte boundaries.
+    // Allocates nothing, locks nothing.
+    void forward(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, T* work) const noexcept;
+
+    struct Stage
+    {
+        int length;          // sub-transform length L this pass splits by 4 (or 2)
+        int stride;          // s: distance of the elements one butterfly lane combines
+        const T* twiddles;   // per butterfly p: w^p, w^2p, w^3p as re, im pairs; null when L <= 4
+        const T* twiddlesByLane[6]; // w^p .. w^3p re/im per element e = q + s p; set for s < 16
+    };
+
+private:
+    int order_;
+    std::vector<T> table_;
+    std::vector<Stage> stages_;
+};
+
+extern template class SplitFFTPlan<float>;
+extern template class SplitFFTPlan<double>;
+} // namespace lrkipp::splitfft
