@@ -1,13 +1,17 @@
 #include "platform/ipp/LrkIppFFT.h"
 
+#include "platform/ipp/LrkIppRealPass.h"
+
 #include <immintrin.h>
 #include <fftw3.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace lrkipp
@@ -28,7 +32,7 @@ struct Fftw<float>
     static bool aligned(const float* p) { return fftwf_alignment_of(const_cast<float*>(p)) == 0; }
     static Plan planR2C(int n, float* in, Complex* out, unsigned flags) { return fftwf_plan_dft_r2c_1d(n, in, out, flags); }
     static Plan planC2R(int n, Complex* in, float* out, unsigned flags) { return fftwf_plan_dft_c2r_1d(n, in, out, flags); }
-    static Plan planDft(int n, Complex* in, Complex* out, unsigned flags) { return fftwf_plan_dft_1d(n, in, out, FFTW_FORWARD, flags); }
+    static Plan planDft(int n, Complex* in, Complex* out, int sign, unsigned flags) { return fftwf_plan_dft_1d(n, in, out, sign, flags); }
     static void executeR2C(Plan p, float* in, Complex* out) { fftwf_execute_dft_r2c(p, in, out); }
     static void executeC2R(Plan p, Complex* in, float* out) { fftwf_execute_dft_c2r(p, in, out); }
     static void executeDft(Plan p, Complex* in, Complex* out) { fftwf_execute_dft(p, in, out); }
@@ -50,7 +54,7 @@ struct Fftw<double>
     static bool aligned(const double* p) { return fftw_alignment_of(const_cast<double*>(p)) == 0; }
     static Plan planR2C(int n, double* in, Complex* out, unsigned flags) { return fftw_plan_dft_r2c_1d(n, in, out, flags); }
     static Plan planC2R(int n, Complex* in, double* out, unsigned flags) { return fftw_plan_dft_c2r_1d(n, in, out, flags); }
-    static Plan planDft(int n, Complex* in, Complex* out, unsigned flags) { return fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, flags); }
+    static Plan planDft(int n, Complex* in, Complex* out, int sign, unsigned flags) { return fftw_plan_dft_1d(n, in, out, sign, flags); }
     static void executeR2C(Plan p, double* in, Complex* out) { fftw_execute_dft_r2c(p, in, out); }
     static void executeC2R(Plan p, Complex* in, double* out) { fftw_execute_dft_c2r(p, in, out); }
     static void executeDft(Plan p, Complex* in, Complex* out) { fftw_execute_dft(p, in, out); }
@@ -274,27 +278,47 @@ struct Scratch
     T* p;
 };
 
+// A real transform of n = 2m points is a complex transform of m points on the signal read as m
+// interleaved complex values, and one pass (LrkIppRealPass.h) to or from the spectrum. FFTW's own
+// real transforms measured 1.5 to 3 times slower than its complex ones of half the length here;
+// the pass also writes our split or packed layouts directly, so no separate reordering remains.
 template <typename T>
 struct RealPlans
 {
     using Plan = typename Fftw<T>::Plan;
-    Plan forward[2]{}; // [aligned]
-    Plan inverse[2]{};
+    int m;
+    Plan forward[2]{}; // [aligned]: signal -> Z in the work buffer
+    Plan inverse[2]{}; // Z' in the work buffer -> signal
+    std::unique_ptr<T[]> twiddleRe, twiddleIm; // W^k for k = 0 .. m/2
 
-    explicit RealPlans(int order)
+    explicit RealPlans(int order) : m(order >= 1 ? 1 << (order - 1) : 0)
     {
-        const int n = 1 << order;
-        Scratch<T> real{std::size_t(n) + 2};
-        Scratch<T> spectrum{std::size_t(n) + 2};
-        auto* complex = reinterpret_cast<typename Fftw<T>::Complex*>(spectrum.p);
+        if (m == 0)
+            return; // one point: the transforms copy
+        Scratch<T> signal{2 * std::size_t(m)};
+        Scratch<T> spectrum{2 * std::size_t(m) + 2};
+        auto* s = reinterpret_cast<typename Fftw<T>::Complex*>(signal.p);
+        auto* z = reinterpret_cast<typename Fftw<T>::Complex*>(spectrum.p);
         for (int a = 0; a < 2; ++a)
         {
-            forward[a] = Fftw<T>::planR2C(n, real.p, complex, planFlags(order, a == 1));
-            inverse[a] = Fftw<T>::planC2R(n, complex, real.p, planFlags(order, a == 1));
+            forward[a] = Fftw<T>::planDft(m, s, z, FFTW_FORWARD, planFlags(order, a == 1));
+            inverse[a] = Fftw<T>::planDft(m, z, s, FFTW_BACKWARD, planFlags(order, a == 1));
         }
+        const int h = m / 2;
+        twiddleRe.reset(new T[std::size_t(h) + 1]);
+        twiddleIm.reset(new T[std::size_t(h) + 1]);
+        const long double step = -3.141592653589793238462643383279502884L / (long double)m;
+        for (int k = 0; k <= h; ++k)
+        {
+            twiddleRe[std::size_t(k)] = T(std::cos(step * k));
+            twiddleIm[std::size_t(k)] = T(std::sin(step * k));
+        }
+        // W^(m/2) = -i exactly, so the middle bin comes out the same from either side of its pair.
+        twiddleRe[std::size_t(h)] = T(0);
+        twiddleIm[std::size_t(h)] = T(-1);
     }
 
-    bool valid() const { return forward[0] && forward[1] && inverse[0] && inverse[1]; }
+    bool valid() const { return m == 0 || (forward[0] && forward[1] && inverse[0] && inverse[1]); }
 };
 
 // FFTW's split-array plans only accept new arrays with the re/im separation they were planned
@@ -329,7 +353,7 @@ struct ComplexPlans
                 forward[a] = Fftw<T>::planSplit(n, w, w + d, w + 2 * d, w + 3 * d, planFlags(order, a == 1));
             else
                 forward[a] = Fftw<T>::planDft(n, reinterpret_cast<typename Fftw<T>::Complex*>(w),
-                                              reinterpret_cast<typename Fftw<T>::Complex*>(w + 2 * d), planFlags(order, a == 1));
+                                              reinterpret_cast<typename Fftw<T>::Complex*>(w + 2 * d), FFTW_FORWARD, planFlags(order, a == 1));
         }
     }
 
@@ -390,8 +414,8 @@ Status getSize(bool real, int order, int flag, int* specBytes, int* initBytes, i
         return sizeError;
     *specBytes = int(sizeof(Spec));
     *initBytes = 0;
-    // Real transforms pass FFTW's n/2 + 1 bins through the work buffer; complex ones use it as the
-    // input and output arrays of an out-of-place transform.
+    // Real transforms keep the n/2 complex values of the half-length transform in the work buffer;
+    // complex ones use it as the input and output arrays of an out-of-place transform.
     const std::size_t n = std::size_t(1) << order;
     *workBytes = int((real ? n + 2 : 4 * complexStride<T>(order)) * sizeof(T));
     return ok;
@@ -413,22 +437,47 @@ Status initSpec(Spec** spec, int order, int flag, uint8_t* specMemory)
     return ok;
 }
 
+template <typename T>
+const realpass::Passes<T>& passes()
+{
+    if constexpr (std::is_same_v<T, float>)
+        return realpass::passesF32();
+    else
+        return realpass::passesF64();
+}
+
+// Z = DFT_m of the signal, into the work buffer.
+template <typename T, typename Plans>
+void forwardHalf(const T* src, T* w, const Plans& plans)
+{
+    using Complex = typename Fftw<T>::Complex;
+    const bool aligned = Fftw<T>::aligned(src) && Fftw<T>::aligned(w);
+    Fftw<T>::executeDft(plans.forward[aligned ? 1 : 0], reinterpret_cast<Complex*>(const_cast<T*>(src)), reinterpret_cast<Complex*>(w));
+}
+
+// The signal from Z' in the work buffer.
+template <typename T, typename Plans>
+void inverseHalf(T* w, T* dst, const Plans& plans)
+{
+    using Complex = typename Fftw<T>::Complex;
+    const bool aligned = Fftw<T>::aligned(dst) && Fftw<T>::aligned(w);
+    Fftw<T>::executeDft(plans.inverse[aligned ? 1 : 0], reinterpret_cast<Complex*>(w), reinterpret_cast<Complex*>(dst));
+}
+
 template <typename T, typename Spec>
 Status forwardReal(const T* src, T* dst, const Spec* spec, uint8_t* work)
 {
     if (src == nullptr || dst == nullptr || spec == nullptr || work == nullptr)
         return nullPointerError;
-    const int n = spec->n;
-    T* w = reinterpret_cast<T*>(work);
-    const bool aligned = Fftw<T>::aligned(src) && Fftw<T>::aligned(w);
-    Fftw<T>::executeR2C(spec->plans->forward[aligned ? 1 : 0], const_cast<T*>(src), reinterpret_cast<typename Fftw<T>::Complex*>(w));
-    // Bins 1 .. n/2-1 already sit in place; the Nyquist real part moves into slot 1.
-    dst[0] = w[0];
-    if (n >= 2)
+    const auto& plans = *spec->plans;
+    if (plans.m == 0)
     {
-        dst[1] = w[n];
-        std::memcpy(dst + 2, w + 2, std::size_t(n - 2) * sizeof(T));
+        dst[0] = src[0];
+        return ok;
     }
+    T* w = reinterpret_cast<T*>(work);
+    forwardHalf(src, w, plans);
+    passes<T>().forwardPacked(w, plans.twiddleRe.get(), plans.twiddleIm.get(), plans.m, dst);
     return ok;
 }
 
@@ -437,18 +486,15 @@ Status inverseReal(const T* src, T* dst, const Spec* spec, uint8_t* work)
 {
     if (src == nullptr || dst == nullptr || spec == nullptr || work == nullptr)
         return nullPointerError;
-    const int n = spec->n;
-    T* w = reinterpret_cast<T*>(work);
-    w[0] = src[0];
-    w[1] = 0;
-    if (n >= 2)
+    const auto& plans = *spec->plans;
+    if (plans.m == 0)
     {
-        std::memcpy(w + 2, src + 2, std::size_t(n - 2) * sizeof(T));
-        w[n] = src[1];
-        w[n + 1] = 0;
+        dst[0] = src[0];
+        return ok;
     }
-    const bool aligned = Fftw<T>::aligned(dst) && Fftw<T>::aligned(w);
-    Fftw<T>::executeC2R(spec->plans->inverse[aligned ? 1 : 0], reinterpret_cast<typename Fftw<T>::Complex*>(w), dst);
+    T* w = reinterpret_cast<T*>(work);
+    passes<T>().inversePacked(src, plans.twiddleRe.get(), plans.twiddleIm.get(), plans.m, w);
+    inverseHalf(w, dst, plans);
     return ok;
 }
 
@@ -457,14 +503,12 @@ Status forwardRealSplit(const T* src, T* re, T* im, const Spec* spec, uint8_t* w
 {
     if (src == nullptr || re == nullptr || im == nullptr || spec == nullptr || work == nullptr)
         return nullPointerError;
-    const int n = spec->n;
-    if (n < 2)
+    const auto& plans = *spec->plans;
+    if (plans.m == 0)
         return sizeError;
     T* w = reinterpret_cast<T*>(work);
-    const bool aligned = Fftw<T>::aligned(src) && Fftw<T>::aligned(w);
-    Fftw<T>::executeR2C(spec->plans->forward[aligned ? 1 : 0], const_cast<T*>(src), reinterpret_cast<typename Fftw<T>::Complex*>(w));
-    deinterleave(w, re, im, n / 2);
-    im[0] = w[n];
+    forwardHalf(src, w, plans);
+    passes<T>().forwardSplit(w, plans.twiddleRe.get(), plans.twiddleIm.get(), plans.m, re, im);
     return ok;
 }
 
@@ -473,16 +517,12 @@ Status inverseRealSplit(const T* re, const T* im, T* dst, T scale, const Spec* s
 {
     if (re == nullptr || im == nullptr || dst == nullptr || spec == nullptr || work == nullptr)
         return nullPointerError;
-    const int n = spec->n;
-    if (n < 2)
+    const auto& plans = *spec->plans;
+    if (plans.m == 0)
         return sizeError;
     T* w = reinterpret_cast<T*>(work);
-    interleave(re, im, w, n / 2, scale);
-    w[1] = 0;
-    w[n] = im[0] * scale;
-    w[n + 1] = 0;
-    const bool aligned = Fftw<T>::aligned(dst) && Fftw<T>::aligned(w);
-    Fftw<T>::executeC2R(spec->plans->inverse[aligned ? 1 : 0], reinterpret_cast<typename Fftw<T>::Complex*>(w), dst);
+    passes<T>().inverseSplit(re, im, scale, plans.twiddleRe.get(), plans.twiddleIm.get(), plans.m, w);
+    inverseHalf(w, dst, plans);
     return ok;
 }
 

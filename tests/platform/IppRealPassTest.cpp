@@ -1,0 +1,129 @@
+#include "platform/ipp/LrkIpp.h"
+#include "platform/ipp/LrkIppRealPass.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+using lrkipp::realpass::Path;
+
+// One real plan of the layer, with its own memory.
+template <typename T>
+struct RealPlan
+{
+    explicit RealPlan(int order)
+    {
+        int specBytes = 0, initBytes = 0, workBytes = 0;
+        if constexpr (std::is_same_v<T, float>)
+            lrkipp::fftRealGetSizeF32(order, lrkipp::fftNoScaling, lrkipp::hintAccurate, &specBytes, &initBytes, &workBytes);
+        else
+            lrkipp::fftRealGetSizeF64(order, lrkipp::fftNoScaling, lrkipp::hintAccurate, &specBytes, &initBytes, &workBytes);
+        specMemory = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(specBytes)));
+        work = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(workBytes)));
+        if constexpr (std::is_same_v<T, float>)
+            lrkipp::fftRealInitF32(&spec, order, lrkipp::fftNoScaling, lrkipp::hintAccurate, specMemory, nullptr);
+        else
+            lrkipp::fftRealInitF64(&spec, order, lrkipp::fftNoScaling, lrkipp::hintAccurate, specMemory, nullptr);
+    }
+    ~RealPlan()
+    {
+        lrkipp::free(work);
+        lrkipp::free(specMemory);
+    }
+    RealPlan(const RealPlan&) = delete;
+    RealPlan& operator=(const RealPlan&) = delete;
+
+    uint8_t* specMemory = nullptr;
+    uint8_t* work = nullptr;
+    std::conditional_t<std::is_same_v<T, float>, lrkipp::FFTSpecRealF32, lrkipp::FFTSpecRealF64>* spec = nullptr;
+};
+
+// Every output of the four real transforms for one signal, in one vector.
+template <typename T>
+std::vector<T> allOutputs(int order)
+{
+    const int n = 1 << order;
+    RealPlan<T> plan(order);
+    std::mt19937 rng(static_cast<unsigned>(order));
+    std::uniform_real_distribution<double> dist(-1, 1);
+    const auto count = std::size_t(n), half = count / 2;
+    std::vector<T> x(count), packed(count), re(half), im(half), back(count), backSplit(count);
+    for (auto& v : x)
+        v = T(dist(rng));
+    lrkipp::fftForwardRealPacked(x.data(), packed.data(), plan.spec, plan.work);
+    lrkipp::fftInverseRealPacked(packed.data(), back.data(), plan.spec, plan.work);
+    lrkipp::fftForwardRealSplit(x.data(), re.data(), im.data(), plan.spec, plan.work);
+    lrkipp::fftInverseRealSplit(re.data(), im.data(), backSplit.data(), T(1) / T(n), plan.spec, plan.work);
+    std::vector<T> all(packed);
+    for (const auto* v : {&back, &re, &im, &backSplit})
+        all.insert(all.end(), v->begin(), v->end());
+    return all;
+}
+
+struct RestorePath
+{
+    ~RestorePath() { lrkipp::realpass::forcePathForTesting(Path::automatic); }
+};
+} // namespace
+
+// The vector paths do the scalar operations lane by lane, so every processor gets the same bits;
+// sizes from 2 to 1024 cover the one-pair-at-a-time path, one block and overlapping blocks.
+TEST(IppRealPass, BaselineAndAvx2PathsGiveIdenticalBits)
+{
+    RestorePath restore;
+    if (!lrkipp::realpass::forcePathForTesting(Path::avx2))
+        GTEST_SKIP() << "this processor has no AVX2";
+    for (int order = 1; order <= 10; ++order)
+    {
+        SCOPED_TRACE(order);
+        ASSERT_TRUE(lrkipp::realpass::forcePathForTesting(Path::avx2));
+        const auto wideF = allOutputs<float>(order);
+        const auto wideD = allOutputs<double>(order);
+        ASSERT_TRUE(lrkipp::realpass::forcePathForTesting(Path::baseline));
+        EXPECT_EQ(allOutputs<float>(order), wideF);
+        EXPECT_EQ(allOutputs<double>(order), wideD);
+    }
+}
+
+TEST(IppRealPass, OnePointTransformsCopy)
+{
+    RealPlan<double> plan(0);
+    const double x = 0.75;
+    double X = 0, back = 0;
+    lrkipp::fftForwardRealPacked(&x, &X, plan.spec, plan.work);
+    lrkipp::fftInverseRealPacked(&X, &back, plan.spec, plan.work);
+    EXPECT_EQ(X, 0.75);
+    EXPECT_EQ(back, 0.75);
+    double re = 0, im = 0;
+    EXPECT_LT(lrkipp::fftForwardRealSplit(&x, &re, &im, plan.spec, plan.work), 0);
+}
+
+// Each bin is checked where its pair partner is in another block or the same one.
+TEST(IppRealPass, PureTonesLandInTheirBinsOnEveryPath)
+{
+    RestorePath restore;
+    for (Path path : {Path::baseline, Path::avx2})
+    {
+        if (!lrkipp::realpass::forcePathForTesting(path))
+            continue;
+        const int order = 6, n = 64;
+        RealPlan<float> plan(order);
+        for (int bin : {1, 5, 15, 16, 17, 31})
+        {
+            SCOPED_TRACE(bin);
+            std::vector<float> x(n), re(n / 2), im(n / 2);
+            for (int t = 0; t < n; ++t)
+                x[std::size_t(t)] = float(std::cos(2 * M_PI * bin * t / n) + 0.5 * std::sin(2 * M_PI * bin * t / n));
+            lrkipp::fftForwardRealSplit(x.data(), re.data(), im.data(), plan.spec, plan.work);
+            for (int k = 0; k < n / 2; ++k)
+            {
+                ASSERT_NEAR(re[std::size_t(k)], k == bin ? n / 2 : 0, 1e-4) << k;
+                ASSERT_NEAR(im[std::size_t(k)], k == bin ? -n / 4 : 0, 1e-4) << k;
+            }
+        }
+    }
+}
