@@ -195,7 +195,7 @@ juce::String QRBAudioParameter::getText (float normalised, int) const
 
 float QRBAudioParameter::getValueForText (const juce::String& text) const
 {
-    float plain = text.getFloatValue();
+    float plain = static_cast<float> (readLeadingNumber (text));
 
     // Typed text is outside input: "nan" leaves the value alone, infinities and numbers beyond
     // the range take the nearer bound (the logarithmic laws give NaN below their domain).

@@ -3,6 +3,8 @@
 #include "product/tables/LRK0047Params.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -159,4 +161,55 @@ juce::String parameterUnitText (unsigned index, float x, bool keepUnit)
         && parameterValueToText (index, x, true, QRBLanguage::English, false).length() > 1) // counts characters, not bytes
         return {};
     return spec.unitText != nullptr ? juce::String::fromUTF8 (spec.unitText) : juce::String();
+}
+
+double readLeadingNumber (const juce::String& text)
+{
+    const auto utf8 = text.trimStart().toStdString();
+    const char* first = utf8.data();
+    const char* const last = first + utf8.size();
+    bool negative = false;
+    if (first != last && (*first == '+' || *first == '-'))
+        negative = (*first++ == '-');
+    if (first == last || *first == '+' || *first == '-')
+        return 0.0;
+
+    double value = 0.0;
+    const auto [end, error] = std::from_chars (first, last, value);
+    if (error == std::errc::invalid_argument)
+        return 0.0;
+    if (error == std::errc::result_out_of_range)
+    {
+        // Too large or too small for a double: the decimal exponent of the leading significant
+        // digit tells which. Counts saturate, so no text can overflow them.
+        constexpr long limit = 1L << 40;
+        long position = 0; // of the first significant digit, relative to the decimal point
+        bool seenPoint = false, seenDigit = false;
+        const char* c = first;
+        for (; c != end && *c != 'e' && *c != 'E'; ++c)
+        {
+            if (*c == '.')
+                seenPoint = true;
+            else if (! seenDigit && *c == '0')
+                position -= seenPoint ? 1 : 0;
+            else if (! seenDigit)
+                seenDigit = true;
+            else if (! seenPoint)
+                position = std::min (position + 1, limit);
+        }
+        long exponent = 0;
+        if (c != end)
+        {
+            ++c;
+            const bool exponentNegative = (*c == '-');
+            if (*c == '+' || *c == '-')
+                ++c;
+            for (; c != end; ++c)
+                exponent = std::min (exponent * 10 + (*c - '0'), limit);
+            if (exponentNegative)
+                exponent = -exponent;
+        }
+        value = position + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return negative ? -value : value;
 }

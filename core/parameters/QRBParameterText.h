@@ -27,3 +27,9 @@ juce::String parameterHostUnitText (unsigned index, float plain);
 
 // printf-style formatting of one value as a double; formats come from the records.
 juce::String formatParameterNumber (const char* format, double value);
+
+// The leading number of a text as the framework reads numbers (leading white space, a sign,
+// digits, fraction and exponent, or "nan" / "inf"; the rest is ignored; 0 when there is none),
+// without the locale and without an int exponent that overflows on texts like "1e99999999999".
+// Magnitudes beyond a double give an infinity of the number's sign, those below it a signed 0.
+double readLeadingNumber (const juce::String& text);

@@ -1,13 +1,12 @@
 #include "core/processor/QRBAudioProcessor.h"
 
 #include "core/parameters/QRBAudioParameter.h"
+#include "core/parameters/QRBParameterText.h"
 #include "core/state/QRBStateBlob.h"
 
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 namespace
@@ -16,25 +15,6 @@ const char* const rootTag = "MYPLUGINSETTINGS";
 const char* const stateTag = "PluginState";
 // What a state saved before the version attribute existed is taken to be.
 const char* const unversionedStateVersion = "3.6.4";
-
-// A stored number, read without the locale and without JUCE's number reader, whose exponent
-// overflows an int on texts like "1e99999999999". Out-of-range numbers come back infinite (and are
-// then ignored); text that starts with no number reads as JUCE reads it.
-double parseStoredNumber (const juce::String& text)
-{
-    const auto utf8 = text.trim().toStdString();
-    const char* first = utf8.data();
-    const char* last = first + utf8.size();
-    if (first != last && *first == '+')
-        ++first;
-    double value = 0.0;
-    const auto [end, error] = std::from_chars (first, last, value);
-    if (error == std::errc::result_out_of_range)
-        return std::numeric_limits<double>::infinity();
-    if (error == std::errc())
-        return value;
-    return text.getDoubleValue();
-}
 } // namespace
 
 void QRBAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
@@ -78,7 +58,7 @@ void QRBAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         {
             // "nan", "inf" or a number too large for a float would reach the parameter as a
             // non-finite value: such an attribute is ignored.
-            const auto stored = static_cast<float> (parseStoredNumber (root->getStringAttribute (name)));
+            const auto stored = static_cast<float> (readLeadingNumber (root->getStringAttribute (name)));
             if (std::isfinite (stored))
                 value = stored;
         }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -156,4 +157,34 @@ TEST (ParameterText, LabelPastTheEndOfItsListIsAnError)
     EXPECT_THROW (parameterValueToText (PingPong, 3.0f, false, QRBLanguage::English, true), std::out_of_range);
     EXPECT_THROW (parameterValueToText (PingPong, -1.0f, false, QRBLanguage::English, true), std::out_of_range);
     EXPECT_THROW (parameterValueToText (69, 0.0f, false, QRBLanguage::English, true), std::out_of_range);
+}
+
+// Typed and stored texts are outside input: every form reads to a defined number.
+TEST (ParameterText, LeadingNumberOfAnyText)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* text;
+        double value;
+    } cases[] = {
+        { " \t12.5dB", 12.5 },     { "-3", -3.0 },          { "+4", 4.0 },         { ".5", 0.5 },
+        { "5.", 5.0 },             { "1e", 1.0 },           { "1e+", 1.0 },        { "2E3x", 2000.0 },
+        { "1,5", 1.0 },            { "0x10", 0.0 },         { "abc", 0.0 },        { "", 0.0 },
+        { "-", 0.0 },              { "+-3", 0.0 },          { "-inf", -inf },      { "Infinity", inf },
+        { "1e99999999999", inf },  { "-1e99999999999", -inf }, { "1e-99999999999", 0.0 },
+        { "-1e-400", -0.0 },       { "0.000001e-99999999999999999999", 0.0 },
+        { "123456789e999999999999999999999999", inf },
+    };
+    for (const auto& c : cases)
+    {
+        const double got = readLeadingNumber (c.text);
+        EXPECT_EQ (got, c.value) << c.text;
+        EXPECT_EQ (std::signbit (got), std::signbit (c.value)) << c.text;
+    }
+    EXPECT_TRUE (std::isnan (readLeadingNumber ("nan")));
+    EXPECT_TRUE (std::isnan (readLeadingNumber (" -NaN")));
+    // A long run of zeros before the first digit is an underflow, not an overflow.
+    EXPECT_EQ (readLeadingNumber ("0." + juce::String::repeatedString ("0", 400) + "1"), 0.0);
+    EXPECT_EQ (readLeadingNumber ("1" + juce::String::repeatedString ("0", 400)), inf);
 }
