@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace lrkipp::splitfft
 {
@@ -318,20 +319,26 @@ std::atomic<SplitFFTPath>& currentPath() noexcept
     return path;
 }
 
-// Each path needs n >= 4 lanes; smaller sizes step down to a narrower one.
+// A path needs n/4 and n over the last radix to be whole vectors; smaller sizes step down to a
+// narrower one.
 template <typename T>
-void run(int order, const Stage<T>* stages, int count, const T* sr, const T* si, T* dr, T* di, T* work) noexcept
+void run(int order, const std::vector<Stage<T>> (&stages)[2], const T* sr, const T* si, T* dr, T* di, T* work) noexcept
 {
     constexpr bool f = sizeof(T) == 4;
     const SplitFFTPath path = currentPath().load(std::memory_order_relaxed);
     RunFn<T> fn = &sse2::runScalar;
-    if (path == SplitFFTPath::avx512 && order >= (f ? 6 : 5))
+    bool narrow = true;
+    if (path == SplitFFTPath::avx512 && order >= 6)
+    {
         fn = &avx512::runVector;
-    else if (path != SplitFFTPath::sse2 && order >= (f ? 5 : 4))
+        narrow = false;
+    }
+    else if (path != SplitFFTPath::sse2 && order >= (f ? 6 : 4))
         fn = &avx2::runVector;
-    else if (order >= (f ? 4 : 3))
+    else if (order >= 4)
         fn = &sse2::runVector;
-    fn(order, stages, count, sr, si, dr, di, work);
+    const std::vector<Stage<T>>& st = stages[narrow ? 1 : 0];
+    fn(order, st.data(), int(st.size()), sr, si, dr, di, work);
 }
 } // namespace
 
@@ -347,6 +354,29 @@ bool setSplitFFTPathForTesting(SplitFFTPath path) noexcept
     return true;
 }
 
+// Radix-4 passes, the last one twiddle-free and of radix 8 for odd orders. Radix-8 passes with
+// twiddles measured slower: their eight loads per array, n/8 apart, share one L1 set. Vectors
+// narrower than a cache line also lose on the last radix-8 pass from 8192 points up, as each line
+// is evicted before its second half is read; they end odd orders there on radix 4 and 2 instead.
+namespace
+{
+constexpr int narrowTailFromOrder = 13;
+
+std::vector<int> radices(int order, bool narrow)
+{
+    if (order <= 3)
+        return {1 << order};
+    std::vector<int> r(std::size_t((order - 2) / 2), 4);
+    if (order % 2 == 0)
+        r.push_back(4);
+    else if (narrow && order >= narrowTailFromOrder)
+        r.insert(r.end(), {4, 2});
+    else
+        r.push_back(8);
+    return r;
+}
+} // namespace
+
 template <typename T>
 SplitFFTPlan<T>::SplitFFTPlan(int order) : order_(order)
 {
@@ -355,43 +385,49 @@ SplitFFTPlan<T>::SplitFFTPlan(int order) : order_(order)
     const std::size_t n = std::size_t(1) << order, quarter = n / 4;
 
     std::size_t values = 0;
-    for (std::size_t length = n, s = 1; length >= 4; length /= 4, s *= 4)
+    for (int k = 0; k < 2; ++k)
     {
-        if (length > 4)
-            values += 6 * (length / 4) + (s < 16 ? 6 * quarter : 0);
-        stages_.push_back(Stage{int(length), int(s), nullptr, {}});
+        const std::vector<int> rs = radices(order, k == 1);
+        for (std::size_t j = 0, s = 1; j < rs.size(); s *= std::size_t(rs[j]), ++j)
+        {
+            const std::size_t radix = std::size_t(rs[j]), m = n / (radix * s);
+            if (j + 1 < rs.size())
+                values += s < 16 ? 6 * quarter : 2 * (radix - 1) * m;
+            stages_[k].push_back(Stage{int(radix), int(s), nullptr, {}});
+        }
     }
-    if (order % 2 == 1)
-        stages_.push_back(Stage{2, int(n / 2), nullptr, {}});
     table_.resize(values);
 
     T* t = table_.data();
     const long double tau = 6.283185307179586476925286766559L;
-    for (Stage& st : stages_)
-    {
-        if (st.length <= 4)
-            continue;
-        const std::size_t L = std::size_t(st.length), m = L / 4, s = std::size_t(st.stride);
-        // Angles reduced to whole turns before scaling keep every table entry within half an ulp.
-        auto w = [&](std::size_t rp, int part) {
-            const long double a = -tau * (long double)(rp % L) / (long double)L;
-            return T(part == 0 ? std::cos(a) : std::sin(a));
-        };
-        st.twiddles = t;
-        for (std::size_t p = 0; p < m; ++p)
-            for (std::size_t r = 1; r <= 3; ++r)
+    for (std::vector<Stage>& stages : stages_)
+        for (std::size_t j = 0; j + 1 < stages.size(); ++j)
+        {
+            Stage& st = stages[j];
+            const std::size_t radix = std::size_t(st.radix), s = std::size_t(st.stride), L = n / s, m = L / radix;
+            // Angles reduced to whole turns before scaling keep every table entry within half an ulp.
+            auto w = [&](std::size_t rp, int part) {
+                const long double a = -tau * (long double)(rp % L) / (long double)L;
+                return T(part == 0 ? std::cos(a) : std::sin(a));
+            };
+            if (s < 16)
+                for (int k = 0; k < 6; ++k)
+                {
+                    st.twiddlesByLane[k] = t;
+                    for (std::size_t e = 0; e < quarter; ++e)
+                        *t++ = w(std::size_t(k / 2 + 1) * (e / s), k % 2);
+                }
+            else
             {
-                *t++ = w(r * p, 0);
-                *t++ = w(r * p, 1);
+                st.twiddles = t;
+                for (std::size_t p = 0; p < m; ++p)
+                    for (std::size_t r = 1; r < radix; ++r)
+                    {
+                        *t++ = w(r * p, 0);
+                        *t++ = w(r * p, 1);
+                    }
             }
-        if (s < 16)
-            for (int k = 0; k < 6; ++k)
-            {
-                st.twiddlesByLane[k] = t;
-                for (std::size_t e = 0; e < quarter; ++e)
-                    *t++ = w(std::size_t(k / 2 + 1) * (e / s), k % 2);
-            }
-    }
+        }
 }
 
 template <typename T>
@@ -403,7 +439,7 @@ std::size_t SplitFFTPlan<T>::workValues(int order) noexcept
 template <typename T>
 void SplitFFTPlan<T>::forward(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, T* work) const noexcept
 {
-    run<T>(order_, stages_.data(), int(stages_.size()), srcRe, srcIm, dstRe, dstIm, work);
+    run<T>(order_, stages_, srcRe, srcIm, dstRe, dstIm, work);
 }
 
 template class SplitFFTPlan<float>;

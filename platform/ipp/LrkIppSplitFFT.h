@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <vector>
 
-// Complex FFT of length 2^order on split re/im arrays, our own engine: radix-4 Stockham passes
-// (one radix-2 pass last for odd orders) that ping-pong between the destination and a work buffer,
+// Complex FFT of length 2^order on split re/im arrays, our own engine: radix-4 Stockham passes (the
+// last of radix 8, or radix 4 then 2, for odd orders) that ping-pong between the destination and a work buffer,
 // vectorised straight on the split arrays. The instruction set (SSE2, AVX2+FMA, AVX-512F) is picked
 // once per process from the CPU.
 //
@@ -54,18 +54,21 @@ public:
     // Allocates nothing, locks nothing.
     void forward(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, T* work) const noexcept;
 
+    // One Stockham pass: y[q + s(R p + r)] = w^(rp) DFT_R(x[e + k n/R])[r], e = q + s p, q < s,
+    // w = e^(-2 pi i/(R m)), p < m = n/(R s).
     struct Stage
     {
-        int length;          // sub-transform length L this pass splits by 4 (or 2)
-        int stride;          // s: distance of the elements one butterfly lane combines
-        const T* twiddles;   // per butterfly p: w^p, w^2p, w^3p as re, im pairs; null when L <= 4
-        const T* twiddlesByLane[6]; // w^p .. w^3p re/im per element e = q + s p; set for s < 16
+        int radix;                  // R: 2, 4 or 8
+        int stride;                 // s
+        const T* twiddles;          // per p: w^p, w^2p, w^3p as re, im pairs; null for the last pass
+        const T* twiddlesByLane[6]; // the first two passes (radix 4, s = 1 and 4): w^p .. w^3p re
+                                    // and im, each an array over e
     };
 
 private:
     int order_;
     std::vector<T> table_;
-    std::vector<Stage> stages_;
+    std::vector<Stage> stages_[2]; // for 64-byte vectors, for narrower ones
 };
 
 extern template class SplitFFTPlan<float>;

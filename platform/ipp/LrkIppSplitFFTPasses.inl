@@ -3,10 +3,10 @@
 //
 // V provides: T, R (register), W (lanes), load, store, set1, add, sub, mul, mulAdd (a*b+c),
 // mulSub (a*b-c) and storeChunks<s>(y, b0, b1, b2, b3), which writes the 4W values
-// y[c*s .. c*s+s) = chunk c/4 of b(c%4): the reorder of a pass whose stride s is below W.
+// y[c*s .. c*s+s) = chunk c/4 of b(c%4): the reorder of a radix-4 pass whose stride s is below W.
 //
-// A radix-4 pass over sub-length L = 4m and stride s, e = q + s p (q < s, p < m):
-//   y[q + s(4p + r)] = w^(rp) * DFT4(x[e], x[e + n/4], x[e + n/2], x[e + 3n/4])[r],  w = e^(-2 pi i/L)
+// A pass of radix N over stride s, e = q + s p (q < s, p < m = n/(N s)):
+//   y[q + s(N p + r)] = w^(rp) * DFT_N(x[e], x[e + n/N], ..., x[e + (N-1)n/N])[r],  w = e^(-2 pi i/(N m))
 
 template <class V>
 struct Passes
@@ -16,26 +16,86 @@ struct Passes
     static constexpr int W = V::W;
     using Stage = typename SplitFFTPlan<T>::Stage;
 
-    struct Four
+    template <int N>
+    static inline void load(R* ar, R* ai, const T* xr, const T* xi, std::size_t e, std::size_t step)
     {
-        R r0, i0, r1, i1, r2, i2, r3, i3;
-    };
-
-    static inline Four load4(const T* xr, const T* xi, std::size_t e, std::size_t quarter)
-    {
-        return {V::load(xr + e), V::load(xi + e), V::load(xr + e + quarter), V::load(xi + e + quarter),
-                V::load(xr + e + 2 * quarter), V::load(xi + e + 2 * quarter), V::load(xr + e + 3 * quarter),
-                V::load(xi + e + 3 * quarter)};
+        for (int k = 0; k < N; ++k)
+        {
+            ar[k] = V::load(xr + e + std::size_t(k) * step);
+            ai[k] = V::load(xi + e + std::size_t(k) * step);
+        }
     }
 
-    static inline Four dft4(const Four& a)
+    // DFT of a[j], a[j + d], a[j + 2d], a[j + 3d], results in the same places in natural order.
+    static inline void dft4(R* ar, R* ai, int j, int d)
     {
-        const R t0r = V::add(a.r0, a.r2), t0i = V::add(a.i0, a.i2);
-        const R t1r = V::sub(a.r0, a.r2), t1i = V::sub(a.i0, a.i2);
-        const R t2r = V::add(a.r1, a.r3), t2i = V::add(a.i1, a.i3);
-        const R t3r = V::sub(a.r1, a.r3), t3i = V::sub(a.i1, a.i3);
-        return {V::add(t0r, t2r), V::add(t0i, t2i), V::add(t1r, t3i), V::sub(t1i, t3r),
-                V::sub(t0r, t2r), V::sub(t0i, t2i), V::sub(t1r, t3i), V::add(t1i, t3r)};
+        R& r0 = ar[j];
+        R& i0 = ai[j];
+        R& r1 = ar[j + d];
+        R& i1 = ai[j + d];
+        R& r2 = ar[j + 2 * d];
+        R& i2 = ai[j + 2 * d];
+        R& r3 = ar[j + 3 * d];
+        R& i3 = ai[j + 3 * d];
+        const R t0r = V::add(r0, r2), t0i = V::add(i0, i2);
+        const R t1r = V::sub(r0, r2), t1i = V::sub(i0, i2);
+        const R t2r = V::add(r1, r3), t2i = V::add(i1, i3);
+        const R t3r = V::sub(r1, r3), t3i = V::sub(i1, i3);
+        r0 = V::add(t0r, t2r);
+        i0 = V::add(t0i, t2i);
+        r1 = V::add(t1r, t3i);
+        i1 = V::sub(t1i, t3r);
+        r2 = V::sub(t0r, t2r);
+        i2 = V::sub(t0i, t2i);
+        r3 = V::sub(t1r, t3i);
+        i3 = V::add(t1i, t3r);
+    }
+
+    // Radix-2 split: DFT4s of the even and the odd inputs, then X[k], X[k+4] = E[k] +- w8^k O[k].
+    static inline void dft8(R* ar, R* ai)
+    {
+        dft4(ar, ai, 0, 2);
+        dft4(ar, ai, 1, 2);
+        const R h = V::set1(T(0.70710678118654752440084436210484903L));
+        R tr[4], ti[4];
+        tr[0] = ar[1];
+        ti[0] = ai[1];
+        tr[1] = V::mul(h, V::add(ar[3], ai[3]));
+        ti[1] = V::mul(h, V::sub(ai[3], ar[3]));
+        tr[2] = ai[5];
+        ti[2] = V::sub(V::set1(T(0)), ar[5]);
+        tr[3] = V::mul(h, V::sub(ai[7], ar[7]));
+        ti[3] = V::sub(V::set1(T(0)), V::mul(h, V::add(ar[7], ai[7])));
+        R er[4], ei[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            er[k] = ar[2 * k];
+            ei[k] = ai[2 * k];
+        }
+        for (int k = 0; k < 4; ++k)
+        {
+            ar[k] = V::add(er[k], tr[k]);
+            ai[k] = V::add(ei[k], ti[k]);
+            ar[k + 4] = V::sub(er[k], tr[k]);
+            ai[k + 4] = V::sub(ei[k], ti[k]);
+        }
+    }
+
+    template <int N>
+    static inline void dft(R* ar, R* ai)
+    {
+        if constexpr (N == 2)
+        {
+            const R r = V::sub(ar[0], ar[1]), i = V::sub(ai[0], ai[1]);
+            ar[0] = V::add(ar[0], ar[1]);
+            ai[0] = V::add(ai[0], ai[1]);
+            ar[1] = r;
+            ai[1] = i;
+        }
+        else if constexpr (N == 4)
+            dft4(ar, ai, 0, 1);
+        else
+            dft8(ar, ai);
     }
 
     static inline void twiddle(R& br, R& bi, R wr, R wi)
@@ -45,103 +105,126 @@ struct Passes
         br = r;
     }
 
-    // Stride s >= W: lanes run along q, one twiddle per p broadcast.
+    // Lanes along q (s >= W), one twiddle per p broadcast.
+    template <int N>
     static void passBroadcast(const T* xr, const T* xi, T* yr, T* yi, std::size_t n, const Stage& st)
     {
-        const std::size_t s = std::size_t(st.stride), quarter = n / 4, m = quarter / s;
+        const std::size_t s = std::size_t(st.stride), step = n / N, m = step / s;
         const T* tw = st.twiddles;
-        for (std::size_t p = 0; p < m; ++p, tw += 6)
+        for (std::size_t p = 0; p < m; ++p, tw += 2 * (N - 1))
         {
-            const R w1r = V::set1(tw[0]), w1i = V::set1(tw[1]), w2r = V::set1(tw[2]), w2i = V::set1(tw[3]),
-                    w3r = V::set1(tw[4]), w3i = V::set1(tw[5]);
-            T* y0r = yr + 4 * s * p;
-            T* y0i = yi + 4 * s * p;
+            R wr[N], wi[N];
+            for (int k = 1; k < N; ++k)
+            {
+                wr[k] = V::set1(tw[2 * k - 2]);
+                wi[k] = V::set1(tw[2 * k - 1]);
+            }
+            T* y0r = yr + N * s * p;
+            T* y0i = yi + N * s * p;
             for (std::size_t q = 0; q < s; q += W)
             {
-                Four b = dft4(load4(xr, xi, s * p + q, quarter));
-                twiddle(b.r1, b.i1, w1r, w1i);
-                twiddle(b.r2, b.i2, w2r, w2i);
-                twiddle(b.r3, b.i3, w3r, w3i);
-                V::store(y0r + q, b.r0);
-                V::store(y0i + q, b.i0);
-                V::store(y0r + s + q, b.r1);
-                V::store(y0i + s + q, b.i1);
-                V::store(y0r + 2 * s + q, b.r2);
-                V::store(y0i + 2 * s + q, b.i2);
-                V::store(y0r + 3 * s + q, b.r3);
-                V::store(y0i + 3 * s + q, b.i3);
+                R ar[N], ai[N];
+                load<N>(ar, ai, xr, xi, s * p + q, step);
+                dft<N>(ar, ai);
+                for (int k = 1; k < N; ++k)
+                    twiddle(ar[k], ai[k], wr[k], wi[k]);
+                for (int k = 0; k < N; ++k)
+                {
+                    V::store(y0r + std::size_t(k) * s + q, ar[k]);
+                    V::store(y0i + std::size_t(k) * s + q, ai[k]);
+                }
             }
         }
     }
 
-    // Stride s < W: lanes run along e with per-lane twiddles; the outputs of W lanes fill 4W
-    // consecutive values once reordered.
+    // The first two radix-4 passes (s = 1, 4): lanes along e, twiddles per lane.
+    static inline void butterflyByLane(R* ar, R* ai, const T* xr, const T* xi, std::size_t e, std::size_t quarter,
+                                       const T* const* tw)
+    {
+        load<4>(ar, ai, xr, xi, e, quarter);
+        dft4(ar, ai, 0, 1);
+        for (int k = 1; k < 4; ++k)
+            twiddle(ar[k], ai[k], V::load(tw[2 * k - 2] + e), V::load(tw[2 * k - 1] + e));
+    }
+
+    // s < W: the W lanes' outputs fill 4W consecutive values once reordered.
     template <int S>
     static void passByLane(const T* xr, const T* xi, T* yr, T* yi, std::size_t n, const Stage& st)
     {
         const std::size_t quarter = n / 4;
-        const T* const* tw = st.twiddlesByLane;
         for (std::size_t e = 0; e < quarter; e += W)
         {
-            Four b = dft4(load4(xr, xi, e, quarter));
-            twiddle(b.r1, b.i1, V::load(tw[0] + e), V::load(tw[1] + e));
-            twiddle(b.r2, b.i2, V::load(tw[2] + e), V::load(tw[3] + e));
-            twiddle(b.r3, b.i3, V::load(tw[4] + e), V::load(tw[5] + e));
-            V::template storeChunks<S>(yr + 4 * e, b.r0, b.r1, b.r2, b.r3);
-            V::template storeChunks<S>(yi + 4 * e, b.i0, b.i1, b.i2, b.i3);
+            R ar[4], ai[4];
+            butterflyByLane(ar, ai, xr, xi, e, quarter, st.twiddlesByLane);
+            V::template storeChunks<S>(yr + 4 * e, ar[0], ar[1], ar[2], ar[3]);
+            V::template storeChunks<S>(yi + 4 * e, ai[0], ai[1], ai[2], ai[3]);
         }
     }
 
-    // L = 4, s = n/4: no twiddles, each lane reads and writes the same four places (may run in place).
-    static void passLast4(const T* xr, const T* xi, T* yr, T* yi, std::size_t n)
+    // s >= W: each output row is W consecutive values at y[e + 3 s p + s r].
+    static void passByLaneStrided(const T* xr, const T* xi, T* yr, T* yi, std::size_t n, const Stage& st)
     {
-        const std::size_t quarter = n / 4;
+        const std::size_t quarter = n / 4, s = std::size_t(st.stride);
         for (std::size_t e = 0; e < quarter; e += W)
         {
-            const Four b = dft4(load4(xr, xi, e, quarter));
-            V::store(yr + e, b.r0);
-            V::store(yi + e, b.i0);
-            V::store(yr + e + quarter, b.r1);
-            V::store(yi + e + quarter, b.i1);
-            V::store(yr + e + 2 * quarter, b.r2);
-            V::store(yi + e + 2 * quarter, b.i2);
-            V::store(yr + e + 3 * quarter, b.r3);
-            V::store(yi + e + 3 * quarter, b.i3);
+            R ar[4], ai[4];
+            butterflyByLane(ar, ai, xr, xi, e, quarter, st.twiddlesByLane);
+            const std::size_t o = e + 3 * s * (e / s);
+            for (int k = 0; k < 4; ++k)
+            {
+                V::store(yr + o + std::size_t(k) * s, ar[k]);
+                V::store(yi + o + std::size_t(k) * s, ai[k]);
+            }
         }
     }
 
-    // L = 2, s = n/2 (odd orders): likewise in place.
-    static void passLast2(const T* xr, const T* xi, T* yr, T* yi, std::size_t n)
+    // The last pass (m = 1, s = n/N): no twiddles, each lane reads and writes the same N places,
+    // so it may run in place.
+    template <int N>
+    static void passLast(const T* xr, const T* xi, T* yr, T* yi, std::size_t n)
     {
-        const std::size_t half = n / 2;
-        for (std::size_t e = 0; e < half; e += W)
+        const std::size_t step = n / N;
+        for (std::size_t e = 0; e < step; e += W)
         {
-            const R ar = V::load(xr + e), ai = V::load(xi + e), br = V::load(xr + e + half), bi = V::load(xi + e + half);
-            V::store(yr + e, V::add(ar, br));
-            V::store(yi + e, V::add(ai, bi));
-            V::store(yr + e + half, V::sub(ar, br));
-            V::store(yi + e + half, V::sub(ai, bi));
+            R ar[N], ai[N];
+            load<N>(ar, ai, xr, xi, e, step);
+            dft<N>(ar, ai);
+            for (int k = 0; k < N; ++k)
+            {
+                V::store(yr + e + std::size_t(k) * step, ar[k]);
+                V::store(yi + e + std::size_t(k) * step, ai[k]);
+            }
         }
     }
 
     static void pass(const T* xr, const T* xi, T* yr, T* yi, std::size_t n, const Stage& st)
     {
-        if (st.length == 2)
-            passLast2(xr, xi, yr, yi, n);
-        else if (st.length == 4)
-            passLast4(xr, xi, yr, yi, n);
-        else if (st.stride >= W)
-            passBroadcast(xr, xi, yr, yi, n, st);
-        else if constexpr (W > 1)
+        if (st.twiddlesByLane[0] != nullptr)
         {
-            if (st.stride == 1)
-                passByLane<1>(xr, xi, yr, yi, n, st);
-            else if constexpr (W > 4)
-                passByLane<4>(xr, xi, yr, yi, n, st);
+            if (st.stride >= W)
+                passByLaneStrided(xr, xi, yr, yi, n, st);
+            else if constexpr (W > 1)
+            {
+                if (st.stride == 1)
+                    passByLane<1>(xr, xi, yr, yi, n, st);
+                else if constexpr (W > 4)
+                    passByLane<4>(xr, xi, yr, yi, n, st);
+            }
         }
+        else if (st.twiddles == nullptr)
+        {
+            if (st.radix == 2)
+                passLast<2>(xr, xi, yr, yi, n);
+            else if (st.radix == 4)
+                passLast<4>(xr, xi, yr, yi, n);
+            else
+                passLast<8>(xr, xi, yr, yi, n);
+        }
+        else
+            passBroadcast<4>(xr, xi, yr, yi, n, st);
     }
 
-    // Needs n >= 4W. The passes ping-pong between dst and the work arrays so that the one before
+    // Needs n >= 8W. The passes ping-pong between dst and the work arrays so that the one before
     // last lands in dst (in place: the first writes to a second work pair instead of the source);
     // the last reads and writes the same places, so it may then run in place in dst.
     static void run(int order, const Stage* stages, int count, const T* sr, const T* si, T* dr, T* di, T* work)

@@ -231,7 +231,9 @@ TEST(SplitFFTPaths, Sse2AlwaysRunsAndUnsupportedPathsAreRefused)
     {
         EXPECT_EQ(lrkipp::splitfft::setSplitFFTPathForTesting(path), lrkipp::splitfft::splitFFTPathSupported(path));
         if (lrkipp::splitfft::splitFFTPathSupported(path))
+        {
             EXPECT_EQ(lrkipp::splitfft::splitFFTPath(), path);
+        }
     }
     lrkipp::splitfft::setSplitFFTPathForTesting(before);
 }
