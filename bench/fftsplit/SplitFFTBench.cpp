@@ -166,3 +166,4 @@ void sizesAndPaths(benchmark::internal::Benchmark* b)
 BENCHMARK(splitForward<double>)->Apply(sizesAndPaths)->ArgNames({"order", "path"});
 BENCHMARK(splitForward<float>)->Apply(sizesAndPaths)->ArgNames({"order", "path"});
 
+

@@ -37,6 +37,13 @@ struct ScalarOps
 template <typename T>
 using Stage = typename SplitFFTPlan<T>::Stage;
 
+// w16^k = e^(-2 pi i k/16) as re, im pairs, k = 0..9: the fixed twiddles of the radix-16 last pass.
+constexpr long double c16 = 0.92387953251128675612818318939678829L, s16 = 0.38268343236508977172845998403039887L,
+                      h16 = 0.70710678118654752440084436210484903L;
+template <typename T>
+constexpr T unit16[20] = {T(1), T(0), T(c16), T(-s16), T(h16), T(-h16), T(s16), T(-c16), T(0), T(-1),
+                          T(-s16), T(-c16), T(-h16), T(-h16), T(-c16), T(-s16), T(-1), T(0), T(-c16), T(s16)};
+
 template <typename T>
 using RunFn = void (*)(int, const Stage<T>*, int, const T*, const T*, T*, T*, T*);
 } // namespace
@@ -354,22 +361,33 @@ bool setSplitFFTPathForTesting(SplitFFTPath path) noexcept
     return true;
 }
 
-// Radix-4 passes, the last one twiddle-free and of radix 8 for odd orders. Radix-8 passes with
-// twiddles measured slower: their eight loads per array, n/8 apart, share one L1 set. Vectors
-// narrower than a cache line also lose on the last radix-8 pass from 8192 points up, as each line
-// is evicted before its second half is read; they end odd orders there on radix 4 and 2 instead.
+// Pass radices, measured paired on Zen 4 with 64-byte (AVX-512) and 32-byte (AVX2) vectors. Radix-4
+// passes, the last one twiddle-free: radix 16 (two radix-4 steps with fixed twiddles in registers)
+// or 4 for even orders, 8 or 4 then 2 for odd ones. From 8192 points the last pass stays narrow:
+// the loads of a wide one, n/8 or n/16 apart, share one L1 set and lose their lines before reading
+// them whole. Vectors narrower than a cache line gain nothing from radix 16 (register spills).
 namespace
 {
-constexpr int narrowTailFromOrder = 13;
-
-std::vector<int> radices(int order, bool narrow)
+template <typename T>
+std::vector<int> radices(int order, bool wide)
 {
+    constexpr bool single = sizeof(T) == 4;
     if (order <= 3)
         return {1 << order};
-    std::vector<int> r(std::size_t((order - 2) / 2), 4);
+    std::vector<int> r(std::size_t((order - 2) / 2), 4); // all but the last 2 or 3 bits
     if (order % 2 == 0)
-        r.push_back(4);
-    else if (narrow && order >= narrowTailFromOrder)
+    {
+        if (wide && order >= 8 && order <= (single ? 12 : 10))
+            r.back() = 16;
+        else
+            r.push_back(4);
+    }
+    else if (single && wide && (order == 11 || order == 13))
+    {
+        r.resize(r.size() - 2); // 4 bits fewer, then a twiddled radix-8 pass and the radix-16 one
+        r.insert(r.end(), {8, 16});
+    }
+    else if (order >= 13)
         r.insert(r.end(), {4, 2});
     else
         r.push_back(8);
@@ -387,7 +405,7 @@ SplitFFTPlan<T>::SplitFFTPlan(int order) : order_(order)
     std::size_t values = 0;
     for (int k = 0; k < 2; ++k)
     {
-        const std::vector<int> rs = radices(order, k == 1);
+        const std::vector<int> rs = radices<T>(order, k == 0);
         for (std::size_t j = 0, s = 1; j < rs.size(); s *= std::size_t(rs[j]), ++j)
         {
             const std::size_t radix = std::size_t(rs[j]), m = n / (radix * s);

@@ -81,6 +81,31 @@ struct Passes
         }
     }
 
+    // Two radix-4 steps: DFT4s over j = p + 4k, twiddles w16^(rp), DFT4s over the results r.
+    static inline void dft16(R* ar, R* ai)
+    {
+        for (int p = 0; p < 4; ++p)
+            dft4(ar, ai, p, 4); // result r of column p now at p + 4r
+        for (int r = 1; r < 4; ++r)
+            for (int p = 1; p < 4; ++p)
+                twiddle(ar[p + 4 * r], ai[p + 4 * r], V::set1(unit16<T>[2 * r * p]), V::set1(unit16<T>[2 * r * p + 1]));
+        R br[16], bi[16];
+        for (int r = 0; r < 4; ++r)
+            for (int p = 0; p < 4; ++p)
+            {
+                br[4 * r + p] = ar[p + 4 * r];
+                bi[4 * r + p] = ai[p + 4 * r];
+            }
+        for (int r = 0; r < 4; ++r)
+            dft4(br, bi, 4 * r, 1); // X[r + 4t] now at 4r + t
+        for (int r = 0; r < 4; ++r)
+            for (int t = 0; t < 4; ++t)
+            {
+                ar[r + 4 * t] = br[4 * r + t];
+                ai[r + 4 * t] = bi[4 * r + t];
+            }
+    }
+
     template <int N>
     static inline void dft(R* ar, R* ai)
     {
@@ -94,8 +119,10 @@ struct Passes
         }
         else if constexpr (N == 4)
             dft4(ar, ai, 0, 1);
-        else
+        else if constexpr (N == 8)
             dft8(ar, ai);
+        else
+            dft16(ar, ai);
     }
 
     static inline void twiddle(R& br, R& bi, R wr, R wi)
@@ -169,7 +196,7 @@ struct Passes
         {
             R ar[4], ai[4];
             butterflyByLane(ar, ai, xr, xi, e, quarter, st.twiddlesByLane);
-            const std::size_t o = e + 3 * s * (e / s);
+            const std::size_t o = e + 3 * (e & ~(s - 1)); // e + 3 s p
             for (int k = 0; k < 4; ++k)
             {
                 V::store(yr + o + std::size_t(k) * s, ar[k]);
@@ -217,11 +244,15 @@ struct Passes
                 passLast<2>(xr, xi, yr, yi, n);
             else if (st.radix == 4)
                 passLast<4>(xr, xi, yr, yi, n);
-            else
+            else if (st.radix == 8)
                 passLast<8>(xr, xi, yr, yi, n);
+            else
+                passLast<16>(xr, xi, yr, yi, n);
         }
-        else
+        else if (st.radix == 4)
             passBroadcast<4>(xr, xi, yr, yi, n, st);
+        else
+            passBroadcast<8>(xr, xi, yr, yi, n, st);
     }
 
     // Needs n >= 8W. The passes ping-pong between dst and the work arrays so that the one before
