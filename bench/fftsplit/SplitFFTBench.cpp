@@ -5,6 +5,8 @@
 //                layer's rigour)
 //   vsCopyPct    the layer's copy route: memcpy into a work buffer, FFTW there, memcpy out
 //   vsMeasurePct FFTW planned with MEASURE at every size, on its own arrays (for information)
+//   vsInterleavedPct the layer's route above 2048 points: split data interleaved into a work
+//                buffer, FFTW's interleaved transform there (layer rigour), split again on the way out
 // Second argument: 0 = SSE2, 1 = AVX2, 2 = AVX-512 (skipped where the CPU lacks it).
 #include "platform/ipp/LrkIppSplitFFT.h"
 
@@ -40,6 +42,10 @@ struct Fftw<double>
     static void execute(Plan p) { fftw_execute(p); }
     static void executeSplit(Plan p, double* ri, double* ii, double* ro, double* io) { fftw_execute_split_dft(p, ri, ii, ro, io); }
     static void destroy(Plan p) { fftw_destroy_plan(p); }
+    static Plan planInterleaved(int n, double* in, double* out, unsigned flags)
+    {
+        return fftw_plan_dft_1d(n, reinterpret_cast<fftw_complex*>(in), reinterpret_cast<fftw_complex*>(out), FFTW_FORWARD, flags);
+    }
 };
 
 template <>
@@ -56,6 +62,10 @@ struct Fftw<float>
     static void execute(Plan p) { fftwf_execute(p); }
     static void executeSplit(Plan p, float* ri, float* ii, float* ro, float* io) { fftwf_execute_split_dft(p, ri, ii, ro, io); }
     static void destroy(Plan p) { fftwf_destroy_plan(p); }
+    static Plan planInterleaved(int n, float* in, float* out, unsigned flags)
+    {
+        return fftwf_plan_dft_1d(n, reinterpret_cast<fftwf_complex*>(in), reinterpret_cast<fftwf_complex*>(out), FFTW_FORWARD, flags);
+    }
 };
 
 template <typename T>
@@ -101,6 +111,7 @@ void splitForward(benchmark::State& state)
     typename F::Plan pDirect = planOn(direct.p, layerFlags(n));
     typename F::Plan pCopy = planOn(layerWork.p, layerFlags(n));
     typename F::Plan pMeasured = planOn(measured.p, FFTW_MEASURE);
+    typename F::Plan pInterleaved = F::planInterleaved(n, layerWork.p, layerWork.p + 2 * d, layerFlags(n));
     for (T* a : {direct.p, measured.p, layerWork.p})
         fillNoise(a, 4 * d, 6);
     const std::size_t bytes = un * sizeof(T);
@@ -109,7 +120,7 @@ void splitForward(benchmark::State& state)
 
     using Clock = std::chrono::steady_clock;
     const int batch = std::max(1, 65536 / n);
-    std::array<std::vector<double>, 4> times;
+    std::array<std::vector<double>, 5> times;
     auto timed = [&](std::size_t k, auto&& run) {
         const auto t0 = Clock::now();
         for (int i = 0; i < batch; ++i)
@@ -131,6 +142,20 @@ void splitForward(benchmark::State& state)
             std::memcpy(u + 3 * d, w + 3 * d, bytes);
         });
         timed(3, [&] { F::execute(pMeasured); });
+        timed(4, [&] {
+            for (std::size_t i = 0; i < un; ++i)
+            {
+                w[2 * i] = u[i];
+                w[2 * i + 1] = u[d + i];
+            }
+            F::execute(pInterleaved);
+            const T* o = w + 2 * d;
+            for (std::size_t i = 0; i < un; ++i)
+            {
+                u[2 * d + i] = o[2 * i];
+                u[3 * d + i] = o[2 * i + 1];
+            }
+        });
     }
     auto medianRatio = [&](std::size_t k) {
         std::vector<double> r(times[0].size());
@@ -151,14 +176,16 @@ void splitForward(benchmark::State& state)
     state.counters["vsDirectPct"] = medianRatio(1);
     state.counters["vsCopyPct"] = medianRatio(2);
     state.counters["vsMeasurePct"] = medianRatio(3);
-    for (auto p : {pDirect, pCopy, pMeasured})
+    state.counters["interleavedNs"] = medianNs(4);
+    state.counters["vsInterleavedPct"] = medianRatio(4);
+    for (auto p : {pDirect, pCopy, pMeasured, pInterleaved})
         F::destroy(p);
 }
 
 void sizesAndPaths(benchmark::internal::Benchmark* b)
 {
     for (int path : {2, 1, 0})
-        for (int order = 6; order <= 16; ++order)
+        for (int order = 1; order <= 16; ++order)
             b->Args({order, path});
 }
 } // namespace

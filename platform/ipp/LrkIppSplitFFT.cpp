@@ -205,6 +205,7 @@ void runVector(int o, const Stage<float>* s, int c, const float* sr, const float
 // GCC 12 flags the deliberately undefined registers inside its own AVX-512 intrinsics.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 namespace avx512
 {
 namespace
