@@ -403,26 +403,40 @@ SplitFFTPlan<T>::SplitFFTPlan(int order) : order_(order)
         throw std::invalid_argument("split FFT order out of range");
     const std::size_t n = std::size_t(1) << order, quarter = n / 4;
 
-    std::size_t values = 0;
+    // The narrow list shares the tables of the passes it has in common with the wide one (its
+    // leading passes of the same radix and stride).
     for (int k = 0; k < 2; ++k)
     {
         const std::vector<int> rs = radices<T>(order, k == 0);
         for (std::size_t j = 0, s = 1; j < rs.size(); s *= std::size_t(rs[j]), ++j)
-        {
-            const std::size_t radix = std::size_t(rs[j]), m = n / (radix * s);
-            if (j + 1 < rs.size())
-                values += s < 16 ? 6 * quarter : 2 * (radix - 1) * m;
-            stages_[k].push_back(Stage{int(radix), int(s), nullptr, {}});
-        }
+            stages_[k].push_back(Stage{rs[j], int(s), nullptr, {}});
     }
+    std::size_t shared = 0;
+    while (shared + 1 < stages_[0].size() && shared + 1 < stages_[1].size() &&
+           stages_[0][shared].radix == stages_[1][shared].radix)
+        ++shared;
+
+    auto tableValues = [&](const Stage& st) {
+        const std::size_t radix = std::size_t(st.radix), s = std::size_t(st.stride);
+        return s < 16 ? 6 * quarter : 2 * (radix - 1) * (n / (radix * s));
+    };
+    std::size_t values = 0;
+    for (int k = 0; k < 2; ++k)
+        for (std::size_t j = k == 0 ? 0 : shared; j + 1 < stages_[k].size(); ++j)
+            values += tableValues(stages_[k][j]);
     table_.resize(values);
 
     T* t = table_.data();
     const long double tau = 6.283185307179586476925286766559L;
-    for (std::vector<Stage>& stages : stages_)
-        for (std::size_t j = 0; j + 1 < stages.size(); ++j)
+    for (int k = 0; k < 2; ++k)
+        for (std::size_t j = 0; j + 1 < stages_[k].size(); ++j)
         {
-            Stage& st = stages[j];
+            Stage& st = stages_[k][j];
+            if (k == 1 && j < shared)
+            {
+                st = stages_[0][j];
+                continue;
+            }
             const std::size_t radix = std::size_t(st.radix), s = std::size_t(st.stride), L = n / s, m = L / radix;
             // Angles reduced to whole turns before scaling keep every table entry within half an ulp.
             auto w = [&](std::size_t rp, int part) {
@@ -430,11 +444,11 @@ SplitFFTPlan<T>::SplitFFTPlan(int order) : order_(order)
                 return T(part == 0 ? std::cos(a) : std::sin(a));
             };
             if (s < 16)
-                for (int k = 0; k < 6; ++k)
+                for (int c = 0; c < 6; ++c)
                 {
-                    st.twiddlesByLane[k] = t;
+                    st.twiddlesByLane[c] = t;
                     for (std::size_t e = 0; e < quarter; ++e)
-                        *t++ = w(std::size_t(k / 2 + 1) * (e / s), k % 2);
+                        *t++ = w(std::size_t(c / 2 + 1) * (e / s), c % 2);
                 }
             else
             {
