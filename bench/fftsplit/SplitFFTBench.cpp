@@ -194,3 +194,4 @@ BENCHMARK(splitForward<double>)->Apply(sizesAndPaths)->ArgNames({"order", "path"
 BENCHMARK(splitForward<float>)->Apply(sizesAndPaths)->ArgNames({"order", "path"});
 
 
+

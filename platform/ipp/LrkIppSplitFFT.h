@@ -3,10 +3,11 @@
 #include <cstddef>
 #include <vector>
 
-// Complex FFT of length 2^order on split re/im arrays, our own engine: radix-4 Stockham passes (the
-// last of radix 8, or radix 4 then 2, for odd orders) that ping-pong between the destination and a work buffer,
-// vectorised straight on the split arrays. The instruction set (SSE2, AVX2+FMA, AVX-512F) is picked
-// once per process from the CPU.
+// Complex FFT of length 2^order on split re/im arrays, our own engine: Stockham passes that
+// ping-pong between the destination and a work buffer, vectorised straight on the split arrays
+// (radix 4, the last pass of radix 16, 8, 4 or 4 then 2, chosen per size and vector width). The
+// instruction set (SSE2, AVX2+FMA, AVX-512F) is picked once per process from the CPU; sizes below a
+// path's vector grain (n < 16, or n < 64 for AVX2 float and AVX-512) step down to a narrower one.
 //
 // forward computes X[k] = sum x[t] e^(-2 pi i k t / n), unscaled. The inverse is forward with re and
 // im exchanged on both sides.
@@ -46,7 +47,8 @@ public:
     int order() const noexcept { return order_; }
     std::size_t size() const noexcept { return std::size_t(1) << order_; }
 
-    // Values of T the work buffer must hold (any alignment).
+    // Values of T the work buffer must hold (any alignment): 4 (n + 64/sizeof(T)), two complex
+    // arrays a cache line apart beyond their length.
     static std::size_t workValues(int order) noexcept;
 
     // Out of place (no overlap between any source and destination array) or exactly in place
@@ -58,9 +60,9 @@ public:
     // w = e^(-2 pi i/(R m)), p < m = n/(R s).
     struct Stage
     {
-        int radix;                  // R: 2, 4 or 8
+        int radix;                  // R: 2, 4, 8 or 16
         int stride;                 // s
-        const T* twiddles;          // per p: w^p, w^2p, w^3p as re, im pairs; null for the last pass
+        const T* twiddles;          // per p: w^p .. w^((R-1)p) as re, im pairs; null for the last pass
         const T* twiddlesByLane[6]; // the first two passes (radix 4, s = 1 and 4): w^p .. w^3p re
                                     // and im, each an array over e
     };
