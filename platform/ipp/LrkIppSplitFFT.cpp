@@ -426,8 +426,66 @@ SplitFFTPlan<T>::SplitFFTPlan(int order) : order_(order)
             values += tableValues(stages_[k][j]);
     table_.resize(values);
 
+    // Every twiddle is an n-th root of unity, w_L^j = w_n^(j n/L). The first octant is computed in
+    // long double and rounded to T (within half an ulp); the rest follows by exact symmetries.
+    std::vector<T> rootRe(n), rootIm(n);
+    {
+        const std::size_t eighth = n / 8;
+        std::vector<T> c(eighth + 1), sn(eighth + 1);
+        const long double tau = 6.283185307179586476925286766559L;
+        for (std::size_t j = 0; j <= eighth; ++j)
+        {
+            const long double a = tau * (long double)j / (long double)n;
+            c[j] = T(std::cos(a));
+            sn[j] = T(std::sin(a));
+        }
+        // cos and sin of 2 pi j/n for j <= n/4, then up to n/2, then up to n
+        auto quarter = [&](std::size_t j, T& cj, T& sj) {
+            if (j <= eighth)
+            {
+                cj = c[j];
+                sj = sn[j];
+            }
+            else
+            {
+                cj = sn[n / 4 - j];
+                sj = c[n / 4 - j];
+            }
+        };
+        auto half = [&](std::size_t j, T& cj, T& sj) {
+            if (j <= n / 4)
+                quarter(j, cj, sj);
+            else
+            {
+                T cp, sp;
+                quarter(j - n / 4, cp, sp);
+                cj = -sp;
+                sj = cp;
+            }
+        };
+        for (std::size_t j = 0; j < n; ++j)
+        {
+            T cj, sj;
+            if (n < 8)
+            {
+                const long double a = tau * (long double)j / (long double)n;
+                cj = T(std::cos(a));
+                sj = T(std::sin(a));
+            }
+            else if (j <= n / 2)
+                half(j, cj, sj);
+            else
+            {
+                half(j - n / 2, cj, sj);
+                cj = -cj;
+                sj = -sj;
+            }
+            rootRe[j] = cj;
+            rootIm[j] = -sj;
+        }
+    }
+
     T* t = table_.data();
-    const long double tau = 6.283185307179586476925286766559L;
     for (int k = 0; k < 2; ++k)
         for (std::size_t j = 0; j + 1 < stages_[k].size(); ++j)
         {
@@ -438,10 +496,9 @@ SplitFFTPlan<T>::SplitFFTPlan(int order) : order_(order)
                 continue;
             }
             const std::size_t radix = std::size_t(st.radix), s = std::size_t(st.stride), L = n / s, m = L / radix;
-            // Angles reduced to whole turns before scaling keep every table entry within half an ulp.
             auto w = [&](std::size_t rp, int part) {
-                const long double a = -tau * (long double)(rp % L) / (long double)L;
-                return T(part == 0 ? std::cos(a) : std::sin(a));
+                const std::size_t j = (rp % L) * (n / L);
+                return part == 0 ? rootRe[j] : rootIm[j];
             };
             if (s < 16)
                 for (int c = 0; c < 6; ++c)
