@@ -23,8 +23,8 @@ void fillNoise(T* p, std::size_t n)
         p[i] = T(dist(rng));
 }
 
-// Same planner rigour as the layer. Measured plans depend on timing; planning from the wisdom the
-// layer's own planning left behind hands both sides the same algorithm.
+// Same planner rigour as the layer. Measured plans depend on timing; where the layer planned the
+// same transform, planning from the wisdom it left behind hands both sides the same algorithm.
 unsigned flagsFor(int n) { return n <= 256 ? FFTW_MEASURE : FFTW_ESTIMATE; }
 
 template <typename Plan, typename Make>
@@ -126,8 +126,7 @@ void complexForwardF64Overhead(benchmark::State& state)
         fftw_free(a);
 }
 
-// Against FFTW's interleaved out-of-place transform from the layer's wisdom: the same algorithm as
-// ours, so the difference is exactly our split <-> interleaved copies.
+// Against FFTW's interleaved out-of-place transform, the layout FFTW is fastest on.
 void complexForwardF64CopyOverhead(benchmark::State& state)
 {
     const int n = int(state.range(0));

@@ -1,6 +1,7 @@
 #include "platform/ipp/LrkIppFFT.h"
 
 #include "platform/ipp/LrkIppRealPass.h"
+#include "platform/ipp/LrkIppSplitFFT.h"
 
 #include <immintrin.h>
 #include <fftw3.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -321,12 +323,19 @@ struct RealPlans
     bool valid() const { return m == 0 || (forward[0] && forward[1] && inverse[0] && inverse[1]); }
 };
 
-// FFTW's split-array plans only accept new arrays with the re/im separation they were planned
-// with, so split data passes through the layer's work buffer. Up to 2048 points FFTW's split
-// transform runs on four work arrays filled and emptied by plain copies; above, its interleaved
-// transform is faster and the data is interleaved on the way in and out. The arrays sit one cache
+// Split data goes to our own split-array engine (LrkIppSplitFFT.h) where it measured faster than
+// FFTW on the caller's arrays. FFTW's split plans only accept new arrays with the re/im separation
+// they were planned with, so for FFTW the data passes through the layer's work buffer: up to 2048
+// points FFTW's split transform on four work arrays filled and emptied by plain copies, above its
+// interleaved transform with the data interleaved on the way in and out. The arrays sit one cache
 // line apart beyond their length, so that their addresses never differ by a multiple of 4 KiB.
 inline constexpr int splitMaxOrder = 11;
+
+template <typename T>
+bool engineTakes(int order)
+{
+    return order >= splitfft::SplitFFTPlan<T>::minOrder && order <= splitfft::SplitFFTPlan<T>::maxOrder;
+}
 
 template <typename T>
 std::size_t complexStride(int order)
@@ -334,15 +343,30 @@ std::size_t complexStride(int order)
     return (std::size_t(1) << order) + 64 / sizeof(T);
 }
 
+// Work arrays of a complex transform: four for the engine or FFTW, two more for a copy of the
+// source when it partly overlaps the destination.
+template <typename T>
+std::size_t complexWorkValues(int order)
+{
+    return (engineTakes<T>(order) ? 6 : 4) * complexStride<T>(order);
+}
+
 template <typename T>
 struct ComplexPlans
 {
     using Plan = typename Fftw<T>::Plan;
-    bool split;
+    std::optional<splitfft::SplitFFTPlan<T>> engine;
+    bool split = false;
     Plan forward[2]{}; // [aligned work buffer]
 
-    explicit ComplexPlans(int order) : split(order <= splitMaxOrder)
+    explicit ComplexPlans(int order)
     {
+        if (engineTakes<T>(order))
+        {
+            engine.emplace(order);
+            return;
+        }
+        split = order <= splitMaxOrder;
         const int n = 1 << order;
         const std::size_t d = complexStride<T>(order);
         Scratch<T> data{4 * d};
@@ -357,7 +381,7 @@ struct ComplexPlans
         }
     }
 
-    bool valid() const { return forward[0] && forward[1]; }
+    bool valid() const { return engine.has_value() || (forward[0] && forward[1]); }
 };
 
 // One plan set per kind and size for the whole process, never freed: a spec's plans stay valid
@@ -417,7 +441,7 @@ Status getSize(bool real, int order, int flag, int* specBytes, int* initBytes, i
     // Real transforms keep the n/2 complex values of the half-length transform in the work buffer;
     // complex ones use it as the input and output arrays of an out-of-place transform.
     const std::size_t n = std::size_t(1) << order;
-    *workBytes = int((real ? n + 2 : 4 * complexStride<T>(order)) * sizeof(T));
+    *workBytes = int((real ? n + 2 : complexWorkValues<T>(order)) * sizeof(T));
     return ok;
 }
 
@@ -541,6 +565,25 @@ Status complexSplit(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const Sp
     T* w = reinterpret_cast<T*>(work);
     const std::size_t d = complexStride<T>(spec->order);
     const auto& plans = *spec->plans;
+    if (plans.engine)
+    {
+        const auto overlaps = [n](const T* a, const T* b) {
+            const auto x = reinterpret_cast<std::uintptr_t>(a), y = reinterpret_cast<std::uintptr_t>(b);
+            const std::size_t bytes = std::size_t(n) * sizeof(T);
+            return x < y + bytes && y < x + bytes;
+        };
+        const bool inPlace = dstRe == srcRe && dstIm == srcIm;
+        if (!inPlace && (overlaps(srcRe, dstRe) || overlaps(srcRe, dstIm) || overlaps(srcIm, dstRe) || overlaps(srcIm, dstIm)))
+        {
+            const std::size_t bytes = std::size_t(n) * sizeof(T);
+            std::memcpy(w + 4 * d, srcRe, bytes);
+            std::memcpy(w + 5 * d, srcIm, bytes);
+            srcRe = w + 4 * d;
+            srcIm = w + 5 * d;
+        }
+        plans.engine->forward(srcRe, srcIm, dstRe, dstIm, w);
+        return ok;
+    }
     const int variant = Fftw<T>::aligned(w) ? 1 : 0;
     if (plans.split)
     {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -190,7 +191,7 @@ TEST(IppLayer, TranscendentalsKeepIeeeSpecialValues)
     EXPECT_NEAR(g[2], std::sin(1.0f), 1e-7f);
 }
 
-TEST(IppLayer, ComplexSplitRoundTripInPlaceAtSmallAndLargeSizes)
+TEST(IppLayer, ComplexSplitRoundTripInPlaceOverlappingAndAtSmallAndLargeSizes)
 {
     // Both sides of the layer's size split (plain copies up to 2048 points, interleaving above).
     for (int order : {6, 11, 12, 14})
@@ -225,6 +226,22 @@ TEST(IppLayer, ComplexSplitRoundTripInPlaceAtSmallAndLargeSizes)
             ASSERT_NEAR(r[t] / float(n), re[t], 1e-5f) << "order " << order << " t " << t;
             ASSERT_NEAR(i[t] / float(n), im[t], 1e-5f);
         }
+
+        // Partly overlapping arrays (the spectrum's halves exchanged, or shifted into one buffer)
+        // give the out-of-place result.
+        lrkipp::fftForwardComplexSplit(re.data(), im.data(), xr.data(), xi.data(), spec, work);
+        r = re;
+        i = im;
+        lrkipp::fftForwardComplexSplit(r.data(), i.data(), i.data(), r.data(), spec, work);
+        EXPECT_EQ(i, xr);
+        EXPECT_EQ(r, xi);
+        std::vector<float> joined(3 * size);
+        std::copy(re.begin(), re.end(), joined.begin() + long(size));
+        std::copy(im.begin(), im.end(), joined.begin() + 2 * long(size));
+        float* const base = joined.data();
+        lrkipp::fftForwardComplexSplit(base + size, base + 2 * size, base + size / 2, base + 3 * size / 2, spec, work);
+        EXPECT_TRUE(std::equal(xr.begin(), xr.end(), base + size / 2));
+        EXPECT_TRUE(std::equal(xi.begin(), xi.end(), base + 3 * size / 2));
         lrkipp::free(work);
         lrkipp::free(specMemory);
     }
