@@ -239,14 +239,15 @@ struct OpsD
     {
         if constexpr (S == 1)
         {
-            const R u0 = _mm512_unpacklo_pd(b0, b1), u1 = _mm512_unpackhi_pd(b0, b1);
-            const R u2 = _mm512_unpacklo_pd(b2, b3), u3 = _mm512_unpackhi_pd(b2, b3);
-            const R v0 = _mm512_shuffle_f64x2(u0, u2, 0x44), v1 = _mm512_shuffle_f64x2(u1, u3, 0x44);
-            const R v2 = _mm512_shuffle_f64x2(u0, u2, 0xEE), v3 = _mm512_shuffle_f64x2(u1, u3, 0xEE);
-            store(y, _mm512_shuffle_f64x2(v0, v1, 0x88));
-            store(y + 8, _mm512_shuffle_f64x2(v0, v1, 0xDD));
-            store(y + 16, _mm512_shuffle_f64x2(v2, v3, 0x88));
-            store(y + 24, _mm512_shuffle_f64x2(v2, v3, 0xDD));
+            // Pairs (b0, b1) and (b2, b3) interleaved, then the pairs of pairs: 8 two-source permutes.
+            const __m512i lo = _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11), hi = _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15);
+            const __m512i first = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), second = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
+            const R t01l = _mm512_permutex2var_pd(b0, lo, b1), t01h = _mm512_permutex2var_pd(b0, hi, b1);
+            const R t23l = _mm512_permutex2var_pd(b2, lo, b3), t23h = _mm512_permutex2var_pd(b2, hi, b3);
+            store(y, _mm512_permutex2var_pd(t01l, first, t23l));
+            store(y + 8, _mm512_permutex2var_pd(t01l, second, t23l));
+            store(y + 16, _mm512_permutex2var_pd(t01h, first, t23h));
+            store(y + 24, _mm512_permutex2var_pd(t01h, second, t23h));
         }
         else
         {
@@ -277,10 +278,17 @@ struct OpsF
     {
         if constexpr (S == 1)
         {
-            const __m512d t0 = _mm512_castps_pd(_mm512_unpacklo_ps(b0, b1)), t1 = _mm512_castps_pd(_mm512_unpackhi_ps(b0, b1));
-            const __m512d t2 = _mm512_castps_pd(_mm512_unpacklo_ps(b2, b3)), t3 = _mm512_castps_pd(_mm512_unpackhi_ps(b2, b3));
-            storeLaneTranspose(y, _mm512_castpd_ps(_mm512_unpacklo_pd(t0, t2)), _mm512_castpd_ps(_mm512_unpackhi_pd(t0, t2)),
-                               _mm512_castpd_ps(_mm512_unpacklo_pd(t1, t3)), _mm512_castpd_ps(_mm512_unpackhi_pd(t1, t3)));
+            // As for double: pairs interleaved, then pairs of pairs, 8 two-source permutes.
+            const __m512i lo = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+            const __m512i hi = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+            const __m512i first = _mm512_setr_epi32(0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23);
+            const __m512i second = _mm512_setr_epi32(8, 9, 24, 25, 10, 11, 26, 27, 12, 13, 28, 29, 14, 15, 30, 31);
+            const R t01l = _mm512_permutex2var_ps(b0, lo, b1), t01h = _mm512_permutex2var_ps(b0, hi, b1);
+            const R t23l = _mm512_permutex2var_ps(b2, lo, b3), t23h = _mm512_permutex2var_ps(b2, hi, b3);
+            store(y, _mm512_permutex2var_ps(t01l, first, t23l));
+            store(y + 16, _mm512_permutex2var_ps(t01l, second, t23l));
+            store(y + 32, _mm512_permutex2var_ps(t01h, first, t23h));
+            store(y + 48, _mm512_permutex2var_ps(t01h, second, t23h));
         }
         else
         {
