@@ -331,10 +331,15 @@ struct RealPlans
 // line apart beyond their length, so that their addresses never differ by a multiple of 4 KiB.
 inline constexpr int splitMaxOrder = 11;
 
+// On AVX2 and AVX-512 the engine measured faster than either FFTW route at every size it takes; its
+// SSE2 form only below 32 and from 8192 points.
 template <typename T>
 bool engineTakes(int order)
 {
-    return order >= splitfft::SplitFFTPlan<T>::minOrder && order <= splitfft::SplitFFTPlan<T>::maxOrder;
+    using splitfft::SplitFFTPlan;
+    if (order < SplitFFTPlan<T>::minOrder || order > SplitFFTPlan<T>::maxOrder)
+        return false;
+    return splitfft::splitFFTPath() != splitfft::SplitFFTPath::sse2 || order <= 4 || order >= 13;
 }
 
 template <typename T>
@@ -348,7 +353,7 @@ std::size_t complexStride(int order)
 template <typename T>
 std::size_t complexWorkValues(int order)
 {
-    return (engineTakes<T>(order) ? 6 : 4) * complexStride<T>(order);
+    return 6 * complexStride<T>(order);
 }
 
 template <typename T>

@@ -193,7 +193,8 @@ TEST(IppLayer, TranscendentalsKeepIeeeSpecialValues)
 
 TEST(IppLayer, ComplexSplitRoundTripInPlaceOverlappingAndAtSmallAndLargeSizes)
 {
-    // Both sides of the layer's size split (plain copies up to 2048 points, interleaving above).
+    // Sizes on every route of the layer: without AVX2, FFTW on copies from 32 to 4096 points (plain
+    // copies up to 2048, interleaving above) and our own engine at the others.
     for (int order : {6, 11, 12, 14})
     {
         const int n = 1 << order;
