@@ -284,11 +284,38 @@ struct Scratch
 // interleaved complex values, and one pass (LrkIppRealPass.h) to or from the spectrum. FFTW's own
 // real transforms measured 1.5 to 3 times slower than its complex ones of half the length here;
 // the pass also writes our split or packed layouts directly, so no separate reordering remains.
+// On AVX2 and AVX-512 our split-array engine (LrkIppSplitFFT.h) beats FFTW's plans from 128
+// complex points on by more than the pass that splits the signal into re and im costs; its SSE2
+// form does from 8192 points.
+template <typename T>
+bool realEngineTakes(int order)
+{
+    const int minOrder = splitfft::splitFFTPath() == splitfft::SplitFFTPath::sse2 ? 14 : 8;
+    return order >= minOrder && order - 1 <= splitfft::SplitFFTPlan<T>::maxOrder;
+}
+
+// Stride of the work arrays of a real transform on the engine: Z's re and im, then the engine's four.
+template <typename T>
+std::size_t realEngineStride(int order)
+{
+    return (std::size_t(1) << (order - 1)) + 64 / sizeof(T);
+}
+
+// Sized for the engine wherever some processor may use it, so that the size never depends on the
+// path a plan was built on.
+template <typename T>
+std::size_t realWorkValues(int order)
+{
+    const bool engineMayTake = order >= 8 && order - 1 <= splitfft::SplitFFTPlan<T>::maxOrder;
+    return engineMayTake ? 6 * realEngineStride<T>(order) : (std::size_t(1) << order) + 2;
+}
+
 template <typename T>
 struct RealPlans
 {
     using Plan = typename Fftw<T>::Plan;
     int m;
+    std::optional<splitfft::SplitFFTPlan<T>> engine; // Z = DFT_m on split arrays, when it takes m
     Plan forward[2]{}; // [aligned]: signal -> Z in the work buffer
     Plan inverse[2]{}; // Z' in the work buffer -> signal
     std::unique_ptr<T[]> twiddleRe, twiddleIm; // W^k for k = 0 .. m/2
@@ -297,6 +324,12 @@ struct RealPlans
     {
         if (m == 0)
             return; // one point: the transforms copy
+        makeTwiddles();
+        if (realEngineTakes<T>(order))
+        {
+            engine.emplace(order - 1);
+            return;
+        }
         Scratch<T> signal{2 * std::size_t(m)};
         Scratch<T> spectrum{2 * std::size_t(m) + 2};
         auto* s = reinterpret_cast<typename Fftw<T>::Complex*>(signal.p);
@@ -306,6 +339,10 @@ struct RealPlans
             forward[a] = Fftw<T>::planDft(m, s, z, FFTW_FORWARD, planFlags(order, a == 1));
             inverse[a] = Fftw<T>::planDft(m, z, s, FFTW_BACKWARD, planFlags(order, a == 1));
         }
+    }
+
+    void makeTwiddles()
+    {
         const int h = m / 2;
         twiddleRe.reset(new T[std::size_t(h) + 1]);
         twiddleIm.reset(new T[std::size_t(h) + 1]);
@@ -320,7 +357,7 @@ struct RealPlans
         twiddleIm[std::size_t(h)] = T(-1);
     }
 
-    bool valid() const { return m == 0 || (forward[0] && forward[1] && inverse[0] && inverse[1]); }
+    bool valid() const { return m == 0 || engine.has_value() || (forward[0] && forward[1] && inverse[0] && inverse[1]); }
 };
 
 // Split data goes to our own split-array engine (LrkIppSplitFFT.h) where it measured faster than
@@ -445,8 +482,7 @@ Status getSize(bool real, int order, int flag, int* specBytes, int* initBytes, i
     *initBytes = 0;
     // Real transforms keep the n/2 complex values of the half-length transform in the work buffer;
     // complex ones use it as the input and output arrays of an out-of-place transform.
-    const std::size_t n = std::size_t(1) << order;
-    *workBytes = int((real ? n + 2 : complexWorkValues<T>(order)) * sizeof(T));
+    *workBytes = int((real ? realWorkValues<T>(order) : complexWorkValues<T>(order)) * sizeof(T));
     return ok;
 }
 
@@ -493,6 +529,22 @@ void inverseHalf(T* w, T* dst, const Plans& plans)
     Fftw<T>::executeDft(plans.inverse[aligned ? 1 : 0], reinterpret_cast<Complex*>(w), reinterpret_cast<Complex*>(dst));
 }
 
+// The same on the engine, with Z in the first two work arrays.
+template <typename T, typename Plans>
+void forwardHalfOnEngine(const T* src, T* w, std::size_t d, const Plans& plans)
+{
+    deinterleave(src, w, w + d, plans.m);
+    plans.engine->forward(w, w + d, w, w + d, w + 2 * d);
+}
+
+// The inverse transform is the forward one with re and im exchanged on both sides.
+template <typename T, typename Plans>
+void inverseHalfOnEngine(T* w, std::size_t d, T* dst, const Plans& plans)
+{
+    plans.engine->forward(w + d, w, w + d, w, w + 2 * d);
+    interleave(w, w + d, dst, plans.m, T(1));
+}
+
 template <typename T, typename Spec>
 Status forwardReal(const T* src, T* dst, const Spec* spec, uint8_t* work)
 {
@@ -505,6 +557,13 @@ Status forwardReal(const T* src, T* dst, const Spec* spec, uint8_t* work)
         return ok;
     }
     T* w = reinterpret_cast<T*>(work);
+    if (plans.engine)
+    {
+        const std::size_t d = realEngineStride<T>(spec->order);
+        forwardHalfOnEngine(src, w, d, plans);
+        passes<T>().forwardPackedFromSplit(w, w + d, plans.twiddleRe.get(), plans.twiddleIm.get(), plans.m, dst);
+        return ok;
+    }
     forwardHalf(src, w, plans);
     passes<T>().forwardPacked(w, plans.twiddleRe.get(), plans.twiddleIm.get(), plans.m, dst);
     return ok;
@@ -522,6 +581,13 @@ Status inverseReal(const T* src, T* dst, const Spec* spec, uint8_t* work)
         return ok;
     }
     T* w = reinterpret_cast<T*>(work);
+    if (plans.engine)
+    {
+        const std::size_t d = realEngineStride<T>(spec->order);
+        passes<T>().inversePackedToSplit(src, plans.twiddleRe.get(), plans.twiddleIm.get(), plans.m, w, w + d);
+        inverseHalfOnEngine(w, d, dst, plans);
+        return ok;
+    }
     passes<T>().inversePacked(src, plans.twiddleRe.get(), plans.twiddleIm.get(), plans.m, w);
     inverseHalf(w, dst, plans);
     return ok;
@@ -536,6 +602,13 @@ Status forwardRealSplit(const T* src, T* re, T* im, const Spec* spec, uint8_t* w
     if (plans.m == 0)
         return sizeError;
     T* w = reinterpret_cast<T*>(work);
+    if (plans.engine)
+    {
+        const std::size_t d = realEngineStride<T>(spec->order);
+        forwardHalfOnEngine(src, w, d, plans);
+        passes<T>().forwardSplitFromSplit(w, w + d, plans.twiddleRe.get(), plans.twiddleIm.get(), plans.m, re, im);
+        return ok;
+    }
     forwardHalf(src, w, plans);
     passes<T>().forwardSplit(w, plans.twiddleRe.get(), plans.twiddleIm.get(), plans.m, re, im);
     return ok;
@@ -550,6 +623,13 @@ Status inverseRealSplit(const T* re, const T* im, T* dst, T scale, const Spec* s
     if (plans.m == 0)
         return sizeError;
     T* w = reinterpret_cast<T*>(work);
+    if (plans.engine)
+    {
+        const std::size_t d = realEngineStride<T>(spec->order);
+        passes<T>().inverseSplitToSplit(re, im, scale, plans.twiddleRe.get(), plans.twiddleIm.get(), plans.m, w, w + d);
+        inverseHalfOnEngine(w, d, dst, plans);
+        return ok;
+    }
     passes<T>().inverseSplit(re, im, scale, plans.twiddleRe.get(), plans.twiddleIm.get(), plans.m, w);
     inverseHalf(w, dst, plans);
     return ok;

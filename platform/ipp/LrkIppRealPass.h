@@ -8,7 +8,7 @@
 // packed spectrum. The inverse pass builds the Z' whose unscaled inverse DFT_m, read as n reals,
 // is n times the signal (what an unscaled real inverse gives), with an input scale folded in.
 //
-// Z and Z' are m interleaved complex values. The twiddle tables hold Re and Im W^k for
+// Z and Z' are m interleaved complex values, or two arrays of m. The twiddle tables hold Re and Im W^k for
 // k = 0 .. m/2. Each k and its mirror m-k are formed from one load of both, so the passes read
 // and write every value once. All paths do the same IEEE operations per value, in the same
 // order: their results are identical bit for bit.
@@ -23,6 +23,11 @@ struct Passes
     void (*forwardPacked)(const T* z, const T* wr, const T* wi, int m, T* dst);
     void (*inverseSplit)(const T* re, const T* im, T scale, const T* wr, const T* wi, int m, T* z);
     void (*inversePacked)(const T* src, const T* wr, const T* wi, int m, T* z);
+    // The same with Z (and Z') as separate re and im arrays of m values.
+    void (*forwardSplitFromSplit)(const T* zr, const T* zi, const T* wr, const T* wi, int m, T* re, T* im);
+    void (*forwardPackedFromSplit)(const T* zr, const T* zi, const T* wr, const T* wi, int m, T* dst);
+    void (*inverseSplitToSplit)(const T* re, const T* im, T scale, const T* wr, const T* wi, int m, T* zr, T* zi);
+    void (*inversePackedToSplit)(const T* src, const T* wr, const T* wi, int m, T* zr, T* zi);
 };
 
 enum class Path

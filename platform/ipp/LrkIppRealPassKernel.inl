@@ -71,14 +71,93 @@ struct RealPassKernel
             block(b < h - lanes + 1 ? b : h - lanes + 1);
     }
 
-    static void forwardSplit(const T* z, const T* wr, const T* wi, int m, T* re, T* im)
+    // Z as m interleaved complex values, or as separate re and im arrays.
+    struct InterleavedIn
     {
-        const T z0r = z[0], z0i = z[1];
+        const T* z;
+        T r(int k) const { return z[2 * k]; }
+        T i(int k) const { return z[2 * k + 1]; }
+        void block(int s, V& re, V& im) const { P::deinterleave(z + 2 * s, re, im); }
+    };
+    struct SplitIn
+    {
+        const T* zr;
+        const T* zi;
+        T r(int k) const { return zr[k]; }
+        T i(int k) const { return zi[k]; }
+        void block(int s, V& re, V& im) const
+        {
+            re = P::load(zr + s);
+            im = P::load(zi + s);
+        }
+    };
+    struct InterleavedOut
+    {
+        T* z;
+        void set(int k, T re, T im) const
+        {
+            z[2 * k] = re;
+            z[2 * k + 1] = im;
+        }
+        void block(int s, V re, V im) const { P::interleave(re, im, z + 2 * s); }
+    };
+    struct SplitOut
+    {
+        T* zr;
+        T* zi;
+        void set(int k, T re, T im) const
+        {
+            zr[k] = re;
+            zi[k] = im;
+        }
+        void block(int s, V re, V im) const
+        {
+            P::store(zr + s, re);
+            P::store(zi + s, im);
+        }
+    };
+
+    // The spectrum written by the forward pass and read by the inverse one.
+    struct SplitSpectrum
+    {
+        T* re;
+        T* im;
+        void set(int k, T r, T i) const
+        {
+            re[k] = r;
+            im[k] = i;
+        }
+        void block(int s, V r, V i) const
+        {
+            P::store(re + s, r);
+            P::store(im + s, i);
+        }
+    };
+    struct PackedSpectrum
+    {
+        T* dst;
+        void set(int k, T r, T i) const
+        {
+            dst[2 * k] = r;
+            dst[2 * k + 1] = i;
+        }
+        void block(int s, V r, V i) const { P::interleave(r, i, dst + 2 * s); }
+    };
+
+    template <class In, class Out>
+    static void forwardPass(In z, const T* wr, const T* wi, int m, Out out, T* first, T* second)
+    {
+        const T z0r = z.r(0), z0i = z.i(0);
         const int h = m / 2;
         if (h < lanes)
         {
             for (int k = 1; k <= h; ++k)
-                forwardPair(z[2 * k], z[2 * k + 1], z[2 * (m - k)], -z[2 * (m - k) + 1], wr[k], wi[k], re[k], im[k], re[m - k], im[m - k]);
+            {
+                T loR, loI, hiR, hiI;
+                forwardPair(z.r(k), z.i(k), z.r(m - k), -z.i(m - k), wr[k], wi[k], loR, loI, hiR, hiI);
+                out.set(k, loR, loI);
+                out.set(m - k, hiR, hiI);
+            }
         }
         else
         {
@@ -86,101 +165,86 @@ struct RealPassKernel
             forEachBlock(m, [&](int s) {
                 const int mirror = m - s - lanes + 1; // first index of the mirrored block
                 V ar, ai, cr, ci;
-                P::deinterleave(z + 2 * s, ar, ai);
-                P::deinterleave(z + 2 * mirror, cr, ci);
+                z.block(s, ar, ai);
+                z.block(mirror, cr, ci);
                 V loR, loI, hiR, hiI;
                 forwardBlock(ar, ai, P::reverse(cr), P::reverse(ci) * sign, P::load(wr + s), P::load(wi + s), loR, loI, hiR, hiI);
-                P::store(re + s, loR);
-                P::store(im + s, loI);
-                P::store(re + mirror, P::reverse(hiR));
-                P::store(im + mirror, P::reverse(hiI));
+                out.block(s, loR, loI);
+                out.block(mirror, P::reverse(hiR), P::reverse(hiI));
             });
         }
-        re[0] = z0r + z0i;
-        im[0] = z0r - z0i;
+        *first = z0r + z0i; // X0 and X(m), where each layout keeps them
+        *second = z0r - z0i;
     }
 
-    static void forwardPacked(const T* z, const T* wr, const T* wi, int m, T* dst)
+    // In reads X[k] (scaled by scale) with conj X[m-k]; both spectra layouts read as Z does.
+    template <class In, class Out>
+    static void inversePass(In x, T x0, T xm, T scale, const T* wr, const T* wi, int m, Out z)
     {
-        const T z0r = z[0], z0i = z[1];
         const int h = m / 2;
         if (h < lanes)
         {
             for (int k = 1; k <= h; ++k)
-                forwardPair(z[2 * k], z[2 * k + 1], z[2 * (m - k)], -z[2 * (m - k) + 1], wr[k], wi[k], dst[2 * k], dst[2 * k + 1],
-                            dst[2 * (m - k)], dst[2 * (m - k) + 1]);
-        }
-        else
-        {
-            const V sign = P::broadcast(T(-1));
-            forEachBlock(m, [&](int s) {
-                const int mirror = m - s - lanes + 1;
-                V ar, ai, cr, ci;
-                P::deinterleave(z + 2 * s, ar, ai);
-                P::deinterleave(z + 2 * mirror, cr, ci);
-                V loR, loI, hiR, hiI;
-                forwardBlock(ar, ai, P::reverse(cr), P::reverse(ci) * sign, P::load(wr + s), P::load(wi + s), loR, loI, hiR, hiI);
-                P::interleave(loR, loI, dst + 2 * s);
-                P::interleave(P::reverse(hiR), P::reverse(hiI), dst + 2 * mirror);
-            });
-        }
-        dst[0] = z0r + z0i;
-        dst[1] = z0r - z0i;
-    }
-
-    static void inverseSplit(const T* re, const T* im, T scale, const T* wr, const T* wi, int m, T* z)
-    {
-        const T x0 = re[0] * scale, xm = im[0] * scale;
-        const int h = m / 2;
-        if (h < lanes)
-        {
-            for (int k = 1; k <= h; ++k)
-                inversePair(re[k] * scale, im[k] * scale, re[m - k] * scale, -(im[m - k] * scale), wr[k], wi[k], z[2 * k], z[2 * k + 1],
-                            z[2 * (m - k)], z[2 * (m - k) + 1]);
+            {
+                T loR, loI, hiR, hiI;
+                inversePair(x.r(k) * scale, x.i(k) * scale, x.r(m - k) * scale, -(x.i(m - k) * scale), wr[k], wi[k], loR, loI, hiR, hiI);
+                z.set(k, loR, loI);
+                z.set(m - k, hiR, hiI);
+            }
         }
         else
         {
             const V k = P::broadcast(scale), negative = P::broadcast(-scale);
             forEachBlock(m, [&](int s) {
                 const int mirror = m - s - lanes + 1;
+                V ar, ai, cr, ci;
+                x.block(s, ar, ai);
+                x.block(mirror, cr, ci);
                 V loR, loI, hiR, hiI;
-                inverseBlock(P::load(re + s) * k, P::load(im + s) * k, P::reverse(P::load(re + mirror)) * k,
-                             P::reverse(P::load(im + mirror)) * negative, P::load(wr + s), P::load(wi + s), loR, loI, hiR, hiI);
-                P::interleave(loR, loI, z + 2 * s);
-                P::interleave(P::reverse(hiR), P::reverse(hiI), z + 2 * mirror);
+                inverseBlock(ar * k, ai * k, P::reverse(cr) * k, P::reverse(ci) * negative, P::load(wr + s), P::load(wi + s), loR, loI, hiR,
+                             hiI);
+                z.block(s, loR, loI);
+                z.block(mirror, P::reverse(hiR), P::reverse(hiI));
             });
         }
-        z[0] = x0 + xm;
-        z[1] = x0 - xm;
+        x0 *= scale;
+        xm *= scale;
+        z.set(0, x0 + xm, x0 - xm);
     }
 
+    static void forwardSplit(const T* z, const T* wr, const T* wi, int m, T* re, T* im)
+    {
+        forwardPass(InterleavedIn{z}, wr, wi, m, SplitSpectrum{re, im}, re, im);
+    }
+    static void forwardPacked(const T* z, const T* wr, const T* wi, int m, T* dst)
+    {
+        forwardPass(InterleavedIn{z}, wr, wi, m, PackedSpectrum{dst}, dst, dst + 1);
+    }
+    static void inverseSplit(const T* re, const T* im, T scale, const T* wr, const T* wi, int m, T* z)
+    {
+        inversePass(SplitIn{re, im}, re[0], im[0], scale, wr, wi, m, InterleavedOut{z});
+    }
     static void inversePacked(const T* src, const T* wr, const T* wi, int m, T* z)
     {
-        const T x0 = src[0], xm = src[1];
-        const int h = m / 2;
-        if (h < lanes)
-        {
-            for (int k = 1; k <= h; ++k)
-                inversePair(src[2 * k], src[2 * k + 1], src[2 * (m - k)], -src[2 * (m - k) + 1], wr[k], wi[k], z[2 * k], z[2 * k + 1],
-                            z[2 * (m - k)], z[2 * (m - k) + 1]);
-        }
-        else
-        {
-            const V sign = P::broadcast(T(-1));
-            forEachBlock(m, [&](int s) {
-                const int mirror = m - s - lanes + 1;
-                V ar, ai, cr, ci;
-                P::deinterleave(src + 2 * s, ar, ai);
-                P::deinterleave(src + 2 * mirror, cr, ci);
-                V loR, loI, hiR, hiI;
-                inverseBlock(ar, ai, P::reverse(cr), P::reverse(ci) * sign, P::load(wr + s), P::load(wi + s), loR, loI, hiR, hiI);
-                P::interleave(loR, loI, z + 2 * s);
-                P::interleave(P::reverse(hiR), P::reverse(hiI), z + 2 * mirror);
-            });
-        }
-        z[0] = x0 + xm;
-        z[1] = x0 - xm;
+        inversePass(InterleavedIn{src}, src[0], src[1], T(1), wr, wi, m, InterleavedOut{z});
+    }
+    static void forwardSplitFromSplit(const T* zr, const T* zi, const T* wr, const T* wi, int m, T* re, T* im)
+    {
+        forwardPass(SplitIn{zr, zi}, wr, wi, m, SplitSpectrum{re, im}, re, im);
+    }
+    static void forwardPackedFromSplit(const T* zr, const T* zi, const T* wr, const T* wi, int m, T* dst)
+    {
+        forwardPass(SplitIn{zr, zi}, wr, wi, m, PackedSpectrum{dst}, dst, dst + 1);
+    }
+    static void inverseSplitToSplit(const T* re, const T* im, T scale, const T* wr, const T* wi, int m, T* zr, T* zi)
+    {
+        inversePass(SplitIn{re, im}, re[0], im[0], scale, wr, wi, m, SplitOut{zr, zi});
+    }
+    static void inversePackedToSplit(const T* src, const T* wr, const T* wi, int m, T* zr, T* zi)
+    {
+        inversePass(InterleavedIn{src}, src[0], src[1], T(1), wr, wi, m, SplitOut{zr, zi});
     }
 
-    static constexpr Passes<T> passes{forwardSplit, forwardPacked, inverseSplit, inversePacked};
+    static constexpr Passes<T> passes{forwardSplit,          forwardPacked,          inverseSplit,        inversePacked,
+                                      forwardSplitFromSplit, forwardPackedFromSplit, inverseSplitToSplit, inversePackedToSplit};
 };

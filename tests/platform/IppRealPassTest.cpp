@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -125,5 +126,33 @@ TEST(IppRealPass, PureTonesLandInTheirBinsOnEveryPath)
                 ASSERT_NEAR(im[std::size_t(k)], k == bin ? -n / 4 : 0, 1e-4) << k;
             }
         }
+    }
+}
+
+// Large sizes run their half-length transform on the split-array engine (on every path from 16384
+// points): a tone lands in its bin and the inverse gives the signal back.
+TEST(IppRealPass, LargeTransformsPlaceAToneAndReturnTheSignal)
+{
+    for (int order : {14, 16})
+    {
+        SCOPED_TRACE(order);
+        const int n = 1 << order, bin = n / 8 + 3;
+        RealPlan<double> plan(order);
+        const auto count = std::size_t(n), half = count / 2;
+        std::vector<double> x(count), re(half), im(half), back(count);
+        for (int t = 0; t < n; ++t)
+            x[std::size_t(t)] = std::cos(2 * M_PI * bin * double(t) / n);
+        lrkipp::fftForwardRealSplit(x.data(), re.data(), im.data(), plan.spec, plan.work);
+        EXPECT_NEAR(re[std::size_t(bin)], n / 2, 1e-7 * n);
+        double leak = 0;
+        for (std::size_t k = 0; k < half; ++k)
+            if (k != std::size_t(bin))
+                leak = std::max({leak, std::abs(re[k]), std::abs(im[k])});
+        EXPECT_LT(leak, 1e-9 * n);
+        lrkipp::fftInverseRealSplit(re.data(), im.data(), back.data(), 1.0 / n, plan.spec, plan.work);
+        double error = 0;
+        for (std::size_t t = 0; t < count; ++t)
+            error = std::max(error, std::abs(back[t] - x[t]));
+        EXPECT_LT(error, 1e-12);
     }
 }
