@@ -1,6 +1,11 @@
 // Paired timing of our plans and FFTW called directly: batches of each run alternately inside one
 // benchmark, so that clock changes and machine load hit both sides alike. Reports the median
 // per-batch overhead in percent (our time / FFTW's time - 1).
+//
+// LRK_BENCH_FFT_PATH=sse2|avx2 runs our transforms on a narrower instruction set than the
+// processor's own, to measure what older processors get.
+#include "platform/ipp/LrkIppRealPass.h"
+#include "platform/ipp/LrkIppSplitFFT.h"
 #include "vector/LRKArray.h"
 #include "vector/vLRK_FFT.h"
 
@@ -9,11 +14,27 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
 namespace
 {
+// Before any plan is made: the layer picks its routes by the path at plan time.
+const bool pathForced = [] {
+    const char* name = std::getenv("LRK_BENCH_FFT_PATH");
+    if (name == nullptr)
+        return false;
+    using lrkipp::splitfft::SplitFFTPath;
+    const bool sse2 = std::strcmp(name, "sse2") == 0, avx2 = std::strcmp(name, "avx2") == 0;
+    const bool done = (sse2 || avx2) && lrkipp::splitfft::setSplitFFTPathForTesting(sse2 ? SplitFFTPath::sse2 : SplitFFTPath::avx2) &&
+                      lrkipp::realpass::forcePathForTesting(sse2 ? lrkipp::realpass::Path::baseline : lrkipp::realpass::Path::avx2);
+    std::fprintf(stderr, done ? "FFT path forced to %s\n" : "LRK_BENCH_FFT_PATH=%s is not available here\n", name);
+    return done;
+}();
+
 template <typename T>
 void fillNoise(T* p, std::size_t n)
 {
