@@ -121,8 +121,12 @@ void runScalar(int o, const Stage<float>* s, int c, const float* sr, const float
 } // namespace sse2
 
 // ---- AVX2 + FMA ----
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
+#endif
 namespace avx2
 {
 namespace
@@ -197,15 +201,25 @@ struct OpsF
 void runVector(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* dr, double* di, double* w) { Passes<OpsD>::run(o, s, c, sr, si, dr, di, w); }
 void runVector(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* dr, float* di, float* w) { Passes<OpsF>::run(o, s, c, sr, si, dr, di, w); }
 } // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 // ---- AVX-512F ----
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx2,fma"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx2,fma")
+#endif
 // GCC 12 flags the deliberately undefined registers inside its own AVX-512 intrinsics.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 namespace avx512
 {
 namespace
@@ -304,8 +318,14 @@ struct OpsF
 void runVector(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* dr, double* di, double* w) { Passes<OpsD>::run(o, s, c, sr, si, dr, di, w); }
 void runVector(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* dr, float* di, float* w) { Passes<OpsF>::run(o, s, c, sr, si, dr, di, w); }
 } // namespace avx512
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 namespace
 {
