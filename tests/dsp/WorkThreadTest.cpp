@@ -95,10 +95,9 @@ TEST(WorkThread, JobCapturesAreDestroyedOnTheWorker)
 {
     std::atomic<std::thread::id> diedOn {};
     LRKSingleFunctionWorkThread worker;
-    {
-        auto stamp = std::make_shared<ThreadStamp>(ThreadStamp { &diedOn });
-        worker.runFunction([stamp] {});
-    }
+    // Built in place and held only by the job: a copied-from temporary or a second reference here
+    // would stamp this thread whenever the worker finished first.
+    worker.runFunction([stamp = std::make_shared<ThreadStamp>(&diedOn)] {});
     worker.waitUntilIdle();
     EXPECT_NE(diedOn.load(), std::thread::id {});
     EXPECT_NE(diedOn.load(), std::this_thread::get_id());
