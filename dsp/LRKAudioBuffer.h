@@ -102,7 +102,10 @@ public:
     uint32_t getNumChannels() const noexcept { return channels; }
     uint32_t getNumFrames() const noexcept { return frames; }
     uint32_t getStride() const noexcept { return stride; }
-    bool isView() const noexcept { return storage.count == 0 && channels != 0 && !pointers.empty() && pointers[0] != nullptr; }
+    bool isView() const noexcept
+    {
+        return storage.count == 0 && channels != 0 && !pointers.empty() && pointers[0] != nullptr;
+    }
 
     T* getChannel(uint32_t c) noexcept { return pointers[c]; }
     const T* getChannel(uint32_t c) const noexcept { return pointers[c]; }

@@ -3,7 +3,4 @@
 
 #include "core/processor/QRBAudioProcessor.h"
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new QRBAudioProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new QRBAudioProcessor(); }

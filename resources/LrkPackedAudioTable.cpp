@@ -18,7 +18,7 @@ const LRKPackedResourceTable& embeddedTable()
             const char* name = LrkBinaryData::namedResourceList[i];
             int sizeBytes = 0;
             const char* data = LrkBinaryData::getNamedResource(name, sizeBytes);
-            entries.push_back({ name, data, static_cast<std::size_t>(sizeBytes) });
+            entries.push_back({name, data, static_cast<std::size_t>(sizeBytes)});
         }
         return LRKPackedResourceTable(entries);
     }();

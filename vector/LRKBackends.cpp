@@ -86,10 +86,10 @@ int32_t gradeProcessor(const CpuFeatureReader& reader, std::atomic<int32_t>& cac
     if (highestLeaf < 0xD)
         return 8;
     const CpuidRegisters leafD = reader.cpuid(0xD, 0);
-    const bool cpuHasZmmState = (leafD.eax & 0x60) == 0x60;                    // opmask, upper ZMM0-15
-    const uint32_t avx512Ebx = bit(16) | bit(17) | bit(31);                    // F, DQ, VL: all executed
-    const bool cpuHasAvx512 = (leaf7.ebx & avx512Ebx) == avx512Ebx;            // by the 512-bit back-end
-    const bool osHasZmmState = (xcr0 & 0xE0) == 0xE0;                          // opmask, ZMM0-15, ZMM16-31
+    const bool cpuHasZmmState = (leafD.eax & 0x60) == 0x60;         // opmask, upper ZMM0-15
+    const uint32_t avx512Ebx = bit(16) | bit(17) | bit(31);         // F, DQ, VL: all executed
+    const bool cpuHasAvx512 = (leaf7.ebx & avx512Ebx) == avx512Ebx; // by the 512-bit back-end
+    const bool osHasZmmState = (xcr0 & 0xE0) == 0xE0;               // opmask, ZMM0-15, ZMM16-31
     if (!cpuHasZmmState || !cpuHasAvx512 || !osHasZmmState)
         return 8;
 
@@ -100,11 +100,7 @@ int32_t gradeProcessor(const CpuFeatureReader& reader, std::atomic<int32_t>& cac
 std::atomic<int32_t> processLevelCache{-1};
 
 constexpr ForcedBackend forcedBackends[] = {
-    {"sse41", 5, false},
-    {"avx", 7, false},
-    {"avxfma", 7, true},
-    {"avx2fma", 8, true},
-    {"avx512", 9, true},
+    {"sse41", 5, false}, {"avx", 7, false}, {"avxfma", 7, true}, {"avx2fma", 8, true}, {"avx512", 9, true},
 };
 } // namespace
 
@@ -138,12 +134,12 @@ LRKSIMD* createSIMD(int32_t level, bool fma)
     // The one map from level to class.
     switch (level >= 9 ? 9 : level)
     {
-    case 9: return fma ? static_cast<LRKSIMD*>(new LRKAVX512F) : new LRKAVX;
-    case 8: return fma ? static_cast<LRKSIMD*>(new LRKAVX2FMA) : new LRKAVX;
-    case 7: return fma ? static_cast<LRKSIMD*>(new LRKAVXFMA) : new LRKAVX;
-    case 6:
-    case 5: return new LRKSSE41;
-    default: return nullptr;
+        case 9: return fma ? static_cast<LRKSIMD*>(new LRKAVX512F) : new LRKAVX;
+        case 8: return fma ? static_cast<LRKSIMD*>(new LRKAVX2FMA) : new LRKAVX;
+        case 7: return fma ? static_cast<LRKSIMD*>(new LRKAVXFMA) : new LRKAVX;
+        case 6:
+        case 5: return new LRKSSE41;
+        default: return nullptr;
     }
 }
 
@@ -161,11 +157,11 @@ LRKSIMD* chooseSIMD(int32_t level, bool fma, const char* forcedName)
     {
         const ForcedBackend* forced = findForcedBackend(forcedName);
         if (forced == nullptr)
-            throw std::runtime_error(std::string("vLRK: LRK_SIMD_BACKEND \"") + forcedName
-                                     + "\" is not one of sse41, avx, avxfma, avx2fma, avx512");
+            throw std::runtime_error(std::string("vLRK: LRK_SIMD_BACKEND \"") + forcedName +
+                                     "\" is not one of sse41, avx, avxfma, avx2fma, avx512");
         if (level < forced->level || (forced->fma && !fma))
-            throw std::runtime_error(std::string("vLRK: LRK_SIMD_BACKEND \"") + forcedName
-                                     + "\" is not supported by this CPU");
+            throw std::runtime_error(std::string("vLRK: LRK_SIMD_BACKEND \"") + forcedName +
+                                     "\" is not supported by this CPU");
         return createSIMD(forced->level, forced->fma);
     }
 
@@ -183,7 +179,7 @@ LRKSIMD* activeBackend()
     return backend;
 }
 
-void initActiveSIMD() { (void) activeBackend(); }
+void initActiveSIMD() { (void)activeBackend(); }
 
 namespace
 {

@@ -135,7 +135,7 @@ void sortIndices(const T* values, int32_t* indices, uint32_t count, bool ascendi
     for (uint32_t n = count; n > 1; n >>= 1)
         depth += 2;
     if (ascending)
-        introSort(indices, indices + count, depth, AscendingNaNLast<T> { values });
+        introSort(indices, indices + count, depth, AscendingNaNLast<T>{values});
     else
-        introSort(indices, indices + count, depth, DescendingNaNLast<T> { values });
+        introSort(indices, indices + count, depth, DescendingNaNLast<T>{values});
 }

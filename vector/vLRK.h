@@ -95,28 +95,37 @@ void stridedCopyF64(const double* src, int32_t srcStride, double* dst, int32_t d
 void gatherF32(const float* table, const float* index, float* out, uint32_t n);
 void gatherF64(const double* table, const double* index, double* out, uint32_t n);
 // out[i] = a[2i] + b[2i]; the strides are fixed (2 in, 1 out) and not read.
-void addEvenElementsF64(const double* a, int32_t aStride, const double* b, int32_t bStride, double* out, int32_t outStride, uint32_t n);
+void addEvenElementsF64(const double* a, int32_t aStride, const double* b, int32_t bStride, double* out,
+                        int32_t outStride, uint32_t n);
 
 // Correlation: out[i] = sum over j < taps of x[i + j]*h[j*step], for i < count. Unit strides; the
 // stride arguments are not read. A negative step reads h backwards from the element it points at.
-void convolveF32(const float* x, int32_t xStride, const float* h, int32_t step, float* out, int32_t outStride, uint32_t count, uint32_t taps);
-void convolveF64(const double* x, int32_t xStride, const double* h, int32_t step, double* out, int32_t outStride, uint32_t count, uint32_t taps);
+void convolveF32(const float* x, int32_t xStride, const float* h, int32_t step, float* out, int32_t outStride,
+                 uint32_t count, uint32_t taps);
+void convolveF64(const double* x, int32_t xStride, const double* h, int32_t step, double* out, int32_t outStride,
+                 uint32_t count, uint32_t taps);
 
 // Table lookups: position = slope*in + offset mapping x0 -> p0 and x1 -> p1.
 // 4097-entry tables, extended linearly beyond both ends.
-void lookupTable4097F32(const float* in, Range<float> inRange, Range<float> positionRange, const float* table, float* out, uint32_t n);
-void lookupTable4097F64(const double* in, const double* inRange, const double* positionRange, const double* table, double* out, uint32_t n);
+void lookupTable4097F32(const float* in, Range<float> inRange, Range<float> positionRange, const float* table,
+                        float* out, uint32_t n);
+void lookupTable4097F64(const double* in, const double* inRange, const double* positionRange, const double* table,
+                        double* out, uint32_t n);
 // size entries, held at the end values.
-void lookupTableF64(const double* in, const double* inRange, const double* positionRange, const double* table, uint32_t size, double* out, uint32_t n);
+void lookupTableF64(const double* in, const double* inRange, const double* positionRange, const double* table,
+                    uint32_t size, double* out, uint32_t n);
 
 // Split-complex multiply-accumulate: acc += a*b over n bins. With packed set, bin 0 holds the two
 // real terms (0 Hz in re, Nyquist in im) and gets accRe += aRe*bRe, accIm += aIm*bIm.
-void complexMultiplyAccumulateF32(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* accRe, float* accIm, uint32_t n, bool packed);
+void complexMultiplyAccumulateF32(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* accRe,
+                                  float* accIm, uint32_t n, bool packed);
 // acc1 += x1*h and acc2 += x2*h in one pass; bin 0 is always packed.
-void complexMultiplyAccumulate2F32(const float* x1Re, const float* x1Im, const float* x2Re, const float* x2Im, const float* hRe, const float* hIm,
-                                   float* acc1Re, float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n);
+void complexMultiplyAccumulate2F32(const float* x1Re, const float* x1Im, const float* x2Re, const float* x2Im,
+                                   const float* hRe, const float* hIm, float* acc1Re, float* acc1Im, float* acc2Re,
+                                   float* acc2Im, uint32_t n);
 // acc += a*b over n bins, no packed bin.
-void multiplyAccumulate(const LRKSplitComplex<float>& a, const LRKSplitComplex<float>& b, const LRKSplitComplex<float>& acc, uint32_t n);
+void multiplyAccumulate(const LRKSplitComplex<float>& a, const LRKSplitComplex<float>& b,
+                        const LRKSplitComplex<float>& acc, uint32_t n);
 
 // Scalar helpers of the back-ends' remainders.
 inline uint32_t roundDownToMultiple(uint32_t step, uint32_t n) { return n - (n % step); }

@@ -16,13 +16,34 @@ inline int ippCount(uint32_t n) { return int(n); }
 
 void addScalarF32(const float* in, float s, float* out, uint32_t n) { activeSIMD->addScalarF32(in, s, out, n); }
 void addScalarF64(const double* in, double s, double* out, uint32_t n) { activeSIMD->addScalarF64(in, s, out, n); }
-void multiplyScalarF32(const float* in, float s, float* out, uint32_t n) { activeSIMD->multiplyScalarF32(in, s, out, n); }
-void multiplyScalarF64(const double* in, double s, double* out, uint32_t n) { activeSIMD->multiplyScalarF64(in, s, out, n); }
-void multiplyScalarAddF64(const double* a, double s, const double* b, double* out, uint32_t n) { activeSIMD->multiplyScalarAddF64(a, s, b, out, n); }
-void mixScalarsF32(const float* a, float s1, const float* b, float s2, float* out, uint32_t n) { activeSIMD->mixScalarsF32(a, s1, b, s2, out, n); }
-void mixScalarsF64(const double* a, double s1, const double* b, double s2, double* out, uint32_t n) { activeSIMD->mixScalarsF64(a, s1, b, s2, out, n); }
-void crossfadeF32(const float* a, const float* b, float x, float* out, uint32_t n) { activeSIMD->mixScalarsF32(a, x, b, 1.0f - x, out, n); }
-void crossfadeF64(const double* a, const double* b, double x, double* out, uint32_t n) { activeSIMD->mixScalarsF64(a, x, b, 1.0 - x, out, n); }
+void multiplyScalarF32(const float* in, float s, float* out, uint32_t n)
+{
+    activeSIMD->multiplyScalarF32(in, s, out, n);
+}
+void multiplyScalarF64(const double* in, double s, double* out, uint32_t n)
+{
+    activeSIMD->multiplyScalarF64(in, s, out, n);
+}
+void multiplyScalarAddF64(const double* a, double s, const double* b, double* out, uint32_t n)
+{
+    activeSIMD->multiplyScalarAddF64(a, s, b, out, n);
+}
+void mixScalarsF32(const float* a, float s1, const float* b, float s2, float* out, uint32_t n)
+{
+    activeSIMD->mixScalarsF32(a, s1, b, s2, out, n);
+}
+void mixScalarsF64(const double* a, double s1, const double* b, double s2, double* out, uint32_t n)
+{
+    activeSIMD->mixScalarsF64(a, s1, b, s2, out, n);
+}
+void crossfadeF32(const float* a, const float* b, float x, float* out, uint32_t n)
+{
+    activeSIMD->mixScalarsF32(a, x, b, 1.0f - x, out, n);
+}
+void crossfadeF64(const double* a, const double* b, double x, double* out, uint32_t n)
+{
+    activeSIMD->mixScalarsF64(a, x, b, 1.0 - x, out, n);
+}
 
 void multiplyScalarAddScalarF64(const double* in, double s1, double s2, double* out, uint32_t n)
 {
@@ -111,10 +132,22 @@ void sincF64(double* x, double* out, uint32_t n)
 
 void clipUnitF32(const float* in, float* out, uint32_t n) { lrkipp::clipSymmetric(in, 1.0f, out, ippCount(n)); }
 void clipUnitF64(const double* in, double* out, uint32_t n) { lrkipp::clipSymmetric(in, 1.0, out, ippCount(n)); }
-void clipF32(const float* in, float lo, float hi, float* out, uint32_t n) { lrkipp::thresholdLowHigh(in, lo, lo, hi, hi, out, ippCount(n)); }
-void clipF64(const double* in, double lo, double hi, double* out, uint32_t n) { lrkipp::thresholdLowHigh(in, lo, lo, hi, hi, out, ippCount(n)); }
-void thresholdBelowF32(const float* in, float level, float* out, uint32_t n) { lrkipp::thresholdLessThan(in, level, out, ippCount(n)); }
-void thresholdBelowF64(const double* in, double level, double* out, uint32_t n) { lrkipp::thresholdLessThan(in, level, out, ippCount(n)); }
+void clipF32(const float* in, float lo, float hi, float* out, uint32_t n)
+{
+    lrkipp::thresholdLowHigh(in, lo, lo, hi, hi, out, ippCount(n));
+}
+void clipF64(const double* in, double lo, double hi, double* out, uint32_t n)
+{
+    lrkipp::thresholdLowHigh(in, lo, lo, hi, hi, out, ippCount(n));
+}
+void thresholdBelowF32(const float* in, float level, float* out, uint32_t n)
+{
+    lrkipp::thresholdLessThan(in, level, out, ippCount(n));
+}
+void thresholdBelowF64(const double* in, double level, double* out, uint32_t n)
+{
+    lrkipp::thresholdLessThan(in, level, out, ippCount(n));
+}
 
 void minScalarF32(const float* in, float s, float* out, uint32_t n)
 {
@@ -128,7 +161,10 @@ void minScalarF64(const double* in, double s, double* out, uint32_t n)
         out[i] = in[i] < s ? in[i] : s;
 }
 
-void divideByScalarF64(const double* in, double s, double* out, uint32_t n) { lrkipp::divideByConstant(in, s, out, ippCount(n)); }
+void divideByScalarF64(const double* in, double s, double* out, uint32_t n)
+{
+    lrkipp::divideByConstant(in, s, out, ippCount(n));
+}
 void negateF32(const float* in, float* out, uint32_t n) { lrkipp::subtractFromConstant(in, 0.0f, out, ippCount(n)); }
 void negateF64(const double* in, double* out, uint32_t n) { lrkipp::subtractFromConstant(in, 0.0, out, ippCount(n)); }
 
@@ -207,7 +243,8 @@ void convolveLoop(const T* x, const T* h, int32_t step, T* out, uint32_t count, 
 }
 } // namespace
 
-void convolveF32(const float* x, int32_t, const float* h, int32_t step, float* out, int32_t, uint32_t count, uint32_t taps)
+void convolveF32(const float* x, int32_t, const float* h, int32_t step, float* out, int32_t, uint32_t count,
+                 uint32_t taps)
 {
     if (step == 1 || step == -1)
         activeSIMD->convolveF32(x, 1, h, step, out, 1, count, taps);
@@ -215,7 +252,8 @@ void convolveF32(const float* x, int32_t, const float* h, int32_t step, float* o
         convolveLoop(x, h, step, out, count, taps);
 }
 
-void convolveF64(const double* x, int32_t, const double* h, int32_t step, double* out, int32_t, uint32_t count, uint32_t taps)
+void convolveF64(const double* x, int32_t, const double* h, int32_t step, double* out, int32_t, uint32_t count,
+                 uint32_t taps)
 {
     if (step == 1 || step == -1)
         activeSIMD->convolveF64(x, 1, h, step, out, 1, count, taps);
@@ -223,28 +261,32 @@ void convolveF64(const double* x, int32_t, const double* h, int32_t step, double
         convolveLoop(x, h, step, out, count, taps);
 }
 
-void lookupTable4097F32(const float* in, Range<float> inRange, Range<float> positionRange, const float* table, float* out, uint32_t n)
+void lookupTable4097F32(const float* in, Range<float> inRange, Range<float> positionRange, const float* table,
+                        float* out, uint32_t n)
 {
     const float slope = (positionRange.hi - positionRange.lo) / (inRange.hi - inRange.lo);
     const float offset = std::fma(-slope, inRange.lo, positionRange.lo);
     activeSIMD->tableLookupExtrapolateF32(in, slope, offset, table, 4097, out, n);
 }
 
-void lookupTable4097F64(const double* in, const double* inRange, const double* positionRange, const double* table, double* out, uint32_t n)
+void lookupTable4097F64(const double* in, const double* inRange, const double* positionRange, const double* table,
+                        double* out, uint32_t n)
 {
     const double slope = (positionRange[1] - positionRange[0]) / (inRange[1] - inRange[0]);
     const double offset = std::fma(-slope, inRange[0], positionRange[0]);
     activeSIMD->tableLookupExtrapolateF64(in, slope, offset, table, 4097, out, n);
 }
 
-void lookupTableF64(const double* in, const double* inRange, const double* positionRange, const double* table, uint32_t size, double* out, uint32_t n)
+void lookupTableF64(const double* in, const double* inRange, const double* positionRange, const double* table,
+                    uint32_t size, double* out, uint32_t n)
 {
     const double slope = (positionRange[1] - positionRange[0]) / (inRange[1] - inRange[0]);
     const double offset = std::fma(-slope, inRange[0], positionRange[0]);
     activeSIMD->tableLookupF64(in, slope, offset, table, size, out, n);
 }
 
-void complexMultiplyAccumulateF32(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* accRe, float* accIm, uint32_t n, bool packed)
+void complexMultiplyAccumulateF32(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* accRe,
+                                  float* accIm, uint32_t n, bool packed)
 {
     if (n == 0)
         return;
@@ -261,8 +303,9 @@ void complexMultiplyAccumulateF32(const float* aRe, const float* aIm, const floa
     accIm[0] = q;
 }
 
-void complexMultiplyAccumulate2F32(const float* x1Re, const float* x1Im, const float* x2Re, const float* x2Im, const float* hRe, const float* hIm,
-                                   float* acc1Re, float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n)
+void complexMultiplyAccumulate2F32(const float* x1Re, const float* x1Im, const float* x2Re, const float* x2Im,
+                                   const float* hRe, const float* hIm, float* acc1Re, float* acc1Im, float* acc2Re,
+                                   float* acc2Im, uint32_t n)
 {
     if (n == 0)
         return;
@@ -277,7 +320,8 @@ void complexMultiplyAccumulate2F32(const float* x1Re, const float* x1Im, const f
     acc2Im[0] = q2;
 }
 
-void multiplyAccumulate(const LRKSplitComplex<float>& a, const LRKSplitComplex<float>& b, const LRKSplitComplex<float>& acc, uint32_t n)
+void multiplyAccumulate(const LRKSplitComplex<float>& a, const LRKSplitComplex<float>& b,
+                        const LRKSplitComplex<float>& acc, uint32_t n)
 {
     complexMultiplyAccumulateF32(a.re, a.im, b.re, b.im, acc.re, acc.im, n, false);
 }

@@ -154,19 +154,33 @@ void forwardComplexF64(FFTData<1, double>& plan, const double* inRe, const doubl
 void inverseComplexF64(FFTData<1, double>& plan, const double* inRe, const double* inIm, double* outRe, double* outIm);
 
 // The same through an owner.
-inline void forwardRealF32(Inv_CtoR<float>& owner, const float* in, float* re, float* im) { forwardRealF32(*owner.data, in, re, im); }
-inline void forwardRealF64(Inv_CtoR<double>& owner, const double* in, double* re, double* im) { forwardRealF64(*owner.data, in, re, im); }
-inline void inverseRealF32(Inv_CtoR<float>& owner, const float* re, const float* im, float* out) { inverseRealF32(*owner.data, re, im, out); }
-inline void inverseRealF64(Inv_CtoR<double>& owner, const double* re, const double* im, double* out) { inverseRealF64(*owner.data, re, im, out); }
+inline void forwardRealF32(Inv_CtoR<float>& owner, const float* in, float* re, float* im)
+{
+    forwardRealF32(*owner.data, in, re, im);
+}
+inline void forwardRealF64(Inv_CtoR<double>& owner, const double* in, double* re, double* im)
+{
+    forwardRealF64(*owner.data, in, re, im);
+}
+inline void inverseRealF32(Inv_CtoR<float>& owner, const float* re, const float* im, float* out)
+{
+    inverseRealF32(*owner.data, re, im, out);
+}
+inline void inverseRealF64(Inv_CtoR<double>& owner, const double* re, const double* im, double* out)
+{
+    inverseRealF64(*owner.data, re, im, out);
+}
 inline void forwardComplexF32(Fwd_CtoC<float>& owner, const float* inRe, const float* inIm, float* outRe, float* outIm)
 {
     forwardComplexF32(*owner.data, inRe, inIm, outRe, outIm);
 }
-inline void forwardComplexF64(Fwd_CtoC<double>& owner, const double* inRe, const double* inIm, double* outRe, double* outIm)
+inline void forwardComplexF64(Fwd_CtoC<double>& owner, const double* inRe, const double* inIm, double* outRe,
+                              double* outIm)
 {
     forwardComplexF64(*owner.data, inRe, inIm, outRe, outIm);
 }
-inline void inverseComplexF64(Fwd_CtoC<double>& owner, const double* inRe, const double* inIm, double* outRe, double* outIm)
+inline void inverseComplexF64(Fwd_CtoC<double>& owner, const double* inRe, const double* inIm, double* outRe,
+                              double* outIm)
 {
     inverseComplexF64(*owner.data, inRe, inIm, outRe, outIm);
 }

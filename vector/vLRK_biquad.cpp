@@ -22,7 +22,8 @@ Biquad<T>::Biquad(uint32_t capacity_) : capacity(capacity_), coefficients(6 * ca
 
 template <typename T>
 Biquad<T>::Biquad(const Biquad& other)
-    : capacity(other.capacity), activeSections(other.activeSections), coefficients(other.coefficients), state(2 * other.capacity)
+    : capacity(other.capacity), activeSections(other.activeSections), coefficients(other.coefficients),
+      state(2 * other.capacity)
 {
     if (state.count != 0)
         other.getState(state.data);
@@ -139,8 +140,7 @@ Vectorized<T>::Vectorized(const Biquad<T>& source) : Biquad<T>(source), iir(std:
 
 template <typename T>
 Vectorized<T>::Vectorized(const Vectorized& other) : Vectorized(static_cast<const Biquad<T>&>(other))
-{
-}
+{}
 
 template <typename T>
 Vectorized<T>& Vectorized<T>::operator=(const Vectorized& other)
@@ -189,7 +189,8 @@ void Vectorized<T>::initialiseState()
 {
     if (iir->buffer == nullptr)
         return;
-    lrkipp::iirBiquadInit(&iir->state, this->coefficients.data, int(this->activeSections), this->state.data, iir->buffer);
+    lrkipp::iirBiquadInit(&iir->state, this->coefficients.data, int(this->activeSections), this->state.data,
+                          iir->buffer);
 }
 
 template <typename T>

@@ -28,7 +28,7 @@ constexpr double sampleRate = 48000.0;
 constexpr uint32_t impulseLength = 6 * 48000;
 constexpr double measuredSeconds = 8.0;
 constexpr double warmUpSeconds = 1.0;
-const uint32_t hostBlocks[] = { 32, 64, 128, 256, 512, 1024 };
+const uint32_t hostBlocks[] = {32, 64, 128, 256, 512, 1024};
 
 std::vector<float> decayingNoise(uint32_t n, uint32_t seed, double decaySeconds)
 {
@@ -49,7 +49,7 @@ const std::vector<float>& impulse(uint32_t channel)
 
 double processCpuSeconds()
 {
-    timespec t {};
+    timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
@@ -154,7 +154,7 @@ void measure(benchmark::State& state, const char* name)
     const uint32_t warmUp = uint32_t(warmUpSeconds * sampleRate) / block * block;
     const std::vector<float> inL = decayingNoise(total, 3, 1e9), inR = decayingNoise(total, 4, 1e9);
     std::vector<float> outL(block), outR(block);
-    float* out[2] = { outL.data(), outR.data() };
+    float* out[2] = {outL.data(), outR.data()};
     std::vector<double> callUs;
     callUs.reserve(total / block);
 
@@ -167,7 +167,7 @@ void measure(benchmark::State& state, const char* name)
         {
             if (offset == warmUp)
                 cpuStart = processCpuSeconds();
-            const float* in[2] = { inL.data() + offset, inR.data() + offset };
+            const float* in[2] = {inL.data() + offset, inR.data() + offset};
             const auto t0 = std::chrono::steady_clock::now();
             engine.process(in, out, block);
             const auto t1 = std::chrono::steady_clock::now();
@@ -197,21 +197,24 @@ void measure(benchmark::State& state, const char* name)
 void printRatios()
 {
     const auto& lrk = results["LRKVBConv"];
-    std::printf("\nStereo %u-tap impulse (6 s at 48 kHz), %.0f s of audio per case; CPU = all threads of the process.\n",
-                impulseLength, measuredSeconds);
-    std::printf("zita-convolver: partition max(64, block), process(sync). Uniform: FFTW overlap-save, partition = block.\n\n");
-    std::printf("%6s | %27s | %27s | %27s | %17s | %17s\n", "block", "LRKVBConv cpu%/p99/worst us", "zita cpu%/p99/worst us",
-                "uniform cpu%/p99/worst us", "vs zita cpu/p99", "vs uniform cpu/p99");
+    std::printf(
+        "\nStereo %u-tap impulse (6 s at 48 kHz), %.0f s of audio per case; CPU = all threads of the process.\n",
+        impulseLength, measuredSeconds);
+    std::printf(
+        "zita-convolver: partition max(64, block), process(sync). Uniform: FFTW overlap-save, partition = block.\n\n");
+    std::printf("%6s | %27s | %27s | %27s | %17s | %17s\n", "block", "LRKVBConv cpu%/p99/worst us",
+                "zita cpu%/p99/worst us", "uniform cpu%/p99/worst us", "vs zita cpu/p99", "vs uniform cpu/p99");
     for (const uint32_t block : hostBlocks)
     {
         if (lrk.count(block) == 0)
             continue;
         const Figures a = lrk.at(block);
-        const Figures z = results["zita"].count(block) ? results["zita"][block] : Figures {};
-        const Figures u = results["uniform"].count(block) ? results["uniform"][block] : Figures {};
-        std::printf("%6u | %7.2f %9.1f %9.1f | %7.2f %9.1f %9.1f | %7.2f %9.1f %9.1f | %7.2fx %7.2fx | %7.2fx %7.2fx\n", block, a.cpuPercent,
-                    a.p99Us, a.worstUs, z.cpuPercent, z.p99Us, z.worstUs, u.cpuPercent, u.p99Us, u.worstUs, a.cpuPercent / z.cpuPercent,
-                    a.p99Us / z.p99Us, a.cpuPercent / u.cpuPercent, a.p99Us / u.p99Us);
+        const Figures z = results["zita"].count(block) ? results["zita"][block] : Figures{};
+        const Figures u = results["uniform"].count(block) ? results["uniform"][block] : Figures{};
+        std::printf("%6u | %7.2f %9.1f %9.1f | %7.2f %9.1f %9.1f | %7.2f %9.1f %9.1f | %7.2fx %7.2fx | %7.2fx %7.2fx\n",
+                    block, a.cpuPercent, a.p99Us, a.worstUs, z.cpuPercent, z.p99Us, z.worstUs, u.cpuPercent, u.p99Us,
+                    u.worstUs, a.cpuPercent / z.cpuPercent, a.p99Us / z.p99Us, a.cpuPercent / u.cpuPercent,
+                    a.p99Us / u.p99Us);
     }
     std::printf("(ratios: LRKVBConv divided by the other; below 1 means LRKVBConv is cheaper)\n");
 }
@@ -221,9 +224,21 @@ int main(int argc, char** argv)
 {
     for (const uint32_t block : hostBlocks)
     {
-        benchmark::RegisterBenchmark("LRKVBConv", measure<LrkStereo>, "LRKVBConv")->Arg(block)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("zita", measure<ZitaStereo>, "zita")->Arg(block)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("uniform", measure<UniformStereo>, "uniform")->Arg(block)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("LRKVBConv", measure<LrkStereo>, "LRKVBConv")
+            ->Arg(block)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("zita", measure<ZitaStereo>, "zita")
+            ->Arg(block)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("uniform", measure<UniformStereo>, "uniform")
+            ->Arg(block)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

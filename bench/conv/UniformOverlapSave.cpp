@@ -45,7 +45,7 @@ UniformOverlapSave::~UniformOverlapSave()
 {
     fftwf_destroy_plan(forward);
     fftwf_destroy_plan(inverse);
-    for (float* p : { window, timeOut, spectraRe, spectraIm, filterRe, filterIm, sumRe, sumIm })
+    for (float* p : {window, timeOut, spectraRe, spectraIm, filterRe, filterIm, sumRe, sumIm})
         fftwf_free(p);
     fftwf_free(spectrum);
 }

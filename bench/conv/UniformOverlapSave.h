@@ -25,8 +25,8 @@ private:
     uint32_t stride; // bins rounded up so every spectrum keeps FFTW's alignment
     uint32_t partitions;
     uint32_t newest = 0;
-    float* window;         // 2B: the previous block, then the new one
-    float* timeOut;        // 2B
+    float* window;  // 2B: the previous block, then the new one
+    float* timeOut; // 2B
     // Split real and imaginary parts (stride floats per spectrum) so the multiply-accumulate
     // vectorises; FFTW's interleaved output is split once per block.
     float* spectraRe; // ring of the last `partitions` input spectra

@@ -129,15 +129,16 @@ void meterPushHub(benchmark::State& state)
 {
     MeterMessaging hub(8, 46);
     float sink = 0.0f;
-    hub.addListener(3, 0, [&](const MeterData& d) {
-        sink += static_cast<const SharedMeterTypes::DataArray<float>&>(d).getValues()[0];
-    }, meterValues);
-    std::array<float, meterValues> values {};
+    hub.addListener(
+        3, 0,
+        [&](const MeterData& d) { sink += static_cast<const SharedMeterTypes::DataArray<float>&>(d).getValues()[0]; },
+        meterValues);
+    std::array<float, meterValues> values{};
     uint32_t k = 0;
     for (auto _ : state)
     {
         values[0] = float(k);
-        hub.push({ 3, 0 }, values.data(), meterValues);
+        hub.push({3, 0}, values.data(), meterValues);
         if (++k % 32 == 0)
             hub.deliverPending();
     }
@@ -148,7 +149,7 @@ void meterPushHub(benchmark::State& state)
 void meterPushLockedDeque(benchmark::State& state)
 {
     LockedDequeTransport transport;
-    std::array<float, meterValues> values {};
+    std::array<float, meterValues> values{};
     uint32_t k = 0;
     for (auto _ : state)
     {
@@ -166,11 +167,15 @@ void meterPushLockedDeque(benchmark::State& state)
 void meterPushHubContended(benchmark::State& state)
 {
     MeterMessaging hub(8, 46);
-    std::atomic<float> sink { 0.0f };
-    hub.addListener(3, 0, [&](const MeterData& d) {
-        sink.store(static_cast<const SharedMeterTypes::DataArray<float>&>(d).getValues()[0], std::memory_order_relaxed);
-    }, meterValues);
-    std::atomic<bool> stop { false };
+    std::atomic<float> sink{0.0f};
+    hub.addListener(
+        3, 0,
+        [&](const MeterData& d) {
+            sink.store(static_cast<const SharedMeterTypes::DataArray<float>&>(d).getValues()[0],
+                       std::memory_order_relaxed);
+        },
+        meterValues);
+    std::atomic<bool> stop{false};
     std::thread consumer([&] {
         while (!stop.load(std::memory_order_relaxed))
         {
@@ -178,12 +183,12 @@ void meterPushHubContended(benchmark::State& state)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    std::array<float, meterValues> values {};
+    std::array<float, meterValues> values{};
     uint32_t k = 0;
     for (auto _ : state)
     {
         values[0] = float(k++);
-        hub.push({ 3, 0 }, values.data(), meterValues);
+        hub.push({3, 0}, values.data(), meterValues);
     }
     stop = true;
     consumer.join();
@@ -193,7 +198,7 @@ void meterPushHubContended(benchmark::State& state)
 void meterPushLockedDequeContended(benchmark::State& state)
 {
     LockedDequeTransport transport;
-    std::atomic<bool> stop { false };
+    std::atomic<bool> stop{false};
     std::thread consumer([&] {
         while (!stop.load(std::memory_order_relaxed))
         {
@@ -201,7 +206,7 @@ void meterPushLockedDequeContended(benchmark::State& state)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    std::array<float, meterValues> values {};
+    std::array<float, meterValues> values{};
     uint32_t k = 0;
     for (auto _ : state)
     {

@@ -141,11 +141,11 @@ void plainLinearLoop(benchmark::State& state)
 
 // Second argument: filter type (0 Butterworth low-pass, two filter sets; 10 low-pass, one set);
 // third: redesign interval while moving (0 every sample).
-BENCHMARK(biquadSMoving)->ArgsProduct({ { 64, 512 }, { 0, 10 }, { 0, 16 } });
-BENCHMARK(biquadSAtRest)->ArgsProduct({ { 64, 512 }, { 0, 10 } });
-BENCHMARK(fixedCascade)->ArgsProduct({ { 64, 512 }, { 0, 10 } });
+BENCHMARK(biquadSMoving)->ArgsProduct({{64, 512}, {0, 10}, {0, 16}});
+BENCHMARK(biquadSAtRest)->ArgsProduct({{64, 512}, {0, 10}});
+BENCHMARK(fixedCascade)->ArgsProduct({{64, 512}, {0, 10}});
 // Second argument: evaluator type (1 linear, 2 six-point quintic, 4 eight-point Lagrange).
-BENCHMARK(interpolatedDelayRead)->ArgsProduct({ { 64, 512 }, { 1, 2, 4 } });
+BENCHMARK(interpolatedDelayRead)->ArgsProduct({{64, 512}, {1, 2, 4}});
 BENCHMARK(plainLinearLoop)->Arg(64)->Arg(512);
 
 BENCHMARK_MAIN();

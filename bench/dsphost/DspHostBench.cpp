@@ -40,7 +40,7 @@ struct RatePair
         return text;
     }
 };
-const RatePair ratePairs[] = { { 44100, 48000 }, { 48000, 96000 }, { 96000, 48000 } };
+const RatePair ratePairs[] = {{44100, 48000}, {48000, 96000}, {96000, 48000}};
 
 // One converter behind one interface: interleaved stereo in, interleaved stereo out (our
 // converter works on separate channels; the (de)interleave is part of its measured cost, as
@@ -101,7 +101,7 @@ public:
         size_t used = 0;
         while (used < n && written < capacity)
         {
-            SRC_DATA data {};
+            SRC_DATA data{};
             data.data_in = in + used * channelCount;
             data.input_frames = long(n - used);
             data.data_out = out + written * channelCount;
@@ -143,7 +143,8 @@ public:
         while (used < n && written < capacity)
         {
             size_t inDone = 0, outDone = 0;
-            soxr_process(state, in + used * channelCount, n - used, &inDone, out + written * channelCount, capacity - written, &outDone);
+            soxr_process(state, in + used * channelCount, n - used, &inDone, out + written * channelCount,
+                         capacity - written, &outDone);
             used += inDone;
             written += outDone;
             if (inDone == 0 && outDone == 0)
@@ -166,14 +167,22 @@ struct Contender
 const std::vector<Contender>& contenders()
 {
     static const std::vector<Contender> list = {
-        { "LRKSRC<double> p0", [](const RatePair& p, uint32_t ch) { return std::make_unique<LrkConverter<double>>(p, ch, 0); } },
-        { "LRKSRC<float> p0", [](const RatePair& p, uint32_t ch) { return std::make_unique<LrkConverter<float>>(p, ch, 0); } },
-        { "LRKSRC<double> p1", [](const RatePair& p, uint32_t ch) { return std::make_unique<LrkConverter<double>>(p, ch, 1); } },
-        { "LRKSRC<float> p1", [](const RatePair& p, uint32_t ch) { return std::make_unique<LrkConverter<float>>(p, ch, 1); } },
-        { "lsr MEDIUM", [](const RatePair& p, uint32_t ch) { return std::make_unique<SampleRateConverter>(p, ch, SRC_SINC_MEDIUM_QUALITY); } },
-        { "lsr BEST", [](const RatePair& p, uint32_t ch) { return std::make_unique<SampleRateConverter>(p, ch, SRC_SINC_BEST_QUALITY); } },
-        { "soxr HQ", [](const RatePair& p, uint32_t ch) { return std::make_unique<SoxrConverter>(p, ch, SOXR_HQ); } },
-        { "soxr VHQ", [](const RatePair& p, uint32_t ch) { return std::make_unique<SoxrConverter>(p, ch, SOXR_VHQ); } },
+        {"LRKSRC<double> p0",
+         [](const RatePair& p, uint32_t ch) { return std::make_unique<LrkConverter<double>>(p, ch, 0); }},
+        {"LRKSRC<float> p0",
+         [](const RatePair& p, uint32_t ch) { return std::make_unique<LrkConverter<float>>(p, ch, 0); }},
+        {"LRKSRC<double> p1",
+         [](const RatePair& p, uint32_t ch) { return std::make_unique<LrkConverter<double>>(p, ch, 1); }},
+        {"LRKSRC<float> p1",
+         [](const RatePair& p, uint32_t ch) { return std::make_unique<LrkConverter<float>>(p, ch, 1); }},
+        {"lsr MEDIUM",
+         [](const RatePair& p, uint32_t ch) {
+             return std::make_unique<SampleRateConverter>(p, ch, SRC_SINC_MEDIUM_QUALITY);
+         }},
+        {"lsr BEST", [](const RatePair& p,
+                        uint32_t ch) { return std::make_unique<SampleRateConverter>(p, ch, SRC_SINC_BEST_QUALITY); }},
+        {"soxr HQ", [](const RatePair& p, uint32_t ch) { return std::make_unique<SoxrConverter>(p, ch, SOXR_HQ); }},
+        {"soxr VHQ", [](const RatePair& p, uint32_t ch) { return std::make_unique<SoxrConverter>(p, ch, SOXR_VHQ); }},
     };
     return list;
 }
@@ -202,7 +211,8 @@ double leftoverRms(const std::vector<double>& y, size_t first, size_t n, double 
         double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0;
         for (size_t i = first; i < first + n; ++i)
         {
-            const double s = std::sin(2 * pi * cyclesPerSample * double(i)), c = std::cos(2 * pi * cyclesPerSample * double(i));
+            const double s = std::sin(2 * pi * cyclesPerSample * double(i)),
+                         c = std::cos(2 * pi * cyclesPerSample * double(i));
             ss += s * s, sc += s * c, cc += c * c, ys += y[i] * s, yc += y[i] * c;
         }
         const double det = ss * cc - sc * sc;
@@ -226,11 +236,11 @@ double stopBandAttenuationDb(const Contender& contender, const RatePair& p)
 {
     const double lowerNyquist = std::min(p.from, p.to) / 2.0;
     std::vector<std::pair<double, bool>> tones; // frequency, removeTone
-    for (double f : { 1000.0, 5000.0, 10000.0, 15000.0, 19000.0 })
-        tones.push_back({ f, true });
+    for (double f : {1000.0, 5000.0, 10000.0, 15000.0, 19000.0})
+        tones.push_back({f, true});
     if (p.to < p.from)
-        for (double f : { 1.1 * lowerNyquist, 1.25 * lowerNyquist, 1.6 * lowerNyquist, 0.98 * p.from / 2.0 })
-            tones.push_back({ f, false });
+        for (double f : {1.1 * lowerNyquist, 1.25 * lowerNyquist, 1.6 * lowerNyquist, 0.98 * p.from / 2.0})
+            tones.push_back({f, false});
     const double amplitude = 0.5;
     double worst = -400.0;
     for (const auto& [f, removeTone] : tones)
@@ -258,13 +268,15 @@ void registerConverterBenchmarks()
         for (const Contender& c : contenders())
             benchmark::RegisterBenchmark(benchName(c, p).c_str(), [p, &c](benchmark::State& state) {
                 auto converter = c.make(p, channels);
-                std::vector<float> in(blockFrames * channels), out((size_t(blockFrames * p.to / p.from) + 4096) * channels);
+                std::vector<float> in(blockFrames * channels),
+                    out((size_t(blockFrames * p.to / p.from) + 4096) * channels);
                 for (size_t i = 0; i < blockFrames; ++i)
                     for (uint32_t ch = 0; ch < channels; ++ch)
                         in[i * channels + ch] = float(0.5 * std::sin(0.01 * double(i) + ch));
                 for (auto _ : state)
                 {
-                    benchmark::DoNotOptimize(converter->process(in.data(), blockFrames, out.data(), out.size() / channels));
+                    benchmark::DoNotOptimize(
+                        converter->process(in.data(), blockFrames, out.data(), out.size() / channels));
                     benchmark::ClobberMemory();
                 }
                 state.SetItemsProcessed(int64_t(state.iterations()) * blockFrames);
@@ -277,9 +289,9 @@ class CopyEngine final : public LRKAbstractDSP
 public:
     CopyEngine(uint32_t b, double r, uint32_t i, uint32_t o, uint32_t a, uint32_t d)
         : LRKAbstractDSP(b, r, i, o, a, d, 69, 1, nullptr, nullptr)
-    {
-    }
-    void process(const LRKAudioBuffer<float>& in, LRKAudioBuffer<float>& out, const LRKAudioBuffer<float>*, uint32_t n, bool) override
+    {}
+    void process(const LRKAudioBuffer<float>& in, LRKAudioBuffer<float>& out, const LRKAudioBuffer<float>*, uint32_t n,
+                 bool) override
     {
         out.copyFrom(in, n);
     }
@@ -288,9 +300,10 @@ public:
 void hostSubBlock(benchmark::State& state, bool withParameters)
 {
     const uint32_t n = uint32_t(state.range(0));
-    LRKPublicDSP host(n, 48000.0, 2, 2, false, [](uint32_t b, double r, uint32_t i, uint32_t o, uint32_t a, uint32_t d) {
-        return std::make_shared<CopyEngine>(b, r, i, o, a, d);
-    });
+    LRKPublicDSP host(n, 48000.0, 2, 2, false,
+                      [](uint32_t b, double r, uint32_t i, uint32_t o, uint32_t a, uint32_t d) {
+                          return std::make_shared<CopyEngine>(b, r, i, o, a, d);
+                      });
     host.setParameter(0, 1.0f);
     host.setParameter(LRKPublicDSP::hqParameter, 0.0f);
     host.reset();
@@ -351,8 +364,8 @@ int main(int argc, char** argv)
 
     std::printf("\nSample-rate conversion, stereo, 512-frame blocks (throughput in input frames per second;\n"
                 "attenuation: worst measured stop-band level below a full-scale tone)\n");
-    std::printf("%-9s %-20s %12s %10s %10s %10s %10s\n", "pair", "converter", "Mframes/s", "atten dB", "x lsrMED", "x lsrBEST",
-                "x soxrHQ");
+    std::printf("%-9s %-20s %12s %10s %10s %10s %10s\n", "pair", "converter", "Mframes/s", "atten dB", "x lsrMED",
+                "x lsrBEST", "x soxrHQ");
     for (const RatePair& p : ratePairs)
     {
         auto speed = [&](const std::string& name) {
@@ -373,7 +386,7 @@ int main(int argc, char** argv)
 
     std::printf("\nDSP host per sub-block (stereo, copying engine) against a bare copy\n");
     std::printf("%8s %14s %14s %14s %14s\n", "frames", "copy ns", "process ns", "+69 params ns", "overhead ns");
-    for (int n : { 32, 64, 512 })
+    for (int n : {32, 64, 512})
     {
         auto time = [&](const char* name) {
             char key[96];

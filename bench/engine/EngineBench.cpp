@@ -27,19 +27,29 @@ void fillNoise(LRKAudioBuffer<float>& buffer, uint32_t n)
 // Per iteration: n / rate seconds of audio; inverted rate counter = time per audio second.
 void setRealTimeCounter(benchmark::State& state, uint32_t n, double rate)
 {
-    state.counters["rt_pct"] = benchmark::Counter(double(n) / rate / 100.0,
-                                                  benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["rt_pct"] = benchmark::Counter(
+        double(n) / rate / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Both lines, ping-pong, full feedback, placers with binaural and spread cues, glide, dry pan.
 void applyHeavyPreset(LRK0047DSP& engine)
 {
     const std::pair<uint32_t, float> values[] = {
-        { ids::PingPong, 2.0f },          { ids::Feedback, 100.0f },  { ids::ABTimeSync, 100.0f },
-        { ids::BTime, 333.0f },           { ids::PanBinauralAmount, 100.0f }, { ids::PanSpread, 50.0f },
-        { ids::APanner, -40.0f },         { ids::BPanner, 60.0f },    { ids::DryPan, 30.0f },
-        { ids::TapeAmount, 150.0f },      { ids::TapeWobble, 100.0f }, { ids::FilterAmount, 60.0f },
-        { ids::AInputMode, 2.0f },        { ids::BInputMode, 2.0f },  { ids::GlideOnOff, 1.0f },
+        {ids::PingPong, 2.0f},
+        {ids::Feedback, 100.0f},
+        {ids::ABTimeSync, 100.0f},
+        {ids::BTime, 333.0f},
+        {ids::PanBinauralAmount, 100.0f},
+        {ids::PanSpread, 50.0f},
+        {ids::APanner, -40.0f},
+        {ids::BPanner, 60.0f},
+        {ids::DryPan, 30.0f},
+        {ids::TapeAmount, 150.0f},
+        {ids::TapeWobble, 100.0f},
+        {ids::FilterAmount, 60.0f},
+        {ids::AInputMode, 2.0f},
+        {ids::BInputMode, 2.0f},
+        {ids::GlideOnOff, 1.0f},
     };
     for (const auto& [index, value] : values)
         engine.setParameterValue(index, value, false);
@@ -77,7 +87,7 @@ void singleReadDelayLoop(benchmark::State& state)
     const double rate = double(state.range(0));
     const auto n = uint32_t(state.range(2));
     const uint32_t length = uint32_t(rate * 0.45), capacity = length + 1;
-    std::vector<float> ring[2] = { std::vector<float>(capacity, 0.0f), std::vector<float>(capacity, 0.0f) };
+    std::vector<float> ring[2] = {std::vector<float>(capacity, 0.0f), std::vector<float>(capacity, 0.0f)};
     LRKAudioBuffer<float> in(2, n), out(2, n);
     fillNoise(in, n);
     uint32_t write = 0;
@@ -101,20 +111,20 @@ void singleReadDelayLoop(benchmark::State& state)
 
 void engineArguments(benchmark::internal::Benchmark* b)
 {
-    b->ArgNames({ "rate", "hq", "block", "heavy" });
-    for (int64_t rate : { 44100, 48000 })
-        for (int64_t hq : { 0, 1 })
-            for (int64_t block : { 32, 128, 512 })
-                for (int64_t heavy : { 0, 1 })
-                    b->Args({ rate, hq, block, heavy });
+    b->ArgNames({"rate", "hq", "block", "heavy"});
+    for (int64_t rate : {44100, 48000})
+        for (int64_t hq : {0, 1})
+            for (int64_t block : {32, 128, 512})
+                for (int64_t heavy : {0, 1})
+                    b->Args({rate, hq, block, heavy});
 }
 
 void floorArguments(benchmark::internal::Benchmark* b)
 {
-    b->ArgNames({ "rate", "hq", "block", "heavy" });
-    for (int64_t rate : { 44100, 48000 })
-        for (int64_t block : { 32, 128, 512 })
-            b->Args({ rate, 0, block, 0 });
+    b->ArgNames({"rate", "hq", "block", "heavy"});
+    for (int64_t rate : {44100, 48000})
+        for (int64_t block : {32, 128, 512})
+            b->Args({rate, 0, block, 0});
 }
 } // namespace
 

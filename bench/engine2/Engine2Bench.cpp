@@ -31,17 +31,16 @@ void fillNoise(LRKAudioBuffer<float>& buffer, uint32_t n)
 
 void setRealTimeCounter(benchmark::State& state, uint32_t n, double r)
 {
-    state.counters["rt_pct"] = benchmark::Counter(double(n) / r / 100.0,
-                                                  benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["rt_pct"] = benchmark::Counter(double(n) / r / 100.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                                             benchmark::Counter::kInvert);
 }
 
 void stagesOn(LRK0047DSP& engine)
 {
     const std::pair<uint32_t, float> values[] = {
-        { ids::TapeOnOff, 1.0f },   { ids::TapeAmount, 150.0f },  { ids::TapeLofi, 100.0f },
-        { ids::TapeWobble, 100.0f }, { ids::FilterOnOff, 1.0f },  { ids::FilterAmount, 60.0f },
-        { ids::SpringOnOff, 1.0f }, { ids::SpringAmount, 70.0f }, { ids::SpringAddDry, 1.0f },
-        { ids::Feedback, 80.0f },
+        {ids::TapeOnOff, 1.0f},    {ids::TapeAmount, 150.0f},  {ids::TapeLofi, 100.0f},  {ids::TapeWobble, 100.0f},
+        {ids::FilterOnOff, 1.0f},  {ids::FilterAmount, 60.0f}, {ids::SpringOnOff, 1.0f}, {ids::SpringAmount, 70.0f},
+        {ids::SpringAddDry, 1.0f}, {ids::Feedback, 80.0f},
     };
     for (const auto& [index, value] : values)
         engine.setParameterValue(index, value, false);
@@ -107,7 +106,7 @@ void tapeAlone(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(engineStagesOn)->ArgsProduct({ { 0, 1 }, { 32, 128, 512 } })->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(tapeAlone)->ArgsProduct({ { 0, 1 }, { 100, 200 } })->Unit(benchmark::kMicrosecond);
+BENCHMARK(engineStagesOn)->ArgsProduct({{0, 1}, {32, 128, 512}})->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(tapeAlone)->ArgsProduct({{0, 1}, {100, 200}})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,9 +1,9 @@
 // Our FFT plans against FFTW planned on the same arrays and called directly, and against a plain
 // iterative radix-2 FFT.
-#include "vector/LRKArray.h"
-#include "vector/vLRK_FFT.h"
 #include "platform/ipp/LrkIppFFT.h"
+#include "vector/LRKArray.h"
 #include "vector/LRKBackends.h"
+#include "vector/vLRK_FFT.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>

@@ -29,8 +29,9 @@ const bool pathForced = [] {
         return false;
     using lrkipp::splitfft::SplitFFTPath;
     const bool sse2 = std::strcmp(name, "sse2") == 0, avx2 = std::strcmp(name, "avx2") == 0;
-    const bool done = (sse2 || avx2) && lrkipp::splitfft::setSplitFFTPathForTesting(sse2 ? SplitFFTPath::sse2 : SplitFFTPath::avx2) &&
-                      lrkipp::realpass::forcePathForTesting(sse2 ? lrkipp::realpass::Path::baseline : lrkipp::realpass::Path::avx2);
+    const bool done =
+        (sse2 || avx2) && lrkipp::splitfft::setSplitFFTPathForTesting(sse2 ? SplitFFTPath::sse2 : SplitFFTPath::avx2) &&
+        lrkipp::realpass::forcePathForTesting(sse2 ? lrkipp::realpass::Path::baseline : lrkipp::realpass::Path::avx2);
     std::fprintf(stderr, done ? "FFT path forced to %s\n" : "LRK_BENCH_FFT_PATH=%s is not available here\n", name);
     return done;
 }();
@@ -95,8 +96,15 @@ void realForwardF32Overhead(benchmark::State& state)
     fftwf_plan p = sameAlgorithm<fftwf_plan>(n, [&](unsigned f) { return fftwf_plan_dft_r2c_1d(n, fin, fout, f); });
     fillNoise(fin, std::size_t(n));
     paired(
-        state, n, [&] { vLRK_FFT::forwardRealF32(plan, in.data, re.data, im.data); benchmark::ClobberMemory(); },
-        [&] { fftwf_execute(p); benchmark::ClobberMemory(); });
+        state, n,
+        [&] {
+            vLRK_FFT::forwardRealF32(plan, in.data, re.data, im.data);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            fftwf_execute(p);
+            benchmark::ClobberMemory();
+        });
     fftwf_destroy_plan(p);
     fftwf_free(fin);
     fftwf_free(fout);
@@ -115,8 +123,15 @@ void realInverseF32Overhead(benchmark::State& state)
     fftwf_plan p = sameAlgorithm<fftwf_plan>(n, [&](unsigned f) { return fftwf_plan_dft_c2r_1d(n, fin, fout, f); });
     fillNoise(reinterpret_cast<float*>(fin), std::size_t(n + 2));
     paired(
-        state, n, [&] { vLRK_FFT::inverseRealF32(plan, re.data, im.data, out.data); benchmark::ClobberMemory(); },
-        [&] { fftwf_execute(p); benchmark::ClobberMemory(); });
+        state, n,
+        [&] {
+            vLRK_FFT::inverseRealF32(plan, re.data, im.data, out.data);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            fftwf_execute(p);
+            benchmark::ClobberMemory();
+        });
     fftwf_destroy_plan(p);
     fftwf_free(fin);
     fftwf_free(fout);
@@ -140,8 +155,15 @@ void complexForwardF64Overhead(benchmark::State& state)
     fillNoise(ri, std::size_t(n));
     fillNoise(ii, std::size_t(n));
     paired(
-        state, n, [&] { vLRK_FFT::forwardComplexF64(plan, inRe.data, inIm.data, outRe.data, outIm.data); benchmark::ClobberMemory(); },
-        [&] { fftw_execute(p); benchmark::ClobberMemory(); });
+        state, n,
+        [&] {
+            vLRK_FFT::forwardComplexF64(plan, inRe.data, inIm.data, outRe.data, outIm.data);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            fftw_execute(p);
+            benchmark::ClobberMemory();
+        });
     fftw_destroy_plan(p);
     for (double* a : {ri, ii, ro, io})
         fftw_free(a);
@@ -158,11 +180,19 @@ void complexForwardF64CopyOverhead(benchmark::State& state)
     fillNoise(inIm.data, std::size_t(n));
     fftw_complex* in = fftw_alloc_complex(2 * std::size_t(n));
     fftw_complex* out = in + n;
-    fftw_plan p = sameAlgorithm<fftw_plan>(n, [&](unsigned f) { return fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, f); });
+    fftw_plan p =
+        sameAlgorithm<fftw_plan>(n, [&](unsigned f) { return fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, f); });
     fillNoise(reinterpret_cast<double*>(in), 2 * std::size_t(n));
     paired(
-        state, n, [&] { vLRK_FFT::forwardComplexF64(plan, inRe.data, inIm.data, outRe.data, outIm.data); benchmark::ClobberMemory(); },
-        [&] { fftw_execute(p); benchmark::ClobberMemory(); });
+        state, n,
+        [&] {
+            vLRK_FFT::forwardComplexF64(plan, inRe.data, inIm.data, outRe.data, outIm.data);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            fftw_execute(p);
+            benchmark::ClobberMemory();
+        });
     fftw_destroy_plan(p);
     fftw_free(in);
 }
@@ -187,8 +217,15 @@ void newArrayExecuteOverhead(benchmark::State& state)
     fillNoise(fin, std::size_t(n));
     fillNoise(in2, std::size_t(n));
     paired(
-        state, n, [&] { fftwf_execute_dft_r2c(p, in2, out2); benchmark::ClobberMemory(); },
-        [&] { fftwf_execute(p); benchmark::ClobberMemory(); });
+        state, n,
+        [&] {
+            fftwf_execute_dft_r2c(p, in2, out2);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            fftwf_execute(p);
+            benchmark::ClobberMemory();
+        });
     fftwf_destroy_plan(p);
     fftwf_free(fin);
     fftwf_free(fout);
@@ -217,7 +254,15 @@ void interleavedVersusSplitF64(benchmark::State& state)
     fillNoise(ri, std::size_t(n));
     fillNoise(ii, std::size_t(n));
     paired(
-        state, n, [&] { fftw_execute(pi); benchmark::ClobberMemory(); }, [&] { fftw_execute(ps); benchmark::ClobberMemory(); });
+        state, n,
+        [&] {
+            fftw_execute(pi);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            fftw_execute(ps);
+            benchmark::ClobberMemory();
+        });
     fftw_destroy_plan(pi);
     fftw_destroy_plan(ps);
     fftw_free(in);

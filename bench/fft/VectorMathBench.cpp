@@ -107,20 +107,83 @@ void layerLoop(benchmark::State& state, double lo, double hi, F f)
     }
 }
 
-void layerExpF64(benchmark::State& s) { layerLoop<double>(s, -20, 5, [](const double* i, double* o, int n) { lrkipp::exp(i, o, n); }); }
-void libmExpF64(benchmark::State& s) { layerLoop<double>(s, -20, 5, [](const double* i, double* o, int n) { for (int k = 0; k < n; ++k) o[k] = std::exp(i[k]); }); }
-void layerLnF64(benchmark::State& s) { layerLoop<double>(s, 1e-5, 4, [](const double* i, double* o, int n) { lrkipp::ln(i, o, n); }); }
-void libmLnF64(benchmark::State& s) { layerLoop<double>(s, 1e-5, 4, [](const double* i, double* o, int n) { for (int k = 0; k < n; ++k) o[k] = std::log(i[k]); }); }
-void layerSinF64(benchmark::State& s) { layerLoop<double>(s, -30, 30, [](const double* i, double* o, int n) { lrkipp::sin(i, o, n); }); }
-void libmSinF64(benchmark::State& s) { layerLoop<double>(s, -30, 30, [](const double* i, double* o, int n) { for (int k = 0; k < n; ++k) o[k] = std::sin(i[k]); }); }
-void layerCosF64(benchmark::State& s) { layerLoop<double>(s, -30, 30, [](const double* i, double* o, int n) { lrkipp::cos(i, o, n); }); }
-void libmCosF64(benchmark::State& s) { layerLoop<double>(s, -30, 30, [](const double* i, double* o, int n) { for (int k = 0; k < n; ++k) o[k] = std::cos(i[k]); }); }
-void layerExpF32(benchmark::State& s) { layerLoop<float>(s, -20, 5, [](const float* i, float* o, int n) { lrkipp::exp(i, o, n); }); }
-void libmExpF32(benchmark::State& s) { layerLoop<float>(s, -20, 5, [](const float* i, float* o, int n) { for (int k = 0; k < n; ++k) o[k] = std::exp(i[k]); }); }
-void layerLnF32(benchmark::State& s) { layerLoop<float>(s, 1e-5, 4, [](const float* i, float* o, int n) { lrkipp::ln(i, o, n); }); }
-void libmLnF32(benchmark::State& s) { layerLoop<float>(s, 1e-5, 4, [](const float* i, float* o, int n) { for (int k = 0; k < n; ++k) o[k] = std::log(i[k]); }); }
-void layerSinF32(benchmark::State& s) { layerLoop<float>(s, -30, 30, [](const float* i, float* o, int n) { lrkipp::sin(i, o, n); }); }
-void libmSinF32(benchmark::State& s) { layerLoop<float>(s, -30, 30, [](const float* i, float* o, int n) { for (int k = 0; k < n; ++k) o[k] = std::sin(i[k]); }); }
+void layerExpF64(benchmark::State& s)
+{
+    layerLoop<double>(s, -20, 5, [](const double* i, double* o, int n) { lrkipp::exp(i, o, n); });
+}
+void libmExpF64(benchmark::State& s)
+{
+    layerLoop<double>(s, -20, 5, [](const double* i, double* o, int n) {
+        for (int k = 0; k < n; ++k)
+            o[k] = std::exp(i[k]);
+    });
+}
+void layerLnF64(benchmark::State& s)
+{
+    layerLoop<double>(s, 1e-5, 4, [](const double* i, double* o, int n) { lrkipp::ln(i, o, n); });
+}
+void libmLnF64(benchmark::State& s)
+{
+    layerLoop<double>(s, 1e-5, 4, [](const double* i, double* o, int n) {
+        for (int k = 0; k < n; ++k)
+            o[k] = std::log(i[k]);
+    });
+}
+void layerSinF64(benchmark::State& s)
+{
+    layerLoop<double>(s, -30, 30, [](const double* i, double* o, int n) { lrkipp::sin(i, o, n); });
+}
+void libmSinF64(benchmark::State& s)
+{
+    layerLoop<double>(s, -30, 30, [](const double* i, double* o, int n) {
+        for (int k = 0; k < n; ++k)
+            o[k] = std::sin(i[k]);
+    });
+}
+void layerCosF64(benchmark::State& s)
+{
+    layerLoop<double>(s, -30, 30, [](const double* i, double* o, int n) { lrkipp::cos(i, o, n); });
+}
+void libmCosF64(benchmark::State& s)
+{
+    layerLoop<double>(s, -30, 30, [](const double* i, double* o, int n) {
+        for (int k = 0; k < n; ++k)
+            o[k] = std::cos(i[k]);
+    });
+}
+void layerExpF32(benchmark::State& s)
+{
+    layerLoop<float>(s, -20, 5, [](const float* i, float* o, int n) { lrkipp::exp(i, o, n); });
+}
+void libmExpF32(benchmark::State& s)
+{
+    layerLoop<float>(s, -20, 5, [](const float* i, float* o, int n) {
+        for (int k = 0; k < n; ++k)
+            o[k] = std::exp(i[k]);
+    });
+}
+void layerLnF32(benchmark::State& s)
+{
+    layerLoop<float>(s, 1e-5, 4, [](const float* i, float* o, int n) { lrkipp::ln(i, o, n); });
+}
+void libmLnF32(benchmark::State& s)
+{
+    layerLoop<float>(s, 1e-5, 4, [](const float* i, float* o, int n) {
+        for (int k = 0; k < n; ++k)
+            o[k] = std::log(i[k]);
+    });
+}
+void layerSinF32(benchmark::State& s)
+{
+    layerLoop<float>(s, -30, 30, [](const float* i, float* o, int n) { lrkipp::sin(i, o, n); });
+}
+void libmSinF32(benchmark::State& s)
+{
+    layerLoop<float>(s, -30, 30, [](const float* i, float* o, int n) {
+        for (int k = 0; k < n; ++k)
+            o[k] = std::sin(i[k]);
+    });
+}
 } // namespace
 
 BENCHMARK(wrapperDecibelsToAmplitudeF32);

@@ -40,11 +40,15 @@ struct Fftw<double>
         return fftw_plan_guru_split_dft(1, &dim, 0, nullptr, ri, ii, ro, io, flags);
     }
     static void execute(Plan p) { fftw_execute(p); }
-    static void executeSplit(Plan p, double* ri, double* ii, double* ro, double* io) { fftw_execute_split_dft(p, ri, ii, ro, io); }
+    static void executeSplit(Plan p, double* ri, double* ii, double* ro, double* io)
+    {
+        fftw_execute_split_dft(p, ri, ii, ro, io);
+    }
     static void destroy(Plan p) { fftw_destroy_plan(p); }
     static Plan planInterleaved(int n, double* in, double* out, unsigned flags)
     {
-        return fftw_plan_dft_1d(n, reinterpret_cast<fftw_complex*>(in), reinterpret_cast<fftw_complex*>(out), FFTW_FORWARD, flags);
+        return fftw_plan_dft_1d(n, reinterpret_cast<fftw_complex*>(in), reinterpret_cast<fftw_complex*>(out),
+                                FFTW_FORWARD, flags);
     }
 };
 
@@ -60,11 +64,15 @@ struct Fftw<float>
         return fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, ri, ii, ro, io, flags);
     }
     static void execute(Plan p) { fftwf_execute(p); }
-    static void executeSplit(Plan p, float* ri, float* ii, float* ro, float* io) { fftwf_execute_split_dft(p, ri, ii, ro, io); }
+    static void executeSplit(Plan p, float* ri, float* ii, float* ro, float* io)
+    {
+        fftwf_execute_split_dft(p, ri, ii, ro, io);
+    }
     static void destroy(Plan p) { fftwf_destroy_plan(p); }
     static Plan planInterleaved(int n, float* in, float* out, unsigned flags)
     {
-        return fftwf_plan_dft_1d(n, reinterpret_cast<fftwf_complex*>(in), reinterpret_cast<fftwf_complex*>(out), FFTW_FORWARD, flags);
+        return fftwf_plan_dft_1d(n, reinterpret_cast<fftwf_complex*>(in), reinterpret_cast<fftwf_complex*>(out),
+                                 FFTW_FORWARD, flags);
     }
 };
 
@@ -192,6 +200,3 @@ void sizesAndPaths(benchmark::internal::Benchmark* b)
 
 BENCHMARK(splitForward<double>)->Apply(sizesAndPaths)->ArgNames({"order", "path"});
 BENCHMARK(splitForward<float>)->Apply(sizesAndPaths)->ArgNames({"order", "path"});
-
-
-

@@ -19,18 +19,18 @@ constexpr int mixIndex = 18;
 
 struct PreparedProcessor
 {
-    explicit PreparedProcessor (int frames, int events)
+    explicit PreparedProcessor(int frames, int events)
     {
-        processor.setRateAndBufferSizeDetails (sampleRate, frames);
-        processor.prepareToPlay (sampleRate, frames);
-        processor.getPluginState().setMidiMap ({ { { midiController, 7 }, static_cast<unsigned> (mixIndex) } });
+        processor.setRateAndBufferSizeDetails(sampleRate, frames);
+        processor.prepareToPlay(sampleRate, frames);
+        processor.getPluginState().setMidiMap({{{midiController, 7}, static_cast<unsigned>(mixIndex)}});
         processor.midiMapUpdated();
-        buffer.setSize (2, frames);
+        buffer.setSize(2, frames);
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < frames; ++i)
-                buffer.setSample (c, i, 0.001f * static_cast<float> ((i * 7 + c) % 1000));
+                buffer.setSample(c, i, 0.001f * static_cast<float>((i * 7 + c) % 1000));
         for (int e = 0; e < events; ++e)
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, e % 128), e * frames / events);
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, e % 128), e * frames / events);
     }
 
     void runMessageThread()
@@ -45,15 +45,15 @@ struct PreparedProcessor
     juce::MidiBuffer midi;
 };
 
-void BM_ProcessBlockInternal (benchmark::State& state)
+void BM_ProcessBlockInternal(benchmark::State& state)
 {
-    const int frames = static_cast<int> (state.range (0));
-    const int events = static_cast<int> (state.range (1));
-    PreparedProcessor p (frames, events);
+    const int frames = static_cast<int>(state.range(0));
+    const int events = static_cast<int>(state.range(1));
+    PreparedProcessor p(frames, events);
     int sinceDrain = 0;
     for (auto _ : state)
     {
-        p.processor.processBlockInternal (p.buffer, p.midi, QRBAudioProcessor::processing);
+        p.processor.processBlockInternal(p.buffer, p.midi, QRBAudioProcessor::processing);
         benchmark::ClobberMemory();
         // The message thread runs the reports now and then, as in a host.
         if (++sinceDrain == 32)
@@ -64,37 +64,37 @@ void BM_ProcessBlockInternal (benchmark::State& state)
             state.ResumeTiming();
         }
     }
-    state.SetItemsProcessed (state.iterations() * frames);
+    state.SetItemsProcessed(state.iterations() * frames);
 }
 
-void BM_PlainCopy (benchmark::State& state)
+void BM_PlainCopy(benchmark::State& state)
 {
-    const int frames = static_cast<int> (state.range (0));
-    juce::AudioBuffer<float> in (2, frames), out (2, frames);
+    const int frames = static_cast<int>(state.range(0));
+    juce::AudioBuffer<float> in(2, frames), out(2, frames);
     in.clear();
     for (auto _ : state)
     {
         for (int c = 0; c < 2; ++c)
-            std::memcpy (out.getWritePointer (c), in.getReadPointer (c), static_cast<std::size_t> (frames) * sizeof (float));
+            std::memcpy(out.getWritePointer(c), in.getReadPointer(c), static_cast<std::size_t>(frames) * sizeof(float));
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed (state.iterations() * frames);
+    state.SetItemsProcessed(state.iterations() * frames);
 }
 
-void BM_GetStateInformation (benchmark::State& state)
+void BM_GetStateInformation(benchmark::State& state)
 {
     QRBAudioProcessor processor;
     juce::MemoryBlock blob;
     for (auto _ : state)
     {
-        processor.getStateInformation (blob);
-        benchmark::DoNotOptimize (blob.getData());
+        processor.getStateInformation(blob);
+        benchmark::DoNotOptimize(blob.getData());
     }
-    state.SetBytesProcessed (state.iterations() * static_cast<int64_t> (blob.getSize()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(blob.getSize()));
 }
 
 // Every value changed since the last save: each value's text is made again.
-void BM_GetStateInformationAllValuesChanged (benchmark::State& state)
+void BM_GetStateInformationAllValuesChanged(benchmark::State& state)
 {
     QRBAudioProcessor processor;
     juce::MemoryBlock blob;
@@ -104,49 +104,49 @@ void BM_GetStateInformationAllValuesChanged (benchmark::State& state)
         v = v > 0.99f ? 0.0f : v + 0.001f;
         state.PauseTiming();
         for (auto* parameter : processor.getParameterList())
-            parameter->setValue (v);
+            parameter->setValue(v);
         state.ResumeTiming();
-        processor.getStateInformation (blob);
-        benchmark::DoNotOptimize (blob.getData());
+        processor.getStateInformation(blob);
+        benchmark::DoNotOptimize(blob.getData());
     }
-    state.SetBytesProcessed (state.iterations() * static_cast<int64_t> (blob.getSize()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(blob.getSize()));
 }
 
-void BM_FrameworkCopyXmlToBinary (benchmark::State& state)
+void BM_FrameworkCopyXmlToBinary(benchmark::State& state)
 {
     QRBAudioProcessor processor;
     juce::MemoryBlock blob;
-    processor.getStateInformation (blob);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+    processor.getStateInformation(blob);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary(blob.getData(), static_cast<int>(blob.getSize()));
     juce::MemoryBlock copy;
     for (auto _ : state)
     {
-        juce::AudioProcessor::copyXmlToBinary (*xml, copy);
-        benchmark::DoNotOptimize (copy.getData());
+        juce::AudioProcessor::copyXmlToBinary(*xml, copy);
+        benchmark::DoNotOptimize(copy.getData());
     }
-    state.SetBytesProcessed (state.iterations() * static_cast<int64_t> (copy.getSize()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(copy.getSize()));
 }
 } // namespace
 
-BENCHMARK (BM_ProcessBlockInternal)->ArgsProduct ({ { 32, 64, 512 }, { 0, 16, 128 } });
-BENCHMARK (BM_PlainCopy)->Arg (32)->Arg (64)->Arg (512);
-BENCHMARK (BM_GetStateInformation);
-BENCHMARK (BM_GetStateInformationAllValuesChanged);
-BENCHMARK (BM_FrameworkCopyXmlToBinary);
+BENCHMARK(BM_ProcessBlockInternal)->ArgsProduct({{32, 64, 512}, {0, 16, 128}});
+BENCHMARK(BM_PlainCopy)->Arg(32)->Arg(64)->Arg(512);
+BENCHMARK(BM_GetStateInformation);
+BENCHMARK(BM_GetStateInformationAllValuesChanged);
+BENCHMARK(BM_FrameworkCopyXmlToBinary);
 
-int main (int argc, char** argv)
+int main(int argc, char** argv)
 {
     // Preferences and presets go to a private folder, never the real home.
     const auto root = std::filesystem::temp_directory_path() / "lrk_processor_bench";
-    for (const char* name : { "XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_PROGRAM_FILES_DIR", "LRK_COMMON_APPDATA_DIR" })
+    for (const char* name : {"XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_PROGRAM_FILES_DIR", "LRK_COMMON_APPDATA_DIR"})
     {
-        std::filesystem::create_directories (root / name);
-        ::setenv (name, (root / name).c_str(), 1);
+        std::filesystem::create_directories(root / name);
+        ::setenv(name, (root / name).c_str(), 1);
     }
 
     juce::ScopedJuceInitialiser_GUI juceRuntime;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -17,7 +17,7 @@ namespace
 {
 constexpr int kWidth = 902, kHeight = 340;
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf";
-const char* const kLabels[] = { "Time", "Feedback", "Mix", "Low Cut", "High Cut", "Wobble", "Spring", "Width" };
+const char* const kLabels[] = {"Time", "Feedback", "Mix", "Low Cut", "High Cut", "Wobble", "Spring", "Width"};
 
 struct Tile
 {
@@ -29,15 +29,15 @@ std::vector<Tile> tiles()
     std::vector<Tile> t;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 8; ++col)
-            t.push_back({ 14.0f + col * 110.0f, 20.0f + row * 105.0f, 96.0f, 84.0f });
+            t.push_back({14.0f + col * 110.0f, 20.0f + row * 105.0f, 96.0f, 84.0f});
     return t;
 }
 
 // The panel through this layer: gradient background, shadowed rounded tiles, outlines and labels.
 void drawSkiaPanel(SkCanvas* canvas, const std::vector<sk_sp<SkTextBlob>>& labels, bool shadows)
 {
-    const SkPoint pts[2] = { { 0, 0 }, { 0, float(kHeight) } };
-    const SkColor background[2] = { 0xFF2A2D33, 0xFF17191C };
+    const SkPoint pts[2] = {{0, 0}, {0, float(kHeight)}};
+    const SkColor background[2] = {0xFF2A2D33, 0xFF17191C};
     SkPaint bg;
     bg.setShader(SkGradientShader::MakeLinear(pts, background, nullptr, 2, SkTileMode::kClamp));
     canvas->drawRect(SkRect::MakeWH(kWidth, kHeight), bg);
@@ -59,8 +59,8 @@ void drawSkiaPanel(SkCanvas* canvas, const std::vector<sk_sp<SkTextBlob>>& label
         const SkRect r = SkRect::MakeXYWH(t.x, t.y, t.w, t.h);
         if (shadows)
             canvas->drawRRect(SkRRect::MakeRectXY(r.makeOffset(0, 3), 6, 6), shadow);
-        const SkPoint g[2] = { { 0, t.y }, { 0, t.y + t.h } };
-        const SkColor c[2] = { 0xFF454B57, 0xFF30343C };
+        const SkPoint g[2] = {{0, t.y}, {0, t.y + t.h}};
+        const SkColor c[2] = {0xFF454B57, 0xFF30343C};
         fill.setShader(SkGradientShader::MakeLinear(g, c, nullptr, 2, SkTileMode::kClamp));
         canvas->drawRRect(SkRRect::MakeRectXY(r, 6, 6), fill);
         canvas->drawRRect(SkRRect::MakeRectXY(r.makeInset(0.5f, 0.5f), 5.5f, 5.5f), outline);
@@ -74,7 +74,7 @@ std::vector<sk_sp<SkTextBlob>> shapedLabels()
     std::vector<sk_sp<SkTextBlob>> blobs;
     for (const char* label : kLabels)
     {
-        SkTextBlobBuilderRunHandler handler(label, { 0, 0 });
+        SkTextBlobBuilderRunHandler handler(label, {0, 0});
         SkShaper::Make()->shape(label, std::strlen(label), font, true, 1000, &handler);
         blobs.push_back(handler.makeBlob());
     }
@@ -84,8 +84,9 @@ std::vector<sk_sp<SkTextBlob>> shapedLabels()
 void BM_PanelSkia(benchmark::State& state)
 {
     std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
-    auto surface = SkSurface::MakeRasterDirect(SkImageInfo::Make(kWidth, kHeight, kRGBA_8888_SkColorType, kPremul_SkAlphaType),
-                                               pixels.data(), size_t(kWidth) * 4);
+    auto surface =
+        SkSurface::MakeRasterDirect(SkImageInfo::Make(kWidth, kHeight, kRGBA_8888_SkColorType, kPremul_SkAlphaType),
+                                    pixels.data(), size_t(kWidth) * 4);
     const auto labels = shapedLabels();
     const bool shadows = state.range(0) != 0;
     for (auto _ : state)
@@ -103,12 +104,13 @@ void BM_PanelJuce(benchmark::State& state)
     juce::Image image(juce::Image::ARGB, kWidth, kHeight, true, juce::SoftwareImageType());
     const juce::Font font(13.0f);
     const bool shadows = state.range(0) != 0;
-    const juce::DropShadow drop(juce::Colour(0x90000000), 8, { 0, 3 });
+    const juce::DropShadow drop(juce::Colour(0x90000000), 8, {0, 3});
     for (auto _ : state)
     {
         image.clear(image.getBounds());
         juce::Graphics g(image);
-        g.setGradientFill(juce::ColourGradient(juce::Colour(0xFF2A2D33), 0, 0, juce::Colour(0xFF17191C), 0, float(kHeight), false));
+        g.setGradientFill(
+            juce::ColourGradient(juce::Colour(0xFF2A2D33), 0, 0, juce::Colour(0xFF17191C), 0, float(kHeight), false));
         g.fillRect(0, 0, kWidth, kHeight);
         g.setFont(font);
         int i = 0;
@@ -121,7 +123,8 @@ void BM_PanelJuce(benchmark::State& state)
                 p.addRoundedRectangle(r, 6.0f);
                 drop.drawForPath(g, p);
             }
-            g.setGradientFill(juce::ColourGradient(juce::Colour(0xFF454B57), 0, t.y, juce::Colour(0xFF30343C), 0, t.y + t.h, false));
+            g.setGradientFill(
+                juce::ColourGradient(juce::Colour(0xFF454B57), 0, t.y, juce::Colour(0xFF30343C), 0, t.y + t.h, false));
             g.fillRoundedRectangle(r, 6.0f);
             g.setColour(juce::Colour(0xFF5A6070));
             g.drawRoundedRectangle(r.reduced(0.5f), 5.5f, 1.0f);
@@ -137,8 +140,9 @@ BENCHMARK(BM_PanelJuce)->Arg(0)->Arg(1)->ArgName("shadows")->Unit(benchmark::kMi
 void BM_LabelsSkia(benchmark::State& state)
 {
     std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
-    auto surface = SkSurface::MakeRasterDirect(SkImageInfo::Make(kWidth, kHeight, kRGBA_8888_SkColorType, kPremul_SkAlphaType),
-                                               pixels.data(), size_t(kWidth) * 4);
+    auto surface =
+        SkSurface::MakeRasterDirect(SkImageInfo::Make(kWidth, kHeight, kRGBA_8888_SkColorType, kPremul_SkAlphaType),
+                                    pixels.data(), size_t(kWidth) * 4);
     const auto labels = shapedLabels();
     SkPaint text;
     text.setAntiAlias(true);
@@ -146,7 +150,8 @@ void BM_LabelsSkia(benchmark::State& state)
     for (auto _ : state)
     {
         for (int i = 0; i < 96; ++i)
-            surface->getCanvas()->drawTextBlob(labels[size_t(i) % labels.size()], 10.0f + (i % 8) * 110.0f, 20.0f + (i / 8) * 26.0f, text);
+            surface->getCanvas()->drawTextBlob(labels[size_t(i) % labels.size()], 10.0f + (i % 8) * 110.0f,
+                                               20.0f + (i / 8) * 26.0f, text);
         benchmark::DoNotOptimize(pixels.data());
     }
 }
@@ -201,7 +206,8 @@ void BM_BlurNaive2D(benchmark::State& state)
     double sum = 0;
     for (int j = -r; j <= r; ++j)
         for (int i = -r; i <= r; ++i)
-            sum += kernel[size_t((j + r) * (2 * r + 1) + i + r)] = float(std::exp(-(i * i + j * j) / (2.0 * sigma * sigma)));
+            sum += kernel[size_t((j + r) * (2 * r + 1) + i + r)] =
+                float(std::exp(-(i * i + j * j) / (2.0 * sigma * sigma)));
     for (auto& k : kernel)
         k = float(k / sum);
     const auto input = blurInput(size);
@@ -214,7 +220,8 @@ void BM_BlurNaive2D(benchmark::State& state)
                 float acc = 0;
                 for (int j = std::max(-r, -y); j <= std::min(r, size - 1 - y); ++j)
                     for (int i = std::max(-r, -x); i <= std::min(r, size - 1 - x); ++i)
-                        acc += kernel[size_t((j + r) * (2 * r + 1) + i + r)] * input[size_t(y + j) * size + size_t(x + i)];
+                        acc +=
+                            kernel[size_t((j + r) * (2 * r + 1) + i + r)] * input[size_t(y + j) * size + size_t(x + i)];
                 out[size_t(y) * size + size_t(x)] = uint8_t(std::min(255.0f, acc + 0.5f));
             }
         benchmark::DoNotOptimize(out.data());
@@ -226,13 +233,14 @@ void shapeLabel(SkShaper& shaper, const SkFont& font)
 {
     static const char* label = "Delay 1/8 dotted";
     const size_t n = std::strlen(label);
-    auto fonts = SkShaper::MakeFontMgrRunIterator(label, n, font, SkFontMgr::RefDefault(), "Times", SkFontStyle::Bold(), nullptr);
+    auto fonts = SkShaper::MakeFontMgrRunIterator(label, n, font, SkFontMgr::RefDefault(), "Times", SkFontStyle::Bold(),
+                                                  nullptr);
     auto bidi = SkShaper::MakeBiDiRunIterator(label, n, 0xFE);
     auto script = SkShaper::MakeScriptRunIterator(label, n, SkSetFourByteTag('Z', 'y', 'y', 'y'));
     auto language = SkShaper::MakeStdLanguageRunIterator(label, n);
-    const SkShaper::Feature features[2] = { { SkSetFourByteTag('t', 'n', 'u', 'm'), 1, 0, 100 },
-                                            { SkSetFourByteTag('k', 'e', 'r', 'n'), 1, 0, 1000 } };
-    SkTextBlobBuilderRunHandler handler(label, { 0, 0 });
+    const SkShaper::Feature features[2] = {{SkSetFourByteTag('t', 'n', 'u', 'm'), 1, 0, 100},
+                                           {SkSetFourByteTag('k', 'e', 'r', 'n'), 1, 0, 1000}};
+    SkTextBlobBuilderRunHandler handler(label, {0, 0});
     shaper.shape(label, n, *fonts, *bidi, *script, *language, features, 2, 5000, &handler);
     benchmark::DoNotOptimize(handler.makeBlob());
 }
@@ -258,7 +266,7 @@ void BM_ShapeFresh(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ShapeFresh)->Unit(benchmark::kMicrosecond);
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

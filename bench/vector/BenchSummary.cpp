@@ -48,7 +48,9 @@ std::vector<std::string> BenchSummary::baselinesOf(const std::string& backend) c
 void BenchSummary::Finalize()
 {
     ConsoleReporter::Finalize();
-    std::printf("\nSpeed-up of each back-end (time of the loop or back-end after the slash / time of the kernel):\n%-38s %6s", "kernel", "n");
+    std::printf(
+        "\nSpeed-up of each back-end (time of the loop or back-end after the slash / time of the kernel):\n%-38s %6s",
+        "kernel", "n");
     for (const std::string& backend : backends)
         for (const std::string& baseline : baselinesOf(backend))
             std::printf("  %18s", (backend + "/" + baseline).c_str());
@@ -90,11 +92,13 @@ void BenchSummary::printWideTable() const
     }
     if (columns.empty())
         return;
-    const bool both = std::find(backends.begin(), backends.end(), "AVX512F") != backends.end()
-                      && std::find(backends.begin(), backends.end(), "AVX2FMA") != backends.end();
+    const bool both = std::find(backends.begin(), backends.end(), "AVX512F") != backends.end() &&
+                      std::find(backends.begin(), backends.end(), "AVX2FMA") != backends.end();
     if (both)
         columns.emplace_back("AVX512F", "AVX2FMA");
-    std::printf("\nMedian speed-up of the AVX2+FMA and AVX-512 back-ends (time after the slash / time of the kernel):\n%-38s %6s", "kernel", "n");
+    std::printf("\nMedian speed-up of the AVX2+FMA and AVX-512 back-ends (time after the slash / time of the "
+                "kernel):\n%-38s %6s",
+                "kernel", "n");
     for (const auto& [wide, baseline] : columns)
         std::printf("  %21s", (wide + "/" + baseline).c_str());
     std::printf("\n");

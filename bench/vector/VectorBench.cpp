@@ -56,8 +56,10 @@ std::vector<BenchBackend> benchBackends()
 template <typename T>
 struct AlignedArray
 {
-    explicit AlignedArray(size_t n) : data(static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{64}))), size(n) {}
-    ~AlignedArray() { ::operator delete(data, std::align_val_t{64}); }
+    explicit AlignedArray(size_t n)
+        : data(static_cast<T*>(::operator new (n * sizeof(T), std::align_val_t{64}))), size(n)
+    {}
+    ~AlignedArray() { ::operator delete (data, std::align_val_t{64}); }
     AlignedArray(const AlignedArray&) = delete;
     AlignedArray& operator=(const AlignedArray&) = delete;
     T* data;
@@ -71,7 +73,8 @@ struct Work
     AlignedArray<float> a{length}, b{length}, c{length}, d{length}, e{length}, f{length};
     AlignedArray<float> out{length}, out2{length}, acc1{length}, acc2{length}, acc3{length}, acc4{length};
     AlignedArray<double> da{length}, db{length}, dc{length}, dout{length};
-    AlignedArray<float> positions{length}, table{tableSize}, coefficients{6 * biquadSections}, state{2 * biquadSections};
+    AlignedArray<float> positions{length}, table{tableSize}, coefficients{6 * biquadSections},
+        state{2 * biquadSections};
 
     Work()
     {
@@ -86,7 +89,7 @@ struct Work
         for (size_t k = 0; k < length; ++k)
         {
             b.data[k] = b.data[k] + (b.data[k] < 0 ? -0.5f : 0.5f); // divisors away from zero
-            positions.data[k] = 0.6f * uniform(rng) + 0.5f;          // a little beyond both ends
+            positions.data[k] = 0.6f * uniform(rng) + 0.5f;         // a little beyond both ends
         }
         for (uint32_t k = 0; k < tableSize; ++k)
             table.data[k] = std::sin(0.01f * static_cast<float>(k));
@@ -206,7 +209,8 @@ int main(int argc, char** argv)
     std::string repetitions = "--benchmark_repetitions=5", minTime = "--benchmark_min_time=0.05",
                 aggregatesOnly = "--benchmark_display_aggregates_only=true";
     const auto given = [&](const char* flag) {
-        return std::any_of(arguments.begin() + 1, arguments.end(), [&](const char* a) { return std::string(a).rfind(flag, 0) == 0; });
+        return std::any_of(arguments.begin() + 1, arguments.end(),
+                           [&](const char* a) { return std::string(a).rfind(flag, 0) == 0; });
     };
     if (!given("--benchmark_repetitions"))
         arguments.insert(arguments.begin() + 1, {repetitions.data(), aggregatesOnly.data()});
@@ -232,7 +236,8 @@ int main(int argc, char** argv)
         backends.push_back(backend.create());
         LRKSIMD* simd = backends.back().get();
         for (const BenchKernel& kernel : benchKernels())
-            benchmark::RegisterBenchmark(benchName(kernel.name, backend.name).c_str(), [simd, run = kernel.kernel](benchmark::State& state) {
+            benchmark::RegisterBenchmark(benchName(kernel.name, backend.name).c_str(), [simd, run = kernel.kernel](
+                                                                                           benchmark::State& state) {
                 const auto n = static_cast<uint32_t>(state.range(0));
                 for (auto _ : state)
                 {
@@ -242,7 +247,8 @@ int main(int argc, char** argv)
                 state.SetItemsProcessed(state.iterations() * state.range(0));
             })->Apply(addSizes);
     }
-    std::vector<std::pair<const char*, const PlainLoops*>> plainLoops = {{"scalar", &scalarLoops()}, {"autovec", &autoVectorisedLoops()}};
+    std::vector<std::pair<const char*, const PlainLoops*>> plainLoops = {{"scalar", &scalarLoops()},
+                                                                         {"autovec", &autoVectorisedLoops()}};
     if (vLRK::detectInstructionSetLevel() >= 8)
         plainLoops.emplace_back("autovecAVX2", &autoVectorisedAvx2Loops());
     else
@@ -250,7 +256,8 @@ int main(int argc, char** argv)
     plainLoops.emplace_back("autovecNative", &autoVectorisedNativeLoops());
     for (const auto& [variant, loops] : plainLoops)
         for (const BenchKernel& kernel : benchKernels())
-            benchmark::RegisterBenchmark(benchName(kernel.name, variant).c_str(), [loops = loops, run = kernel.loop](benchmark::State& state) {
+            benchmark::RegisterBenchmark(benchName(kernel.name, variant).c_str(), [loops = loops, run = kernel.loop](
+                                                                                      benchmark::State& state) {
                 const auto n = static_cast<uint32_t>(state.range(0));
                 for (auto _ : state)
                 {

@@ -37,7 +37,8 @@ nlohmann::json parseGzippedJson(const void* bytes, std::size_t count)
             return nullptr;
 
         // Honours UTF-8 and UTF-16 byte-order marks; text that is not UTF-8 is read as Windows-1252.
-        const juce::String text = juce::String::createStringFromData(inflated.data(), static_cast<int>(inflated.size()));
+        const juce::String text =
+            juce::String::createStringFromData(inflated.data(), static_cast<int>(inflated.size()));
         nlohmann::json parsed = nlohmann::json::parse(text.toRawUTF8(), nullptr, false);
         return parsed.is_discarded() ? nlohmann::json(nullptr) : parsed;
     }

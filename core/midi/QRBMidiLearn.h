@@ -12,5 +12,5 @@ class QRBAudioParameter;
 // parameter on at note-on and off at note-off (pressure does nothing there) and sets any other
 // parameter to its velocity at note-on and to plain 0 at note-off. A value the parameter does
 // not allow adds nothing. True when an event was added. Audio thread, allocation-free.
-bool applyMidiLearn (const QRBMidiEvent& event, const QRBMidiLearnTable& table,
-                     std::span<QRBAudioParameter* const> parameters, QRBParameterEventTable& events) noexcept;
+bool applyMidiLearn(const QRBMidiEvent& event, const QRBMidiLearnTable& table,
+                    std::span<QRBAudioParameter* const> parameters, QRBParameterEventTable& events) noexcept;

@@ -18,25 +18,25 @@ public:
 
     // Entries that no message can match (a type outside 0..2, a number outside the type's range)
     // and parameter indices above 68 are left out.
-    static QRBMidiLearnTable fromMap (const QRBMidiMap& map) noexcept;
+    static QRBMidiLearnTable fromMap(const QRBMidiMap& map) noexcept;
     // Allocates; message thread.
     QRBMidiMap toMap() const;
 
     // Parameter index, or -1 when the key is not bound.
-    int lookup (QRBMidiMessageType type, int number) const noexcept
+    int lookup(QRBMidiMessageType type, int number) const noexcept
     {
-        const int s = slotOf (type, number);
-        return s < 0 ? -1 : slots[static_cast<std::size_t> (s)];
+        const int s = slotOf(type, number);
+        return s < 0 ? -1 : slots[static_cast<std::size_t>(s)];
     }
 
     // False (and nothing stored) for a key no message can carry or an index above 68.
-    bool bind (QRBMidiMessageType type, int number, unsigned parameterIndex) noexcept;
+    bool bind(QRBMidiMessageType type, int number, unsigned parameterIndex) noexcept;
 
-    void clear() noexcept { slots.fill (-1); }
-    bool operator== (const QRBMidiLearnTable&) const noexcept = default;
+    void clear() noexcept { slots.fill(-1); }
+    bool operator==(const QRBMidiLearnTable&) const noexcept = default;
 
 private:
-    static int slotOf (QRBMidiMessageType type, int number) noexcept
+    static int slotOf(QRBMidiMessageType type, int number) noexcept
     {
         switch (type)
         {
@@ -47,5 +47,5 @@ private:
         }
     }
 
-    std::array<std::int8_t, slotCount> slots {};
+    std::array<std::int8_t, slotCount> slots{};
 };

@@ -33,4 +33,4 @@ struct QRBMidiEvent
 };
 
 // Any thread, allocation-free. Missing data bytes read as 0.
-QRBMidiEvent parseMidiMessage (const std::uint8_t* data, int numBytes, int samplePosition) noexcept;
+QRBMidiEvent parseMidiMessage(const std::uint8_t* data, int numBytes, int samplePosition) noexcept;

@@ -6,24 +6,23 @@
 
 #include <algorithm>
 
-QRBParameterChangeSet::QRBParameterChangeSet (QRBAudioProcessor& owner, std::weak_ptr<QRBPresetController> controller)
-    : processor (&owner), presetController (std::move (controller))
+QRBParameterChangeSet::QRBParameterChangeSet(QRBAudioProcessor& owner, std::weak_ptr<QRBPresetController> controller)
+    : processor(&owner), presetController(std::move(controller))
+{}
+
+float QRBParameterChangeSet::currentValue(int i) const
 {
+    const auto& parameter = processor->getParameterByIndex(i);
+    return parameter.convertValue(parameter.getPlainValue(), QRBAudioParameter::conversionNormalise);
 }
 
-float QRBParameterChangeSet::currentValue (int i) const
+void QRBParameterChangeSet::capture(const juce::String& setName)
 {
-    const auto& parameter = processor->getParameterByIndex (i);
-    return parameter.convertValue (parameter.getPlainValue(), QRBAudioParameter::conversionNormalise);
-}
-
-void QRBParameterChangeSet::capture (const juce::String& setName)
-{
-    entries.reserve (entries.size() + QRBAudioProcessor::parameterCount);
+    entries.reserve(entries.size() + QRBAudioProcessor::parameterCount);
     const auto& parameters = processor->getParameterList();
     for (int i = 0; i < QRBAudioProcessor::parameterCount; ++i)
-        if (parameters[static_cast<std::size_t> (i)] != nullptr)
-            append (i, currentValue (i));
+        if (parameters[static_cast<std::size_t>(i)] != nullptr)
+            append(i, currentValue(i));
     name = setName;
     updateModifiedFlag();
 }
@@ -34,30 +33,30 @@ void QRBParameterChangeSet::updateModifiedFlag()
     modified = controller == nullptr || controller->isModified();
 }
 
-void QRBParameterChangeSet::setValue (int i, float value)
+void QRBParameterChangeSet::setValue(int i, float value)
 {
-    const auto entry = std::find_if (entries.begin(), entries.end(), [i] (const Entry& e) { return e.index == i; });
+    const auto entry = std::find_if(entries.begin(), entries.end(), [i](const Entry& e) { return e.index == i; });
     if (entry != entries.end())
         entry->value = value;
     else
-        append (i, value);
+        append(i, value);
 }
 
-const QRBParameterChangeSet::Entry* QRBParameterChangeSet::find (int i) const
+const QRBParameterChangeSet::Entry* QRBParameterChangeSet::find(int i) const
 {
-    const auto entry = std::find_if (entries.begin(), entries.end(), [i] (const Entry& e) { return e.index == i; });
+    const auto entry = std::find_if(entries.begin(), entries.end(), [i](const Entry& e) { return e.index == i; });
     return entry != entries.end() ? &*entry : nullptr;
 }
 
-bool QRBParameterChangeSet::contains (int i) const { return find (i) != nullptr; }
+bool QRBParameterChangeSet::contains(int i) const { return find(i) != nullptr; }
 
 void QRBParameterChangeSet::apply() const
 {
     for (const auto& entry : entries)
     {
-        auto& parameter = processor->getParameterByIndex (entry.index);
-        parameter.setValue (entry.value);
-        parameter.sendValueChangedMessageToListeners (entry.value);
+        auto& parameter = processor->getParameterByIndex(entry.index);
+        parameter.setValue(entry.value);
+        parameter.sendValueChangedMessageToListeners(entry.value);
     }
 
     const auto controller = presetController.lock();
@@ -65,11 +64,11 @@ void QRBParameterChangeSet::apply() const
         return;
     if (name.isNotEmpty())
     {
-        controller->selectPresetByUuid (name, modified);
+        controller->selectPresetByUuid(name, modified);
     }
     else if (controller->isModified() != modified)
     {
-        controller->setModified (modified);
-        controller->modifiedChanged.emit (modified);
+        controller->setModified(modified);
+        controller->modifiedChanged.emit(modified);
     }
 }

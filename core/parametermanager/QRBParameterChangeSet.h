@@ -22,10 +22,10 @@ public:
         float value = 0.0f; // normalised
     };
 
-    QRBParameterChangeSet (QRBAudioProcessor& processor, std::weak_ptr<QRBPresetController> presetController);
+    QRBParameterChangeSet(QRBAudioProcessor& processor, std::weak_ptr<QRBPresetController> presetController);
 
     // All 69 parameters in index order, the name, then the modified flag.
-    void capture (const juce::String& setName);
+    void capture(const juce::String& setName);
     // The store's modified flag, or true when the store is gone.
     void updateModifiedFlag();
     // Sets and announces every value in order, then restores the preset selection (named sets)
@@ -33,12 +33,12 @@ public:
     void apply() const;
 
     // The current normalised value of parameter i, as the parameter memoises it.
-    float currentValue (int i) const;
-    void append (int i, float value) { entries.push_back ({ i, value }); }
+    float currentValue(int i) const;
+    void append(int i, float value) { entries.push_back({i, value}); }
     // Sets the value of i's entry, appending one when there is none.
-    void setValue (int i, float value);
-    bool contains (int i) const;
-    const Entry* find (int i) const;
+    void setValue(int i, float value);
+    bool contains(int i) const;
+    const Entry* find(int i) const;
 
     const std::vector<Entry>& getEntries() const noexcept { return entries; }
     const juce::String& getName() const noexcept { return name; }
@@ -56,10 +56,9 @@ private:
 class QRBChangeAction : public QRBUndoableAction
 {
 public:
-    QRBChangeAction (QRBAudioProcessor& processor, std::weak_ptr<QRBPresetController> presetController)
-        : before (processor, presetController), after (processor, presetController)
-    {
-    }
+    QRBChangeAction(QRBAudioProcessor& processor, std::weak_ptr<QRBPresetController> presetController)
+        : before(processor, presetController), after(processor, presetController)
+    {}
 
     bool perform() override
     {

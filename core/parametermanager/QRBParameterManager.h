@@ -32,49 +32,52 @@ public:
     // Wall-clock milliseconds, as the undo steps are stamped.
     using Clock = std::function<std::int64_t()>;
 
-    QRBParameterManager (QRBAudioProcessor& processor, QRBUndoManager& undoManager);
+    QRBParameterManager(QRBAudioProcessor& processor, QRBUndoManager& undoManager);
     ~QRBParameterManager() override;
 
-    QRBParameterManager (const QRBParameterManager&) = delete;
-    QRBParameterManager& operator= (const QRBParameterManager&) = delete;
+    QRBParameterManager(const QRBParameterManager&) = delete;
+    QRBParameterManager& operator=(const QRBParameterManager&) = delete;
 
     // Set by the processor once the preset store exists.
-    void setPresetController (std::weak_ptr<QRBPresetController> controller) { presetController = std::move (controller); }
+    void setPresetController(std::weak_ptr<QRBPresetController> controller)
+    {
+        presetController = std::move(controller);
+    }
     // Tests replace the wall clock.
-    void setClock (Clock clock) { now = std::move (clock); }
+    void setClock(Clock clock) { now = std::move(clock); }
 
     // juce::AudioProcessorListener
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float normalised) override;
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float normalised) override;
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override;
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override;
 
     // A named change always starts a new step; whatever action was open is discarded.
-    void beginChangeAction (juce::String name);
+    void beginChangeAction(juce::String name);
     // Pushed even when nothing changed.
-    void endChangeAction (juce::String name);
+    void endChangeAction(juce::String name);
 
     // Switches between the A and B states (copy: both become the current state). Returns the
     // active slot, 0 for A and 1 for B.
-    int toggleAB (juce::String presetUuid, bool copy);
+    int toggleAB(juce::String presetUuid, bool copy);
     int getActiveSlot() const noexcept { return activeSlot; }
     bool hasOpenAction() const noexcept { return currentAction != nullptr; }
 
     // Every parameter change (index, normalised value).
-    QRBSignals::Signal<void (int, float)> parameterChanged;
+    QRBSignals::Signal<void(int, float)> parameterChanged;
 
     // The parameters a gesture on i moves along (partners, or an exclusive group).
-    static std::vector<int> linkedParameters (int i);
-    static float limitLinkedValue (int a, float x, float y);
+    static std::vector<int> linkedParameters(int i);
+    static float limitLinkedValue(int a, float x, float y);
 
 private:
     struct StateSnapshot
     {
-        explicit StateSnapshot (QRBParameterChangeSet capturedState) : state (std::move (capturedState)) {}
+        explicit StateSnapshot(QRBParameterChangeSet capturedState) : state(std::move(capturedState)) {}
         QRBParameterChangeSet state;
     };
 
-    std::shared_ptr<StateSnapshot> snapshot (const juce::String& name);
+    std::shared_ptr<StateSnapshot> snapshot(const juce::String& name);
     void pushCurrentAction();
 
     QRBAudioProcessor& processor;
@@ -83,7 +86,7 @@ private:
     std::map<std::string, std::shared_ptr<StateSnapshot>> snapshots;
     std::unordered_set<int> linkedGestures;
     // Lets the change callback skip the set without touching it while no linked gesture is open.
-    std::atomic<bool> anyLinkedGesture { false };
+    std::atomic<bool> anyLinkedGesture{false};
     std::weak_ptr<QRBPresetController> presetController;
     int activeSlot = 0;
     Clock now;

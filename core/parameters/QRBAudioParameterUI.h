@@ -8,7 +8,7 @@ public:
 
     // Any thread (the controls' timers). True exactly once after any number of stores, with
     // where the value is now and where it came from (both normalised).
-    virtual bool pollValueChange (float& currentNormalised, float& previousNormalised) = 0;
+    virtual bool pollValueChange(float& currentNormalised, float& previousNormalised) = 0;
 
     virtual float getNormalisedValue() const = 0;
 };

@@ -7,42 +7,43 @@
 
 namespace
 {
-QRBAudioParameter& parameterAt (std::span<QRBAudioParameter* const> parameters, long long i)
+QRBAudioParameter& parameterAt(std::span<QRBAudioParameter* const> parameters, long long i)
 {
-    if (i < 0 || static_cast<unsigned long long> (i) >= parameters.size() || parameters[static_cast<std::size_t> (i)] == nullptr)
-        throw std::out_of_range ("wireParameterLinks: parameter index is out of range");
-    return *parameters[static_cast<std::size_t> (i)];
+    if (i < 0 || static_cast<unsigned long long>(i) >= parameters.size() ||
+        parameters[static_cast<std::size_t>(i)] == nullptr)
+        throw std::out_of_range("wireParameterLinks: parameter index is out of range");
+    return *parameters[static_cast<std::size_t>(i)];
 }
 } // namespace
 
-void wireParameterLinks (std::span<QRBAudioParameter* const> parameters)
+void wireParameterLinks(std::span<QRBAudioParameter* const> parameters)
 {
     for (std::size_t j = 0; j < parameters.size(); ++j)
     {
-        auto& p = parameterAt (parameters, static_cast<long long> (j));
+        auto& p = parameterAt(parameters, static_cast<long long>(j));
         const auto& spec = p.getSpec();
 
-        if (! spec.linkPairs.empty())
+        if (!spec.linkPairs.empty())
         {
-            p.setLinkKind (QRBMetaParameter::linkSwitch);
+            p.setLinkKind(QRBMetaParameter::linkSwitch);
             const bool switchOff = p.getValue() == 0.0f;
             for (const auto& [leader, followers] : spec.linkPairs)
             {
-                auto& leaderParameter = parameterAt (parameters, leader);
+                auto& leaderParameter = parameterAt(parameters, leader);
                 for (auto t : followers)
                 {
-                    auto& follower = parameterAt (parameters, t);
-                    leaderParameter.addTarget (follower);
-                    follower.setActive (switchOff);
+                    auto& follower = parameterAt(parameters, t);
+                    leaderParameter.addTarget(follower);
+                    follower.setActive(switchOff);
                 }
             }
         }
         else if (spec.linkSource.switchIndex.isValid())
         {
-            p.setLinkKind (QRBMetaParameter::linkedValueSource);
-            auto& partner = parameterAt (parameters, spec.linkSource.switchIndex.get());
+            p.setLinkKind(QRBMetaParameter::linkedValueSource);
+            auto& partner = parameterAt(parameters, spec.linkSource.switchIndex.get());
             for (auto t : spec.linkSource.followers)
-                partner.addTarget (parameterAt (parameters, t));
+                partner.addTarget(parameterAt(parameters, t));
         }
     }
 
@@ -51,16 +52,16 @@ void wireParameterLinks (std::span<QRBAudioParameter* const> parameters)
         auto& p = *parameters[j];
         if (p.getSpec().metaTargets.empty())
             continue;
-        p.setLinkKind (QRBMetaParameter::engineDriven);
+        p.setLinkKind(QRBMetaParameter::engineDriven);
         for (auto t : p.getSpec().metaTargets)
-            p.addTarget (parameterAt (parameters, t));
+            p.addTarget(parameterAt(parameters, t));
     }
 
     for (auto* p : parameters)
         for (auto& [t, target] : p->getTargets())
-            target->addSource (*p);
+            target->addSource(*p);
 
     for (auto* p : parameters)
         for (auto& [t, target] : p->getTargets())
-            target->applyLinkedUpdate (p->getIndex());
+            target->applyLinkedUpdate(p->getIndex());
 }

@@ -9,4 +9,4 @@ class QRBAudioParameter;
 // engine-driven targets; then every follower is brought in line with its drivers.
 // parameters[i] is the parameter of index i. Throws std::out_of_range for a record index that
 // names no parameter.
-void wireParameterLinks (std::span<QRBAudioParameter* const> parameters);
+void wireParameterLinks(std::span<QRBAudioParameter* const> parameters);

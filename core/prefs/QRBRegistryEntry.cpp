@@ -12,8 +12,8 @@ namespace
 bool writeValue(const QRBRegistryEntry& entry, RegistryValueType type, const std::uint8_t* data, std::uint32_t size)
 {
     RegistryKey key = nullptr;
-    if (registryCreateKey(RegistryRoot::currentUser, entry.keyPath, RegistryAccess::write, &key)
-        != RegistryStatus::success)
+    if (registryCreateKey(RegistryRoot::currentUser, entry.keyPath, RegistryAccess::write, &key) !=
+        RegistryStatus::success)
     {
         closeRegistryKey(key);
         return false;
@@ -34,16 +34,16 @@ bool readValue(RegistryRoot root, const std::string& keyPath, const std::string&
 
     RegistryValueType type = RegistryValueType::none;
     size = 0;
-    if (registryQueryValue(key, valueName, &type, nullptr, &size) != RegistryStatus::success || size == 0
-        || type != expectedType)
+    if (registryQueryValue(key, valueName, &type, nullptr, &size) != RegistryStatus::success || size == 0 ||
+        type != expectedType)
     {
         closeRegistryKey(key);
         return false;
     }
 
     bytes.assign(std::size_t{size} + 1, 0);
-    const bool read = registryQueryValue(key, valueName, &type, bytes.data(), &size) == RegistryStatus::success
-                      && type == expectedType;
+    const bool read = registryQueryValue(key, valueName, &type, bytes.data(), &size) == RegistryStatus::success &&
+                      type == expectedType;
     closeRegistryKey(key);
     return read;
 }
@@ -95,12 +95,11 @@ unsigned QRBRegistryEntry::readInt()
     std::vector<std::uint8_t> bytes;
     std::uint32_t size = 0;
     // A DWORD of another size than 4 is not one this code wrote; it reads as missing.
-    ok = readValue(RegistryRoot::currentUser, keyPath, valueName, RegistryValueType::dword, bytes, size)
-         && size == 4;
+    ok = readValue(RegistryRoot::currentUser, keyPath, valueName, RegistryValueType::dword, bytes, size) && size == 4;
     if (!ok)
         return 0;
-    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16
-           | std::uint32_t(bytes[3]) << 24;
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+           std::uint32_t(bytes[3]) << 24;
 }
 
 std::string QRBRegistryEntry::readString()

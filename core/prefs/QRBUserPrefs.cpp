@@ -10,10 +10,12 @@ namespace
 {
 using Table = QRBUserPrefs::ChoiceTable;
 
-const Table alwaysOpenAdvPaneTable{"AlwaysOpenAdvPane", "Always Open Advanced Pane", {"Disabled", "Enabled"}, 2, 0, true};
+const Table alwaysOpenAdvPaneTable{
+    "AlwaysOpenAdvPane", "Always Open Advanced Pane", {"Disabled", "Enabled"}, 2, 0, true};
 const Table darkModeTable{"DarkMode", "Dark Mode", {"Off", "On", "Auto"}, 3, 2, false};
 const Table meteringTable{"Metering", "Enable Metering", {"Disabled", "Enabled"}, 2, 1, true};
-const Table doubleClickKeyEntryTable{"DoubleClickKeyEntry", "Keyboard Focus", {"Single-Click", "Double-Click"}, 2, 0, false};
+const Table doubleClickKeyEntryTable{
+    "DoubleClickKeyEntry", "Keyboard Focus", {"Single-Click", "Double-Click"}, 2, 0, false};
 const Table scrollingTable{"Scrolling", "Enable Scroll Input", {"Disabled", "Enabled"}, 2, 1, true};
 const Table tooltipsTable{"Tooltips", "Enable Tooltips", {"Disabled", "Enabled"}, 2, 1, true};
 const Table hoverMarkersTable{"HoverMarkers", "Enable Hover Markers", {"Disabled", "Enabled"}, 2, 1, true};
@@ -33,8 +35,7 @@ QRBUserPrefs::GranularityPref::GranularityPref() : ChoicePref(granularityTable) 
 
 QRBUserPrefs::GPUAccelerationPref::GPUAccelerationPref(std::function<bool()> isDefaultOnFunction)
     : ChoicePref(gpuAccelerationTable), isDefaultOn(std::move(isDefaultOnFunction))
-{
-}
+{}
 
 QRBUserPrefs::GPUAcceleration QRBUserPrefs::GPUAccelerationPref::getDefault() const
 {
@@ -46,12 +47,12 @@ std::string QRBUserPrefs::UIScalePref::getValueName(int percent) const
     const char* size = "Custom";
     switch (percent)
     {
-    case 80: size = "Small"; break;
-    case 100: size = "Standard"; break;
-    case 120: size = "Large"; break;
-    case 140: size = "Extra Large"; break;
-    case 200: size = "XXL"; break;
-    default: break;
+        case 80: size = "Small"; break;
+        case 100: size = "Standard"; break;
+        case 120: size = "Large"; break;
+        case 140: size = "Extra Large"; break;
+        case 200: size = "XXL"; break;
+        default: break;
     }
 
     // In single precision on purpose: 105 % and 95 % both come out as 1.0x, as the menus show them.
@@ -80,10 +81,7 @@ QRBLanguage::Language QRBUserPrefs::LanguagePref::fromStored(const std::string& 
     return getDefault();
 }
 
-std::string QRBUserPrefs::LanguagePref::toStored(QRBLanguage::Language v) const
-{
-    return QRBLanguage::englishName(v);
-}
+std::string QRBUserPrefs::LanguagePref::toStored(QRBLanguage::Language v) const { return QRBLanguage::englishName(v); }
 
 QRBUserPrefs::QRBUserPrefs(std::function<bool()> isGPUAccelerationDefaultOn)
     : gpuAcceleration(isGPUAccelerationDefaultOn ? std::move(isGPUAccelerationDefaultOn)

@@ -43,15 +43,52 @@ public:
     };
 
     // Value types, one per preference.
-    enum class AlwaysOpenAdvPane : std::uint8_t { Disabled = 0, Enabled = 1 };
-    enum class DarkMode : int { Off = 0, On = 1, Auto = 2 }; // Auto follows the operating system
-    enum class Metering : std::uint8_t { Disabled = 0, Enabled = 1 };
-    enum class DoubleClickKeyEntry : int { SingleClick = 0, DoubleClick = 1 };
-    enum class Scrolling : std::uint8_t { Disabled = 0, Enabled = 1 };
-    enum class Tooltips : std::uint8_t { Disabled = 0, Enabled = 1 };
-    enum class HoverMarkers : std::uint8_t { Disabled = 0, Enabled = 1 };
-    enum class Granularity : int { Standard = 0, Coarse = 1 };
-    enum class GPUAcceleration : int { Reduced = 0, Enabled = 1 };
+    enum class AlwaysOpenAdvPane : std::uint8_t
+    {
+        Disabled = 0,
+        Enabled = 1
+    };
+    enum class DarkMode : int
+    {
+        Off = 0,
+        On = 1,
+        Auto = 2
+    }; // Auto follows the operating system
+    enum class Metering : std::uint8_t
+    {
+        Disabled = 0,
+        Enabled = 1
+    };
+    enum class DoubleClickKeyEntry : int
+    {
+        SingleClick = 0,
+        DoubleClick = 1
+    };
+    enum class Scrolling : std::uint8_t
+    {
+        Disabled = 0,
+        Enabled = 1
+    };
+    enum class Tooltips : std::uint8_t
+    {
+        Disabled = 0,
+        Enabled = 1
+    };
+    enum class HoverMarkers : std::uint8_t
+    {
+        Disabled = 0,
+        Enabled = 1
+    };
+    enum class Granularity : int
+    {
+        Standard = 0,
+        Coarse = 1
+    };
+    enum class GPUAcceleration : int
+    {
+        Reduced = 0,
+        Enabled = 1
+    };
 
     // The product's registry sub-key.
     static constexpr const char* productSubKey = "0047";
@@ -65,9 +102,9 @@ public:
     {
     public:
         virtual ~PrefBase() = default;
-        virtual std::string getKey() const = 0;              // registry value name
-        virtual std::string getLabel() const = 0;            // menu label
-        virtual std::string getValueText() const = 0;        // name of the current value
+        virtual std::string getKey() const = 0;       // registry value name
+        virtual std::string getLabel() const = 0;     // menu label
+        virtual std::string getValueText() const = 0; // name of the current value
         virtual std::string getValueName(int value) const = 0;
     };
 
@@ -136,14 +173,46 @@ public:
         const ChoiceTable& table;
     };
 
-    class AlwaysOpenAdvPanePref final : public ChoicePref<AlwaysOpenAdvPane> { public: AlwaysOpenAdvPanePref(); };
-    class DarkModePref final : public ChoicePref<DarkMode> { public: DarkModePref(); };
-    class MeteringPref final : public ChoicePref<Metering> { public: MeteringPref(); };
-    class DoubleClickKeyEntryPref final : public ChoicePref<DoubleClickKeyEntry> { public: DoubleClickKeyEntryPref(); };
-    class ScrollingPref final : public ChoicePref<Scrolling> { public: ScrollingPref(); };
-    class TooltipsPref final : public ChoicePref<Tooltips> { public: TooltipsPref(); };
-    class HoverMarkersPref final : public ChoicePref<HoverMarkers> { public: HoverMarkersPref(); };
-    class GranularityPref final : public ChoicePref<Granularity> { public: GranularityPref(); };
+    class AlwaysOpenAdvPanePref final : public ChoicePref<AlwaysOpenAdvPane>
+    {
+    public:
+        AlwaysOpenAdvPanePref();
+    };
+    class DarkModePref final : public ChoicePref<DarkMode>
+    {
+    public:
+        DarkModePref();
+    };
+    class MeteringPref final : public ChoicePref<Metering>
+    {
+    public:
+        MeteringPref();
+    };
+    class DoubleClickKeyEntryPref final : public ChoicePref<DoubleClickKeyEntry>
+    {
+    public:
+        DoubleClickKeyEntryPref();
+    };
+    class ScrollingPref final : public ChoicePref<Scrolling>
+    {
+    public:
+        ScrollingPref();
+    };
+    class TooltipsPref final : public ChoicePref<Tooltips>
+    {
+    public:
+        TooltipsPref();
+    };
+    class HoverMarkersPref final : public ChoicePref<HoverMarkers>
+    {
+    public:
+        HoverMarkersPref();
+    };
+    class GranularityPref final : public ChoicePref<Granularity>
+    {
+    public:
+        GranularityPref();
+    };
 
     // Its default is the GPU check's answer.
     class GPUAccelerationPref final : public ChoicePref<GPUAcceleration>

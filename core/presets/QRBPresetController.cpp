@@ -11,18 +11,18 @@
 
 namespace
 {
-int channelCount (const juce::AudioProcessor::Bus* bus) { return bus != nullptr ? bus->getNumberOfChannels() : 0; }
+int channelCount(const juce::AudioProcessor::Bus* bus) { return bus != nullptr ? bus->getNumberOfChannels() : 0; }
 } // namespace
 
-QRBPresetController::QRBPresetController (QRBAudioProcessor& owner) : processor (owner) {}
+QRBPresetController::QRBPresetController(QRBAudioProcessor& owner) : processor(owner) {}
 
 QRBPresetController::~QRBPresetController() = default;
 
 void QRBPresetController::initPresetFiles()
 {
     files.clear();
-    files.push_back ({ QRBPresetFile::userSource, QRBPresetFiles::userPresetFilePath() });
-    files.push_back ({ QRBPresetFile::factorySource, QRBPresetFiles::factoryPresetFilePath() });
+    files.push_back({QRBPresetFile::userSource, QRBPresetFiles::userPresetFilePath()});
+    files.push_back({QRBPresetFile::factorySource, QRBPresetFiles::factoryPresetFilePath()});
     rebuildPresetList();
 }
 
@@ -38,26 +38,26 @@ const std::optional<std::filesystem::path>& QRBPresetController::userFile() cons
 bool QRBPresetController::userFileExists() const
 {
     std::error_code error;
-    return userFile().has_value() && std::filesystem::is_regular_file (*userFile(), error);
+    return userFile().has_value() && std::filesystem::is_regular_file(*userFile(), error);
 }
 
 bool QRBPresetController::createUserFileIfMissing()
 {
-    if (! userFile())
+    if (!userFile())
         return false;
     if (userFileExists())
         return true;
     std::error_code error;
-    std::filesystem::create_directories (userFile()->parent_path(), error);
-    std::ofstream created (*userFile(), std::ios::binary | std::ios::app);
-    return static_cast<bool> (created);
+    std::filesystem::create_directories(userFile()->parent_path(), error);
+    std::ofstream created(*userFile(), std::ios::binary | std::ios::app);
+    return static_cast<bool>(created);
 }
 
 unsigned QRBPresetController::firstFactoryIndex() const
 {
     for (std::size_t i = 0; i < presets.size(); ++i)
         if (presets[i].source == QRBPresetFile::factorySource)
-            return static_cast<unsigned> (i);
+            return static_cast<unsigned>(i);
     return 0;
 }
 void QRBPresetController::rebuildPresetList()
@@ -66,22 +66,23 @@ void QRBPresetController::rebuildPresetList()
     sections.clear();
     presets.clear();
 
-    const int inputs = channelCount (processor.getBus (true, 0));
-    const int outputs = channelCount (processor.getBus (false, 0));
+    const int inputs = channelCount(processor.getBus(true, 0));
+    const int outputs = channelCount(processor.getBus(false, 0));
     QRBPresetFiles::ReadResult list;
     for (const auto& file : files)
     {
-        if (! file.path)
+        if (!file.path)
             continue;
-        if (const auto text = QRBPresetFiles::readText (*file.path))
-            QRBPresetFiles::readDocumentText (*text, file.source, inputs, outputs, list);
+        if (const auto text = QRBPresetFiles::readText(*file.path))
+            QRBPresetFiles::readDocumentText(*text, file.source, inputs, outputs, list);
     }
-    presets = std::move (list.presets);
-    sections = std::move (list.sections);
+    presets = std::move(list.presets);
+    sections = std::move(list.sections);
 
     for (auto& section : sections)
     {
-        const auto old = std::find_if (oldSections.begin(), oldSections.end(), [&] (const auto& s) { return s.name == section.name; });
+        const auto old =
+            std::find_if(oldSections.begin(), oldSections.end(), [&](const auto& s) { return s.name == section.name; });
         if (old != oldSections.end())
             section.open = old->open;
     }
@@ -89,15 +90,15 @@ void QRBPresetController::rebuildPresetList()
     bool matched = false;
     for (const auto& candidate : list.favourites)
     {
-        const auto found = findPresetIndex (candidate);
-        if (! found)
+        const auto found = findPresetIndex(candidate);
+        if (!found)
             continue;
         favoriteIndex = *found;
         matched = true;
         if (presets[*found].source == QRBPresetFile::userSource)
             break;
     }
-    if (! matched)
+    if (!matched)
         favoriteIndex = firstFactoryIndex();
 
     hasCurrent = false;
@@ -106,16 +107,16 @@ void QRBPresetController::rebuildPresetList()
     bool fromFavourite = true;
     const auto last = processor.getPluginState().getLastPresetRecorded();
     if (last.isNotEmpty())
-        if (const auto found = findPresetIndex (last))
+        if (const auto found = findPresetIndex(last))
         {
             chosen = *found;
             fromFavourite = false;
         }
 
-    if (chosen < presets.size() && static_cast<std::size_t> (presets[chosen].sectionIndex) < sections.size())
+    if (chosen < presets.size() && static_cast<std::size_t>(presets[chosen].sectionIndex) < sections.size())
     {
-        loadPreset (chosen, false, false);
-        sections[static_cast<std::size_t> (presets[chosen].sectionIndex)].open = 1;
+        loadPreset(chosen, false, false);
+        sections[static_cast<std::size_t>(presets[chosen].sectionIndex)].open = 1;
         if (fromFavourite)
             updateModified();
     }
@@ -123,46 +124,46 @@ void QRBPresetController::rebuildPresetList()
     presetListChanged.emit();
 }
 
-LRKChecked<QRBPreset> QRBPresetController::getPreset (unsigned index) const
+LRKChecked<QRBPreset> QRBPresetController::getPreset(unsigned index) const
 {
     if (index >= presets.size())
         return {};
     return presets[index];
 }
 
-LRKChecked<unsigned> QRBPresetController::findPresetIndex (const juce::String& uuid) const
+LRKChecked<unsigned> QRBPresetController::findPresetIndex(const juce::String& uuid) const
 {
     for (std::size_t i = 0; i < presets.size(); ++i)
         if (presets[i].uuid == uuid)
-            return static_cast<unsigned> (i);
+            return static_cast<unsigned>(i);
     return {};
 }
 
-juce::String QRBPresetController::getPresetName (const juce::String& uuid) const
+juce::String QRBPresetController::getPresetName(const juce::String& uuid) const
 {
-    const auto found = findPresetIndex (uuid);
-    if (! found || presets[*found].name.isEmpty())
+    const auto found = findPresetIndex(uuid);
+    if (!found || presets[*found].name.isEmpty())
         return "None";
     return presets[*found].name;
 }
 
-juce::String QRBPresetController::getPresetText (const juce::String& uuid) const
+juce::String QRBPresetController::getPresetText(const juce::String& uuid) const
 {
-    const auto found = findPresetIndex (uuid);
+    const auto found = findPresetIndex(uuid);
     return found ? presets[*found].note : juce::String();
 }
 
 juce::String QRBPresetController::getLastPresetRecorded() const
 {
     const auto last = processor.getPluginState().getLastPresetRecorded();
-    return last.isEmpty() ? juce::String (defaultPresetUuid) : last;
+    return last.isEmpty() ? juce::String(defaultPresetUuid) : last;
 }
 
-bool QRBPresetController::loadPreset (unsigned index, bool record, bool apply)
+bool QRBPresetController::loadPreset(unsigned index, bool record, bool apply)
 {
     if (presets.empty() || index >= presets.size())
         return false;
-    if (hasCurrent && index == currentIndex && ! modified)
+    if (hasCurrent && index == currentIndex && !modified)
         return false;
 
     const unsigned oldIndex = currentIndex;
@@ -171,117 +172,118 @@ bool QRBPresetController::loadPreset (unsigned index, bool record, bool apply)
     hasCurrent = true;
 
     const auto& preset = presets[index];
-    const auto sectionIndex = static_cast<std::size_t> (preset.sectionIndex);
+    const auto sectionIndex = static_cast<std::size_t>(preset.sectionIndex);
     if (sectionIndex < sections.size() && sections[sectionIndex].open == 0)
     {
         sections[sectionIndex].open = 1;
-        sectionOpened.emit (static_cast<unsigned> (sectionIndex));
+        sectionOpened.emit(static_cast<unsigned>(sectionIndex));
     }
 
     if (record && hadCurrent)
-        presetChangeStarting.emit (presets[oldIndex].uuid);
+        presetChangeStarting.emit(presets[oldIndex].uuid);
     if (apply)
-        applyPresetValues (index);
+        applyPresetValues(index);
     // Copies: a slot may rebuild the list.
     const auto name = preset.name;
     const auto uuid = preset.uuid;
-    presetNameChanged.emit (name, true);
-    presetUuidChanged.emit (uuid);
-    presetIndexChanged.emit (index);
+    presetNameChanged.emit(name, true);
+    presetUuidChanged.emit(uuid);
+    presetIndexChanged.emit(index);
     if (record && hadCurrent)
-        presetChangeFinished.emit (uuid);
+        presetChangeFinished.emit(uuid);
     return true;
 }
 
-bool QRBPresetController::loadPresetByUuid (const std::string& uuid)
+bool QRBPresetController::loadPresetByUuid(const std::string& uuid)
 {
-    const auto found = findPresetIndex (juce::String::fromUTF8 (uuid.c_str()));
-    return found ? loadPreset (*found, true, true) : false;
+    const auto found = findPresetIndex(juce::String::fromUTF8(uuid.c_str()));
+    return found ? loadPreset(*found, true, true) : false;
 }
 
-void QRBPresetController::selectPresetByUuid (const juce::String& uuid, bool isNowModified)
+void QRBPresetController::selectPresetByUuid(const juce::String& uuid, bool isNowModified)
 {
-    const auto found = findPresetIndex (uuid);
-    if (! found)
+    const auto found = findPresetIndex(uuid);
+    if (!found)
         return;
-    loadPreset (*found, false, false);
+    loadPreset(*found, false, false);
     modified = isNowModified;
-    modifiedChanged.emit (isNowModified);
+    modifiedChanged.emit(isNowModified);
     const auto name = presets[*found].name;
-    presetNameChanged.emit (name, false);
-    presetUuidChanged.emit (uuid);
+    presetNameChanged.emit(name, false);
+    presetUuidChanged.emit(uuid);
 }
 
-void QRBPresetController::applyPresetValues (unsigned index)
+void QRBPresetController::applyPresetValues(unsigned index)
 {
     if (index < presets.size())
     {
         const auto locks = processor.getPluginState().getParameterLockStates();
         const auto values = presets[index].values;
-        for (unsigned i = 0; i < static_cast<unsigned> (parameterCount); ++i)
+        for (unsigned i = 0; i < static_cast<unsigned>(parameterCount); ++i)
         {
-            if (locks[i] || ! values[i].present)
+            if (locks[i] || !values[i].present)
                 continue;
-            const float a = LRK0047Params::toNormalised (i, LRK0047Params::minValue (i));
-            const float b = LRK0047Params::toNormalised (i, LRK0047Params::maxValue (i));
-            const float v = std::clamp (values[i].value, std::min (a, b), std::max (a, b));
+            const float a = LRK0047Params::toNormalised(i, LRK0047Params::minValue(i));
+            const float b = LRK0047Params::toNormalised(i, LRK0047Params::maxValue(i));
+            const float v = std::clamp(values[i].value, std::min(a, b), std::max(a, b));
             // A file value outside a law's domain has no normalised form.
-            if (! std::isfinite (v))
+            if (!std::isfinite(v))
                 continue;
             auto* parameter = processor.getParameterList()[i];
             if (parameter == nullptr)
                 continue;
-            parameter->setValue (v);
-            parameter->sendValueChangedMessageToListeners (v);
+            parameter->setValue(v);
+            parameter->sendValueChangedMessageToListeners(v);
         }
     }
     modified = false;
-    modifiedChanged.emit (false);
+    modifiedChanged.emit(false);
 }
 
-bool QRBPresetController::isValueModified (int parameterIndex, float normalised) const
+bool QRBPresetController::isValueModified(int parameterIndex, float normalised) const
 {
     // The master switch never counts; without a current preset nothing differs from it.
-    if (parameterIndex <= 0 || parameterIndex >= parameterCount || presets.empty() || ! hasCurrent || currentIndex >= presets.size())
+    if (parameterIndex <= 0 || parameterIndex >= parameterCount || presets.empty() || !hasCurrent ||
+        currentIndex >= presets.size())
         return false;
-    const auto& stored = presets[currentIndex].values[static_cast<std::size_t> (parameterIndex)];
-    if (! stored.present)
+    const auto& stored = presets[currentIndex].values[static_cast<std::size_t>(parameterIndex)];
+    if (!stored.present)
         return false;
-    const auto i = static_cast<unsigned> (parameterIndex);
-    const float given = LRK0047Params::fromNormalised (i, normalised);
-    const float kept = LRK0047Params::fromNormalised (i, stored.value);
-    return ! (given == kept);
+    const auto i = static_cast<unsigned>(parameterIndex);
+    const float given = LRK0047Params::fromNormalised(i, normalised);
+    const float kept = LRK0047Params::fromNormalised(i, stored.value);
+    return !(given == kept);
 }
 
-void QRBPresetController::updateModified (std::optional<int> parameterIndex, std::optional<float> normalised)
+void QRBPresetController::updateModified(std::optional<int> parameterIndex, std::optional<float> normalised)
 {
     bool result = false;
     if (parameterIndex.has_value() && normalised.has_value())
-        result = isValueModified (*parameterIndex, *normalised);
+        result = isValueModified(*parameterIndex, *normalised);
     // The processor reads the files before it makes its parameters: missing ones compare as equal.
     const auto& parameters = processor.getParameterList();
-    const int skipped = parameterIndex.value_or (-1);
-    for (int j = 0; ! result && j < parameterCount; ++j)
-        if (j != skipped && parameters[static_cast<std::size_t> (j)] != nullptr)
-            result = isValueModified (j, parameters[static_cast<std::size_t> (j)]->getValue());
+    const int skipped = parameterIndex.value_or(-1);
+    for (int j = 0; !result && j < parameterCount; ++j)
+        if (j != skipped && parameters[static_cast<std::size_t>(j)] != nullptr)
+            result = isValueModified(j, parameters[static_cast<std::size_t>(j)]->getValue());
     if (result != modified)
     {
         modified = result;
-        modifiedChanged.emit (result);
+        modifiedChanged.emit(result);
     }
 }
 
-void QRBPresetController::setFavorite (const juce::String& uuid, bool makeFavourite)
+void QRBPresetController::setFavorite(const juce::String& uuid, bool makeFavourite)
 {
-    const auto found = findPresetIndex (uuid);
-    if (! found)
+    const auto found = findPresetIndex(uuid);
+    if (!found)
         return;
     if (makeFavourite)
-        setFavoriteIndex (*found);
+        setFavoriteIndex(*found);
     else if (*found == favoriteIndex)
-        setFavoriteIndex (firstFactoryIndex());
+        setFavoriteIndex(firstFactoryIndex());
 }
-void QRBPresetController::setSectionOpen (unsigned sectionIndex, bool open)
+void QRBPresetController::setSectionOpen(unsigned sectionIndex, bool open)
 {
     if (sectionIndex < sections.size())
         sections[sectionIndex].open = open ? 1 : 0;

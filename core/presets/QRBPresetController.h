@@ -13,7 +13,6 @@
 
 class QRBAudioProcessor;
 
-
 // The preset store of one plug-in instance: merges the user and factory preset files into one
 // list of sections and presets, keeps the favourite, the current preset and whether the
 // parameters differ from it, applies presets to the parameters and edits the user file.
@@ -29,54 +28,56 @@ public:
 
     // The processor supplies the parameters, the plug-in state and the bus layout. The files are
     // read by initPresetFiles, not here.
-    explicit QRBPresetController (QRBAudioProcessor& processor);
+    explicit QRBPresetController(QRBAudioProcessor& processor);
     ~QRBPresetController() override;
 
-    QRBPresetController (const QRBPresetController&) = delete;
-    QRBPresetController& operator= (const QRBPresetController&) = delete;
+    QRBPresetController(const QRBPresetController&) = delete;
+    QRBPresetController& operator=(const QRBPresetController&) = delete;
 
     // Locates the user file, then the factory file, and rebuilds the list.
     void initPresetFiles();
     void rebuildPresetList();
 
-    LRKChecked<QRBPreset> getPreset (unsigned index) const;
-    LRKChecked<unsigned> findPresetIndex (const juce::String& uuid) const;
+    LRKChecked<QRBPreset> getPreset(unsigned index) const;
+    LRKChecked<unsigned> findPresetIndex(const juce::String& uuid) const;
     // "None" for an unknown uuid or an empty name.
-    juce::String getPresetName (const juce::String& uuid) const;
+    juce::String getPresetName(const juce::String& uuid) const;
     // Empty for an unknown uuid.
-    juce::String getPresetText (const juce::String& uuid) const;
+    juce::String getPresetText(const juce::String& uuid) const;
     juce::String getLastPresetRecorded() const;
 
     // Makes the preset current; record makes it one undo step, apply sets the parameters. False
     // when nothing was done (empty list, index outside it, or the unmodified current preset).
-    bool loadPreset (unsigned index, bool record, bool apply);
+    bool loadPreset(unsigned index, bool record, bool apply);
     // loadPreset (index, true, true) of the first preset with the uuid; false when none has it.
-    bool loadPresetByUuid (const std::string& uuid);
+    bool loadPresetByUuid(const std::string& uuid);
     // Marks a listed preset current without touching the parameters.
-    void selectPresetByUuid (const juce::String& uuid, bool modified);
+    void selectPresetByUuid(const juce::String& uuid, bool modified);
     // Sets every unlocked parameter the preset stores a value for; clears the modified flag.
-    void applyPresetValues (unsigned index);
+    void applyPresetValues(unsigned index);
 
-    bool isValueModified (int parameterIndex, float normalised) const;
-    void updateModified (std::optional<int> parameterIndex = std::nullopt, std::optional<float> normalised = std::nullopt);
+    bool isValueModified(int parameterIndex, float normalised) const;
+    void updateModified(std::optional<int> parameterIndex = std::nullopt,
+                        std::optional<float> normalised = std::nullopt);
 
-    void setFavorite (const juce::String& uuid, bool makeFavourite);
+    void setFavorite(const juce::String& uuid, bool makeFavourite);
     // False when the user file could not be written.
-    bool setFavoriteIndex (unsigned index);
+    bool setFavoriteIndex(unsigned index);
 
     // The writers take plain values in parameter order and report whether the user file was
     // written. savePresetAs gives the new uuid, empty when nothing was written.
-    juce::String savePresetAs (const juce::String& name, const juce::String& note, const juce::String& url, const PlainValues& values);
-    bool savePreset (const juce::String& uuid, const juce::String& name, const juce::String& note, const juce::String& url,
-                     const PlainValues& values);
-    bool updatePreset (const juce::String& uuid, const juce::String& url, const PlainValues& values);
-    bool writeUserPreset (const juce::String& name, const juce::String& note, const juce::String& url, const juce::String& uuid,
-                          const PlainValues& values);
+    juce::String savePresetAs(const juce::String& name, const juce::String& note, const juce::String& url,
+                              const PlainValues& values);
+    bool savePreset(const juce::String& uuid, const juce::String& name, const juce::String& note,
+                    const juce::String& url, const PlainValues& values);
+    bool updatePreset(const juce::String& uuid, const juce::String& url, const PlainValues& values);
+    bool writeUserPreset(const juce::String& name, const juce::String& note, const juce::String& url,
+                         const juce::String& uuid, const PlainValues& values);
     // False for a uuid that is not listed, when nothing changed, or when the write failed.
-    bool editUserPreset (const juce::String& uuid, const juce::String& newName, const juce::String& newNote);
+    bool editUserPreset(const juce::String& uuid, const juce::String& newName, const juce::String& newNote);
     // The new position is held to the preset's array.
-    bool moveUserPreset (unsigned index, unsigned newPosition);
-    bool deleteUserPreset (unsigned index);
+    bool moveUserPreset(unsigned index, unsigned newPosition);
+    bool deleteUserPreset(unsigned index);
 
     const std::vector<QRBPreset>& getPresets() const noexcept { return presets; }
     const std::vector<QRBPresetSection>& getSections() const noexcept { return sections; }
@@ -86,18 +87,18 @@ public:
     bool getHasCurrent() const noexcept { return hasCurrent; }
     bool isModified() const noexcept { return modified; }
     // The parameter manager restores the flag of a recorded state.
-    void setModified (bool isNowModified) noexcept { modified = isNowModified; }
+    void setModified(bool isNowModified) noexcept { modified = isNowModified; }
     // The browser opens and closes sections.
-    void setSectionOpen (unsigned sectionIndex, bool open);
+    void setSectionOpen(unsigned sectionIndex, bool open);
 
     QRBSignals::Signal<void()> favoriteChanged;
-    QRBSignals::Signal<void (bool)> modifiedChanged;
-    QRBSignals::Signal<void (const juce::String&, bool)> presetNameChanged;
-    QRBSignals::Signal<void (const juce::String&)> presetUuidChanged;
-    QRBSignals::Signal<void (juce::String)> presetChangeStarting;
-    QRBSignals::Signal<void (unsigned)> presetIndexChanged;
-    QRBSignals::Signal<void (unsigned)> sectionOpened;
-    QRBSignals::Signal<void (juce::String)> presetChangeFinished;
+    QRBSignals::Signal<void(bool)> modifiedChanged;
+    QRBSignals::Signal<void(const juce::String&, bool)> presetNameChanged;
+    QRBSignals::Signal<void(const juce::String&)> presetUuidChanged;
+    QRBSignals::Signal<void(juce::String)> presetChangeStarting;
+    QRBSignals::Signal<void(unsigned)> presetIndexChanged;
+    QRBSignals::Signal<void(unsigned)> sectionOpened;
+    QRBSignals::Signal<void(juce::String)> presetChangeFinished;
     QRBSignals::Signal<void()> presetListChanged;
 
 private:

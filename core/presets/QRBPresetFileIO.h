@@ -29,22 +29,22 @@ nlohmann::json userSectionTemplate();
 
 // A document that has the old root key and lacks "RV3X" gets a copy of it under "RV3X", in
 // memory only (the factory folder is read-only for users). True when it changed.
-bool migrateDocument (nlohmann::json& document);
+bool migrateDocument(nlohmann::json& document);
 
 // Indented by 4, keys in byte order, "\r\n" line ends, no final line break.
-std::string documentText (const nlohmann::json& document);
+std::string documentText(const nlohmann::json& document);
 
 // The whole file, or nothing when it is missing or cannot be read.
-std::optional<std::string> readText (const std::filesystem::path& file);
+std::optional<std::string> readText(const std::filesystem::path& file);
 
 // Replaces the file safely: the text goes to a hidden temporary file next to it, every write is
 // checked and flushed to disk, the previous file is kept as "<name>.bak", and only then is the
 // temporary file renamed over the target. False (old file untouched) on any failure.
-bool presetFileTextWrite (const std::filesystem::path& target, const std::string& text);
+bool presetFileTextWrite(const std::filesystem::path& target, const std::string& text);
 
 // Moves a corrupt file aside to "<name>.corrupt" (or "<name>.corrupt-N" when that is taken);
 // where it went, or nothing when it could not be moved.
-std::optional<std::filesystem::path> setAside (const std::filesystem::path& file);
+std::optional<std::filesystem::path> setAside(const std::filesystem::path& file);
 
 // What one file contributes to the list.
 struct ReadResult
@@ -58,5 +58,5 @@ struct ReadResult
 // malformed file is abandoned at the first fault: the sections completed before it stay, and
 // nothing of the section that was being read. inputs/outputs: the processor's main bus channel
 // counts (for "channels"). Never throws for bad text.
-void readDocumentText (const std::string& text, int source, int inputs, int outputs, ReadResult& list);
+void readDocumentText(const std::string& text, int source, int inputs, int outputs, ReadResult& list);
 } // namespace QRBPresetFiles

@@ -22,7 +22,7 @@ struct QRBPreset
     juce::String name;
     juce::String note;
     juce::String uuid;
-    std::array<QRBPresetValue, parameterCount> values {};
+    std::array<QRBPresetValue, parameterCount> values{};
     int source = 0; // 1 user file, 0 factory file
 };
 

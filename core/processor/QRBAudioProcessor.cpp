@@ -16,15 +16,15 @@ namespace
 {
 constexpr int hqModeIndex = 48;
 
-void forwardEngineLinkedUpdate (LRKPublicDSP& host, QRBMetaParameter& target, QRBMetaParameter& driver)
+void forwardEngineLinkedUpdate(LRKPublicDSP& host, QRBMetaParameter& target, QRBMetaParameter& driver)
 {
     if (const auto& engine = host.getActiveDSP())
-        engine->linkedUpdate (target.getMetaIndex(), driver.getMetaIndex(), driver.getMetaIndex());
+        engine->linkedUpdate(target.getMetaIndex(), driver.getMetaIndex(), driver.getMetaIndex());
 }
 
-int channelCount (const juce::AudioProcessor::Bus* bus) { return bus != nullptr ? bus->getNumberOfChannels() : 0; }
+int channelCount(const juce::AudioProcessor::Bus* bus) { return bus != nullptr ? bus->getNumberOfChannels() : 0; }
 
-juce::AudioProcessorParameter::Category meterCategory (int32_t kind)
+juce::AudioProcessorParameter::Category meterCategory(int32_t kind)
 {
     using P = juce::AudioProcessorParameter;
     switch (kind)
@@ -39,12 +39,12 @@ juce::AudioProcessorParameter::Category meterCategory (int32_t kind)
 }
 // The favourite's stored value of parameter j as a plain value, unsnapped and unclamped; none
 // when there is no favourite, it stores nothing for j, or the stored value has no plain form.
-std::optional<float> favouritePlainValue (const LRKChecked<QRBPreset>& favourite, unsigned j)
+std::optional<float> favouritePlainValue(const LRKChecked<QRBPreset>& favourite, unsigned j)
 {
-    if (! favourite.isValid() || ! (*favourite).values[j].present)
+    if (!favourite.isValid() || !(*favourite).values[j].present)
         return std::nullopt;
-    const float plain = LRK0047Params::fromNormalisedUnclamped (j, (*favourite).values[j].value);
-    if (! std::isfinite (plain))
+    const float plain = LRK0047Params::fromNormalisedUnclamped(j, (*favourite).values[j].value);
+    if (!std::isfinite(plain))
         return std::nullopt;
     return plain;
 }
@@ -54,14 +54,14 @@ juce::AudioProcessor::BusesProperties QRBAudioProcessor::makeBuses()
 {
     // The largest count c with (c, c) supported.
     return BusesProperties()
-        .withInput ("Input", juce::AudioChannelSet::canonicalChannelSet (2), true)
-        .withOutput ("Output", juce::AudioChannelSet::canonicalChannelSet (2), true);
+        .withInput("Input", juce::AudioChannelSet::canonicalChannelSet(2), true)
+        .withOutput("Output", juce::AudioChannelSet::canonicalChannelSet(2), true);
 }
 
 QRBAudioProcessor::QRBAudioProcessor()
-    : juce::AudioProcessor (makeBuses()), engineFactory (makeEngineFactory()), cpuUsage (std::make_shared<CPUUsage>())
+    : juce::AudioProcessor(makeBuses()), engineFactory(makeEngineFactory()), cpuUsage(std::make_shared<CPUUsage>())
 {
-    parameterManager.setPresetController (presetController);
+    parameterManager.setPresetController(presetController);
     connectPresetSignals();
     // The list, the favourite and the current preset exist before the parameters do.
     presetController->initPresetFiles();
@@ -71,11 +71,11 @@ QRBAudioProcessor::QRBAudioProcessor()
 void QRBAudioProcessor::connectPresetSignals()
 {
     // A recorded preset load becomes one undo step named by the presets it leaves and selects.
-    presetController->presetChangeStarting.connect (&parameterManager, &QRBParameterManager::beginChangeAction);
-    presetController->presetChangeFinished.connect (&parameterManager, &QRBParameterManager::endChangeAction);
-    presetController->presetUuidChanged.connect (&pluginState, &QRBPluginState::setLastPresetRecorded);
-    presetController->favoriteChanged.connect (this, &QRBAudioProcessor::updateParameterDefaults);
-    pluginState.changed.connect (this, &QRBAudioProcessor::midiMapUpdated);
+    presetController->presetChangeStarting.connect(&parameterManager, &QRBParameterManager::beginChangeAction);
+    presetController->presetChangeFinished.connect(&parameterManager, &QRBParameterManager::endChangeAction);
+    presetController->presetUuidChanged.connect(&pluginState, &QRBPluginState::setLastPresetRecorded);
+    presetController->favoriteChanged.connect(this, &QRBAudioProcessor::updateParameterDefaults);
+    pluginState.changed.connect(this, &QRBAudioProcessor::midiMapUpdated);
 }
 
 QRBAudioProcessor::~QRBAudioProcessor()
@@ -86,66 +86,67 @@ QRBAudioProcessor::~QRBAudioProcessor()
 
 void QRBAudioProcessor::createParameters()
 {
-    const auto favourite = presetController->getPreset (presetController->getFavoriteIndex());
-    for (unsigned j = 0; j < static_cast<unsigned> (parameterCount); ++j)
+    const auto favourite = presetController->getPreset(presetController->getFavoriteIndex());
+    for (unsigned j = 0; j < static_cast<unsigned>(parameterCount); ++j)
     {
-        const auto& record = LRK0047Params::parameterSpec (j);
+        const auto& record = LRK0047Params::parameterSpec(j);
         float start = record.defaultValue;
-        if (const auto stored = favouritePlainValue (favourite, j))
+        if (const auto stored = favouritePlainValue(favourite, j))
         {
             // Either bound may be the larger one.
-            const float low = std::min (LRK0047Params::minValue (j), LRK0047Params::maxValue (j));
-            const float high = std::max (LRK0047Params::minValue (j), LRK0047Params::maxValue (j));
-            start = std::clamp (*stored, low, high);
+            const float low = std::min(LRK0047Params::minValue(j), LRK0047Params::maxValue(j));
+            const float high = std::max(LRK0047Params::minValue(j), LRK0047Params::maxValue(j));
+            start = std::clamp(*stored, low, high);
         }
-        auto* parameter = new QRBAudioParameter (juce::String (j), record.versionHint, juce::String::fromUTF8 (record.name),
-                                                 record.defaultValue, start);
+        auto* parameter = new QRBAudioParameter(juce::String(j), record.versionHint,
+                                                juce::String::fromUTF8(record.name), record.defaultValue, start);
         parameters[j] = parameter;
         parameterUIs[j] = parameter;
         stateAttributeNames[j] = "_" + parameter->getParameterID();
-        addParameter (parameter);
+        addParameter(parameter);
     }
 
-    wireParameterLinks (parameters);
+    wireParameterLinks(parameters);
 
     if (wrapperType == wrapperType_AAX)
     {
         const auto& meters = LRK0047Params::meterList();
         for (std::size_t k = 0; k < meters.size(); ++k)
         {
-            const auto id = juce::String (parameterCount + static_cast<int> (k));
-            addParameter (new juce::AudioParameterFloat (juce::ParameterID { id, 1 }, juce::String::fromUTF8 (meters[k].name),
-                                                         juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f,
-                                                         juce::AudioParameterFloatAttributes().withCategory (meterCategory (meters[k].kind))));
+            const auto id = juce::String(parameterCount + static_cast<int>(k));
+            addParameter(new juce::AudioParameterFloat(
+                juce::ParameterID{id, 1}, juce::String::fromUTF8(meters[k].name),
+                juce::NormalisableRange<float>(0.0f, 1.0f), 0.0f,
+                juce::AudioParameterFloatAttributes().withCategory(meterCategory(meters[k].kind))));
         }
     }
 }
 
 void QRBAudioProcessor::updateParameterDefaults()
 {
-    const auto favourite = presetController->getPreset (presetController->getFavoriteIndex());
-    for (unsigned j = 0; j < static_cast<unsigned> (parameterCount); ++j)
+    const auto favourite = presetController->getPreset(presetController->getFavoriteIndex());
+    for (unsigned j = 0; j < static_cast<unsigned>(parameterCount); ++j)
     {
         auto& parameter = *parameters[j];
         // Not clamped: a host's reset gives exactly what the favourite stores.
-        parameter.setDefaultPlainValue (favouritePlainValue (favourite, j).value_or (parameter.getTableDefault()));
+        parameter.setDefaultPlainValue(favouritePlainValue(favourite, j).value_or(parameter.getTableDefault()));
     }
 }
 
 void QRBAudioProcessor::holdDrawingJson()
 {
-    std::call_once (drawingJsonOnce, [this] { drawingJsonHolder = getSharedDrawingJson(); });
+    std::call_once(drawingJsonOnce, [this] { drawingJsonHolder = getSharedDrawingJson(); });
 }
 
 juce::StringArray QRBAudioProcessor::getAlternateDisplayNames() const
 {
     juce::StringArray names;
     for (const char* name : LRK0047Params::productNames())
-        names.add (juce::String::fromUTF8 (name));
+        names.add(juce::String::fromUTF8(name));
     return names;
 }
 
-bool QRBAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+bool QRBAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
     const auto& in = layouts.getMainInputChannelSet();
     const auto& out = layouts.getMainOutputChannelSet();
@@ -158,28 +159,30 @@ bool QRBAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) cons
     return outputs == 2 && (inputs == 1 || inputs == 2);
 }
 
-bool QRBAudioProcessor::canReuseDSPHost (double sampleRate, int blockSize, int inputs, int outputs) const
+bool QRBAudioProcessor::canReuseDSPHost(double sampleRate, int blockSize, int inputs, int outputs) const
 {
-    return dspHost != nullptr && blockSize <= static_cast<int> (dspHost->getBlockSize()) && sampleRate == dspHost->getSampleRate()
-           && inputs == static_cast<int> (dspHost->getNumInputChannels()) && outputs == static_cast<int> (dspHost->getNumOutputChannels());
+    return dspHost != nullptr && blockSize <= static_cast<int>(dspHost->getBlockSize()) &&
+           sampleRate == dspHost->getSampleRate() && inputs == static_cast<int>(dspHost->getNumInputChannels()) &&
+           outputs == static_cast<int>(dspHost->getNumOutputChannels());
 }
 
-void QRBAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+void QRBAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const int inputs = channelCount (getBus (true, 0));
-    const int outputs = channelCount (getBus (false, 0));
+    const int inputs = channelCount(getBus(true, 0));
+    const int outputs = channelCount(getBus(false, 0));
     // A host that announces no block size still gets buffers to work with.
-    const int blockSize = std::max (1, maximumExpectedSamplesPerBlock);
+    const int blockSize = std::max(1, maximumExpectedSamplesPerBlock);
 
-    if (canReuseDSPHost (sampleRate, blockSize, inputs, outputs))
+    if (canReuseDSPHost(sampleRate, blockSize, inputs, outputs))
     {
         dspHost->reset();
-        dspHost->setNoReseedOnPlay (isNonRealtime());
+        dspHost->setNoReseedOnPlay(isNonRealtime());
         // An HQ value that changed since the host was built switches here, on the message
         // thread, instead of building the engine in the first block on the audio thread.
         try
         {
-            dspHost->setParameter (static_cast<uint32_t> (hqModeIndex), parameters[hqModeIndex]->getValue() == 1.0f ? 1.0f : 0.0f);
+            dspHost->setParameter(static_cast<uint32_t>(hqModeIndex),
+                                  parameters[hqModeIndex]->getValue() == 1.0f ? 1.0f : 0.0f);
         }
         catch (const std::exception&)
         {
@@ -190,56 +193,59 @@ void QRBAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
 
     const bool hq = parameters[hqModeIndex]->getValue() == 1.0f;
     dspHost.reset();
-    dspHost = std::make_shared<LRKPublicDSP> (static_cast<uint32_t> (blockSize), sampleRate, static_cast<uint32_t> (inputs),
-                                              static_cast<uint32_t> (outputs), hq, engineFactory);
+    dspHost =
+        std::make_shared<LRKPublicDSP>(static_cast<uint32_t>(blockSize), sampleRate, static_cast<uint32_t>(inputs),
+                                       static_cast<uint32_t>(outputs), hq, engineFactory);
     swapsSeen = 0;
 
     for (auto* parameter : parameters)
-        parameter->setDSPHost (dspHost, &forwardEngineLinkedUpdate);
+        parameter->setDSPHost(dspHost, &forwardEngineLinkedUpdate);
 
-    dspHost->getActiveDSP()->setBeatPositionAndTempo (0.0, 120.0);
+    dspHost->getActiveDSP()->setBeatPositionAndTempo(0.0, 120.0);
     refreshAudioSettings();
-    updateAudioSettings (false);
+    updateAudioSettings(false);
     updateLatency();
 
     LRKChannelTypeList types;
-    if (auto* bus = getBus (true, 0))
+    if (auto* bus = getBus(true, 0))
         for (auto type : bus->getCurrentLayout().getChannelTypes())
-            types.push_back (QRBHostData::channelTypeCode (type));
-    dspHost->setChannelTypes (types);
-    dspHost->getActiveDSP()->setWrapperType (QRBHostData::wrapperTypeCode (wrapperType));
-    dspHost->setNoReseedOnPlay (isNonRealtime());
+            types.push_back(QRBHostData::channelTypeCode(type));
+    dspHost->setChannelTypes(types);
+    dspHost->getActiveDSP()->setWrapperType(QRBHostData::wrapperTypeCode(wrapperType));
+    dspHost->setNoReseedOnPlay(isNonRealtime());
 
-    inputBuffer = std::make_unique<LRKAudioBuffer<float>> (static_cast<uint32_t> (inputs), static_cast<uint32_t> (blockSize));
-    outputBuffer = std::make_unique<LRKAudioBuffer<float>> (static_cast<uint32_t> (outputs), static_cast<uint32_t> (blockSize));
+    inputBuffer =
+        std::make_unique<LRKAudioBuffer<float>>(static_cast<uint32_t>(inputs), static_cast<uint32_t>(blockSize));
+    outputBuffer =
+        std::make_unique<LRKAudioBuffer<float>>(static_cast<uint32_t>(outputs), static_cast<uint32_t>(blockSize));
     preparedBlockSize = blockSize;
     // One event per message of a dense block; more than that keeps each parameter's newest value.
-    eventTable.reserve (static_cast<std::size_t> (std::max (4096, 2 * blockSize)));
+    eventTable.reserve(static_cast<std::size_t>(std::max(4096, 2 * blockSize)));
 
-    applyLayoutToParameters (inputs, outputs);
+    applyLayoutToParameters(inputs, outputs);
 
-    editorTimerQueue.pushToEditor ([this] (QRBAudioProcessorEditor*) { parameterAvailabilityChanged.emit(); }, false);
-    audioThreadQueue.drain (this);
+    editorTimerQueue.pushToEditor([this](QRBAudioProcessorEditor*) { parameterAvailabilityChanged.emit(); }, false);
+    audioThreadQueue.drain(this);
 }
 
-void QRBAudioProcessor::applyLayoutToParameters (int inputs, int outputs)
+void QRBAudioProcessor::applyLayoutToParameters(int inputs, int outputs)
 {
     // Recomputed at every full preparation: the layout may have changed since the last one.
-    for (unsigned j = 0; j < static_cast<unsigned> (parameterCount); ++j)
+    for (unsigned j = 0; j < static_cast<unsigned>(parameterCount); ++j)
     {
         auto& parameter = *parameters[j];
         const auto& record = parameter.getSpec();
         parameter.enable();
 
-        const auto byInputs = record.layoutValues.find (inputs);
+        const auto byInputs = record.layoutValues.find(inputs);
         if (byInputs != record.layoutValues.end())
         {
-            const auto byOutputs = byInputs->second.find (outputs);
+            const auto byOutputs = byInputs->second.find(outputs);
             if (byOutputs != byInputs->second.end())
             {
-                const float normalised = LRK0047Params::toNormalised (j, byOutputs->second);
-                parameter.setValue (normalised);
-                parameter.sendValueChangedMessageToListeners (normalised);
+                const float normalised = LRK0047Params::toNormalised(j, byOutputs->second);
+                parameter.setValue(normalised);
+                parameter.sendValueChangedMessageToListeners(normalised);
                 parameter.disable();
             }
         }
@@ -247,10 +253,10 @@ void QRBAudioProcessor::applyLayoutToParameters (int inputs, int outputs)
         parameter.clearExcludedValues();
         for (const auto& [value, allowedLayouts] : record.valueLayouts)
         {
-            const bool allowed = std::find (allowedLayouts.begin(), allowedLayouts.end(), std::pair<int32_t, int32_t> { inputs, outputs })
-                                 != allowedLayouts.end();
-            if (! allowed)
-                parameter.addExcludedValue (static_cast<float> (value));
+            const bool allowed = std::find(allowedLayouts.begin(), allowedLayouts.end(),
+                                           std::pair<int32_t, int32_t>{inputs, outputs}) != allowedLayouts.end();
+            if (!allowed)
+                parameter.addExcludedValue(static_cast<float>(value));
         }
     }
 }
@@ -259,16 +265,16 @@ void QRBAudioProcessor::reset()
 {
     if (dspHost != nullptr)
     {
-        readParameterValues (false);
+        readParameterValues(false);
         pushParameterValuesToDSP();
         dspHost->reset();
     }
 
     if (editorRenderQueue.isOpen())
-        editorRenderQueue.pushToEditor (
-            [] (QRBAudioProcessorEditor* editor) {
+        editorRenderQueue.pushToEditor(
+            [](QRBAudioProcessorEditor* editor) {
                 if (editor != nullptr && editorReceivers().resetVisualisations != nullptr)
-                    editorReceivers().resetVisualisations (*editor);
+                    editorReceivers().resetVisualisations(*editor);
             },
             false);
 }
@@ -280,40 +286,40 @@ void QRBAudioProcessor::refreshAudioSettings()
     {
         const auto engine = dspHost->getActiveDSP();
         auto& settings = snapshot->settings;
-        settings.engineBlockSize = static_cast<int32_t> (engine->getBlockSize());
-        settings.baseBlockSize = static_cast<int32_t> (engine->getBaseBlockSize());
+        settings.engineBlockSize = static_cast<int32_t>(engine->getBlockSize());
+        settings.baseBlockSize = static_cast<int32_t>(engine->getBaseBlockSize());
         settings.engineSampleRate = engine->getSampleRate();
         settings.baseSampleRate = engine->getBaseSampleRate();
-        settings.inputChannels = static_cast<int32_t> (engine->getNumInputChannels());
-        settings.outputChannels = static_cast<int32_t> (engine->getNumOutputChannels());
+        settings.inputChannels = static_cast<int32_t>(engine->getNumInputChannels());
+        settings.outputChannels = static_cast<int32_t>(engine->getNumOutputChannels());
         settings.latencySamples = dspHost->getLatencySamples();
         snapshot->meterHub = engine->getMeterHub();
     }
-    audioSettings.store (std::move (snapshot), std::memory_order_release);
+    audioSettings.store(std::move(snapshot), std::memory_order_release);
 }
 
 QRBAudioSettings QRBAudioProcessor::getAudioSettings() const
 {
-    const auto snapshot = audioSettings.load (std::memory_order_acquire);
-    return snapshot != nullptr ? snapshot->settings : QRBAudioSettings {};
+    const auto snapshot = audioSettings.load(std::memory_order_acquire);
+    return snapshot != nullptr ? snapshot->settings : QRBAudioSettings{};
 }
 
-void QRBAudioProcessor::updateAudioSettings (bool force)
+void QRBAudioProcessor::updateAudioSettings(bool force)
 {
     // The items carry only the processor and read the settings when they run, so posting
     // allocates nothing on the audio thread.
-    editorRenderQueue.pushToEditor (
-        [this] (QRBAudioProcessorEditor* editor) {
-            const auto snapshot = audioSettings.load (std::memory_order_acquire);
+    editorRenderQueue.pushToEditor(
+        [this](QRBAudioProcessorEditor* editor) {
+            const auto snapshot = audioSettings.load(std::memory_order_acquire);
             if (editor != nullptr && snapshot != nullptr && editorReceivers().setSketchAudioSettings != nullptr)
-                editorReceivers().setSketchAudioSettings (*editor, snapshot->settings, snapshot->meterHub);
+                editorReceivers().setSketchAudioSettings(*editor, snapshot->settings, snapshot->meterHub);
         },
         force);
-    editorTimerQueue.pushToEditor (
-        [this] (QRBAudioProcessorEditor* editor) {
-            const auto snapshot = audioSettings.load (std::memory_order_acquire);
+    editorTimerQueue.pushToEditor(
+        [this](QRBAudioProcessorEditor* editor) {
+            const auto snapshot = audioSettings.load(std::memory_order_acquire);
             if (editor != nullptr && snapshot != nullptr && editorReceivers().storeAudioSettings != nullptr)
-                editorReceivers().storeAudioSettings (*editor, snapshot->settings);
+                editorReceivers().storeAudioSettings(*editor, snapshot->settings);
         },
         force);
 }
@@ -324,21 +330,21 @@ void QRBAudioProcessor::updateLatency()
         return;
     const int latency = dspHost->getLatencySamples();
     if (latency != getLatencySamples())
-        setLatencySamples (latency);
+        setLatencySamples(latency);
 }
 
 void QRBAudioProcessor::pollDSPChanges()
 {
-    dspChangePollRequested.store (false, std::memory_order_release);
+    dspChangePollRequested.store(false, std::memory_order_release);
     if (dspHost == nullptr)
         return;
     const bool latencyChanged = dspHost->takeLatencyChanged();
     const bool dspChanged = dspHost->takeDspChanged();
     if (latencyChanged)
         updateLatency();
-    if (! latencyChanged && ! dspChanged)
+    if (!latencyChanged && !dspChanged)
         return;
     refreshAudioSettings();
     // The editor queues have the audio thread as their one producer while audio runs.
-    audioThreadQueue.push ([] (QRBAudioProcessor* processor) { processor->updateAudioSettings (false); });
+    audioThreadQueue.push([](QRBAudioProcessor* processor) { processor->updateAudioSettings(false); });
 }

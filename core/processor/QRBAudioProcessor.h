@@ -66,10 +66,10 @@ public:
     // juce::AudioProcessor
     const juce::String getName() const override { return "RV47"; }
     juce::StringArray getAlternateDisplayNames() const override;
-    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override { return 0.0; }
@@ -81,29 +81,29 @@ public:
     bool hasEditor() const override { return false; }
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock& destination) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock& destination) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
     // AAX page table.
     juce::String getPageFileName() const { return "DigiPageTable.xml"; }
 
     // The whole block path, audio thread.
-    void processBlockInternal (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, BypassState bypass);
+    void processBlockInternal(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, BypassState bypass);
 
     // Posts the current audio configuration to both editor queues (refused while no editor
     // exists unless forced). Runs on the queues' producer: the audio thread, or the preparing
     // thread while audio is stopped. Allocates nothing.
-    void updateAudioSettings (bool force);
+    void updateAudioSettings(bool force);
     // The configuration of the current DSP host (all zero without one). Any thread.
     QRBAudioSettings getAudioSettings() const;
     // Tells the host the DSP host's latency when it changed. Message thread.
     void updateLatency();
     // The engine the next DSP host is built with (makeEngineFactory by default). Set-up thread,
     // before the preparation that is to use it.
-    void setEngineFactory (LRKPublicDSP::EngineFactory factory) { engineFactory = std::move (factory); }
+    void setEngineFactory(LRKPublicDSP::EngineFactory factory) { engineFactory = std::move(factory); }
 
     // Message thread: takes up an engine swap the DSP host has flagged (latency and settings).
     void pollDSPChanges();
@@ -113,15 +113,15 @@ public:
     void midiMapUpdated();
     // The audio thread's copy of the map becomes this one at its next block (a full queue drops
     // it). Message thread.
-    void pushMidiMapToAudioThread (const QRBMidiMap& map);
+    void pushMidiMapToAudioThread(const QRBMidiMap& map);
 
     // Slot of the preset store's favourite signal: every parameter's default value becomes the
     // favourite's stored value, or the table default where it stores none. Current values stay.
     // Message thread.
     void updateParameterDefaults();
 
-    QRBAudioParameter& getParameterByIndex (int index) const { return *parameters.at (static_cast<std::size_t> (index)); }
-    QRBAudioParameterUI& getParameterUI (int index) const { return *parameterUIs.at (static_cast<std::size_t> (index)); }
+    QRBAudioParameter& getParameterByIndex(int index) const { return *parameters.at(static_cast<std::size_t>(index)); }
+    QRBAudioParameterUI& getParameterUI(int index) const { return *parameterUIs.at(static_cast<std::size_t>(index)); }
     const std::array<QRBAudioParameter*, parameterCount>& getParameterList() const noexcept { return parameters; }
 
     QRBPluginState& getPluginState() noexcept { return pluginState; }
@@ -154,18 +154,19 @@ private:
     static BusesProperties makeBuses();
     void connectPresetSignals();
     void createParameters();
-    bool canReuseDSPHost (double sampleRate, int blockSize, int inputs, int outputs) const;
-    void applyLayoutToParameters (int inputs, int outputs);
+    bool canReuseDSPHost(double sampleRate, int blockSize, int inputs, int outputs) const;
+    void applyLayoutToParameters(int inputs, int outputs);
     // Message or preparing thread: the settings snapshot from the current DSP host.
     void refreshAudioSettings();
-    void collectMidiEvents (const juce::MidiBuffer& midi, int n);
+    void collectMidiEvents(const juce::MidiBuffer& midi, int n);
     void publishLearnedMap();
     void updateHostData();
-    void processSubBlock (std::size_t firstEvent, std::size_t endEvent, int start, int length, int chunkStart);
-    void processChunk (juce::AudioBuffer<float>& buffer, int chunkStart, int length, int hostInputs, int hostOutputs, std::size_t& nextEvent);
-    void readParameterValues (bool withBypass);
+    void processSubBlock(std::size_t firstEvent, std::size_t endEvent, int start, int length, int chunkStart);
+    void processChunk(juce::AudioBuffer<float>& buffer, int chunkStart, int length, int hostInputs, int hostOutputs,
+                      std::size_t& nextEvent);
+    void readParameterValues(bool withBypass);
     void pushParameterValuesToDSP();
-    void advanceTransport (int start);
+    void advanceTransport(int start);
     void reportMidiChanges();
     void requestDSPChangePoll();
     // Message thread: the begin/end gesture and value of every parameter MIDI changed.
@@ -174,16 +175,16 @@ private:
     std::shared_ptr<LRKPublicDSP> dspHost;
     LRKPublicDSP::EngineFactory engineFactory;
 
-    FunctionQueue<QRBAudioProcessorEditor> editorTimerQueue { true };
-    FunctionQueue<QRBAudioProcessorEditor> editorRenderQueue { true };
-    FunctionQueue<QRBAudioProcessor> audioThreadQueue { false };
+    FunctionQueue<QRBAudioProcessorEditor> editorTimerQueue{true};
+    FunctionQueue<QRBAudioProcessorEditor> editorRenderQueue{true};
+    FunctionQueue<QRBAudioProcessor> audioThreadQueue{false};
 
     std::unique_ptr<LRKAudioBuffer<float>> inputBuffer;
     std::unique_ptr<LRKAudioBuffer<float>> outputBuffer;
     int preparedBlockSize = 0;
 
-    std::array<QRBAudioParameter*, parameterCount> parameters {};
-    std::array<QRBAudioParameterUI*, parameterCount> parameterUIs {};
+    std::array<QRBAudioParameter*, parameterCount> parameters{};
+    std::array<QRBAudioParameterUI*, parameterCount> parameterUIs{};
     // "_" + parameter ID: the state blob's attribute names, and the text of each value last
     // written.
     std::array<juce::String, parameterCount> stateAttributeNames;
@@ -198,15 +199,15 @@ private:
 
     QRBPluginState pluginState;
     QRBUndoManager undoManager;
-    QRBParameterManager parameterManager { *this, undoManager };
-    std::shared_ptr<QRBPresetController> presetController = std::make_shared<QRBPresetController> (*this);
+    QRBParameterManager parameterManager{*this, undoManager};
+    std::shared_ptr<QRBPresetController> presetController = std::make_shared<QRBPresetController>(*this);
 
     std::once_flag drawingJsonOnce;
     std::shared_ptr<QRDrawingJSON> drawingJsonHolder;
     std::shared_ptr<CPUUsage> cpuUsage;
     QRBTransportRecord transport;
-    std::array<DSPValue, parameterCount> dspValues {};
-    std::array<DSPValue, parameterCount> dspPreviousValues {};
+    std::array<DSPValue, parameterCount> dspValues{};
+    std::array<DSPValue, parameterCount> dspPreviousValues{};
     LRKChecked<BypassState> bypassState;
 
     LockFreeAsyncUpdateQueue asyncUpdateQueue;
@@ -219,18 +220,18 @@ private:
     // Replaced on the message thread, read where the editor takes the settings.
     std::atomic<std::shared_ptr<const AudioSettingsSnapshot>> audioSettings;
 
-    std::atomic<bool> midiLearnActive { false };
-    std::atomic<int32_t> midiLearnTarget { -1 };
+    std::atomic<bool> midiLearnActive{false};
+    std::atomic<int32_t> midiLearnTarget{-1};
     QRBMidiLearnTable audioMidiMap;
 
     // Per block, sized at preparation.
     QRBParameterEventTable eventTable;
-    std::array<bool, parameterCount> midiChangedInBlock {};
+    std::array<bool, parameterCount> midiChangedInBlock{};
 
     // Learned maps on their way to the message thread; a slot is reused only after the queue has
     // run the function that reads it.
     static constexpr int learnedMapSlots = QRBFunctionQueue<QRBLockFreeAsyncUpdateQueue>::capacity;
-    std::array<QRBMidiLearnTable, learnedMapSlots> learnedMaps {};
+    std::array<QRBMidiLearnTable, learnedMapSlots> learnedMaps{};
     int nextLearnedMap = 0;
 
     // The transport at the start of the block, from which each sub-block's start is computed.
@@ -238,5 +239,5 @@ private:
     double blockStartPpq = 0.0;
     // Engine swaps of the DSP host already handed to the message thread.
     uint32_t swapsSeen = 0;
-    std::atomic<bool> dspChangePollRequested { false };
+    std::atomic<bool> dspChangePollRequested{false};
 };

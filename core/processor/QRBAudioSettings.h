@@ -15,5 +15,5 @@ struct QRBAudioSettings
     int32_t outputChannels = 0;
     int32_t latencySamples = 0;
 
-    bool operator== (const QRBAudioSettings&) const = default;
+    bool operator==(const QRBAudioSettings&) const = default;
 };

@@ -18,24 +18,25 @@ constexpr int tempoBpmIndex = 10;
 constexpr int hqModeIndex = 48;
 } // namespace
 
-void QRBAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void QRBAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    processBlockInternal (buffer, midi, processing);
+    processBlockInternal(buffer, midi, processing);
 }
 
-void QRBAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void QRBAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    processBlockInternal (buffer, midi, hostBypass);
+    processBlockInternal(buffer, midi, hostBypass);
 }
 
-void QRBAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, BypassState bypass)
+void QRBAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                                             BypassState bypass)
 {
-    audioThreadQueue.drain (this);
+    audioThreadQueue.drain(this);
     if (dspHost == nullptr)
         return;
 
     const int n = buffer.getNumSamples();
-    collectMidiEvents (midi, n);
+    collectMidiEvents(midi, n);
     bypassState = bypass;
     updateHostData();
 
@@ -43,32 +44,33 @@ void QRBAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& buffer, 
     {
         // A host buffer may carry fewer channels than the buses: only those that exist are read
         // and written.
-        const int hostInputs = std::min (getMainBusNumInputChannels(), buffer.getNumChannels());
-        const int hostOutputs = std::min ({ getMainBusNumOutputChannels(), buffer.getNumChannels(),
-                                            static_cast<int> (outputBuffer->getNumChannels()) });
+        const int hostInputs = std::min(getMainBusNumInputChannels(), buffer.getNumChannels());
+        const int hostOutputs = std::min(
+            {getMainBusNumOutputChannels(), buffer.getNumChannels(), static_cast<int>(outputBuffer->getNumChannels())});
 
         cpuUsage->blockStarted();
         // A block longer than the prepared size is processed in chunks that fit the buffers.
         std::size_t nextEvent = 0;
         for (int chunkStart = 0; chunkStart < n; chunkStart += preparedBlockSize)
-            processChunk (buffer, chunkStart, std::min (preparedBlockSize, n - chunkStart), hostInputs, hostOutputs, nextEvent);
-        cpuUsage->blockFinished (n, dspHost->getActiveDSP()->getBaseSampleRate());
+            processChunk(buffer, chunkStart, std::min(preparedBlockSize, n - chunkStart), hostInputs, hostOutputs,
+                         nextEvent);
+        cpuUsage->blockFinished(n, dspHost->getActiveDSP()->getBaseSampleRate());
     }
 
     reportMidiChanges();
     requestDSPChangePoll();
 }
 
-void QRBAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int chunkStart, int length, int hostInputs, int hostOutputs,
-                                      std::size_t& nextEvent)
+void QRBAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int chunkStart, int length, int hostInputs,
+                                     int hostOutputs, std::size_t& nextEvent)
 {
-    const auto bytes = static_cast<std::size_t> (length) * sizeof (float);
+    const auto bytes = static_cast<std::size_t>(length) * sizeof(float);
     for (uint32_t c = 0; c < inputBuffer->getNumChannels(); ++c)
     {
-        if (static_cast<int> (c) < hostInputs)
-            std::memcpy (inputBuffer->getChannel (c), buffer.getReadPointer (static_cast<int> (c), chunkStart), bytes);
+        if (static_cast<int>(c) < hostInputs)
+            std::memcpy(inputBuffer->getChannel(c), buffer.getReadPointer(static_cast<int>(c), chunkStart), bytes);
         else
-            std::memset (inputBuffer->getChannel (c), 0, bytes);
+            std::memset(inputBuffer->getChannel(c), 0, bytes);
     }
 
     const auto& events = eventTable.getEvents();
@@ -79,82 +81,85 @@ void QRBAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int chun
         const std::size_t first = nextEvent;
         while (nextEvent < events.size() && events[nextEvent].position <= start)
             ++nextEvent;
-        const int end = nextEvent < events.size() && events[nextEvent].position < chunkEnd ? events[nextEvent].position : chunkEnd;
-        processSubBlock (first, nextEvent, start, end - start, chunkStart);
+        const int end =
+            nextEvent < events.size() && events[nextEvent].position < chunkEnd ? events[nextEvent].position : chunkEnd;
+        processSubBlock(first, nextEvent, start, end - start, chunkStart);
         start = end;
     }
 
     for (int c = 0; c < hostOutputs; ++c)
-        std::memcpy (buffer.getWritePointer (c, chunkStart), outputBuffer->getChannel (static_cast<uint32_t> (c)), bytes);
+        std::memcpy(buffer.getWritePointer(c, chunkStart), outputBuffer->getChannel(static_cast<uint32_t>(c)), bytes);
 }
 
-void QRBAudioProcessor::processSubBlock (std::size_t firstEvent, std::size_t endEvent, int start, int length, int chunkStart)
+void QRBAudioProcessor::processSubBlock(std::size_t firstEvent, std::size_t endEvent, int start, int length,
+                                        int chunkStart)
 {
     const auto& events = eventTable.getEvents();
     for (std::size_t e = firstEvent; e < endEvent; ++e)
-        parameters[events[e].parameterIndex]->setValue (events[e].normalisedValue);
+        parameters[events[e].parameterIndex]->setValue(events[e].normalisedValue);
 
-    readParameterValues (true);
-    advanceTransport (start);
+    readParameterValues(true);
+    advanceTransport(start);
     pushParameterValuesToDSP();
 
     if (length <= 0)
         return;
 
     const int offset = start - chunkStart;
-    const auto bytes = static_cast<std::size_t> (length) * sizeof (float);
+    const auto bytes = static_cast<std::size_t>(length) * sizeof(float);
     auto& hostInput = dspHost->getInputBuffer();
     const uint32_t sourceChannels = inputBuffer->getNumChannels();
     for (uint32_t c = 0; c < hostInput.getNumChannels() && sourceChannels != 0; ++c)
     {
         const uint32_t source = sourceChannels == 1 ? 0 : c;
         if (source < sourceChannels)
-            std::memcpy (hostInput.getChannel (c), inputBuffer->getChannel (source) + offset, bytes);
+            std::memcpy(hostInput.getChannel(c), inputBuffer->getChannel(source) + offset, bytes);
     }
 
-    dspHost->process (static_cast<uint32_t> (length));
+    dspHost->process(static_cast<uint32_t>(length));
 
     const auto& hostOutput = dspHost->getOutputBuffer();
     for (uint32_t c = 0; c < outputBuffer->getNumChannels() && c < hostOutput.getNumChannels(); ++c)
-        std::memcpy (outputBuffer->getChannel (c) + offset, hostOutput.getChannel (c), bytes);
+        std::memcpy(outputBuffer->getChannel(c) + offset, hostOutput.getChannel(c), bytes);
 }
 
-void QRBAudioProcessor::collectMidiEvents (const juce::MidiBuffer& midi, int n)
+void QRBAudioProcessor::collectMidiEvents(const juce::MidiBuffer& midi, int n)
 {
     eventTable.clear();
-    const bool learning = midiLearnActive.load (std::memory_order_acquire);
-    const int target = midiLearnTarget.load (std::memory_order_acquire);
+    const bool learning = midiLearnActive.load(std::memory_order_acquire);
+    const int target = midiLearnTarget.load(std::memory_order_acquire);
 
     QRBMidiEvent candidate;
     bool haveCandidate = false;
-    const int lastPosition = std::max (n - 1, 0);
+    const int lastPosition = std::max(n - 1, 0);
     for (const auto metadata : midi)
     {
-        const int position = std::clamp (metadata.samplePosition, 0, lastPosition);
-        const auto event = parseMidiMessage (metadata.data, metadata.numBytes, position);
-        const bool applied = applyMidiLearn (event, audioMidiMap, parameters, eventTable);
+        const int position = std::clamp(metadata.samplePosition, 0, lastPosition);
+        const auto event = parseMidiMessage(metadata.data, metadata.numBytes, position);
+        const bool applied = applyMidiLearn(event, audioMidiMap, parameters, eventTable);
         // Only bindable messages compete: a clock or sysex byte after the controller must not
         // take its place.
-        if (! applied && learning && target != -1 && event.type != midiNone)
+        if (!applied && learning && target != -1 && event.type != midiNone)
         {
             candidate = event;
             haveCandidate = true;
         }
     }
 
-    if (haveCandidate && target != hqModeIndex && audioMidiMap.bind (candidate.type, candidate.number, static_cast<unsigned> (target)))
+    if (haveCandidate && target != hqModeIndex &&
+        audioMidiMap.bind(candidate.type, candidate.number, static_cast<unsigned>(target)))
     {
         publishLearnedMap();
-        applyMidiLearn (candidate, audioMidiMap, parameters, eventTable);
+        applyMidiLearn(candidate, audioMidiMap, parameters, eventTable);
     }
 }
 
 void QRBAudioProcessor::publishLearnedMap()
 {
     const int slot = nextLearnedMap;
-    learnedMaps[static_cast<std::size_t> (slot)] = audioMidiMap;
-    const bool queued = asyncUpdateQueue.push ([this, slot] (QRBLockFreeAsyncUpdateQueue*) {
-        pluginState.setMidiMap (learnedMaps[static_cast<std::size_t> (slot)].toMap());
+    learnedMaps[static_cast<std::size_t>(slot)] = audioMidiMap;
+    const bool queued = asyncUpdateQueue.push([this, slot](QRBLockFreeAsyncUpdateQueue*) {
+        pluginState.setMidiMap(learnedMaps[static_cast<std::size_t>(slot)].toMap());
         midiMapChanged.emit();
     });
     if (queued)
@@ -169,21 +174,21 @@ void QRBAudioProcessor::updateHostData()
     if (playHead == nullptr)
         return;
     const auto position = playHead->getPosition();
-    if (! position.hasValue())
+    if (!position.hasValue())
         return;
 
     const bool playing = position->getIsPlaying();
     transport.hostIsPlaying = playing;
     if (playing != (dspHost->getHostPlaying().current != 0))
-        editorRenderQueue.pushToEditor (
-            [playing] (QRBAudioProcessorEditor* editor) {
+        editorRenderQueue.pushToEditor(
+            [playing](QRBAudioProcessorEditor* editor) {
                 if (editor != nullptr && editorReceivers().playingStateChanged != nullptr)
-                    editorReceivers().playingStateChanged (*editor, playing);
+                    editorReceivers().playingStateChanged(*editor, playing);
             },
             false);
 
     if (const auto rate = position->getFrameRate())
-        transport.hostFrameRateCode = QRBHostData::frameRateCode (*rate);
+        transport.hostFrameRateCode = QRBHostData::frameRateCode(*rate);
     if (const auto seconds = position->getTimeInSeconds())
     {
         transport.hostTimeInSeconds = *seconds;
@@ -192,7 +197,7 @@ void QRBAudioProcessor::updateHostData()
 
     const auto tempo = position->getBpm();
     const auto ppq = position->getPpqPosition();
-    if (! tempo.hasValue() || ! ppq.hasValue())
+    if (!tempo.hasValue() || !ppq.hasValue())
         return;
 
     transport.hostTempo = *tempo;
@@ -200,21 +205,21 @@ void QRBAudioProcessor::updateHostData()
     blockStartPpq = *ppq;
     const double tempoBpm = *tempo;
     const double ppqPosition = *ppq;
-    editorTimerQueue.pushToEditor (
-        [tempoBpm] (QRBAudioProcessorEditor* editor) {
+    editorTimerQueue.pushToEditor(
+        [tempoBpm](QRBAudioProcessorEditor* editor) {
             if (editor != nullptr && editorReceivers().setHostTempo != nullptr)
-                editorReceivers().setHostTempo (*editor, tempoBpm);
+                editorReceivers().setHostTempo(*editor, tempoBpm);
         },
         false);
-    editorRenderQueue.pushToEditor (
-        [ppqPosition, tempoBpm] (QRBAudioProcessorEditor* editor) {
+    editorRenderQueue.pushToEditor(
+        [ppqPosition, tempoBpm](QRBAudioProcessorEditor* editor) {
             if (editor != nullptr && editorReceivers().updateHostState != nullptr)
-                editorReceivers().updateHostState (*editor, ppqPosition, tempoBpm);
+                editorReceivers().updateHostState(*editor, ppqPosition, tempoBpm);
         },
         false);
 }
 
-void QRBAudioProcessor::readParameterValues (bool withBypass)
+void QRBAudioProcessor::readParameterValues(bool withBypass)
 {
     for (std::size_t j = 0; j < parameters.size(); ++j)
     {
@@ -222,13 +227,14 @@ void QRBAudioProcessor::readParameterValues (bool withBypass)
         if (parameter.getSpec().momentary == 1)
         {
             const float previous = parameter.takePreviousPlainValue();
-            dspPreviousValues[j] = { parameter.convertValue (previous, QRBAudioParameter::conversionConstrain), true };
+            dspPreviousValues[j] = {parameter.convertValue(previous, QRBAudioParameter::conversionConstrain), true};
         }
         else
         {
             dspPreviousValues[j].set = false;
         }
-        dspValues[j] = { parameter.convertValue (parameter.getPlainValue(), QRBAudioParameter::conversionConstrain), true };
+        dspValues[j] = {parameter.convertValue(parameter.getPlainValue(), QRBAudioParameter::conversionConstrain),
+                        true};
     }
 
     if (withBypass)
@@ -236,7 +242,7 @@ void QRBAudioProcessor::readParameterValues (bool withBypass)
         if (bypassState.get() == hostBypass)
         {
             dspPreviousValues[masterOnOffIndex].set = false;
-            dspValues[masterOnOffIndex] = { 0.0f, true };
+            dspValues[masterOnOffIndex] = {0.0f, true};
         }
         return;
     }
@@ -245,7 +251,7 @@ void QRBAudioProcessor::readParameterValues (bool withBypass)
     dspPreviousValues[masterOnOffIndex].set = false;
     if (dspValues[tempoModeIndex].set && dspValues[tempoModeIndex].value == 0.0f)
     {
-        dspValues[tempoBpmIndex] = { 0.0f, false };
+        dspValues[tempoBpmIndex] = {0.0f, false};
         dspPreviousValues[tempoBpmIndex].set = false;
     }
 }
@@ -256,17 +262,18 @@ void QRBAudioProcessor::pushParameterValuesToDSP()
     {
         auto& value = dspValues[j];
         auto& previous = dspPreviousValues[j];
-        const auto index = static_cast<uint32_t> (j);
-        if (value.set && previous.set && (value.value != previous.value || std::isnan (value.value) || std::isnan (previous.value)))
-            dspHost->setParameter (index, previous.value);
+        const auto index = static_cast<uint32_t>(j);
+        if (value.set && previous.set &&
+            (value.value != previous.value || std::isnan(value.value) || std::isnan(previous.value)))
+            dspHost->setParameter(index, previous.value);
         if (value.set)
-            dspHost->setParameter (index, value.value);
+            dspHost->setParameter(index, value.value);
         value.set = false;
         previous.set = false;
     }
 }
 
-void QRBAudioProcessor::advanceTransport (int start)
+void QRBAudioProcessor::advanceTransport(int start)
 {
     auto& engine = *dspHost->getActiveDSP();
     if (start > 0)
@@ -281,38 +288,38 @@ void QRBAudioProcessor::advanceTransport (int start)
     }
 
     if (transport.hostTimeInSeconds.isValid())
-        engine.setTimeInSeconds (transport.hostTimeInSeconds.get());
+        engine.setTimeInSeconds(transport.hostTimeInSeconds.get());
 
     if (transport.hostPpqPosition.isValid() && transport.hostTempo.isValid())
     {
-        engine.setBeatPositionAndTempo (transport.hostPpqPosition.get(), transport.hostTempo.get());
+        engine.setBeatPositionAndTempo(transport.hostPpqPosition.get(), transport.hostTempo.get());
         if (dspValues[tempoModeIndex].value == 0.0f)
         {
-            dspValues[tempoBpmIndex] = { static_cast<float> (transport.hostTempo.get()), true };
+            dspValues[tempoBpmIndex] = {static_cast<float>(transport.hostTempo.get()), true};
             dspPreviousValues[tempoBpmIndex].set = false;
         }
     }
 
     if (transport.hostFrameRateCode.isValid())
-        engine.setFrameRate (transport.hostFrameRateCode.get());
+        engine.setFrameRate(transport.hostFrameRateCode.get());
 
     if (transport.hostIsPlaying.isValid())
     {
         auto& kept = dspHost->getHostPlaying();
-        const auto now = static_cast<uint8_t> (transport.hostIsPlaying.get() ? 1 : 0);
+        const auto now = static_cast<uint8_t>(transport.hostIsPlaying.get() ? 1 : 0);
         kept.previous = kept.current;
         kept.current = now;
         kept.changed = kept.previous != now;
         kept.started = kept.previous == 0 && now != 0;
         kept.stopped = kept.previous != 0 && now == 0;
-        engine.setIsPlaying (now != 0);
+        engine.setIsPlaying(now != 0);
     }
 }
 
 void QRBAudioProcessor::reportMidiChanges()
 {
     bool any = false;
-    midiChangedInBlock.fill (false);
+    midiChangedInBlock.fill(false);
     for (const auto& event : eventTable.getEvents())
         midiChangedInBlock[event.parameterIndex] = true;
     for (std::size_t j = 0; j < midiChangedInBlock.size(); ++j)
@@ -322,18 +329,18 @@ void QRBAudioProcessor::reportMidiChanges()
             any = true;
         }
     if (any)
-        asyncUpdateQueue.push ([this] (QRBLockFreeAsyncUpdateQueue*) { reportMidiChangedParameters(); });
+        asyncUpdateQueue.push([this](QRBLockFreeAsyncUpdateQueue*) { reportMidiChangedParameters(); });
 }
 
 void QRBAudioProcessor::reportMidiChangedParameters()
 {
     for (auto* parameter : parameters)
     {
-        if (! parameter->takeMidiChanged())
+        if (!parameter->takeMidiChanged())
             continue;
-        parameter->beginGesture (QRBAudioParameter::sourceMidi);
-        parameter->endGesture (QRBAudioParameter::sourceMidi);
-        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+        parameter->beginGesture(QRBAudioParameter::sourceMidi);
+        parameter->endGesture(QRBAudioParameter::sourceMidi);
+        parameter->sendValueChangedMessageToListeners(parameter->getValue());
     }
 }
 
@@ -342,10 +349,10 @@ void QRBAudioProcessor::requestDSPChangePoll()
     // The swap may have happened here on the audio thread; the host hears of it from the
     // message thread.
     const uint32_t swaps = dspHost->getSwapCount();
-    if (swaps == swapsSeen || dspChangePollRequested.exchange (true, std::memory_order_acq_rel))
+    if (swaps == swapsSeen || dspChangePollRequested.exchange(true, std::memory_order_acq_rel))
         return;
-    if (asyncUpdateQueue.push ([this] (QRBLockFreeAsyncUpdateQueue*) { pollDSPChanges(); }))
+    if (asyncUpdateQueue.push([this](QRBLockFreeAsyncUpdateQueue*) { pollDSPChanges(); }))
         swapsSeen = swaps;
     else
-        dspChangePollRequested.store (false, std::memory_order_release);
+        dspChangePollRequested.store(false, std::memory_order_release);
 }

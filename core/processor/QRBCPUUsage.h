@@ -9,11 +9,11 @@
 // -1 into load to restart the statistics. blockStart/blockEnd run on the audio thread.
 struct QRBCPUUsage
 {
-    std::atomic<bool> measuring { false };
-    std::atomic<float> load { -1.0f };
+    std::atomic<bool> measuring{false};
+    std::atomic<float> load{-1.0f};
 
     bool timing = false;
-    std::chrono::steady_clock::time_point blockStart {};
+    std::chrono::steady_clock::time_point blockStart{};
     int32_t count = 0;
     double previousMean = 0.0;
     double currentMean = 0.0;
@@ -22,26 +22,27 @@ struct QRBCPUUsage
 
     void blockStarted() noexcept
     {
-        if (! measuring.load (std::memory_order_acquire))
+        if (!measuring.load(std::memory_order_acquire))
             return;
-        if (load.load (std::memory_order_acquire) == -1.0f)
+        if (load.load(std::memory_order_acquire) == -1.0f)
             count = 0;
         blockStart = std::chrono::steady_clock::now();
         timing = true;
     }
 
     // frames of the block at the host rate in Hz.
-    void blockFinished (int frames, double sampleRateHz) noexcept
+    void blockFinished(int frames, double sampleRateHz) noexcept
     {
-        if (! timing)
+        if (!timing)
             return;
         timing = false;
-        const double elapsedMs = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - blockStart).count();
-        addBlockLoad (elapsedMs / frames * sampleRateHz * 0.1);
+        const double elapsedMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - blockStart).count();
+        addBlockLoad(elapsedMs / frames * sampleRateHz * 0.1);
     }
 
     // x: one block's load in percent.
-    void addBlockLoad (double x) noexcept
+    void addBlockLoad(double x) noexcept
     {
         count += 1;
         if (count == 1)
@@ -57,6 +58,6 @@ struct QRBCPUUsage
             previousMean = currentMean;
             previousSum = currentSum;
         }
-        load.exchange (count > 0 ? static_cast<float> (currentMean) : 0.0f, std::memory_order_acq_rel);
+        load.exchange(count > 0 ? static_cast<float>(currentMean) : 0.0f, std::memory_order_acq_rel);
     }
 };

@@ -13,13 +13,14 @@ class MeterMessaging;
 struct QRBEditorReceivers
 {
     // Message thread (editor timer queue).
-    void (*setHostTempo) (QRBAudioProcessorEditor&, double tempoBpm) = nullptr;
-    void (*storeAudioSettings) (QRBAudioProcessorEditor&, const QRBAudioSettings&) = nullptr;
+    void (*setHostTempo)(QRBAudioProcessorEditor&, double tempoBpm) = nullptr;
+    void (*storeAudioSettings)(QRBAudioProcessorEditor&, const QRBAudioSettings&) = nullptr;
     // Render thread (editor render queue).
-    void (*updateHostState) (QRBAudioProcessorEditor&, double ppqPosition, double tempoBpm) = nullptr;
-    void (*playingStateChanged) (QRBAudioProcessorEditor&, bool playing) = nullptr;
-    void (*setSketchAudioSettings) (QRBAudioProcessorEditor&, const QRBAudioSettings&, const std::weak_ptr<MeterMessaging>&) = nullptr;
-    void (*resetVisualisations) (QRBAudioProcessorEditor&) = nullptr;
+    void (*updateHostState)(QRBAudioProcessorEditor&, double ppqPosition, double tempoBpm) = nullptr;
+    void (*playingStateChanged)(QRBAudioProcessorEditor&, bool playing) = nullptr;
+    void (*setSketchAudioSettings)(QRBAudioProcessorEditor&, const QRBAudioSettings&,
+                                   const std::weak_ptr<MeterMessaging>&) = nullptr;
+    void (*resetVisualisations)(QRBAudioProcessorEditor&) = nullptr;
 };
 
 QRBEditorReceivers& editorReceivers();

@@ -2,7 +2,7 @@
 
 namespace QRBHostData
 {
-int32_t frameRateCode (const juce::AudioPlayHead::FrameRate& rate) noexcept
+int32_t frameRateCode(const juce::AudioPlayHead::FrameRate& rate) noexcept
 {
     const bool pull = rate.isPullDown();
     const bool drop = rate.isDrop();
@@ -20,9 +20,9 @@ int32_t frameRateCode (const juce::AudioPlayHead::FrameRate& rate) noexcept
     }
 }
 
-int32_t channelTypeCode (juce::AudioChannelSet::ChannelType type) noexcept
+int32_t channelTypeCode(juce::AudioChannelSet::ChannelType type) noexcept
 {
-    const int t = static_cast<int> (type);
+    const int t = static_cast<int>(type);
     if (t >= 1 && t <= 24)
         return t;
     switch (t)
@@ -34,9 +34,9 @@ int32_t channelTypeCode (juce::AudioChannelSet::ChannelType type) noexcept
     }
 }
 
-int32_t wrapperTypeCode (juce::AudioProcessor::WrapperType type) noexcept
+int32_t wrapperTypeCode(juce::AudioProcessor::WrapperType type) noexcept
 {
-    const int t = static_cast<int> (type);
+    const int t = static_cast<int>(type);
     return t >= 1 && t <= 8 ? t : 0;
 }
 } // namespace QRBHostData

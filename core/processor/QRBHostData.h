@@ -30,12 +30,12 @@ namespace QRBHostData
 {
 // 1..19 for the rates from 23.976 to 120 fps (drop-frame variants where they exist), 0 for any
 // other rate.
-int32_t frameRateCode (const juce::AudioPlayHead::FrameRate& rate) noexcept;
+int32_t frameRateCode(const juce::AudioPlayHead::FrameRate& rate) noexcept;
 
 // JUCE channel types 1..24 keep their number; the first-order ambisonic channels after W are
 // reordered to X, Y, Z (25 -> 26, 26 -> 27, 27 -> 25); everything else is 0.
-int32_t channelTypeCode (juce::AudioChannelSet::ChannelType type) noexcept;
+int32_t channelTypeCode(juce::AudioChannelSet::ChannelType type) noexcept;
 
 // JUCE's wrapper type 1..8 (VST .. LV2), else 0.
-int32_t wrapperTypeCode (juce::AudioProcessor::WrapperType type) noexcept;
+int32_t wrapperTypeCode(juce::AudioProcessor::WrapperType type) noexcept;
 } // namespace QRBHostData

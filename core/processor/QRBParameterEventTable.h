@@ -17,7 +17,7 @@ public:
     };
 
     // Set-up thread.
-    void reserve (std::size_t capacity) { events.reserve (capacity); }
+    void reserve(std::size_t capacity) { events.reserve(capacity); }
     std::size_t capacity() const noexcept { return events.capacity(); }
 
     void clear() noexcept { events.clear(); }
@@ -25,13 +25,13 @@ public:
     // After every event at the same position. A full table keeps the newest value of the
     // parameter by overwriting that parameter's latest event; with no such event the new one is
     // dropped (false).
-    bool add (int position, float normalisedValue, std::uint32_t parameterIndex) noexcept
+    bool add(int position, float normalisedValue, std::uint32_t parameterIndex) noexcept
     {
         if (events.size() < events.capacity())
         {
-            auto at = std::upper_bound (events.begin(), events.end(), position,
-                                        [] (int p, const Event& e) { return p < e.position; });
-            events.insert (at, Event { position, normalisedValue, parameterIndex });
+            auto at = std::upper_bound(events.begin(), events.end(), position,
+                                       [](int p, const Event& e) { return p < e.position; });
+            events.insert(at, Event{position, normalisedValue, parameterIndex});
             return true;
         }
         for (auto it = events.rbegin(); it != events.rend(); ++it)

@@ -17,36 +17,36 @@ const char* const stateTag = "PluginState";
 const char* const unversionedStateVersion = "3.6.4";
 } // namespace
 
-void QRBAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
+void QRBAudioProcessor::getStateInformation(juce::MemoryBlock& destination)
 {
     // Written straight from the values: the same bytes as the XML element the blob describes.
     // Hosts ask often with unchanged values, so each value's text is kept until it changes.
-    const std::lock_guard<std::mutex> lock (stateTextMutex);
-    std::array<QRBStateBlob::TextAttribute, parameterCount> values {};
+    const std::lock_guard<std::mutex> lock(stateTextMutex);
+    std::array<QRBStateBlob::TextAttribute, parameterCount> values{};
     for (std::size_t j = 0; j < values.size(); ++j)
     {
         auto& cached = stateValueTexts[j];
         const float value = parameters[j]->getValue();
-        if (! cached.valid || std::bit_cast<std::uint32_t> (cached.value) != std::bit_cast<std::uint32_t> (value))
-            cached = { value, juce::var (static_cast<double> (value)).toString(), true }; // the XML writer's double form
-        values[j] = { &stateAttributeNames[j], &cached.text };
+        if (!cached.valid || std::bit_cast<std::uint32_t>(cached.value) != std::bit_cast<std::uint32_t>(value))
+            cached = {value, juce::var(static_cast<double>(value)).toString(), true}; // the XML writer's double form
+        values[j] = {&stateAttributeNames[j], &cached.text};
     }
-    QRBStateBlob::writeTexts (rootTag, values.data(), values.size(), pluginState.getElement(), destination);
+    QRBStateBlob::writeTexts(rootTag, values.data(), values.size(), pluginState.getElement(), destination);
 }
 
-void QRBAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+void QRBAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const auto root = QRBStateBlob::read (data, sizeInBytes);
-    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (rootTag))
+    const auto root = QRBStateBlob::read(data, sizeInBytes);
+    if (root == nullptr || !root->getTagName().equalsIgnoreCase(rootTag))
         return;
 
     for (auto* child : root->getChildIterator())
     {
-        if (! child->getTagName().equalsIgnoreCase (stateTag))
+        if (!child->getTagName().equalsIgnoreCase(stateTag))
             continue;
-        if (child->getStringAttribute ("InstantiationVersion").isEmpty())
-            child->setAttribute ("InstantiationVersion", unversionedStateVersion);
-        pluginState.loadFrom (*child);
+        if (child->getStringAttribute("InstantiationVersion").isEmpty())
+            child->setAttribute("InstantiationVersion", unversionedStateVersion);
+        pluginState.loadFrom(*child);
         break;
     }
 
@@ -54,29 +54,29 @@ void QRBAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     {
         float value = parameter->getValue();
         const auto name = "_" + parameter->getParameterID();
-        if (root->hasAttribute (name))
+        if (root->hasAttribute(name))
         {
             // "nan", "inf" or a number too large for a float would reach the parameter as a
             // non-finite value: such an attribute is ignored.
-            const auto stored = static_cast<float> (readLeadingNumber (root->getStringAttribute (name)));
-            if (std::isfinite (stored))
+            const auto stored = static_cast<float>(readLeadingNumber(root->getStringAttribute(name)));
+            if (std::isfinite(stored))
                 value = stored;
         }
-        parameter->setValue (value);
-        parameter->sendValueChangedMessageToListeners (value);
+        parameter->setValue(value);
+        parameter->sendValueChangedMessageToListeners(value);
     }
 }
 
 void QRBAudioProcessor::midiMapUpdated()
 {
-    pushMidiMapToAudioThread (pluginState.getMidiMap());
+    pushMidiMapToAudioThread(pluginState.getMidiMap());
     midiMapChanged.emit();
 }
 
-void QRBAudioProcessor::pushMidiMapToAudioThread (const QRBMidiMap& map)
+void QRBAudioProcessor::pushMidiMapToAudioThread(const QRBMidiMap& map)
 {
-    const auto table = QRBMidiLearnTable::fromMap (map);
-    audioThreadQueue.push ([table] (QRBAudioProcessor* processor) {
+    const auto table = QRBMidiLearnTable::fromMap(map);
+    audioThreadQueue.push([table](QRBAudioProcessor* processor) {
         if (processor != nullptr)
             processor->audioMidiMap = table;
     });

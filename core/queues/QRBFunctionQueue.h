@@ -19,99 +19,99 @@ template <typename Target>
 class QRBFunctionQueue
 {
 public:
-    using Function = std::function<void (Target*)>;
+    using Function = std::function<void(Target*)>;
 
     static constexpr int capacity = 100;
 
-    explicit QRBFunctionQueue (bool isGated = false) : slots (capacity), gated (isGated) {}
+    explicit QRBFunctionQueue(bool isGated = false) : slots(capacity), gated(isGated) {}
 
-    QRBFunctionQueue (const QRBFunctionQueue&) = delete;
-    QRBFunctionQueue& operator= (const QRBFunctionQueue&) = delete;
+    QRBFunctionQueue(const QRBFunctionQueue&) = delete;
+    QRBFunctionQueue& operator=(const QRBFunctionQueue&) = delete;
 
     // Producer thread. False when the ring was full (the function is dropped).
-    bool push (Function function) { return pushToRing (std::move (function)); }
+    bool push(Function function) { return pushToRing(std::move(function)); }
 
     // Producer thread. A gated ring accepts only while open, unless forced.
-    bool pushToEditor (Function function, bool force)
+    bool pushToEditor(Function function, bool force)
     {
-        if (! force && gated && ! open.load (std::memory_order_acquire))
+        if (!force && gated && !open.load(std::memory_order_acquire))
             return false;
 
-        return pushToRing (std::move (function));
+        return pushToRing(std::move(function));
     }
 
     // Consumer thread: runs every waiting function with the target. A function pushed while
     // the drain runs is run by this drain when already visible, otherwise by the next.
     // An exception from a function propagates; that function counts as run.
-    void drain (Target* target)
+    void drain(Target* target)
     {
-        auto r = readIndex.load (std::memory_order_relaxed);
-        while (r != writeIndex.load (std::memory_order_acquire))
+        auto r = readIndex.load(std::memory_order_relaxed);
+        while (r != writeIndex.load(std::memory_order_acquire))
         {
             try
             {
                 if (auto& f = slots[r])
-                    f (target);
+                    f(target);
             }
             catch (...)
             {
-                readIndex.store (nextIndex (r), std::memory_order_release);
+                readIndex.store(nextIndex(r), std::memory_order_release);
                 throw;
             }
 
-            r = nextIndex (r);
-            readIndex.store (r, std::memory_order_release);
+            r = nextIndex(r);
+            readIndex.store(r, std::memory_order_release);
         }
     }
 
-    void drainWithEditor (Target* editor) { drain (editor); }
+    void drainWithEditor(Target* editor) { drain(editor); }
 
     // Consumer side, when an editor appears: everything posted while none existed is
     // skipped unrun, then the gate opens.
     void openGate()
     {
-        auto r = readIndex.load (std::memory_order_relaxed);
-        while (r != writeIndex.load (std::memory_order_acquire))
+        auto r = readIndex.load(std::memory_order_relaxed);
+        while (r != writeIndex.load(std::memory_order_acquire))
         {
-            r = nextIndex (r);
-            readIndex.store (r, std::memory_order_release);
+            r = nextIndex(r);
+            readIndex.store(r, std::memory_order_release);
         }
-        open.exchange (true, std::memory_order_acq_rel);
+        open.exchange(true, std::memory_order_acq_rel);
     }
 
     // Items already waiting stay until the next openGate skips them.
-    void closeGate() { open.exchange (false, std::memory_order_acq_rel); }
+    void closeGate() { open.exchange(false, std::memory_order_acq_rel); }
 
     bool isGated() const noexcept { return gated; }
-    bool isOpen() const noexcept { return open.load (std::memory_order_acquire); }
+    bool isOpen() const noexcept { return open.load(std::memory_order_acquire); }
 
     // Approximate outside the consumer's and the producer's own threads.
     int getNumWaiting() const noexcept
     {
-        auto w = static_cast<int> (writeIndex.load (std::memory_order_acquire));
-        auto r = static_cast<int> (readIndex.load (std::memory_order_acquire));
+        auto w = static_cast<int>(writeIndex.load(std::memory_order_acquire));
+        auto r = static_cast<int>(readIndex.load(std::memory_order_acquire));
         return (w - r + capacity) % capacity;
     }
 
 private:
-    static std::uint32_t nextIndex (std::uint32_t i) noexcept { return i + 1 == capacity ? 0u : i + 1; }
+    static std::uint32_t nextIndex(std::uint32_t i) noexcept { return i + 1 == capacity ? 0u : i + 1; }
 
-    bool pushToRing (Function function)
+    bool pushToRing(Function function)
     {
-        auto w = writeIndex.load (std::memory_order_relaxed);
-        auto next = nextIndex (w);
-        if (next == readIndex.load (std::memory_order_acquire))
+        auto w = writeIndex.load(std::memory_order_relaxed);
+        auto next = nextIndex(w);
+        if (next == readIndex.load(std::memory_order_acquire))
             return false;
 
         // The old function leaves through the parameter, so it is destroyed here, on the producer.
-        slots[w].swap (function);
-        writeIndex.store (next, std::memory_order_release);
+        slots[w].swap(function);
+        writeIndex.store(next, std::memory_order_release);
         return true;
     }
 
     std::vector<Function> slots;
-    std::atomic<std::uint32_t> readIndex { 0 };  // written by the consumer only
-    std::atomic<std::uint32_t> writeIndex { 0 }; // written by the producer only
+    std::atomic<std::uint32_t> readIndex{0};  // written by the consumer only
+    std::atomic<std::uint32_t> writeIndex{0}; // written by the producer only
     const bool gated;
-    std::atomic<bool> open { false };
+    std::atomic<bool> open{false};
 };

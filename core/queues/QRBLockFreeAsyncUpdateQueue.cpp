@@ -7,12 +7,12 @@ QRBLockFreeAsyncUpdateQueue::~QRBLockFreeAsyncUpdateQueue()
     cancelPendingUpdate();
 }
 
-bool QRBLockFreeAsyncUpdateQueue::push (Function function)
+bool QRBLockFreeAsyncUpdateQueue::push(Function function)
 {
-    const bool accepted = ring.push (std::move (function));
+    const bool accepted = ring.push(std::move(function));
 
-    if (! pending.exchange (true, std::memory_order_acq_rel))
-        workThread.runFunction ([this] { triggerAsyncUpdate(); }); // captures one pointer: no allocation
+    if (!pending.exchange(true, std::memory_order_acq_rel))
+        workThread.runFunction([this] { triggerAsyncUpdate(); }); // captures one pointer: no allocation
 
     return accepted;
 }
@@ -20,6 +20,6 @@ bool QRBLockFreeAsyncUpdateQueue::push (Function function)
 void QRBLockFreeAsyncUpdateQueue::handleAsyncUpdate()
 {
     // Cleared first: a push that lands during the drain below asks for another update.
-    pending.exchange (false, std::memory_order_acq_rel);
-    ring.drain (this);
+    pending.exchange(false, std::memory_order_acq_rel);
+    ring.drain(this);
 }

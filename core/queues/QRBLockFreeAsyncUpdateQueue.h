@@ -21,13 +21,13 @@ public:
     // Runs none of the functions still waiting.
     ~QRBLockFreeAsyncUpdateQueue() override;
 
-    QRBLockFreeAsyncUpdateQueue (const QRBLockFreeAsyncUpdateQueue&) = delete;
-    QRBLockFreeAsyncUpdateQueue& operator= (const QRBLockFreeAsyncUpdateQueue&) = delete;
+    QRBLockFreeAsyncUpdateQueue(const QRBLockFreeAsyncUpdateQueue&) = delete;
+    QRBLockFreeAsyncUpdateQueue& operator=(const QRBLockFreeAsyncUpdateQueue&) = delete;
 
     // Audio thread (one producer). Dropped when the ring is full. May wait briefly on the work
     // thread while its previous trigger job finishes; allocates nothing for a function that
     // fits std::function's small buffer.
-    bool push (Function function);
+    bool push(Function function);
 
     // Message thread, through JUCE.
     void handleAsyncUpdate() override;
@@ -35,11 +35,11 @@ public:
     // Any thread: returns once the trigger job, if any, has posted its message.
     void waitForTrigger() { workThread.waitUntilIdle(); }
 
-    bool isUpdatePending() const noexcept { return pending.load (std::memory_order_acquire); }
+    bool isUpdatePending() const noexcept { return pending.load(std::memory_order_acquire); }
 
 private:
-    QRBFunctionQueue<QRBLockFreeAsyncUpdateQueue> ring { false };
+    QRBFunctionQueue<QRBLockFreeAsyncUpdateQueue> ring{false};
     LRKSingleFunctionWorkThread workThread;
     // True from the first request of a burst until the message thread starts handling it.
-    std::atomic<bool> pending { false };
+    std::atomic<bool> pending{false};
 };

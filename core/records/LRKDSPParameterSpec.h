@@ -13,9 +13,9 @@ struct LRKDSPParameterSpec
     float minValue = 0.0f;
     float maxValue = 1.0f;
     float defaultValue = 0.0f;
-    LRKParameterStep stepFine;     // mode 0, also the rounding of the core and the engine
-    LRKParameterStep stepCoarse;   // mode 2
-    LRKParameterStep stepStandard; // mode 1
+    LRKParameterStep stepFine;           // mode 0, also the rounding of the core and the engine
+    LRKParameterStep stepCoarse;         // mode 2
+    LRKParameterStep stepStandard;       // mode 1
     uint8_t significantDigits = 0;       // steps grow to keep three significant digits
     uint8_t coarseSignificantDigits = 0; // the same growth in modes 1 and 2 only
     uint8_t finerBelowTen = 0;           // ten times finer below |10|, except in mode 2
@@ -28,5 +28,4 @@ struct LRKDSPParameterSpec
     uint8_t reserved1[5] = {};
 };
 
-static_assert(sizeof(void*) != 8 || sizeof(LRKDSPParameterSpec) == 64,
-              "range records are 64 bytes on 64-bit targets");
+static_assert(sizeof(void*) != 8 || sizeof(LRKDSPParameterSpec) == 64, "range records are 64 bytes on 64-bit targets");

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/LRKChecked.h"
 #include "core/records/QRBSpecColour.h"
 #include "core/records/QRBSpecRect.h"
+#include "dsp/LRKChecked.h"
 
 #include <cstdint>
 #include <map>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/records/LRKParameterStep.h"
-#include "dsp/LRKChecked.h"
 #include "core/records/QRBSpecColour.h"
 #include "core/records/QRBSpecRect.h"
+#include "dsp/LRKChecked.h"
 
 #include <cstdint>
 #include <map>

@@ -16,10 +16,8 @@ struct QRBSpecColour
     // which differs in the last bit for about half of the byte values).
     constexpr explicit QRBSpecColour(uint32_t argb)
         : red(static_cast<float>((argb >> 16) & 0xffu) / 255.0f),
-          green(static_cast<float>((argb >> 8) & 0xffu) / 255.0f),
-          blue(static_cast<float>(argb & 0xffu) / 255.0f)
-    {
-    }
+          green(static_cast<float>((argb >> 8) & 0xffu) / 255.0f), blue(static_cast<float>(argb & 0xffu) / 255.0f)
+    {}
 
     friend constexpr bool operator==(const QRBSpecColour&, const QRBSpecColour&) = default;
 };

@@ -14,8 +14,7 @@ struct QRBSpecRect
 
     constexpr QRBSpecRect(float xIn, float yIn, float widthIn, float heightIn)
         : x(xIn), y(yIn), width(widthIn), height(heightIn)
-    {
-    }
+    {}
 
     // Integer form used by initialisers; exact for every value a table holds.
     static constexpr QRBSpecRect fromIntegers(int32_t xIn, int32_t yIn, int32_t widthIn, int32_t heightIn)

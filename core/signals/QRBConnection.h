@@ -26,15 +26,12 @@ class Connection final : public ConnectionBase
 public:
     using LinkType = Link<Function>;
 
-    Connection (LinkType** ringHolderIn, LinkType* linkIn) noexcept
-        : ringHolder (ringHolderIn), link (linkIn)
-    {
-    }
+    Connection(LinkType** ringHolderIn, LinkType* linkIn) noexcept : ringHolder(ringHolderIn), link(linkIn) {}
 
     ~Connection() override { disconnect(); }
 
-    Connection (const Connection&) = delete;
-    Connection& operator= (const Connection&) = delete;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
     // Harmless when repeated: the second call finds the holder cleared.
     void disconnect() override
@@ -72,7 +69,7 @@ class Connection
 {
 public:
     Connection() = default;
-    explicit Connection (std::weak_ptr<Lib::ConnectionBase> c) noexcept : connection (std::move (c)) {}
+    explicit Connection(std::weak_ptr<Lib::ConnectionBase> c) noexcept : connection(std::move(c)) {}
 
     void disconnect()
     {

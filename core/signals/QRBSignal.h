@@ -20,7 +20,7 @@ namespace QRBSignals
 template <std::size_t N>
 struct ArgPlaceholder
 {
-    static_assert (N >= 1, "signal arguments are counted from 1");
+    static_assert(N >= 1, "signal arguments are counted from 1");
 };
 
 namespace Lib
@@ -28,8 +28,7 @@ namespace Lib
 
 template <typename Result>
 struct CollectorDefault
-{
-};
+{};
 
 template <typename Collector, typename Signature>
 struct CollectorInvocation;
@@ -39,25 +38,23 @@ class ProtoSignal;
 
 template <typename T>
 struct IsPlaceholder : std::false_type
-{
-};
+{};
 
 template <std::size_t N>
 struct IsPlaceholder<ArgPlaceholder<N>> : std::true_type
-{
-};
+{};
 
 template <typename T>
 struct MemberTraits;
 
 template <typename R, typename C, typename... P>
-struct MemberTraits<R (C::*) (P...)>
+struct MemberTraits<R (C::*)(P...)>
 {
     static constexpr std::size_t arity = sizeof...(P);
 };
 
 template <typename R, typename C, typename... P>
-struct MemberTraits<R (C::*) (P...) const>
+struct MemberTraits<R (C::*)(P...) const>
 {
     static constexpr std::size_t arity = sizeof...(P);
 };
@@ -72,66 +69,66 @@ struct BoundMember
     std::tuple<Bound...> bound;
 
     template <typename... Args>
-    void operator() (Args&&... args) const
+    void operator()(Args&&... args) const
     {
         constexpr std::size_t boundCount = sizeof...(Bound);
         constexpr std::size_t arity = MemberTraits<Member>::arity;
-        static_assert (boundCount <= arity, "more bound values than the member takes");
-        static_assert (arity - boundCount <= sizeof...(Args), "the member takes more arguments than the signal gives");
+        static_assert(boundCount <= arity, "more bound values than the member takes");
+        static_assert(arity - boundCount <= sizeof...(Args), "the member takes more arguments than the signal gives");
 
-        auto signalArgs = std::forward_as_tuple (args...);
-        call (signalArgs, std::make_index_sequence<boundCount>(), std::make_index_sequence<arity - boundCount>());
+        auto signalArgs = std::forward_as_tuple(args...);
+        call(signalArgs, std::make_index_sequence<boundCount>(), std::make_index_sequence<arity - boundCount>());
     }
 
 private:
     template <typename Tuple, std::size_t... B, std::size_t... F>
-    void call (Tuple& signalArgs, std::index_sequence<B...>, std::index_sequence<F...>) const
+    void call(Tuple& signalArgs, std::index_sequence<B...>, std::index_sequence<F...>) const
     {
-        std::invoke (member, receiver, pick (std::get<B> (bound), signalArgs)..., std::get<F> (signalArgs)...);
+        std::invoke(member, receiver, pick(std::get<B>(bound), signalArgs)..., std::get<F>(signalArgs)...);
     }
 
     template <typename Value, typename Tuple>
-    static const Value& pick (const Value& value, Tuple&) noexcept
+    static const Value& pick(const Value& value, Tuple&) noexcept
     {
         return value;
     }
 
     template <std::size_t N, typename Tuple>
-    static auto& pick (const ArgPlaceholder<N>&, Tuple& signalArgs) noexcept
+    static auto& pick(const ArgPlaceholder<N>&, Tuple& signalArgs) noexcept
     {
-        static_assert (N <= std::tuple_size_v<Tuple>, "placeholder beyond the signal's arguments");
-        return std::get<N - 1> (signalArgs);
+        static_assert(N <= std::tuple_size_v<Tuple>, "placeholder beyond the signal's arguments");
+        return std::get<N - 1>(signalArgs);
     }
 };
 
 template <typename... Args>
-struct CollectorInvocation<CollectorDefault<void>, void (Args...)>
+struct CollectorInvocation<CollectorDefault<void>, void(Args...)>
 {
     // Results are never collected; arguments taken by value are copied afresh for each call.
     template <typename Function>
-    static void invoke (const Function& function, const Args&... args)
+    static void invoke(const Function& function, const Args&... args)
     {
-        function (args...);
+        function(args...);
     }
 };
 
 template <typename... Args, typename Collector>
-class ProtoSignal<void (Args...), Collector>
+class ProtoSignal<void(Args...), Collector>
 {
 public:
-    using Function = std::function<void (Args...)>;
+    using Function = std::function<void(Args...)>;
     using LinkType = Link<Function>;
 
     ProtoSignal() = default;
 
-    explicit ProtoSignal (Function initial)
+    explicit ProtoSignal(Function initial)
     {
         if (initial)
-            ensureRing (std::move (initial));
+            ensureRing(std::move(initial));
     }
 
-    ProtoSignal (const ProtoSignal&) = delete;
-    ProtoSignal& operator= (const ProtoSignal&) = delete;
+    ProtoSignal(const ProtoSignal&) = delete;
+    ProtoSignal& operator=(const ProtoSignal&) = delete;
 
     ~ProtoSignal()
     {
@@ -139,9 +136,9 @@ public:
             return;
 
         // Destroying a signal from one of its own receivers is not supported.
-        assert (ring->referenceCount == 2 && "signal destroyed during its own emission");
+        assert(ring->referenceCount == 2 && "signal destroyed during its own emission");
 
-        while (ring->next != ring && ! ring->next->cut)
+        while (ring->next != ring && !ring->next->cut)
             ring->next->unlink();
 
         // The head's two references go together.
@@ -154,14 +151,14 @@ public:
 protected:
     // Creates the head link on first use: it carries the initial function (or none) and two
     // references, and stays until the signal dies.
-    LinkType* ensureRing (Function initial = {})
+    LinkType* ensureRing(Function initial = {})
     {
         if (ring == nullptr)
-            ring = new LinkType (std::move (initial), 2);
+            ring = new LinkType(std::move(initial), 2);
         return ring;
     }
 
-    void emitToRing (const Args&... args) const
+    void emitToRing(const Args&... args) const
     {
         LinkType* head = ring;
         if (head == nullptr)
@@ -172,7 +169,7 @@ protected:
         do
         {
             if (link->isCallable())
-                CollectorInvocation<Collector, void (Args...)>::invoke (link->function, args...);
+                CollectorInvocation<Collector, void(Args...)>::invoke(link->function, args...);
 
             LinkType* next = link->next;
             next->addReference();
@@ -198,10 +195,10 @@ template <typename Signature, typename Collector = Lib::CollectorDefault<void>>
 class Signal;
 
 template <typename... Args, typename Collector>
-class Signal<void (Args...), Collector> final : public Lib::ProtoSignal<void (Args...), Collector>,
-                                                public Lib::CollectorInvocation<Collector, void (Args...)>
+class Signal<void(Args...), Collector> final : public Lib::ProtoSignal<void(Args...), Collector>,
+                                               public Lib::CollectorInvocation<Collector, void(Args...)>
 {
-    using Base = Lib::ProtoSignal<void (Args...), Collector>;
+    using Base = Lib::ProtoSignal<void(Args...), Collector>;
 
 public:
     using Function = typename Base::Function;
@@ -210,7 +207,7 @@ public:
     Signal() = default;
 
     // The initial function has no connection and is called first at every emission.
-    explicit Signal (Function initial) : Base (std::move (initial)) {}
+    explicit Signal(Function initial) : Base(std::move(initial)) {}
 
     virtual ~Signal()
     {
@@ -223,23 +220,24 @@ public:
     // Connects receiver->member with optional bound values (ArgPlaceholder<N> among them passes
     // signal argument N). Allocates the link, the connection and its control block.
     template <typename Receiver, typename Member, typename... Bound>
-    Connection connect (Receiver* receiver, Member member, Bound&&... bound)
+    Connection connect(Receiver* receiver, Member member, Bound&&... bound)
     {
-        static_assert (std::is_base_of_v<Trackable, Receiver>, "receivers derive from QRBSignals::Trackable");
-        static_assert (std::is_member_function_pointer_v<Member>);
+        static_assert(std::is_base_of_v<Trackable, Receiver>, "receivers derive from QRBSignals::Trackable");
+        static_assert(std::is_member_function_pointer_v<Member>);
 
-        Lib::BoundMember<Receiver, Member, std::decay_t<Bound>...> call { receiver, member, { std::forward<Bound> (bound)... } };
-        return connectFunction (*receiver, Function (std::move (call)));
+        Lib::BoundMember<Receiver, Member, std::decay_t<Bound>...> call{
+            receiver, member, {std::forward<Bound>(bound)...}};
+        return connectFunction(*receiver, Function(std::move(call)));
     }
 
     // Connects any callable whose lifetime is that of `owner`.
     template <typename Callable>
-    Connection connect (Trackable& owner, Callable&& callable)
+    Connection connect(Trackable& owner, Callable&& callable)
     {
-        return connectFunction (owner, Function (std::forward<Callable> (callable)));
+        return connectFunction(owner, Function(std::forward<Callable>(callable)));
     }
 
-    void emit (Args... args) const { this->emitToRing (args...); }
+    void emit(Args... args) const { this->emitToRing(args...); }
 
     // Cut connections stay in the list until the next connect prunes them.
     std::size_t connectionCount() const noexcept
@@ -251,20 +249,20 @@ public:
     }
 
 private:
-    Connection connectFunction (Trackable& owner, Function function)
+    Connection connectFunction(Trackable& owner, Function function)
     {
         LinkType* head = this->ensureRing();
-        auto* link = new LinkType (std::move (function));
-        link->insertBefore (head);
+        auto* link = new LinkType(std::move(function));
+        link->insertBefore(head);
 
         // A control block of its own, so a receiver's weak reference never keeps the
         // connection's storage alive.
-        std::shared_ptr<Lib::ConnectionBase> connection (new Lib::Connection<Function> (&this->ring, link));
-        owner.track (connection);
+        std::shared_ptr<Lib::ConnectionBase> connection(new Lib::Connection<Function>(&this->ring, link));
+        owner.track(connection);
 
-        std::erase_if (connections, [] (const auto& c) { return ! c->isConnected(); });
-        connections.push_back (connection);
-        return Connection (connection);
+        std::erase_if(connections, [](const auto& c) { return !c->isConnected(); });
+        connections.push_back(connection);
+        return Connection(connection);
     }
 
     std::vector<std::shared_ptr<Lib::ConnectionBase>> connections;

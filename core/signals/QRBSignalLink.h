@@ -22,15 +22,12 @@ struct Link
     int referenceCount = 1; // plain int: a signal is used by one thread at a time
     bool cut = false;
 
-    explicit Link (Function f, int initialReferences = 1)
-        : function (std::move (f)), referenceCount (initialReferences)
-    {
-    }
+    explicit Link(Function f, int initialReferences = 1) : function(std::move(f)), referenceCount(initialReferences) {}
 
-    Link (const Link&) = delete;
-    Link& operator= (const Link&) = delete;
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
 
-    bool isCallable() const noexcept { return ! cut && static_cast<bool> (function); }
+    bool isCallable() const noexcept { return !cut && static_cast<bool>(function); }
 
     void addReference() noexcept { ++referenceCount; }
 
@@ -45,7 +42,7 @@ struct Link
     }
 
     // Inserts this link just before `head`, i.e. last in calling order.
-    void insertBefore (Link* head) noexcept
+    void insertBefore(Link* head) noexcept
     {
         next = head;
         previous = head->previous;

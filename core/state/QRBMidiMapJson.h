@@ -6,10 +6,10 @@
 
 // The stored form of the MIDI-learn map: a compact JSON array of [[type, number], index] in
 // key order, e.g. [[[0,-1],13],[[1,7],17]]; an empty map is [].
-std::string midiMapToJson (const QRBMidiMap& map);
+std::string midiMapToJson(const QRBMidiMap& map);
 
 // Reads elements in order until the first that is not of that shape (the ones before it stay);
 // text that is not JSON gives an empty map. Entries with a type outside 0..2 or an index outside
 // 0..68 are dropped and reading goes on. A later element with the same key wins. Never throws
 // except for allocation failure.
-QRBMidiMap midiMapFromJson (const std::string& text);
+QRBMidiMap midiMapFromJson(const std::string& text);

@@ -6,70 +6,73 @@
 
 QRBPluginState::QRBPluginState()
 {
-    element.setAttribute ("LastPresetRecorded", juce::String());
-    element.setAttribute ("AdvancedPaneIsOpen", "0");
-    element.setAttribute ("InstantiationVersion", "3.11.0");
-    setParameterLockStates ({});
+    element.setAttribute("LastPresetRecorded", juce::String());
+    element.setAttribute("AdvancedPaneIsOpen", "0");
+    element.setAttribute("InstantiationVersion", "3.11.0");
+    setParameterLockStates({});
 }
 
 QRBPluginState::~QRBPluginState() = default;
 
-void QRBPluginState::setMidiMap (const QRBMidiMap& map)
+void QRBPluginState::setMidiMap(const QRBMidiMap& map)
 {
-    element.setAttribute ("MidiMap", juce::String::fromUTF8 (midiMapToJson (map).c_str()));
+    element.setAttribute("MidiMap", juce::String::fromUTF8(midiMapToJson(map).c_str()));
     midiMapCache = map;
     midiMapCacheValid = true;
 }
 
 QRBMidiMap QRBPluginState::getMidiMap()
 {
-    if (! midiMapCacheValid)
+    if (!midiMapCacheValid)
     {
-        midiMapCache = midiMapFromJson (element.getStringAttribute ("MidiMap").toStdString());
+        midiMapCache = midiMapFromJson(element.getStringAttribute("MidiMap").toStdString());
         midiMapCacheValid = true;
     }
     return midiMapCache;
 }
 
-void QRBPluginState::setAdvancedPaneIsOpen (bool open) { element.setAttribute ("AdvancedPaneIsOpen", open ? "1" : "0"); }
+void QRBPluginState::setAdvancedPaneIsOpen(bool open) { element.setAttribute("AdvancedPaneIsOpen", open ? "1" : "0"); }
 
-bool QRBPluginState::getAdvancedPaneIsOpen() const { return element.getStringAttribute ("AdvancedPaneIsOpen") == "1"; }
+bool QRBPluginState::getAdvancedPaneIsOpen() const { return element.getStringAttribute("AdvancedPaneIsOpen") == "1"; }
 
-void QRBPluginState::setLastPresetRecorded (const juce::String& uuid) { element.setAttribute ("LastPresetRecorded", uuid); }
+void QRBPluginState::setLastPresetRecorded(const juce::String& uuid)
+{
+    element.setAttribute("LastPresetRecorded", uuid);
+}
 
-juce::String QRBPluginState::getLastPresetRecorded() const { return element.getStringAttribute ("LastPresetRecorded"); }
+juce::String QRBPluginState::getLastPresetRecorded() const { return element.getStringAttribute("LastPresetRecorded"); }
 
-void QRBPluginState::setParameterLockStates (const std::array<bool, parameterCount>& locks)
+void QRBPluginState::setParameterLockStates(const std::array<bool, parameterCount>& locks)
 {
     // nlohmann's object keeps its keys in string order: "0", "1", "10", ...
     auto object = nlohmann::json::object();
     for (int i = 0; i < parameterCount; ++i)
-        object[std::to_string (i)] = locks[static_cast<std::size_t> (i)];
-    element.setAttribute ("ParameterLockStates", juce::String::fromUTF8 (object.dump().c_str()));
+        object[std::to_string(i)] = locks[static_cast<std::size_t>(i)];
+    element.setAttribute("ParameterLockStates", juce::String::fromUTF8(object.dump().c_str()));
 }
 
 std::array<bool, QRBPluginState::parameterCount> QRBPluginState::getParameterLockStates() const
 {
-    std::array<bool, parameterCount> locks {};
-    const auto text = element.getStringAttribute ("ParameterLockStates").toStdString();
+    std::array<bool, parameterCount> locks{};
+    const auto text = element.getStringAttribute("ParameterLockStates").toStdString();
     if (text.empty())
         return locks;
 
-    const auto document = nlohmann::json::parse (text, nullptr, false);
-    if (document.is_discarded() || ! document.is_object())
+    const auto document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object())
         return locks;
 
     for (int i = 0; i < parameterCount; ++i)
     {
-        const auto member = document.find (std::to_string (i));
-        if (member == document.end() || ! member->is_boolean())
+        const auto member = document.find(std::to_string(i));
+        if (member == document.end() || !member->is_boolean())
             break;
-        locks[static_cast<std::size_t> (i)] = member->get<bool>();
+        locks[static_cast<std::size_t>(i)] = member->get<bool>();
     }
     return locks;
 }
 
-void QRBPluginState::loadFrom (const juce::XmlElement& loaded)
+void QRBPluginState::loadFrom(const juce::XmlElement& loaded)
 {
     midiMapCache.clear();
     midiMapCacheValid = false;
@@ -78,11 +81,11 @@ void QRBPluginState::loadFrom (const juce::XmlElement& loaded)
     {
         element.removeAllAttributes();
         element.deleteAllChildElements();
-        element.setTagName (loaded.getTagName());
+        element.setTagName(loaded.getTagName());
         for (int i = 0; i < loaded.getNumAttributes(); ++i)
-            element.setAttribute (loaded.getAttributeName (i), loaded.getAttributeValue (i));
+            element.setAttribute(loaded.getAttributeName(i), loaded.getAttributeValue(i));
         for (auto* child : loaded.getChildIterator())
-            element.addChildElement (new juce::XmlElement (*child));
+            element.addChildElement(new juce::XmlElement(*child));
     }
 
     changed.emit();

@@ -21,34 +21,34 @@ public:
     QRBPluginState();
     ~QRBPluginState() override;
 
-    QRBPluginState (const QRBPluginState&) = delete;
-    QRBPluginState& operator= (const QRBPluginState&) = delete;
+    QRBPluginState(const QRBPluginState&) = delete;
+    QRBPluginState& operator=(const QRBPluginState&) = delete;
 
     // Emitted after a loaded state replaced this one.
     QRBSignals::Signal<void()> changed;
 
     // Writes "MidiMap" and keeps the map as the cache. Emits nothing.
-    void setMidiMap (const QRBMidiMap& map);
+    void setMidiMap(const QRBMidiMap& map);
     // The cache, else "MidiMap" as read by midiMapFromJson.
     QRBMidiMap getMidiMap();
 
-    void setAdvancedPaneIsOpen (bool open);
+    void setAdvancedPaneIsOpen(bool open);
     bool getAdvancedPaneIsOpen() const;
-    void setLastPresetRecorded (const juce::String& uuid);
+    void setLastPresetRecorded(const juce::String& uuid);
     juce::String getLastPresetRecorded() const;
 
-    void setParameterLockStates (const std::array<bool, parameterCount>& locks);
+    void setParameterLockStates(const std::array<bool, parameterCount>& locks);
     // Flags up to the first missing or non-boolean member; all false for text that is not a
     // JSON object.
     std::array<bool, parameterCount> getParameterLockStates() const;
 
     // Takes over every attribute and child of a loaded element, in order, then emits changed.
-    void loadFrom (const juce::XmlElement& loaded);
+    void loadFrom(const juce::XmlElement& loaded);
 
     const juce::XmlElement& getElement() const noexcept { return element; }
 
 private:
-    juce::XmlElement element { "PluginState" };
+    juce::XmlElement element{"PluginState"};
     QRBMidiMap midiMapCache;
     bool midiMapCacheValid = false;
 };

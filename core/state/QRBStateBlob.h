@@ -11,7 +11,7 @@ namespace QRBStateBlob
 inline constexpr juce::uint32 magic = 0x21324356; // "VC2!" read little-endian
 
 // Replaces the block's contents.
-void write (const juce::XmlElement& root, juce::MemoryBlock& destination);
+void write(const juce::XmlElement& root, juce::MemoryBlock& destination);
 
 struct TextAttribute
 {
@@ -21,11 +21,11 @@ struct TextAttribute
 
 // The same bytes as write() of a root element with these attributes (in order) and one child,
 // without building the root. The names must be valid XML names.
-void writeTexts (const char* rootTag, const TextAttribute* attributes, std::size_t count, const juce::XmlElement& child,
-                 juce::MemoryBlock& destination);
+void writeTexts(const char* rootTag, const TextAttribute* attributes, std::size_t count, const juce::XmlElement& child,
+                juce::MemoryBlock& destination);
 
 // The parsed XML, or null for a blob that is too short, has another magic, a length that is not
 // positive as a signed 32-bit value, text that is not XML, or a document type declaration
 // (JUCE's parser expands entities without bound). A length beyond the data reads what is there.
-std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
+std::unique_ptr<juce::XmlElement> read(const void* data, int sizeInBytes);
 } // namespace QRBStateBlob

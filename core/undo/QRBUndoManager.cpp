@@ -7,10 +7,7 @@ namespace
 constexpr std::size_t reservedSteps = 1000; // room only; the history grows past it
 }
 
-QRBUndoManager::QRBUndoManager()
-{
-    history.reserve (reservedSteps);
-}
+QRBUndoManager::QRBUndoManager() { history.reserve(reservedSteps); }
 
 QRBUndoManager::~QRBUndoManager()
 {
@@ -23,41 +20,32 @@ QRBUndoManager::~QRBUndoManager()
 std::int64_t QRBUndoManager::currentTimeMs()
 {
     using namespace std::chrono;
-    return duration_cast<milliseconds> (system_clock::now().time_since_epoch()).count();
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-bool QRBUndoManager::canUndo() const noexcept
-{
-    return ! history.empty() && position > 0;
-}
+bool QRBUndoManager::canUndo() const noexcept { return !history.empty() && position > 0; }
 
-bool QRBUndoManager::canRedo() const noexcept
-{
-    return ! history.empty() && position < history.size();
-}
+bool QRBUndoManager::canRedo() const noexcept { return !history.empty() && position < history.size(); }
 
-void QRBUndoManager::sendUndoRedoState()
-{
-    undoStateChanged.emit (canUndo(), canRedo());
-}
+void QRBUndoManager::sendUndoRedoState() { undoStateChanged.emit(canUndo(), canRedo()); }
 
-bool QRBUndoManager::push (std::unique_ptr<QRBUndoableAction> action)
+bool QRBUndoManager::push(std::unique_ptr<QRBUndoableAction> action)
 {
-    std::shared_ptr<QRBUndoableAction> shared (std::move (action));
+    std::shared_ptr<QRBUndoableAction> shared(std::move(action));
 
-    if (! history.empty() && position < history.size())
-        history.erase (history.begin() + position, history.end());
+    if (!history.empty() && position < history.size())
+        history.erase(history.begin() + position, history.end());
 
     if (history.empty() || newSetFlag)
     {
         auto set = std::make_shared<QRBActionSet>();
         set->timeStampMs = currentTimeMs();
-        history.push_back (std::move (set));
+        history.push_back(std::move(set));
     }
 
     newSetFlag = false;
-    history.back()->actions.push_back (std::move (shared));
-    position = static_cast<std::uint32_t> (history.size());
+    history.back()->actions.push_back(std::move(shared));
+    position = static_cast<std::uint32_t>(history.size());
     sendUndoRedoState();
     return true;
 }
@@ -72,7 +60,7 @@ void QRBUndoManager::undo()
     bool allDone = true;
     for (auto it = step->actions.rbegin(); it != step->actions.rend(); ++it)
     {
-        if (! (*it)->undo())
+        if (!(*it)->undo())
         {
             allDone = false;
             break;
@@ -95,7 +83,7 @@ void QRBUndoManager::redo()
     bool allDone = true;
     for (auto& action : step->actions)
     {
-        if (! action->perform())
+        if (!action->perform())
         {
             allDone = false;
             break;

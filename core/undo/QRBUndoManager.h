@@ -15,12 +15,12 @@ public:
     QRBUndoManager();
     virtual ~QRBUndoManager();
 
-    QRBUndoManager (const QRBUndoManager&) = delete;
-    QRBUndoManager& operator= (const QRBUndoManager&) = delete;
+    QRBUndoManager(const QRBUndoManager&) = delete;
+    QRBUndoManager& operator=(const QRBUndoManager&) = delete;
 
     // Adds an action to the last step, or to a new step when the new-set flag is set or the
     // history is empty; drops the redo tail first. Always true.
-    bool push (std::unique_ptr<QRBUndoableAction> action);
+    bool push(std::unique_ptr<QRBUndoableAction> action);
 
     void undo();
     void redo();
@@ -32,14 +32,14 @@ public:
     void sendUndoRedoState();
 
     // (can undo, can redo)
-    QRBSignals::Signal<void (bool, bool)> undoStateChanged;
+    QRBSignals::Signal<void(bool, bool)> undoStateChanged;
 
     const std::vector<std::shared_ptr<QRBActionSet>>& getHistory() const noexcept { return history; }
     std::uint32_t getPosition() const noexcept { return position; }
-    std::int64_t getTimeStampMs (std::size_t step) const { return history.at (step)->timeStampMs; }
+    std::int64_t getTimeStampMs(std::size_t step) const { return history.at(step)->timeStampMs; }
 
     bool getNewSetFlag() const noexcept { return newSetFlag; }
-    void setNewSetFlag (bool startNewStep) noexcept { newSetFlag = startNewStep; }
+    void setNewSetFlag(bool startNewStep) noexcept { newSetFlag = startNewStep; }
 
     // Wall-clock time as the steps record it (seconds x 1000 + milliseconds).
     static std::int64_t currentTimeMs();

@@ -22,7 +22,8 @@ inline bool anyParameterChanged(std::span<const uint32_t> indices, const std::ve
     return false;
 }
 
-inline bool anyParameterChanged(std::initializer_list<uint32_t> indices, const std::vector<LRKDSPParameterState>& states)
+inline bool anyParameterChanged(std::initializer_list<uint32_t> indices,
+                                const std::vector<LRKDSPParameterState>& states)
 {
     return anyParameterChanged(std::span<const uint32_t>(indices.begin(), indices.size()), states);
 }

@@ -6,45 +6,21 @@
 #include <utility>
 
 LRKConvolutionPartition::Workspace::Workspace(uint32_t n)
-    : forward(std::make_shared<vLRK_FFT::Fwd_CtoC<float>>(n)),
-      inverse(std::make_shared<vLRK_FFT::Inv_CtoR<float>>(n)),
-      transformRe(n),
-      transformIm(n),
-      spectrumRe(n),
-      spectrumIm(n),
-      productRe(n / 2 + 1),
-      productIm(n / 2 + 1),
+    : forward(std::make_shared<vLRK_FFT::Fwd_CtoC<float>>(n)), inverse(std::make_shared<vLRK_FFT::Inv_CtoR<float>>(n)),
+      transformRe(n), transformIm(n), spectrumRe(n), spectrumIm(n), productRe(n / 2 + 1), productIm(n / 2 + 1),
       inverseOut(n)
-{
-}
+{}
 
 LRKConvolutionPartition::LRKConvolutionPartition(uint32_t n)
-    : shared(0),
-      fftSize(n),
-      segmentLength(n / 2),
-      numBins(n / 2 + 1),
-      tail(n / 2),
-      inputRe(n / 2 + 1),
-      inputIm(n / 2 + 1),
-      impulseRe(n / 2 + 1),
-      impulseIm(n / 2 + 1),
-      workspace(std::make_shared<Workspace>(n))
-{
-}
+    : shared(0), fftSize(n), segmentLength(n / 2), numBins(n / 2 + 1), tail(n / 2), inputRe(n / 2 + 1),
+      inputIm(n / 2 + 1), impulseRe(n / 2 + 1), impulseIm(n / 2 + 1), workspace(std::make_shared<Workspace>(n))
+{}
 
 LRKConvolutionPartition::LRKConvolutionPartition(LRKConvolutionPartition& planOwner)
-    : shared(1),
-      fftSize(planOwner.fftSize),
-      segmentLength(planOwner.segmentLength),
-      numBins(planOwner.numBins),
-      tail(planOwner.segmentLength),
-      inputRe(planOwner.numBins),
-      inputIm(planOwner.numBins),
-      impulseRe(planOwner.numBins),
-      impulseIm(planOwner.numBins),
-      workspace(planOwner.workspace)
-{
-}
+    : shared(1), fftSize(planOwner.fftSize), segmentLength(planOwner.segmentLength), numBins(planOwner.numBins),
+      tail(planOwner.segmentLength), inputRe(planOwner.numBins), inputIm(planOwner.numBins),
+      impulseRe(planOwner.numBins), impulseIm(planOwner.numBins), workspace(planOwner.workspace)
+{}
 
 LRKConvolutionPartition::~LRKConvolutionPartition() = default;
 
@@ -56,7 +32,8 @@ void LRKConvolutionPartition::transformBlock(const float* x, uint32_t n)
         std::memmove(w.transformRe.data, x, std::size_t(n) * sizeof(float));
     if (n < segmentLength)
         vLRK::activeSIMD->zeroF32(w.transformRe.data + n, segmentLength - n);
-    vLRK_FFT::forwardComplexF32(*w.forward, w.transformRe.data, w.transformIm.data, w.spectrumRe.data, w.spectrumIm.data);
+    vLRK_FFT::forwardComplexF32(*w.forward, w.transformRe.data, w.transformIm.data, w.spectrumRe.data,
+                                w.spectrumIm.data);
 }
 
 void LRKConvolutionPartition::feedInput(const float* taps, uint32_t n)
@@ -75,9 +52,9 @@ void LRKConvolutionPartition::process(const float* x, float* y, uint32_t n)
     std::memcpy(inputRe.data, w.spectrumRe.data, std::size_t(numBins) * sizeof(float));
     std::memcpy(inputIm.data, w.spectrumIm.data, std::size_t(numBins) * sizeof(float));
 
-    const LRKSplitComplex<float> a { inputRe.data, inputIm.data };
-    const LRKSplitComplex<float> h { impulseRe.data, impulseIm.data };
-    const LRKSplitComplex<float> p { w.productRe.data, w.productIm.data };
+    const LRKSplitComplex<float> a{inputRe.data, inputIm.data};
+    const LRKSplitComplex<float> h{impulseRe.data, impulseIm.data};
+    const LRKSplitComplex<float> p{w.productRe.data, w.productIm.data};
     vLRK::activeSIMD->complexMultiplyF32(&a, &h, &p, numBins);
     overlapAdd(y, n);
 }

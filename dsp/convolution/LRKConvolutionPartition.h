@@ -62,8 +62,8 @@ public:
 
     // The transformed impulse segment, getNumBins() values in each array. Callers may rescale it
     // (set-up threads, while no audio runs through the convolver).
-    LRKSplitComplex<float> getImpulseSpectrum() { return { impulseRe.data, impulseIm.data }; }
-    LRKSplitComplex<float> getInputSpectrum() { return { inputRe.data, inputIm.data }; }
+    LRKSplitComplex<float> getImpulseSpectrum() { return {impulseRe.data, impulseIm.data}; }
+    LRKSplitComplex<float> getInputSpectrum() { return {inputRe.data, inputIm.data}; }
 
 private:
     // Plans and work arrays of one FFT size, shared by an owner and its sharing partitions.

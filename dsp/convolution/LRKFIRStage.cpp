@@ -6,20 +6,13 @@
 #include <cstring>
 
 LRKFIRStage::LRKFIRStage(uint32_t numChannels, uint32_t maxBlockSize, uint32_t tapCount)
-    : kernel(tapCount),
-      channels(numChannels),
-      blockSize(maxBlockSize),
-      history(numChannels, maxBlockSize + tapCount),
+    : kernel(tapCount), channels(numChannels), blockSize(maxBlockSize), history(numChannels, maxBlockSize + tapCount),
       spare(tapCount + maxBlockSize)
-{
-}
+{}
 
 LRKFIRStage::~LRKFIRStage() = default;
 
-void LRKFIRStage::clearHistory()
-{
-    history.clear(history.getNumFrames());
-}
+void LRKFIRStage::clearHistory() { history.clear(history.getNumFrames()); }
 
 void LRKFIRStage::appendToHistory(uint32_t channel, const float* samples, uint32_t n)
 {
@@ -84,7 +77,7 @@ void LRKFIRStage::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<flo
 {
     const uint32_t inChannels = input.getNumChannels();
     // Channels that are filtered: input channel c into output channel c.
-    const uint32_t filtered = std::min({ inChannels, output.getNumChannels(), channels });
+    const uint32_t filtered = std::min({inChannels, output.getNumChannels(), channels});
     // History channels that receive input (all of them from a one-channel input).
     const uint32_t fed = inChannels == 1 ? channels : std::min(inChannels, channels);
     for (uint32_t done = 0; done < n;)

@@ -246,7 +246,8 @@ void LRKVBConv<T>::processBackgroundPartitions()
 }
 
 template <typename T>
-void LRKVBConv<T>::processDirectBlock(LRKFIRStage& stage, const float* input, float* output, uint32_t channel, uint32_t n)
+void LRKVBConv<T>::processDirectBlock(LRKFIRStage& stage, const float* input, float* output, uint32_t channel,
+                                      uint32_t n)
 {
     stage.processChannel(input, output, channel, n);
 }

@@ -91,7 +91,7 @@ private:
 
     std::unique_ptr<Ring> inputRings[3];
     std::unique_ptr<Ring> outputRings[3];
-    std::atomic<bool> ready { false };
+    std::atomic<bool> ready{false};
     uint8_t threaded = 0;
     uint32_t partitionCount = 0;
     uint32_t loadedCount = 0;
@@ -101,12 +101,12 @@ private:
     std::unique_ptr<LRKSingleFunctionWorkThread> workThread;
     uint32_t threshold0 = 0, threshold1 = 0, threshold2 = 0;
     std::vector<std::unique_ptr<LRKConvolutionPartition>> partitions;
-    LRKArray<float> outputScratch;     // c: partitions 1 and 2
-    LRKArray<float> backgroundResult;  // 2c: partitions 4 and up, for the next group-2 block
-    LRKArray<float> partition3Output;  // 2c
-    LRKArray<float> group2Sum;         // 2c: partition 3 plus the background result
-    bool jobHandedOver = false;        // audio thread only
-    std::atomic<uint32_t> backgroundProgress { 0 };
+    LRKArray<float> outputScratch;    // c: partitions 1 and 2
+    LRKArray<float> backgroundResult; // 2c: partitions 4 and up, for the next group-2 block
+    LRKArray<float> partition3Output; // 2c
+    LRKArray<float> group2Sum;        // 2c: partition 3 plus the background result
+    bool jobHandedOver = false;       // audio thread only
+    std::atomic<uint32_t> backgroundProgress{0};
 };
 
 extern template class LRKVBConv<float>;

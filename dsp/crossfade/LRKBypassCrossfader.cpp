@@ -4,9 +4,7 @@
 
 LRKBypassCrossfader::LRKBypassCrossfader(uint32_t channelCount, uint32_t blockSize, uint32_t latencySamples,
                                          std::optional<double> sampleRateHz)
-    : channels(channelCount),
-      latency(latencySamples),
-      dry(channelCount, blockSize),
+    : channels(channelCount), latency(latencySamples), dry(channelCount, blockSize),
       crossfader(blockSize, sampleRateHz.value_or(44100.0))
 {
     crossfader.setRampTime(50.0f);

@@ -56,8 +56,9 @@ void LRKCrossfaded<Sample, State>::advance(uint32_t n)
 }
 
 template <typename Sample, typename State>
-void LRKCrossfaded<Sample, State>::crossfadeBuffers(const LRKAudioBuffer<Sample>& from, const LRKAudioBuffer<Sample>& to,
-                                                    LRKAudioBuffer<Sample>& out, uint32_t n)
+void LRKCrossfaded<Sample, State>::crossfadeBuffers(const LRKAudioBuffer<Sample>& from,
+                                                    const LRKAudioBuffer<Sample>& to, LRKAudioBuffer<Sample>& out,
+                                                    uint32_t n)
 {
     for (uint32_t c = 0; c < to.getNumChannels() && c < out.getNumChannels() && c < from.getNumChannels(); ++c)
         crossfade(from[c], to[c], out[c], n);

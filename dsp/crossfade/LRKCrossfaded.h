@@ -31,8 +31,8 @@ public:
     bool hasPendingChange() const { return changed != 0; }
 
 protected:
-    State current {};
-    State target {};
+    State current{};
+    State target{};
     uint8_t switching = 0;
     uint8_t changed = 0;
 };
@@ -81,7 +81,7 @@ private:
     int32_t mode = 0;
     LRKEasingFloat<Sample> ramp;
     LRKArray<Sample> work;
-    State next {};
+    State next{};
 };
 
 extern template class LRKCrossfaded<float, bool>;

@@ -9,8 +9,14 @@ namespace ops = LRKVectorOps;
 
 namespace
 {
-inline void gather(const float* table, const float* index, float* out, uint32_t n) { vLRK::gatherF32(table, index, out, n); }
-inline void gather(const double* table, const double* index, double* out, uint32_t n) { vLRK::gatherF64(table, index, out, n); }
+inline void gather(const float* table, const float* index, float* out, uint32_t n)
+{
+    vLRK::gatherF32(table, index, out, n);
+}
+inline void gather(const double* table, const double* index, double* out, uint32_t n)
+{
+    vLRK::gatherF64(table, index, out, n);
+}
 } // namespace
 
 template <typename T>

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 LRKSoftClipper::LRKSoftClipper(double lower, double upper, double stepSize_, double start)
-    : generator(std::make_unique<LRKFastRandom>()), value(start), lowerBound(lower), upperBound(upper), stepSize(stepSize_)
-{
-}
+    : generator(std::make_unique<LRKFastRandom>()), value(start), lowerBound(lower), upperBound(upper),
+      stepSize(stepSize_)
+{}
 
 void LRKSoftClipper::process(double* y, uint32_t n)
 {

@@ -233,7 +233,7 @@ void LRKEasingFloat<T>::computeBlock(uint32_t n)
             ops::fill(v + remaining, T(1), n - remaining);
             rampPosition = rampLength;
         }
-        const T coefficients[4] = { c3, c2, c1, c0 };
+        const T coefficients[4] = {c3, c2, c1, c0};
         ops::polynomial(v, coefficients, 4, v, n);
         clampBlock(v, n);
 
@@ -288,7 +288,7 @@ template <typename T>
 void LRKEasingFloat<T>::addOperation(int32_t code)
 {
     unaryCodes.push_back(code);
-    steps.push_back({ 0, int32_t(unaryCodes.size() - 1) });
+    steps.push_back({0, int32_t(unaryCodes.size() - 1)});
 }
 
 template <typename T>
@@ -296,8 +296,8 @@ void LRKEasingFloat<T>::addChild(int32_t kind, LRKEasingFloat* child)
 {
     if (child == nullptr || child == this)
         return;
-    children.push_back({ kind, child });
-    steps.push_back({ 1, int32_t(children.size() - 1) });
+    children.push_back({kind, child});
+    steps.push_back({1, int32_t(children.size() - 1)});
 }
 
 template <typename T>

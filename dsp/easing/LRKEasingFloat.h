@@ -124,8 +124,8 @@ public:
     void mix(const T* a, const T* b, T* dst, uint32_t n) const;      // dst = b + v (a - b)
     // dst = a sin(v pi/2) + b cos(v pi/2); work holds n samples; dst may be a or b.
     void equalPowerMix(T* work, const T* a, const T* b, T* dst, uint32_t n) const;
-    void equalPowerMixBuffers(T* work, const LRKAudioBuffer<T>& a, const LRKAudioBuffer<T>& b,
-                              LRKAudioBuffer<T>& dst, uint32_t n) const;
+    void equalPowerMixBuffers(T* work, const LRKAudioBuffer<T>& a, const LRKAudioBuffer<T>& b, LRKAudioBuffer<T>& dst,
+                              uint32_t n) const;
     // dst = a max(2v - 1, 0) + b max(1 - 2v, 0); per sample, a is left holding its weighted part.
     void bipolarMix(T* work, T* a, const T* b, T* dst, uint32_t n) const;
     // dstV = src v, dstRest = src (1 - v)

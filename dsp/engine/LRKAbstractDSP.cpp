@@ -9,26 +9,18 @@ constexpr uint32_t meterRingPositions = 46;
 } // namespace
 
 LRKAbstractDSP::LRKAbstractDSP(uint32_t blockSizeIn, double sampleRateHz, uint32_t inputs, uint32_t outputs,
-                               uint32_t auxiliaries, uint32_t divisorIn, uint32_t parameterCountIn,
-                               uint32_t meterCount, MappingFunction first,
-                               MappingFunction second)
-    : blockSize(blockSizeIn),
-      sampleRate(sampleRateHz),
-      inputChannels(inputs),
-      outputChannels(outputs),
-      auxiliaryChannels(auxiliaries),
-      divisor(divisorIn),
+                               uint32_t auxiliaries, uint32_t divisorIn, uint32_t parameterCountIn, uint32_t meterCount,
+                               MappingFunction first, MappingFunction second)
+    : blockSize(blockSizeIn), sampleRate(sampleRateHz), inputChannels(inputs), outputChannels(outputs),
+      auxiliaryChannels(auxiliaries), divisor(divisorIn),
       baseBlockSize(divisorIn == 0 ? blockSizeIn : blockSizeIn / divisorIn),
       baseSampleRate(divisorIn == 0 ? sampleRateHz : sampleRateHz / double(divisorIn)),
-      parameterCount(parameterCountIn),
-      firstMapping(std::move(first)),
-      secondMapping(std::move(second)),
-      parameterStates(parameterCountIn),
-      meterHub(std::make_shared<MeterMessaging>(meterCount, meterRingPositions)),
+      parameterCount(parameterCountIn), firstMapping(std::move(first)), secondMapping(std::move(second)),
+      parameterStates(parameterCountIn), meterHub(std::make_shared<MeterMessaging>(meterCount, meterRingPositions)),
       oversampled(divisorIn > 0 ? 1 : 0)
 {
     for (auto& state : parameterStates)
-        state = { 0.0f, 0.0f, 1, 0, 0 };
+        state = {0.0f, 0.0f, 1, 0, 0};
 }
 
 LRKAbstractDSP::~LRKAbstractDSP() = default;

@@ -41,7 +41,7 @@ public:
     {
         if (parameterTable != nullptr)
             for (uint32_t i = 0; i < parameterCount; ++i)
-                parameterStates[i] = { parameterTable[i].defaultValue, parameterTable[i].defaultValue, 1, 0, 0 };
+                parameterStates[i] = {parameterTable[i].defaultValue, parameterTable[i].defaultValue, 1, 0, 0};
     }
     virtual ~LRKAbstractDSP();
 

@@ -183,7 +183,8 @@ void LRKFAMEQ<F, D>::rebuildFilter()
     }
     else
     {
-        vLRK::clipF64(magnitudes.data, -magnitudeLimitDb, magnitudeLimitDb, designer->getMagnitudeWork().data, pointCount);
+        vLRK::clipF64(magnitudes.data, -magnitudeLimitDb, magnitudeLimitDb, designer->getMagnitudeWork().data,
+                      pointCount);
         designer->design(designedImpulse.data, true);
         vLRK::activeSIMD->multiplyInPlaceF64(window.data, designedImpulse.data, length);
         vLRK::convertF64toF32(designedImpulse.data, impulseFloat.data, length);

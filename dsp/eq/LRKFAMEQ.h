@@ -41,7 +41,8 @@ public:
 
     // length N: a power of two, 4 or more (std::invalid_argument otherwise). windowParameter
     // scales the Kaiser beta (beta = w x 61440 / N). The filter starts as a unit impulse.
-    void setup(uint32_t blockSize, double sampleRateHz, uint32_t channels, uint32_t length, bool linearPhase, double windowParameter) override;
+    void setup(uint32_t blockSize, double sampleRateHz, uint32_t channels, uint32_t length, bool linearPhase,
+               double windowParameter) override;
     // Ends a running crossfade, takes any pending response at once and clears the history.
     void reset() override;
     // Crossfade length for later changes; 0 switches at once.

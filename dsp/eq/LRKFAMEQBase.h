@@ -11,7 +11,8 @@ class LRKFAMEQBase
 {
 public:
     // Allocates: set-up thread. blockSize frames per call at most (longer calls are cut).
-    virtual void setup(uint32_t blockSize, double sampleRateHz, uint32_t channels, uint32_t length, bool linearPhase, double windowParameter) = 0;
+    virtual void setup(uint32_t blockSize, double sampleRateHz, uint32_t channels, uint32_t length, bool linearPhase,
+                       double windowParameter) = 0;
     virtual ~LRKFAMEQBase() = default;
     virtual void reset() = 0;
     virtual void setCrossfadeTime(double timeMs) = 0;

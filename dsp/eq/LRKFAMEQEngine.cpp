@@ -13,27 +13,13 @@ constexpr uint32_t B = LRKFAMEQEngine::partitionSize;
 } // namespace
 
 LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
-    : channels(numChannels),
-      taps(tapCount),
-      partitions(std::max(1u, (tapCount + B - 1) / B)),
-      direct(numChannels, B, 2 * B),
-      partitionRe(partitions * B),
-      partitionIm(partitions * B),
-      inputRing(numChannels, fftSize, false),
-      outputRing(numChannels, fftSize, false),
-      accumulatorRe(numChannels * B),
-      accumulatorIm(numChannels * B),
-      headRe(numChannels * B),
-      headIm(numChannels * B),
-      tailRest(numChannels * B),
-      tailHead(numChannels * B),
-      outputBlock(numChannels * fftSize),
-      fftWork(fftSize),
-      inverseWork(fftSize),
-      newest(2, B),
-      forwardPlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)),
-      inversePlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)),
-      channelPointers(numChannels, nullptr)
+    : channels(numChannels), taps(tapCount), partitions(std::max(1u, (tapCount + B - 1) / B)),
+      direct(numChannels, B, 2 * B), partitionRe(partitions * B), partitionIm(partitions * B),
+      inputRing(numChannels, fftSize, false), outputRing(numChannels, fftSize, false), accumulatorRe(numChannels * B),
+      accumulatorIm(numChannels * B), headRe(numChannels * B), headIm(numChannels * B), tailRest(numChannels * B),
+      tailHead(numChannels * B), outputBlock(numChannels * fftSize), fftWork(fftSize), inverseWork(fftSize),
+      newest(2, B), forwardPlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)),
+      inversePlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)), channelPointers(numChannels, nullptr)
 {
     delayLines.reserve(channels);
     for (uint32_t c = 0; c < channels; ++c)
@@ -85,7 +71,7 @@ void LRKFAMEQEngine::reset()
 
 void LRKFAMEQEngine::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t n)
 {
-    const uint32_t used = std::min({ channels, input.getNumChannels(), output.getNumChannels() });
+    const uint32_t used = std::min({channels, input.getNumChannels(), output.getNumChannels()});
     if (passThrough != 0)
     {
         for (uint32_t c = 0; c < used; ++c)
@@ -133,7 +119,8 @@ void LRKFAMEQEngine::accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32
     }
 }
 
-void LRKFAMEQEngine::inverseWithTail(LRKArray<float>& re, LRKArray<float>& im, LRKArray<float>& tail, uint32_t c, float* out, bool keepFirstHalf)
+void LRKFAMEQEngine::inverseWithTail(LRKArray<float>& re, LRKArray<float>& im, LRKArray<float>& tail, uint32_t c,
+                                     float* out, bool keepFirstHalf)
 {
     float* w = inverseWork.data;
     vLRK_FFT::inverseRealF32(*inversePlan, re.data + c * B, im.data + c * B, w);
@@ -175,7 +162,7 @@ void LRKFAMEQEngine::finishBackgroundWork()
 void LRKFAMEQEngine::consumeBlock()
 {
     float* w = fftWork.data; // upper half stays zero
-    const float* pair[2] = { newest.getChannel(0), newest.getChannel(1) };
+    const float* pair[2] = {newest.getChannel(0), newest.getChannel(1)};
     for (uint32_t c = 0; c < channels; ++c)
     {
         std::memcpy(w, inputRing.channelData(c) + inputRing.getReadPosition(), B * sizeof(float));
@@ -187,7 +174,8 @@ void LRKFAMEQEngine::consumeBlock()
     progress = 0;
 }
 
-void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t offset, uint32_t count)
+void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t offset,
+                                  uint32_t count)
 {
     const uint32_t fillBefore = inputRing.getFill();
     inputRing.write(input.getChannelPointers(), offset, count);

@@ -50,13 +50,15 @@ public:
     uint32_t getNumPartitions() const { return partitions; }
 
 private:
-    void processChunk(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t offset, uint32_t count);
+    void processChunk(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t offset,
+                      uint32_t count);
     void finishBackgroundWork();
     void consumeBlock();
     // acc += X[age a] x H[k] over one 128-bin block per channel.
     void accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32_t age, uint32_t k);
     // Inverse transform of channel c's accumulator: first half + tail into out, new tail kept.
-    void inverseWithTail(LRKArray<float>& re, LRKArray<float>& im, LRKArray<float>& tail, uint32_t c, float* out, bool keepFirstHalf);
+    void inverseWithTail(LRKArray<float>& re, LRKArray<float>& im, LRKArray<float>& tail, uint32_t c, float* out,
+                         bool keepFirstHalf);
     const float* spectrumRe(uint32_t k) const { return partitionRe.data + (partitions - 1 - k) * partitionSize; }
     const float* spectrumIm(uint32_t k) const { return partitionIm.data + (partitions - 1 - k) * partitionSize; }
 
@@ -75,9 +77,9 @@ private:
     LRKArray<float> headIm;
     LRKArray<float> tailRest; // C x 128 overlap tails
     LRKArray<float> tailHead;
-    LRKArray<float> outputBlock; // C x 256, the first 128 of each used
-    LRKArray<float> fftWork;     // 256: block being transformed, upper half zero
-    LRKArray<float> inverseWork; // 256
+    LRKArray<float> outputBlock;  // C x 256, the first 128 of each used
+    LRKArray<float> fftWork;      // 256: block being transformed, upper half zero
+    LRKArray<float> inverseWork;  // 256
     LRKAudioBuffer<float> newest; // re, im of the newest block
     std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> forwardPlan;
     std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> inversePlan;

@@ -31,8 +31,7 @@ LRKBiquad<T>::LRKBiquad(uint32_t capacity_, uint32_t blockSize, double sampleRat
 
 template <typename T>
 LRKBiquad<T>::LRKBiquad(uint32_t blockSize, double sampleRateHz) : LRKBiquad(1, blockSize, sampleRateHz, false)
-{
-}
+{}
 
 template <typename T>
 LRKBiquad<T>::~LRKBiquad() = default;
@@ -73,7 +72,8 @@ template <typename T>
 void LRKBiquad<T>::setParameters(double frequencyHz, double gainDb, double q, double order, int32_t type)
 {
     resetCoefficients();
-    setCoefficients(designList, computeCoefficients(designList, sampleRate, frequencyHz, gainDb, q, order, type, false));
+    setCoefficients(designList,
+                    computeCoefficients(designList, sampleRate, frequencyHz, gainDb, q, order, type, false));
 }
 
 template <typename T>

@@ -32,7 +32,8 @@ public:
     static uint32_t computeCoefficients(LRKBiquadSectionList& sections, double sampleRateHz, double frequencyHz,
                                         double gainDb, double q, double order, int32_t type, bool invert)
     {
-        return LRKBiquadDesign::computeCoefficients(sections, sampleRateHz, frequencyHz, gainDb, q, order, type, invert);
+        return LRKBiquadDesign::computeCoefficients(sections, sampleRateHz, frequencyHz, gainDb, q, order, type,
+                                                    invert);
     }
 
     // Every loaded section back to pass-through, none loaded, pending.

@@ -45,13 +45,13 @@ void designButterworth(SectionWriter& out, double t, uint32_t n, double gainDb)
     {
         const double theta = double(2 * k + n - 1) * pi / (2.0 * double(n));
         const double e = -2.0 * std::cos(theta) * u * t;
-        out.put({ t2, 2.0 * t2, t2, 1.0 + e + t2, 2.0 * t2 - 2.0, 1.0 - e + t2 });
+        out.put({t2, 2.0 * t2, t2, 1.0 + e + t2, 2.0 * t2 - 2.0, 1.0 - e + t2});
     }
     if (n % 2 == 1)
     {
         const double p = (1.0 - t) / (1.0 + t);
         const double b = (1.0 - p) / 2.0;
-        out.put({ b, b, 0.0, 1.0, -p, 0.0 });
+        out.put({b, b, 0.0, 1.0, -p, 0.0});
     }
 }
 
@@ -71,8 +71,8 @@ LRKBiquadSection secondOrder(bool high, double w, double q)
     const double c = std::cos(w);
     const double alpha = std::sin(w) / (2.0 * q);
     if (high)
-        return { (1.0 + c) / 2.0, -(1.0 + c), (1.0 + c) / 2.0, 1.0 + alpha, -2.0 * c, 1.0 - alpha };
-    return { (1.0 - c) / 2.0, 1.0 - c, (1.0 - c) / 2.0, 1.0 + alpha, -2.0 * c, 1.0 - alpha };
+        return {(1.0 + c) / 2.0, -(1.0 + c), (1.0 + c) / 2.0, 1.0 + alpha, -2.0 * c, 1.0 - alpha};
+    return {(1.0 - c) / 2.0, 1.0 - c, (1.0 - c) / 2.0, 1.0 + alpha, -2.0 * c, 1.0 - alpha};
 }
 } // namespace
 
@@ -99,9 +99,7 @@ uint32_t computeCoefficients(LRKBiquadSectionList& sections, double fs, double f
 
     switch (type)
     {
-        case LRKFilterType::butterworthLowPass:
-            designButterworth(out, std::tan(pi * fc / fs), n, g);
-            break;
+        case LRKFilterType::butterworthLowPass: designButterworth(out, std::tan(pi * fc / fs), n, g); break;
         case LRKFilterType::butterworthHighPass:
             designButterworth(out, std::tan(pi * (fs / 2.0 - fc) / fs), n, g);
             mirrorToHighPass(out, 0);
@@ -137,13 +135,13 @@ uint32_t computeCoefficients(LRKBiquadSectionList& sections, double fs, double f
             const double alphaS = std::sin(wc) * beta / 2.0;
             const double r = 2.0 * std::sqrt(a) * alphaS;
             if (type == LRKFilterType::lowShelf)
-                out.put({ a * ((a + 1.0) - (a - 1.0) * c + r), 2.0 * a * ((a - 1.0) - (a + 1.0) * c),
-                          a * ((a + 1.0) - (a - 1.0) * c - r), (a + 1.0) + (a - 1.0) * c + r,
-                          -2.0 * ((a - 1.0) + (a + 1.0) * c), (a + 1.0) + (a - 1.0) * c - r });
+                out.put({a * ((a + 1.0) - (a - 1.0) * c + r), 2.0 * a * ((a - 1.0) - (a + 1.0) * c),
+                         a * ((a + 1.0) - (a - 1.0) * c - r), (a + 1.0) + (a - 1.0) * c + r,
+                         -2.0 * ((a - 1.0) + (a + 1.0) * c), (a + 1.0) + (a - 1.0) * c - r});
             else
-                out.put({ a * ((a + 1.0) + (a - 1.0) * c + r), -2.0 * a * ((a - 1.0) + (a + 1.0) * c),
-                          a * ((a + 1.0) + (a - 1.0) * c - r), (a + 1.0) - (a - 1.0) * c + r,
-                          2.0 * ((a - 1.0) - (a + 1.0) * c), (a + 1.0) - (a - 1.0) * c - r });
+                out.put({a * ((a + 1.0) + (a - 1.0) * c + r), -2.0 * a * ((a - 1.0) + (a + 1.0) * c),
+                         a * ((a + 1.0) + (a - 1.0) * c - r), (a + 1.0) - (a - 1.0) * c + r,
+                         2.0 * ((a - 1.0) - (a + 1.0) * c), (a + 1.0) - (a - 1.0) * c - r});
             break;
         }
         case LRKFilterType::peaking:
@@ -151,39 +149,32 @@ uint32_t computeCoefficients(LRKBiquadSectionList& sections, double fs, double f
             const double a = std::pow(10.0, g / 40.0);
             const double alphaC = std::sin(wc) / (2.0 * q);
             const double c = -2.0 * std::cos(wc);
-            out.put({ 1.0 + alphaC * a, c, 1.0 - alphaC * a, 1.0 + alphaC / a, c, 1.0 - alphaC / a });
+            out.put({1.0 + alphaC * a, c, 1.0 - alphaC * a, 1.0 + alphaC / a, c, 1.0 - alphaC / a});
             break;
         }
         case LRKFilterType::bandPass:
         {
             const double k = alpha(), l = lin();
-            out.put({ l * k, 0.0, -l * k, 1.0 + k, -2.0 * std::cos(w), 1.0 - k });
+            out.put({l * k, 0.0, -l * k, 1.0 + k, -2.0 * std::cos(w), 1.0 - k});
             break;
         }
         case LRKFilterType::firstOrderAllPass:
         {
             const double k = 2.0 * fs / (2.0 * pi * f);
-            out.put({ k - 1.0, -1.0 - k, 0.0, k + 1.0, 1.0 - k, 0.0 });
+            out.put({k - 1.0, -1.0 - k, 0.0, k + 1.0, 1.0 - k, 0.0});
             break;
         }
-        case LRKFilterType::gainOnly:
-            out.put({ lin(), 0.0, 0.0, 1.0, 0.0, 0.0 });
-            break;
-        case LRKFilterType::lowPass:
-            out.put(secondOrder(false, w, q));
-            break;
-        case LRKFilterType::highPass:
-            out.put(secondOrder(true, w, q));
-            break;
+        case LRKFilterType::gainOnly: out.put({lin(), 0.0, 0.0, 1.0, 0.0, 0.0}); break;
+        case LRKFilterType::lowPass: out.put(secondOrder(false, w, q)); break;
+        case LRKFilterType::highPass: out.put(secondOrder(true, w, q)); break;
         case LRKFilterType::notch:
         {
             const double k = alpha();
             const double c = -2.0 * std::cos(w);
-            out.put({ 1.0, c, 1.0, 1.0 + k, c, 1.0 - k });
+            out.put({1.0, c, 1.0, 1.0 + k, c, 1.0 - k});
             break;
         }
-        default:
-            break;
+        default: break;
     }
 
     if (invert && out.size() != 0)

@@ -5,11 +5,11 @@
 template <typename T>
 LRKBiquadM<T>::LRKBiquadM(uint32_t channelCount_, uint32_t blockSize, double sampleRateHz)
     : LRKBiquadM(channelCount_, 1, blockSize, sampleRateHz, false)
-{
-}
+{}
 
 template <typename T>
-LRKBiquadM<T>::LRKBiquadM(uint32_t channelCount_, uint32_t capacity, uint32_t blockSize, double sampleRateHz, bool smoothing)
+LRKBiquadM<T>::LRKBiquadM(uint32_t channelCount_, uint32_t capacity, uint32_t blockSize, double sampleRateHz,
+                          bool smoothing)
     : channelCount(channelCount_)
 {
     channels.reserve(channelCount_);
@@ -49,7 +49,7 @@ void LRKBiquadM<T>::setFixedTypeParameters(double frequencyHz, double gainDb, do
     LRKBiquadSectionList& list = first.getDesignList();
     const double rate = double(float(first.getSampleRate()));
     first.setCoefficients(list, LRKBiquad<T>::computeCoefficients(list, rate, frequencyHz, gainDb, q, order,
-                                                                   LRKFilterType::butterworthHighPass, false));
+                                                                  LRKFilterType::butterworthHighPass, false));
     copyChannelZeroToOthers();
 }
 

@@ -12,7 +12,8 @@ namespace
 {
 constexpr double nyquistShare = 0.5 * 0.99;
 
-std::unique_ptr<LRKEasingFloat<double>> makeSmoother(uint32_t blockSize, double sampleRateHz, double range, double increment)
+std::unique_ptr<LRKEasingFloat<double>> makeSmoother(uint32_t blockSize, double sampleRateHz, double range,
+                                                     double increment)
 {
     auto s = std::make_unique<LRKEasingFloat<double>>();
     s->init(blockSize, sampleRateHz);
@@ -95,7 +96,7 @@ void LRKBiquadS<double>::setParameters(double frequencyHz, double gainDb, double
         gainSmoother->jumpTo(gainDb);
         qSmoother->jumpTo(q);
         orderSmoother->jumpTo(orderTarget);
-        for (FilterSet* set : { &setA, &setB })
+        for (FilterSet* set : {&setA, &setB})
             for (auto& f : set->scalar)
                 f.reset();
         twoSetMode = (type != LRKFilterType::lowPass && type != LRKFilterType::highPass) ? 1 : 0;
@@ -131,9 +132,9 @@ void LRKBiquadS<double>::designSet(FilterSet& set, double frequencyHz, double ga
     set.q = q;
     set.order = order;
     set.type = lastType;
-    const uint32_t count = std::min(LRKBiquadDesign::computeCoefficients(designList, sampleRate, frequencyHz, gainDb, q,
-                                                                         order, lastType, false),
-                                    set.capacity);
+    const uint32_t count = std::min(
+        LRKBiquadDesign::computeCoefficients(designList, sampleRate, frequencyHz, gainDb, q, order, lastType, false),
+        set.capacity);
     for (uint32_t s = 0; s < count; ++s)
     {
         const LRKBiquadSection& d = designList[s];
@@ -200,8 +201,8 @@ void LRKBiquadS<double>::processPiece(LRKAudioBuffer<double>& buffer, uint32_t o
     else
         processOneSet(buffer, offset, channels, n);
 
-    const bool moving = frequencySmoother->isActive() || gainSmoother->isActive() || qSmoother->isActive()
-                        || (twoSetMode != 0 && orderSmoother->isActive());
+    const bool moving = frequencySmoother->isActive() || gainSmoother->isActive() || qSmoother->isActive() ||
+                        (twoSetMode != 0 && orderSmoother->isActive());
     if (moving)
         return;
     smoothingInProgress = 0;
@@ -318,7 +319,7 @@ void LRKBiquadS<double>::processOneSet(LRKAudioBuffer<double>& buffer, uint32_t 
 
 void LRKBiquadS<double>::reset()
 {
-    for (FilterSet* set : { &setA, &setB })
+    for (FilterSet* set : {&setA, &setB})
     {
         for (auto& f : set->vectorized)
             f.reset();

@@ -58,7 +58,7 @@ private:
 
     struct Coefficients
     {
-        std::array<double, coefficientCount> c{ 1.0, 0.0, 0.0, 0.0, 0.0 };
+        std::array<double, coefficientCount> c{1.0, 0.0, 0.0, 0.0, 0.0};
         uint32_t sections = 1;
     };
 

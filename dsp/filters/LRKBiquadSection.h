@@ -22,19 +22,19 @@ namespace LRKFilterType
 {
 enum : int32_t
 {
-    butterworthLowPass = 0,  // order N: floor(N/2) biquads, plus one first-order section for odd N
+    butterworthLowPass = 0, // order N: floor(N/2) biquads, plus one first-order section for odd N
     butterworthHighPass = 1,
     linkwitzRileyLowPass = 2, // order N: the Butterworth of order N/2 twice (a Q 0.5 biquad for N = 2)
     linkwitzRileyHighPass = 3,
-    lowShelf = 4,            // Q is the shelf slope S
+    lowShelf = 4, // Q is the shelf slope S
     highShelf = 5,
     peaking = 6,
-    bandPass = 7,            // peak gain 10^(g/20)
-    firstOrderAllPass = 8,   // no pre-warping
+    bandPass = 7,          // peak gain 10^(g/20)
+    firstOrderAllPass = 8, // no pre-warping
     gainOnly = 9,
     lowPass = 10,
     highPass = 11,
     notch = 12,
-    none = 13                // and above: no section
+    none = 13 // and above: no section
 };
 } // namespace LRKFilterType

@@ -38,7 +38,8 @@ LRKPublicDSP::LRKPublicDSP(uint32_t blockSizeIn, double sampleRateHz, uint32_t i
     converterLatency += outputConverter.getLatency();
 
     // The HQ engine waits as upcoming.
-    upcomingEngine = factory(factor * blockSize, factor * sampleRate, inputChannels, outputChannels, auxiliaryChannels, factor);
+    upcomingEngine =
+        factory(factor * blockSize, factor * sampleRate, inputChannels, outputChannels, auxiliaryChannels, factor);
     const int32_t maximumLatency = std::max(getEngineLatency(*activeEngine), getEngineLatency(*upcomingEngine));
 
     engineInput = LRKAudioBuffer<float>(inputChannels, factor * blockSize);
@@ -74,7 +75,8 @@ LRKPublicDSP::LRKPublicDSP(uint32_t blockSizeIn, double sampleRateHz, uint32_t i
     hostInput = LRKAudioBuffer<float>(inputChannels, blockSize);
     hostInputView = LRKAudioBuffer<float>::view(hostInput, 0, inputChannels);
     hostOutput = LRKAudioBuffer<float>(outputChannels, blockSize);
-    bypass = std::make_unique<LRKBypassCrossfader>(outputChannels, blockSize, uint32_t(std::max(maximumLatency, 0)), sampleRate);
+    bypass = std::make_unique<LRKBypassCrossfader>(outputChannels, blockSize, uint32_t(std::max(maximumLatency, 0)),
+                                                   sampleRate);
 }
 
 LRKPublicDSP::~LRKPublicDSP() = default;
@@ -230,7 +232,8 @@ void LRKPublicDSP::initUpcomingDSP()
 {
     if (requestedHQ.load(std::memory_order_acquire) != 0)
     {
-        upcomingEngine = factory(factor * blockSize, factor * sampleRate, inputChannels, outputChannels, auxiliaryChannels, factor);
+        upcomingEngine =
+            factory(factor * blockSize, factor * sampleRate, inputChannels, outputChannels, auxiliaryChannels, factor);
         inputConverter.reset(0.0);
         outputConverter.reset(0.0);
     }

@@ -28,8 +28,8 @@ public:
     // Builds an engine for (block size, sample rate Hz, input, output, auxiliary channels,
     // oversampling divisor; 0 runs at the given rate). Called on the constructing thread and on
     // the work thread; it may allocate and may throw only when called on the constructing thread.
-    using EngineFactory = std::function<std::shared_ptr<LRKAbstractDSP>(uint32_t, double, uint32_t, uint32_t,
-                                                                        uint32_t, uint32_t)>;
+    using EngineFactory =
+        std::function<std::shared_ptr<LRKAbstractDSP>(uint32_t, double, uint32_t, uint32_t, uint32_t, uint32_t)>;
 
     static constexpr uint32_t bypassParameter = 0;
     static constexpr uint32_t inputModeAParameter = 33;
@@ -109,9 +109,9 @@ private:
     void releaseInactive();
 
     // Written by the audio thread at a swap, read and cleared on the message thread.
-    std::atomic<bool> latencyChangedFlag { false };
-    std::atomic<bool> dspChangedFlag { false };
-    std::atomic<uint32_t> swapCount { 0 };
+    std::atomic<bool> latencyChangedFlag{false};
+    std::atomic<bool> dspChangedFlag{false};
+    std::atomic<uint32_t> swapCount{0};
 
     uint32_t blockSize;
     double sampleRate;
@@ -124,8 +124,8 @@ private:
     // Set by the first processed block and kept through resets: after that, every HQ switch builds
     // its engine on the work thread, since the caller may be the audio thread.
     bool hasProcessed = false;
-    std::atomic<int32_t> upcomingLatency { 0 };
-    std::atomic<int32_t> activeLatency { 0 };
+    std::atomic<int32_t> upcomingLatency{0};
+    std::atomic<int32_t> activeLatency{0};
     double converterLatency = 0.0;
     EngineFactory factory;
 
@@ -145,13 +145,13 @@ private:
     LRKAudioBuffer<float> hostOutput;
     std::unique_ptr<LRKBypassCrossfader> bypass;
 
-    std::atomic<uint8_t> switchPending { 0 };
-    std::atomic<uint8_t> upcomingReady { 0 };
-    std::atomic<uint8_t> activeHQ { 0 };
-    std::atomic<uint8_t> requestedHQ { 0 };
+    std::atomic<uint8_t> switchPending{0};
+    std::atomic<uint8_t> upcomingReady{0};
+    std::atomic<uint8_t> activeHQ{0};
+    std::atomic<uint8_t> requestedHQ{0};
     // Set by the work thread when building the requested engine threw; the audio thread then
     // fades back in with the active engine and ignores that HQ value until it changes.
-    std::atomic<uint8_t> buildFailed { 0 };
+    std::atomic<uint8_t> buildFailed{0};
     int8_t refusedHQ = -1;
 
     // Last member: destroyed first, so no job outlives the state it works on.

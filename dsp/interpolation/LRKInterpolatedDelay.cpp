@@ -62,8 +62,8 @@ void LRKInterpolatedDelay<double>::writeBuffer(const LRKAudioBuffer<double>& buf
     ring->write(filterWork.getChannelPointers(), n);
 }
 
-void LRKInterpolatedDelay<double>::readModulated(const double* src, double position, const double* modulation, double* out,
-                                                 uint32_t n)
+void LRKInterpolatedDelay<double>::readModulated(const double* src, double position, const double* modulation,
+                                                 double* out, uint32_t n)
 {
     if (!ring)
     {

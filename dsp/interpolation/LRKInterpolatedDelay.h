@@ -31,7 +31,8 @@ public:
     void writeBuffer(const LRKAudioBuffer<double>& buffer, uint32_t n) override;
     // out[i] = the line at position - latency offset - extra latency - modulation[i] from the
     // ring pointer, i samples on (as LRKDelay::readModulated, interpolated).
-    void readModulated(const double* source, double position, const double* modulation, double* out, uint32_t n) override;
+    void readModulated(const double* source, double position, const double* modulation, double* out,
+                       uint32_t n) override;
     // The block delay + extra latency frames back.
     void readBlock(const double* source, uint32_t available, uint32_t delay, double* out, uint32_t n) override;
 

@@ -16,7 +16,8 @@ constexpr double secondQ = 0.637700187985685;
 // The per-sample loop with the evaluator inlined. Points that would lie outside
 // [ring, ring + lastStart + points) are held at its ends with fraction 0.
 template <double (*evaluate)(double, const double*)>
-void evaluateBlock(const double* ring, const double* positions, double* out, uint32_t n, double before, double lastStart)
+void evaluateBlock(const double* ring, const double* positions, double* out, uint32_t n, double before,
+                   double lastStart)
 {
     for (uint32_t i = 0; i < n; ++i)
     {
@@ -58,8 +59,7 @@ void LRKInterpolatorOS<double>::setup(int32_t newType, uint32_t blockSize, doubl
             evaluator = LRKInterpolators::lagrange8;
             points = 8;
             break;
-        default:
-            break;
+        default: break;
     }
 
     if (oversampled != 0)
@@ -69,8 +69,9 @@ void LRKInterpolatorOS<double>::setup(int32_t newType, uint32_t blockSize, doubl
         preFilter->setParameters(frequencyHz, firstGainDb, firstQ, 0.0, LRKFilterType::peaking);
         LRKBiquad<double>& first = preFilter->getChannel(0);
         LRKBiquadSectionList& list = first.getDesignList();
-        first.setCoefficients(list, LRKBiquad<double>::computeCoefficients(list, first.getSampleRate(), frequencyHz, secondGainDb,
-                                                                            secondQ, 0.0, LRKFilterType::peaking, false));
+        first.setCoefficients(list, LRKBiquad<double>::computeCoefficients(list, first.getSampleRate(), frequencyHz,
+                                                                           secondGainDb, secondQ, 0.0,
+                                                                           LRKFilterType::peaking, false));
         preFilter->copyChannelZeroToOthers();
     }
 

@@ -5,10 +5,7 @@
 namespace LRKInterpolators
 {
 // 2 points, before 0.
-inline double linear(double x, const double* y)
-{
-    return y[0] + (y[1] - y[0]) * x;
-}
+inline double linear(double x, const double* y) { return y[0] + (y[1] - y[0]) * x; }
 
 // 6 points, before 2: the quintic through y2 and y3 whose first and second derivatives at both
 // ends are the five-point central differences. Reproduces polynomials up to degree 4.
@@ -46,14 +43,14 @@ inline double optimal2x6(double x, const double* y)
 inline double quintic8(double x, const double* y)
 {
     const double c1 = -1078.0 * y[0] + 4532.0 * y[1] - 13566.0 * y[2] + 13566.0 * y[4] - 4532.0 * y[5] + 1078.0 * y[6];
-    const double c2 = 2171.0 * y[0] - 5102.0 * y[1] + 17169.0 * y[2] - 28476.0 * y[3] + 17169.0 * y[4] - 5102.0 * y[5]
-                      + 2171.0 * y[6];
-    const double c3 = -45.0 * y[0] - 5403.0 * y[1] + 6659.0 * y[2] + 2141.0 * y[3] - 6659.0 * y[4] + 5403.0 * y[5]
-                      + 45.0 * y[6] - 2141.0 * y[7];
-    const double c4 = -2111.0 * y[0] + 9062.0 * y[1] - 15093.0 * y[2] + 17352.0 * y[3] - 15093.0 * y[4] + 9062.0 * y[5]
-                      - 6383.0 * y[6] + 3204.0 * y[7];
-    const double c5 = 1063.0 * y[0] - 3089.0 * y[1] + 4831.0 * y[2] - 6489.0 * y[3] + 6489.0 * y[4] - 4831.0 * y[5]
-                      + 3089.0 * y[6] - 1063.0 * y[7];
+    const double c2 = 2171.0 * y[0] - 5102.0 * y[1] + 17169.0 * y[2] - 28476.0 * y[3] + 17169.0 * y[4] - 5102.0 * y[5] +
+                      2171.0 * y[6];
+    const double c3 = -45.0 * y[0] - 5403.0 * y[1] + 6659.0 * y[2] + 2141.0 * y[3] - 6659.0 * y[4] + 5403.0 * y[5] +
+                      45.0 * y[6] - 2141.0 * y[7];
+    const double c4 = -2111.0 * y[0] + 9062.0 * y[1] - 15093.0 * y[2] + 17352.0 * y[3] - 15093.0 * y[4] +
+                      9062.0 * y[5] - 6383.0 * y[6] + 3204.0 * y[7];
+    const double c5 = 1063.0 * y[0] - 3089.0 * y[1] + 4831.0 * y[2] - 6489.0 * y[3] + 6489.0 * y[4] - 4831.0 * y[5] +
+                      3089.0 * y[6] - 1063.0 * y[7];
     return y[3] + x * (c1 + x * (c2 + x * (c3 + x * (c4 + x * c5)))) / 15472.0;
 }
 
@@ -61,14 +58,16 @@ inline double quintic8(double x, const double* y)
 // the common denominator 7! = 5040. Reproduces polynomials up to degree 7.
 inline double lagrange8(double x, const double* y)
 {
-    const double c1 = -48.0 * y[0] + 504.0 * y[1] - 3024.0 * y[2] - 1260.0 * y[3] + 5040.0 * y[4] - 1512.0 * y[5]
-                      + 336.0 * y[6] - 36.0 * y[7];
-    const double c2 = 28.0 * y[0] - 378.0 * y[1] + 3780.0 * y[2] - 6860.0 * y[3] + 3780.0 * y[4] - 378.0 * y[5] + 28.0 * y[6];
-    const double c3 = 56.0 * y[0] - 497.0 * y[1] + 336.0 * y[2] + 1715.0 * y[3] - 3080.0 * y[4] + 1869.0 * y[5]
-                      - 448.0 * y[6] + 49.0 * y[7];
-    const double c4 = -35.0 * y[0] + 420.0 * y[1] - 1365.0 * y[2] + 1960.0 * y[3] - 1365.0 * y[4] + 420.0 * y[5] - 35.0 * y[6];
-    const double c5 = -7.0 * y[0] - 14.0 * y[1] + 189.0 * y[2] - 490.0 * y[3] + 595.0 * y[4] - 378.0 * y[5] + 119.0 * y[6]
-                      - 14.0 * y[7];
+    const double c1 = -48.0 * y[0] + 504.0 * y[1] - 3024.0 * y[2] - 1260.0 * y[3] + 5040.0 * y[4] - 1512.0 * y[5] +
+                      336.0 * y[6] - 36.0 * y[7];
+    const double c2 =
+        28.0 * y[0] - 378.0 * y[1] + 3780.0 * y[2] - 6860.0 * y[3] + 3780.0 * y[4] - 378.0 * y[5] + 28.0 * y[6];
+    const double c3 = 56.0 * y[0] - 497.0 * y[1] + 336.0 * y[2] + 1715.0 * y[3] - 3080.0 * y[4] + 1869.0 * y[5] -
+                      448.0 * y[6] + 49.0 * y[7];
+    const double c4 =
+        -35.0 * y[0] + 420.0 * y[1] - 1365.0 * y[2] + 1960.0 * y[3] - 1365.0 * y[4] + 420.0 * y[5] - 35.0 * y[6];
+    const double c5 = -7.0 * y[0] - 14.0 * y[1] + 189.0 * y[2] - 490.0 * y[3] + 595.0 * y[4] - 378.0 * y[5] +
+                      119.0 * y[6] - 14.0 * y[7];
     const double c6 = 7.0 * y[0] - 42.0 * y[1] + 105.0 * y[2] - 140.0 * y[3] + 105.0 * y[4] - 42.0 * y[5] + 7.0 * y[6];
     const double c7 = -y[0] + 7.0 * y[1] - 21.0 * y[2] + 35.0 * y[3] - 35.0 * y[4] + 21.0 * y[5] - 7.0 * y[6] + y[7];
     return y[3] + x * (c1 + x * (c2 + x * (c3 + x * (c4 + x * (c5 + x * (c6 + x * c7)))))) / 5040.0;

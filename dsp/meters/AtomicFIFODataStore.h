@@ -27,8 +27,7 @@ class AtomicFIFODataStore final : public DataStore
 public:
     // Allocates every slot; consumer thread. Fewer than 2 positions are raised to 2.
     template <typename... ItemArgs>
-    explicit AtomicFIFODataStore(uint32_t positions, const ItemArgs&... itemArgs)
-        : size(positions < 2 ? 2 : positions)
+    explicit AtomicFIFODataStore(uint32_t positions, const ItemArgs&... itemArgs) : size(positions < 2 ? 2 : positions)
     {
         slots.reserve(size);
         for (uint32_t i = 0; i < size; ++i)
@@ -89,17 +88,14 @@ public:
     }
 
     // Consumer thread: drops every item published so far.
-    void discardAll()
-    {
-        readPosition.store(writePosition.load(std::memory_order_acquire), std::memory_order_release);
-    }
+    void discardAll() { readPosition.store(writePosition.load(std::memory_order_acquire), std::memory_order_release); }
 
 private:
     uint32_t advance(uint32_t position) const { return position + 1 == size ? 0 : position + 1; }
 
     const uint32_t size;
-    alignas(64) std::atomic<uint32_t> readPosition { 0 };
-    alignas(64) std::atomic<uint32_t> writePosition { 0 };
+    alignas(64) std::atomic<uint32_t> readPosition{0};
+    alignas(64) std::atomic<uint32_t> writePosition{0};
     uint32_t producerReadCopy = 0; // producer only
     alignas(64) std::vector<Item> slots;
 };

@@ -23,8 +23,7 @@ public:
     // Allocates; consumer thread only (registration).
     explicit DataArray(uint32_t capacityValues)
         : capacity(capacityValues), values(capacityValues > 0 ? new float[capacityValues] : nullptr)
-    {
-    }
+    {}
 
     DataArray(DataArray&&) noexcept = default;
     DataArray& operator=(DataArray&&) noexcept = default;

@@ -29,7 +29,7 @@ MeterMessaging::~MeterMessaging()
 
 void MeterMessaging::addListener(uint32_t meterIndex, uint32_t subIndex, Listener listener, uint32_t capacityValues)
 {
-    const MeterKey key { meterIndex, subIndex };
+    const MeterKey key{meterIndex, subIndex};
     if (!isInTable(key))
         throw std::out_of_range("MeterMessaging: meter key is out of range");
 
@@ -85,9 +85,8 @@ void MeterMessaging::push(MeterKey key, const float* values, uint32_t count)
     if (values == nullptr)
         count = 0;
 
-    const auto result = ring->push([values, count](SharedMeterTypes::DataArray<float>& item) {
-        item.assign(values, count);
-    });
+    const auto result =
+        ring->push([values, count](SharedMeterTypes::DataArray<float>& item) { item.assign(values, count); });
     if (result == Ring::PushResult::full)
         overflow.exchange(1);
 }

@@ -56,12 +56,12 @@ public:
     }
     // The bound callable keeps the owner alive; the member function's result is ignored.
     template <typename Owner, typename Result>
-    void addMemberListener(uint32_t meterIndex, Result (Owner::*member)(const MeterData&),
-                           std::shared_ptr<Owner> owner, uint32_t capacityValues)
+    void addMemberListener(uint32_t meterIndex, Result (Owner::*member)(const MeterData&), std::shared_ptr<Owner> owner,
+                           uint32_t capacityValues)
     {
-        addListener(meterIndex, 0,
-                    [member, owner = std::move(owner)](const MeterData& data) { ((*owner).*member)(data); },
-                    capacityValues);
+        addListener(
+            meterIndex, 0, [member, owner = std::move(owner)](const MeterData& data) { ((*owner).*member)(data); },
+            capacityValues);
     }
 
     // Consumer thread. Pushes are ignored afterwards; the rings keep what they hold.
@@ -72,7 +72,7 @@ public:
     void push(MeterKey key, const float* values, uint32_t count);
     void push(uint32_t meterIndex, uint32_t subIndex, const float* values, uint32_t count)
     {
-        push(MeterKey { meterIndex, subIndex }, values, count);
+        push(MeterKey{meterIndex, subIndex}, values, count);
     }
 
     // Consumer thread, once per drawn frame. Without an overflow every waiting item is delivered,
@@ -96,10 +96,10 @@ private:
     const uint32_t meterCount;
     std::unique_ptr<std::atomic<uint8_t>[]> wanted;
     std::unique_ptr<std::atomic<Ring*>[]> rings;
-    std::vector<std::vector<Listener>> listeners; // consumer side, one list per table slot
+    std::vector<std::vector<Listener>> listeners;  // consumer side, one list per table slot
     std::vector<uint32_t> slotsWithRings;          // consumer side, in first-registration order
     std::vector<std::unique_ptr<Ring>> ownedRings; // every ring ever made; freed with the hub
-    std::atomic<uint8_t> overflow { 0 };
-    std::atomic<uint8_t> active { 0 };
+    std::atomic<uint8_t> overflow{0};
+    std::atomic<uint8_t> active{0};
     std::mutex mutex;
 };

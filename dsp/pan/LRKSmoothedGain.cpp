@@ -16,7 +16,8 @@ constexpr double positionPerSecond = 6.666666666666667;
 
 LRKSmoothedGain::LRKSmoothedGain(uint32_t blockSize, double sampleRateHz)
     : exponent(float(3.0 * std::log(10.0) / std::log(1024.0))), positions(blockSize),
-      gains(std::make_unique<LRKAudioBuffer<float>>(2, blockSize)), ownSmoother(std::make_unique<LRKEasingFloat<float>>())
+      gains(std::make_unique<LRKAudioBuffer<float>>(2, blockSize)),
+      ownSmoother(std::make_unique<LRKEasingFloat<float>>())
 {
     ownSmoother->init(blockSize, sampleRateHz);
     ownSmoother->setRange(1.0f);

@@ -39,7 +39,10 @@ public:
     void setExponent(float e) { exponent = e; }
     // The smoother that drives the position; the own one by default. An outside smoother is
     // computed by its owner before applyPan.
-    void setPositionSmoother(LRKEasingFloat<float>* smoother) { positionSmoother = smoother != nullptr ? smoother : ownSmoother.get(); }
+    void setPositionSmoother(LRKEasingFloat<float>* smoother)
+    {
+        positionSmoother = smoother != nullptr ? smoother : ownSmoother.get();
+    }
     LRKEasingFloat<float>& getOwnSmoother() { return *ownSmoother; }
 
     float getLeftGain() const { return leftGain; }

@@ -16,8 +16,8 @@ namespace
 {
 
 // Head-shadow gains at x = -1, -0.8, ..., 1 (rows 0, 20, ..., 200 of the 201-row table).
-constexpr std::array<double, 11> shadowAnchors = { 0.044260, 0.070420, 0.146387, 0.332680, 0.619696, 1.000000,
-                                                    1.299167, 1.519386, 1.796699, 2.040111, 2.189301 };
+constexpr std::array<double, 11> shadowAnchors = {0.044260, 0.070420, 0.146387, 0.332680, 0.619696, 1.000000,
+                                                  1.299167, 1.519386, 1.796699, 2.040111, 2.189301};
 
 // The 201 rows: a monotone cubic (Fritsch-Carlson) through the anchors, so the curve rises
 // smoothly without overshooting between them.
@@ -39,8 +39,8 @@ std::array<double, 201> makeShadowTable()
         const size_t segment = std::min<size_t>(row / 20, count - 2);
         const double t = double(row - segment * 20) / 20.0;
         const double t2 = t * t, t3 = t2 * t;
-        table[row] = (2 * t3 - 3 * t2 + 1) * shadowAnchors[segment] + (t3 - 2 * t2 + t) * tangent[segment]
-                     + (-2 * t3 + 3 * t2) * shadowAnchors[segment + 1] + (t3 - t2) * tangent[segment + 1];
+        table[row] = (2 * t3 - 3 * t2 + 1) * shadowAnchors[segment] + (t3 - 2 * t2 + t) * tangent[segment] +
+                     (-2 * t3 + 3 * t2) * shadowAnchors[segment + 1] + (t3 - t2) * tangent[segment + 1];
     }
     return table;
 }
@@ -51,7 +51,7 @@ const std::array<double, 201>& shadowTable()
     return table;
 }
 
-constexpr double delayScales[6] = { 1.0, 2.0, 4.0, 8.0, 16.0, 32.0 };
+constexpr double delayScales[6] = {1.0, 2.0, 4.0, 8.0, 16.0, 32.0};
 
 double delayScaleFor(float code)
 {
@@ -95,7 +95,7 @@ void LRKStereoPlacerDSP::processDelayPan(LRKAudioBuffer<double>& buffer, uint32_
 {
     delayRing.write(buffer.getChannelPointers(), n);
 
-    const bool group = groupChanged({ delayOn, delayAmount, delayReversed, delayScale });
+    const bool group = groupChanged({delayOn, delayAmount, delayReversed, delayScale});
     if (group || parameterChanged(panPosition))
     {
         const double sign = parameter(delayReversed) == 1.0f ? -1.0 : 1.0;
@@ -122,8 +122,8 @@ void LRKStereoPlacerDSP::processDelayPan(LRKAudioBuffer<double>& buffer, uint32_
     const int64_t p = int64_t(capacity) - int64_t(n) - int64_t(delayReadOffset);
     const double limit = double(maximumDelay);
 
-    const bool perSample = moving(delayAmountSmoother) || moving(delayOffset) || moving(delayScaleSmoother)
-                           || (panMoving() && delayAmountSmoother.getCurrent() != 0.0);
+    const bool perSample = moving(delayAmountSmoother) || moving(delayOffset) || moving(delayScaleSmoother) ||
+                           (panMoving() && delayAmountSmoother.getCurrent() != 0.0);
     if (!perSample)
     {
         if (cachedDelayValid == 0)
@@ -167,7 +167,7 @@ void LRKStereoPlacerDSP::processDelayPan(LRKAudioBuffer<double>& buffer, uint32_
 
 void LRKStereoPlacerDSP::processSpectralPan(LRKAudioBuffer<double>& buffer, uint32_t n)
 {
-    if (groupChanged({ spectralOn, spectralAmount, spectralReversed }))
+    if (groupChanged({spectralOn, spectralAmount, spectralReversed}))
     {
         const double sign = parameter(spectralReversed) == 1.0f ? -1.0 : 1.0;
         const double b = parameter(spectralOn) == 1.0f ? double(parameter(spectralAmount)) * 0.01 * sign : 0.0;
@@ -184,11 +184,12 @@ void LRKStereoPlacerDSP::processSpectralPan(LRKAudioBuffer<double>& buffer, uint
 
     // channel := filtered + g (channel - filtered): g > 1 brightens the near side, g < 1 darkens
     // the far side.
-    const bool perSample = moving(spectralAmountSmoother) || (panMoving() && spectralAmountSmoother.getCurrent() != 0.0);
+    const bool perSample =
+        moving(spectralAmountSmoother) || (panMoving() && spectralAmountSmoother.getCurrent() != 0.0);
     if (!perSample)
     {
         const double s = std::clamp(pan.getOutput(), -1.0, 1.0) * spectralAmountSmoother.getOutput();
-        const double gains[2] = { spectralGain(-s), spectralGain(s) };
+        const double gains[2] = {spectralGain(-s), spectralGain(s)};
         for (uint32_t c = 0; c < 2; ++c)
             if (gains[c] != 1.0)
                 ops::mixScalars(buffer[c], gains[c], spectralFiltered[c], 1.0 - gains[c], buffer[c], n);
@@ -197,8 +198,8 @@ void LRKStereoPlacerDSP::processSpectralPan(LRKAudioBuffer<double>& buffer, uint
 
     double* s = spectralGains[0];
     double* gain = spectralGains[1];
-    const double inRange[2] = { -1.0, 1.0 };
-    const double rowRange[2] = { 0.0, 200.0 };
+    const double inRange[2] = {-1.0, 1.0};
+    const double rowRange[2] = {0.0, 200.0};
     ops::multiply(panBlock.data, spectralAmountSmoother.getValues(), s, n);
     for (uint32_t c = 2; c-- > 0;)
     {
@@ -223,12 +224,12 @@ LRKBiquadSection LRKStereoPlacerDSP::allpassSection(double sampleRateHz, double 
         const double den = 1.0 + 2.0 * k1 + 2.0 * k2 + 4.0 * k1 * k2;
         const double c0 = (1.0 - 2.0 * k1 - 2.0 * k2 + 4.0 * k1 * k2) / den;
         const double c1 = (2.0 - 8.0 * k1 * k2) / den;
-        s = { c0, c1, 1.0, 1.0, c1, c0 };
+        s = {c0, c1, 1.0, 1.0, c1, c0};
     }
     else if (first || second)
     {
         const double k = 2.0 * sampleRateHz / (twoPi * (first ? f1Hz : f2Hz));
-        s = { (k - 1.0) / (k + 1.0), -1.0, 0.0, 1.0, (1.0 - k) / (k + 1.0), 0.0 };
+        s = {(k - 1.0) / (k + 1.0), -1.0, 0.0, 1.0, (1.0 - k) / (k + 1.0), 0.0};
     }
     return s;
 }
@@ -242,8 +243,9 @@ void LRKStereoPlacerDSP::setAllpassSection(LRKBiquad<double>& filter, double f1H
         return;
     const double* c = filter.getCoefficients().data;
     for (uint32_t i = 0; i < count; ++i)
-        phaseSections[i] = i < loaded ? LRKBiquadSection{ c[5 * i], c[5 * i + 1], c[5 * i + 2], 1.0, c[5 * i + 3], c[5 * i + 4] }
-                                      : LRKBiquadSection{};
+        phaseSections[i] = i < loaded
+                               ? LRKBiquadSection{c[5 * i], c[5 * i + 1], c[5 * i + 2], 1.0, c[5 * i + 3], c[5 * i + 4]}
+                               : LRKBiquadSection{};
     phaseSections[section] = allpassSection(filter.getSampleRate(), f1Hz, f2Hz);
     filter.resetCoefficients();
     filter.setCoefficients(phaseSections, count);
@@ -258,12 +260,16 @@ void LRKStereoPlacerDSP::setPhaseFilters(double x)
     if (x == 0.0)
         return;
     // Pole frequencies fitted to the interaural phase of a spherical head, x in degrees.
-    for (const auto& [filter, a] : { std::pair{ &leftPhaseFilter, x }, std::pair{ &rightPhaseFilter, -x } })
+    for (const auto& [filter, a] : {std::pair{&leftPhaseFilter, x}, std::pair{&rightPhaseFilter, -x}})
     {
-        const double f1 = 45.4015973226435 * std::exp(-0.00529196851684759 * a) - 6.92842397926151 * std::exp(0.00515704151466791 * a);
-        const double f2 = 305.938809942955 * std::exp(-0.00529718840150787 * a) - 0.827082300965094 * std::exp(0.00740043447658395 * a);
-        const double f3 = 15.7857459403904 * std::exp(-0.0137940069751989 * a) + 2048.53078275491 * std::exp(-0.00527063595555952 * a);
-        const double f4 = 314.983157175378 * std::exp(-0.0352867258812725 * a) + 16261.4119447209 * std::exp(-0.00639063868184977 * a);
+        const double f1 = 45.4015973226435 * std::exp(-0.00529196851684759 * a) -
+                          6.92842397926151 * std::exp(0.00515704151466791 * a);
+        const double f2 = 305.938809942955 * std::exp(-0.00529718840150787 * a) -
+                          0.827082300965094 * std::exp(0.00740043447658395 * a);
+        const double f3 = 15.7857459403904 * std::exp(-0.0137940069751989 * a) +
+                          2048.53078275491 * std::exp(-0.00527063595555952 * a);
+        const double f4 = 314.983157175378 * std::exp(-0.0352867258812725 * a) +
+                          16261.4119447209 * std::exp(-0.00639063868184977 * a);
         setAllpassSection(*filter, f1, f2, 0);
         setAllpassSection(*filter, f3, f4, 1);
     }
@@ -276,21 +282,22 @@ void LRKStereoPlacerDSP::processPhasePan(LRKAudioBuffer<double>& buffer, uint32_
         ops::copy(buffer[c], dryDelayBuffer[c] + history, n);
     phaseFiltered.copyFrom(buffer, n);
 
-    if (groupChanged({ phaseOn, phaseAmount, phaseReversed, phaseMultiplier }))
+    if (groupChanged({phaseOn, phaseAmount, phaseReversed, phaseMultiplier}))
     {
         double amount = 0.0;
         if (parameter(phaseOn) == 1.0f)
         {
             const float multiplierCode = parameter(phaseMultiplier);
             const double multiplier = multiplierCode == 0.0f ? 1.0 : multiplierCode == 1.0f ? 2.0 : 0.0;
-            amount = double(parameter(phaseAmount)) * 0.01 * (parameter(phaseReversed) == 1.0f ? -1.0 : 1.0) * multiplier;
+            amount =
+                double(parameter(phaseAmount)) * 0.01 * (parameter(phaseReversed) == 1.0f ? -1.0 : 1.0) * multiplier;
         }
         phaseAmountSmoother.setTarget(amount);
         phaseMix.setTarget(amount == 0.0 ? 1.0 : 0.0);
     }
     phaseAmountSmoother.computeBlock(n);
 
-    LRKBiquad<double>* filters[2] = { &leftPhaseFilter, &rightPhaseFilter };
+    LRKBiquad<double>* filters[2] = {&leftPhaseFilter, &rightPhaseFilter};
     const bool perSample = moving(phaseAmountSmoother) || (panMoving() && phaseAmountSmoother.getCurrent() != 0.0);
     if (!perSample)
     {

@@ -18,16 +18,13 @@ struct PanLaw
     float centreDb;
     double exponent;
 };
-constexpr PanLaw panLaws[5] = { { 0.0f, 0.0 },
-                                { -2.5f, 0.83048202372184 },
-                                { -3.0f, 0.996578428466209 },
-                                { -4.5f, 1.494867642699313 },
-                                { -6.0f, 1.993156856932418 } };
+constexpr PanLaw panLaws[5] = {{0.0f, 0.0},
+                               {-2.5f, 0.83048202372184},
+                               {-3.0f, 0.996578428466209},
+                               {-4.5f, 1.494867642699313},
+                               {-6.0f, 1.993156856932418}};
 
-uint32_t lawIndex(float law)
-{
-    return law >= 0.0f && law <= 4.0f ? uint32_t(law) : 2u;
-}
+uint32_t lawIndex(float law) { return law >= 0.0f && law <= 4.0f ? uint32_t(law) : 2u; }
 
 uint32_t dryDelayFor(double sampleRateHz)
 {
@@ -48,53 +45,36 @@ int32_t maximumDelayFor(double sampleRateHz)
 
 LRKStereoPlacerDSP::LRKStereoPlacerDSP(uint32_t blockSize, double sampleRateHz, uint32_t /*inputChannels*/,
                                        uint32_t outputChannels, uint32_t /*auxiliaryChannels*/, uint32_t divisor)
-    : LRKAbstractDSP(blockSize, sampleRateHz, 1, outputChannels, 0, divisor, table().data(), LRKStereoPlacerParams::parameterCount, 5,
-                     &LRKStereoPlacerParams::constrain, &LRKStereoPlacerParams::toNormalised),
-      channels(std::max(outputChannels, 2u)),
-      work(channels, blockSize),
-      panBlock(blockSize),
-      pan(blockSize, sampleRateHz, getResetCallbacks()),
-      trimCopy(2, blockSize),
+    : LRKAbstractDSP(blockSize, sampleRateHz, 1, outputChannels, 0, divisor, table().data(),
+                     LRKStereoPlacerParams::parameterCount, 5, &LRKStereoPlacerParams::constrain,
+                     &LRKStereoPlacerParams::toNormalised),
+      channels(std::max(outputChannels, 2u)), work(channels, blockSize), panBlock(blockSize),
+      pan(blockSize, sampleRateHz, getResetCallbacks()), trimCopy(2, blockSize),
       leftTrimGain(blockSize, sampleRateHz, getResetCallbacks()),
-      rightTrimGain(blockSize, sampleRateHz, getResetCallbacks()),
-      midSideEnabled(1),
-      midSideScratch(blockSize),
+      rightTrimGain(blockSize, sampleRateHz, getResetCallbacks()), midSideEnabled(1), midSideScratch(blockSize),
       midSideBlend(blockSize, sampleRateHz, getResetCallbacks()),
-      sideScale(blockSize, sampleRateHz, getResetCallbacks()),
-      midSide(2, blockSize),
-      widthGain(blockSize, sampleRateHz, getResetCallbacks()),
-      swap(blockSize, sampleRateHz, getResetCallbacks()),
-      levelAmountSmoother(blockSize, sampleRateHz, getResetCallbacks()),
-      levelScratch(2, blockSize),
-      positions(blockSize),
-      levelGainBuffer(2, blockSize),
-      maximumDelay(maximumDelayFor(sampleRateHz)),
+      sideScale(blockSize, sampleRateHz, getResetCallbacks()), midSide(2, blockSize),
+      widthGain(blockSize, sampleRateHz, getResetCallbacks()), swap(blockSize, sampleRateHz, getResetCallbacks()),
+      levelAmountSmoother(blockSize, sampleRateHz, getResetCallbacks()), levelScratch(2, blockSize),
+      positions(blockSize), levelGainBuffer(2, blockSize), maximumDelay(maximumDelayFor(sampleRateHz)),
       // One frame more than the longest read reaches: at delay D in a full block the oldest tap
       // of the six-point reader lies D + block size + 5 frames back.
       delayRing(2, uint32_t(maximumDelay) + blockSize + delayReadOffset + 2, true),
       delayAmountSmoother(blockSize, sampleRateHz, getResetCallbacks()),
       delayOffset(blockSize, sampleRateHz, getResetCallbacks()),
-      delayScaleSmoother(blockSize, sampleRateHz, getResetCallbacks()),
-      delayAngles(blockSize),
-      delays(blockSize),
-      delayBuffer(2, blockSize),
-      spectralBank(channels, 1, blockSize, sampleRateHz, true),
-      spectralFiltered(channels, blockSize),
-      spectralAmountSmoother(blockSize, sampleRateHz, getResetCallbacks()),
-      spectralGains(2, blockSize),
-      dryDelayBuffer(2, blockSize + 16),
-      phaseFiltered(2, blockSize),
+      delayScaleSmoother(blockSize, sampleRateHz, getResetCallbacks()), delayAngles(blockSize), delays(blockSize),
+      delayBuffer(2, blockSize), spectralBank(channels, 1, blockSize, sampleRateHz, true),
+      spectralFiltered(channels, blockSize), spectralAmountSmoother(blockSize, sampleRateHz, getResetCallbacks()),
+      spectralGains(2, blockSize), dryDelayBuffer(2, blockSize + 16), phaseFiltered(2, blockSize),
       phaseAmountSmoother(blockSize, sampleRateHz, getResetCallbacks()),
-      phaseMix(blockSize, sampleRateHz, getResetCallbacks()),
-      leftPhaseFilter(2, blockSize, sampleRateHz, true),
-      rightPhaseFilter(2, blockSize, sampleRateHz, true),
-      dryDelay(dryDelayFor(sampleRateHz)),
-      phaseUpdateInterval(updateIntervalFor(sampleRateHz)),
-      phaseSections(2)
+      phaseMix(blockSize, sampleRateHz, getResetCallbacks()), leftPhaseFilter(2, blockSize, sampleRateHz, true),
+      rightPhaseFilter(2, blockSize, sampleRateHz, true), dryDelay(dryDelayFor(sampleRateHz)),
+      phaseUpdateInterval(updateIntervalFor(sampleRateHz)), phaseSections(2)
 {
     setRamp(pan, 2.0, 250.0);
-    for (LRKEasingFloat<double>* gain : { &leftTrimGain, &rightTrimGain, &widthGain, &swap, &levelAmountSmoother,
-                                          &delayAmountSmoother, &delayOffset, &delayScaleSmoother, &spectralAmountSmoother, &phaseAmountSmoother })
+    for (LRKEasingFloat<double>* gain :
+         {&leftTrimGain, &rightTrimGain, &widthGain, &swap, &levelAmountSmoother, &delayAmountSmoother, &delayOffset,
+          &delayScaleSmoother, &spectralAmountSmoother, &phaseAmountSmoother})
         setRamp(*gain, 1.0, 150.0);
     setRamp(phaseMix, 1.0, 50.0);
 
@@ -124,10 +104,7 @@ void LRKStereoPlacerDSP::setRamp(LRKEasingFloat<double>& smoother, double range,
     smoother.setRampTimeMs(timeMs);
 }
 
-bool LRKStereoPlacerDSP::parameterChanged(uint32_t index) const
-{
-    return getParameterStates()[index].changed != 0;
-}
+bool LRKStereoPlacerDSP::parameterChanged(uint32_t index) const { return getParameterStates()[index].changed != 0; }
 
 float LRKStereoPlacerDSP::parameter(uint32_t index) const
 {
@@ -150,10 +127,7 @@ bool LRKStereoPlacerDSP::moving(const LRKEasingFloat<double>& smoother)
     return smoother.isActive() || smoother.hasPerSampleValues() || smoother.hasChanged();
 }
 
-bool LRKStereoPlacerDSP::panMoving() const
-{
-    return moving(pan);
-}
+bool LRKStereoPlacerDSP::panMoving() const { return moving(pan); }
 
 void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output,
                                  const LRKAudioBuffer<float>* /*auxiliary*/, uint32_t n, bool /*flag*/)
@@ -354,7 +328,7 @@ void LRKStereoPlacerDSP::applyLevelPanGains(LRKAudioBuffer<double>& buffer, uint
 
 void LRKStereoPlacerDSP::processLevelPan(LRKAudioBuffer<double>& buffer, uint32_t n)
 {
-    if (groupChanged({ levelOn, levelAmount, levelReversed }))
+    if (groupChanged({levelOn, levelAmount, levelReversed}))
     {
         const double sign = parameter(levelReversed) == 1.0f ? -1.0 : 1.0;
         levelAmountSmoother.setTarget(parameter(levelOn) == 1.0f ? double(parameter(levelAmount)) * 0.01 * sign : 0.0);
@@ -362,7 +336,7 @@ void LRKStereoPlacerDSP::processLevelPan(LRKAudioBuffer<double>& buffer, uint32_
     levelAmountSmoother.computeBlock(n);
 
     // A new mode, law or compensation fades the stage out, switches at silence and fades back in.
-    if (groupChanged({ levelMode, panLaw, volumeCompensation }) && fadeState != fadedOutWaiting)
+    if (groupChanged({levelMode, panLaw, volumeCompensation}) && fadeState != fadedOutWaiting)
     {
         fadeRequest = fadedOutWaiting;
         fadeState = fadingOut;

@@ -10,16 +10,16 @@ namespace
 // (index, min, max, default, step, scale, key, no special snapping, ten times finer below 10);
 // every step mode of the record gets (step, scale), no record has a divisor.
 constexpr LRKDSPParameterSpec record(int32_t index, float lo, float hi, float defaultValue, int32_t step, int32_t scale,
-                                   const char* key, uint8_t noSpecial = 0, uint8_t finerBelowTen = 0)
+                                     const char* key, uint8_t noSpecial = 0, uint8_t finerBelowTen = 0)
 {
     LRKDSPParameterSpec s;
     s.index = index;
     s.minValue = lo;
     s.maxValue = hi;
     s.defaultValue = defaultValue;
-    s.stepFine = { step, scale };
-    s.stepCoarse = { step, scale };
-    s.stepStandard = { step, scale };
+    s.stepFine = {step, scale};
+    s.stepCoarse = {step, scale};
+    s.stepStandard = {step, scale};
     s.coarseSignificantDigits = noSpecial;
     s.finerBelowTen = finerBelowTen;
     s.divisor = -1.0f;
@@ -27,7 +27,7 @@ constexpr LRKDSPParameterSpec record(int32_t index, float lo, float hi, float de
     return s;
 }
 
-constexpr std::array<LRKDSPParameterSpec, parameterCount> records{ {
+constexpr std::array<LRKDSPParameterSpec, parameterCount> records{{
     record(0, 0.0f, 1.0f, 1.0f, 1, 1, "power"),
     record(1, -100.0f, 100.0f, 0.0f, 1, 1, "mp", 1),
     record(2, 0.0f, 1.0f, 1.0f, 1, 1, "lpoo"),
@@ -54,13 +54,10 @@ constexpr std::array<LRKDSPParameterSpec, parameterCount> records{ {
     record(23, 0.0f, 1.0f, 1.0f, 1, 1, "lpvc"),
     record(24, 10.0f, 2500.0f, 250.0f, 5, 1, "pgt", 0, 1),
     record(25, 0.0f, 200.0f, 100.0f, 1, 1, "sw"),
-} };
+}};
 } // namespace
 
-const std::array<LRKDSPParameterSpec, parameterCount>& table()
-{
-    return records;
-}
+const std::array<LRKDSPParameterSpec, parameterCount>& table() { return records; }
 
 float snapToStep(uint32_t index, float x)
 {
@@ -99,14 +96,18 @@ float toNormalised(uint32_t index, float x)
     float n;
     switch (index)
     {
-    case panPosition: n = (x + 100.0f) / 200.0f; break;
-    case levelAmount: case delayAmount: case spectralAmount: case phaseAmount: n = x / 100.0f; break;
-    case delayScale: n = x / 5.0f; break;
-    case leftTrim: case rightTrim: n = (x + 24.0f) / 36.0f; break;
-    case panLaw: n = x * 0.25f; break;
-    case panGlideTime: n = std::pow(std::max((x - 10.0f) / 2490.0f, 0.0f), 0.9771694f); break;
-    case stereoWidth: n = x / 200.0f; break;
-    default: n = index < parameterCount ? x : 0.0f; break;
+        case panPosition: n = (x + 100.0f) / 200.0f; break;
+        case levelAmount:
+        case delayAmount:
+        case spectralAmount:
+        case phaseAmount: n = x / 100.0f; break;
+        case delayScale: n = x / 5.0f; break;
+        case leftTrim:
+        case rightTrim: n = (x + 24.0f) / 36.0f; break;
+        case panLaw: n = x * 0.25f; break;
+        case panGlideTime: n = std::pow(std::max((x - 10.0f) / 2490.0f, 0.0f), 0.9771694f); break;
+        case stereoWidth: n = x / 200.0f; break;
+        default: n = index < parameterCount ? x : 0.0f; break;
     }
     return std::isnan(n) ? 0.0f : std::clamp(n, 0.0f, 1.0f);
 }

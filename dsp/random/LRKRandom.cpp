@@ -21,10 +21,7 @@ double LRKRandom::nextUnit()
     return (u0 + u1 * 4294967296.0) / 18446744073709551616.0;
 }
 
-double LRKRandom::next(double lo, double hi)
-{
-    return nextUnit() * (hi - lo) + lo;
-}
+double LRKRandom::next(double lo, double hi) { return nextUnit() * (hi - lo) + lo; }
 
 void LRKRandom::fill(double* values, uint32_t count, double lo, double hi)
 {
@@ -32,7 +29,4 @@ void LRKRandom::fill(double* values, uint32_t count, double lo, double hi)
         values[i] = next(lo, hi);
 }
 
-void LRKRandom::seed(uint32_t seedValue)
-{
-    twister.seed(seedValue);
-}
+void LRKRandom::seed(uint32_t seedValue) { twister.seed(seedValue); }

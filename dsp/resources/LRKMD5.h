@@ -17,7 +17,7 @@ public:
 private:
     void transform(const uint8_t* block);
 
-    uint32_t state[4] = { 0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u };
+    uint32_t state[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
     uint64_t totalBytes = 0;
     uint8_t pending[64] = {};
     std::size_t pendingCount = 0;

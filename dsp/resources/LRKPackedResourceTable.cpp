@@ -8,7 +8,7 @@ LRKPackedResourceTable::LRKPackedResourceTable(std::span<const LRKPackedResource
 {
     entries.reserve(resources.size());
     for (const LRKPackedResource& r : resources)
-        entries.push_back({ hashName(r.name != nullptr ? r.name : ""), r });
+        entries.push_back({hashName(r.name != nullptr ? r.name : ""), r});
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
     const auto same = std::adjacent_find(entries.begin(), entries.end(),
                                          [](const Entry& a, const Entry& b) { return a.hash == b.hash; });
@@ -38,7 +38,7 @@ namespace LRKStaticData
 {
 namespace
 {
-std::atomic<const LRKPackedResourceTable*> installedTable{ nullptr };
+std::atomic<const LRKPackedResourceTable*> installedTable{nullptr};
 }
 
 void setPackedResourceTable(const LRKPackedResourceTable* table)
@@ -46,8 +46,5 @@ void setPackedResourceTable(const LRKPackedResourceTable* table)
     installedTable.store(table, std::memory_order_release);
 }
 
-const LRKPackedResourceTable* getPackedResourceTable()
-{
-    return installedTable.load(std::memory_order_acquire);
-}
+const LRKPackedResourceTable* getPackedResourceTable() { return installedTable.load(std::memory_order_acquire); }
 } // namespace LRKStaticData

@@ -22,7 +22,9 @@ namespace
 class TrackingInputStream : public juce::InputStream
 {
 public:
-    TrackingInputStream(juce::InputStream* owned, bool shortReadsCount) : source(owned), countShortReads(shortReadsCount) {}
+    TrackingInputStream(juce::InputStream* owned, bool shortReadsCount)
+        : source(owned), countShortReads(shortReadsCount)
+    {}
 
     juce::int64 getTotalLength() override { return source->getTotalLength(); }
     bool isExhausted() override
@@ -126,8 +128,8 @@ OpenedReader openReader(Format format, const LRKPackedResource& resource)
         opened.stream = opened.reader != nullptr ? tracking : nullptr;
         return opened;
     }
-    auto gzip = std::make_unique<juce::GZIPDecompressorInputStream>(
-        memory, true, juce::GZIPDecompressorInputStream::gzipFormat, -1);
+    auto gzip = std::make_unique<juce::GZIPDecompressorInputStream>(memory, true,
+                                                                    juce::GZIPDecompressorInputStream::gzipFormat, -1);
     if (gzip->isExhausted())
         return opened;
     auto* tracking = new TrackingInputStream(gzip.release(), true);
@@ -169,8 +171,8 @@ LoadResult decode(Format format, const LRKPackedResource& resource, LRKAudioBuff
     if (format == Format::flac)
     {
         FlacStreamInfo info;
-        if (!parseFlacStreamInfo(static_cast<const uint8_t*>(resource.data), resource.sizeBytes, info)
-            || !matchesFlacSignature(destinations, frames, info))
+        if (!parseFlacStreamInfo(static_cast<const uint8_t*>(resource.data), resource.sizeBytes, info) ||
+            !matchesFlacSignature(destinations, frames, info))
             return loadFailed;
     }
 
@@ -196,7 +198,7 @@ LoadResult GetPackedAudio(const std::string& name, LRKAudioBuffer<float>& out, c
     {
         const char* suffix;
         Format format;
-    } candidates[] = { { "_flac", Format::flac }, { "_wav_gz", Format::gzippedWav } };
+    } candidates[] = {{"_flac", Format::flac}, {"_wav_gz", Format::gzippedWav}};
 
     for (const auto& candidate : candidates)
     {

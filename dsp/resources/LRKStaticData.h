@@ -17,10 +17,10 @@ namespace LRKStaticData
 {
 enum LoadResult : int32_t
 {
-    loaded = 0,      // out holds the decoded audio
-    emptyAudio = 1,  // the reader opened the resource but reported 0 frames; out has 0 frames
-    loadFailed = 2   // no entry under either suffix, no reader, or the samples could not all be
-                     // decoded intact; out is left as it was
+    loaded = 0,     // out holds the decoded audio
+    emptyAudio = 1, // the reader opened the resource but reported 0 frames; out has 0 frames
+    loadFailed = 2  // no entry under either suffix, no reader, or the samples could not all be
+                    // decoded intact; out is left as it was
 };
 
 // Reads the installed process-wide table (setPackedResourceTable); none installed: loadFailed.

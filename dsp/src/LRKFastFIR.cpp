@@ -36,8 +36,7 @@ void inverseReal(vLRK_FFT::FFTData<0, T>& plan, const T* re, const T* im, T* out
 } // namespace
 
 template <typename T>
-LRKFastFIR<T>::LRKFastFIR(uint32_t tapCount)
-    : fftSize(fftSizeFor(tapCount)), blockLength(fftSize / 2), taps(tapCount)
+LRKFastFIR<T>::LRKFastFIR(uint32_t tapCount) : fftSize(fftSizeFor(tapCount)), blockLength(fftSize / 2), taps(tapCount)
 {
     forwardPlan = std::make_unique<vLRK_FFT::FFTData<0, T>>(fftSize);
     inversePlan = std::make_unique<vLRK_FFT::FFTData<0, T>>(fftSize);
@@ -93,8 +92,8 @@ void LRKFastFIR<T>::transformBlock()
     forwardReal(*forwardPlan, inputBlock.data, blockRe.data, blockIm.data);
     blockRe[0] *= gainAtZeroHz;
     blockIm[0] *= gainAtNyquist;
-    LRKSplitComplex<T> block { blockRe.data, blockIm.data };
-    const LRKSplitComplex<T> filter { filterRe.data, filterIm.data };
+    LRKSplitComplex<T> block{blockRe.data, blockIm.data};
+    const LRKSplitComplex<T> filter{filterRe.data, filterIm.data};
     if constexpr (std::is_same_v<T, float>)
         vLRK::activeSIMD->complexMultiplyInPlaceF32(&block, &filter, blockLength);
     else

@@ -23,22 +23,14 @@ Preset presetFor(int quality, double lowerRate)
 {
     switch (quality)
     {
-        case 0:
-            return { 126.0, lowerRate >= 44100.0 ? std::max(0.8, 40000.0 / lowerRate) : 0.93, 1.08 };
-        case 1:
-            return { 162.0, 0.93, 1.02 };
-        case 2:
-            return { 168.0, 0.93, 1.01 };
-        case 3:
-            return { 186.0, 0.93, 1.01 };
-        case 4:
-            return { 192.0, 0.93, 0.997 };
-        case 5:
-            return { 120.0, 0.9070294784580499, 1.09297052154195 };
-        case 6:
-            return { 112.0, std::clamp(26500.0 / (lowerRate / 2.0), 0.5, 0.93), 1.08 };
-        default:
-            return { 186.0, 0.93, 1.0 };
+        case 0: return {126.0, lowerRate >= 44100.0 ? std::max(0.8, 40000.0 / lowerRate) : 0.93, 1.08};
+        case 1: return {162.0, 0.93, 1.02};
+        case 2: return {168.0, 0.93, 1.01};
+        case 3: return {186.0, 0.93, 1.01};
+        case 4: return {192.0, 0.93, 0.997};
+        case 5: return {120.0, 0.9070294784580499, 1.09297052154195};
+        case 6: return {112.0, std::clamp(26500.0 / (lowerRate / 2.0), 0.5, 0.93), 1.08};
+        default: return {186.0, 0.93, 1.0};
     }
 }
 
@@ -145,7 +137,8 @@ int LRKSRC<T>::setup(double sourceRateHz, uint32_t maximumSource, double destina
     }
     // Every size below is a 32-bit count of at most 2^31 elements.
     const uint64_t limit = uint64_t(1) << 30;
-    if (outputBlock + uint64_t(std::ceil(factor)) + taps > limit || uint64_t(prefill) + maximumSourceBlock + factor > limit)
+    if (outputBlock + uint64_t(std::ceil(factor)) + taps > limit ||
+        uint64_t(prefill) + maximumSourceBlock + factor > limit)
         throw std::runtime_error("LRKSRC: sourceLength is too big");
     maximumOutputBlock = uint32_t(outputBlock);
 
@@ -226,7 +219,8 @@ int LRKSRC<T>::allocate()
     // The decimator keeps up to M - 1 frames of a block that is not a multiple of M; the extra
     // room lets every block up to the maximum size in.
     const uint32_t remainderRoom = (mode == downMode && rational == 0) ? downFactor - 1 : 0;
-    sourceStore = std::make_unique<LRKMirroredRingBuffer<T>>(channelCount, prefill + maximumSourceBlock + remainderRoom, false);
+    sourceStore =
+        std::make_unique<LRKMirroredRingBuffer<T>>(channelCount, prefill + maximumSourceBlock + remainderRoom, false);
     sourceStore->fill(T(0), prefill);
     outputCapacity = uint32_t(std::ceil(factor)) + maximumOutputBlock;
     outputWork = LRKAudioBuffer<T>(channelCount, outputCapacity);
@@ -260,8 +254,9 @@ uint64_t LRKSRC<T>::expectedOutput(uint32_t n) const
     const int64_t fill = int64_t(sourceStore->getFill()) + n;
     int64_t out = 0;
     if (rational != 0)
-        out = int64_t(std::ceil((double(upFactor) * double(fill) + double(upFactor) * inputPosition - double(taps)
-                                 - double(downFactor) * outputPosition) / double(downFactor)));
+        out = int64_t(std::ceil((double(upFactor) * double(fill) + double(upFactor) * inputPosition - double(taps) -
+                                 double(downFactor) * outputPosition) /
+                                double(downFactor)));
     else if (mode == upMode)
         out = (fill - int64_t(prefill)) * upFactor;
     else
@@ -371,9 +366,11 @@ void LRKSRC<T>::processDown(const LRKAudioBuffer<float>& source, uint32_t n, LRK
     {
         const T* x = store.channelData(c) + start;
         if constexpr (std::is_same_v<T, float>)
-            vLRK::activeSIMD->correlateLagsF32(x, int32_t(m), coefficients.data, taps, outputWork.getChannel(c), produced);
+            vLRK::activeSIMD->correlateLagsF32(x, int32_t(m), coefficients.data, taps, outputWork.getChannel(c),
+                                               produced);
         else
-            vLRK::activeSIMD->correlateLagsF64(x, int32_t(m), coefficients.data, taps, outputWork.getChannel(c), produced);
+            vLRK::activeSIMD->correlateLagsF64(x, int32_t(m), coefficients.data, taps, outputWork.getChannel(c),
+                                               produced);
     }
     storeOutput(destination, produced);
     store.consume(m * produced);
@@ -390,7 +387,8 @@ void LRKSRC<T>::processRational(const LRKAudioBuffer<float>& source, uint32_t n,
         throw std::runtime_error("LRKSRC: processSrc(), mSourceCirc not enough free space");
 
     const double fill = double(store.getFill()) + n;
-    const double outEstimate = std::ceil((double(l) * fill + double(l) * inputPosition - double(taps) - double(m) * outputPosition) / double(m));
+    const double outEstimate = std::ceil(
+        (double(l) * fill + double(l) * inputPosition - double(taps) - double(m) * outputPosition) / double(m));
     if (outEstimate > double(outputCapacity))
         throw std::runtime_error("LRKSRC: processSrc(), destLength too big");
 
@@ -432,9 +430,11 @@ void LRKSRC<T>::processRational(const LRKAudioBuffer<float>& source, uint32_t n,
             {
                 const uint64_t offset = divideRoundingUp(j * m, l) - inputPosition;
                 if constexpr (std::is_same_v<T, float>)
-                    vLRK::activeSIMD->dotProduct2F32(x1 + offset, x2 + offset, phaseFilter.data, o1 + (j - first), o2 + (j - first), count);
+                    vLRK::activeSIMD->dotProduct2F32(x1 + offset, x2 + offset, phaseFilter.data, o1 + (j - first),
+                                                     o2 + (j - first), count);
                 else
-                    vLRK::activeSIMD->dotProduct2F64(x1 + offset, x2 + offset, phaseFilter.data, o1 + (j - first), o2 + (j - first), count);
+                    vLRK::activeSIMD->dotProduct2F64(x1 + offset, x2 + offset, phaseFilter.data, o1 + (j - first),
+                                                     o2 + (j - first), count);
             }
         }
         if (c < channelCount)

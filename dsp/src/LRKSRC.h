@@ -94,8 +94,10 @@ private:
     uint64_t expectedOutput(uint32_t n) const;
     int designFilter(int qualityPreset);
     int allocate();
-    void processUp(const LRKAudioBuffer<float>& source, uint32_t n, LRKAudioBuffer<float>& destination, uint32_t& produced);
-    void processDown(const LRKAudioBuffer<float>& source, uint32_t n, LRKAudioBuffer<float>& destination, uint32_t& produced);
+    void processUp(const LRKAudioBuffer<float>& source, uint32_t n, LRKAudioBuffer<float>& destination,
+                   uint32_t& produced);
+    void processDown(const LRKAudioBuffer<float>& source, uint32_t n, LRKAudioBuffer<float>& destination,
+                     uint32_t& produced);
     void processRational(const LRKAudioBuffer<float>& source, uint32_t n, LRKAudioBuffer<float>& destination,
                          uint32_t& produced);
     void loadInput(const LRKAudioBuffer<float>& source, uint32_t n);

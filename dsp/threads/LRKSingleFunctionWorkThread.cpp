@@ -1,7 +1,6 @@
 #include "dsp/threads/LRKSingleFunctionWorkThread.h"
 
-LRKSingleFunctionWorkThread::LRKSingleFunctionWorkThread()
-    : job([] {})
+LRKSingleFunctionWorkThread::LRKSingleFunctionWorkThread() : job([] {})
 {
     thread = std::make_unique<std::thread>([this] { workerLoop(); });
 }
@@ -41,9 +40,8 @@ void LRKSingleFunctionWorkThread::workerLoop()
     while (!quit.load(std::memory_order_acquire))
     {
         std::unique_lock<std::mutex> lock(mutex);
-        jobPosted.wait(lock, [this] {
-            return pending.load(std::memory_order_acquire) || quit.load(std::memory_order_acquire);
-        });
+        jobPosted.wait(
+            lock, [this] { return pending.load(std::memory_order_acquire) || quit.load(std::memory_order_acquire); });
 
         if (!quit.load(std::memory_order_acquire))
         {

@@ -49,6 +49,6 @@ private:
     // the reverse: a single condition with notify_one can leave both sides asleep.
     std::condition_variable jobPosted;
     std::condition_variable jobDone;
-    std::atomic<bool> quit { false };
-    std::atomic<bool> pending { false };
+    std::atomic<bool> quit{false};
+    std::atomic<bool> pending{false};
 };

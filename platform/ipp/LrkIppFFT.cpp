@@ -3,8 +3,8 @@
 #include "platform/ipp/LrkIppRealPass.h"
 #include "platform/ipp/LrkIppSplitFFT.h"
 
-#include <immintrin.h>
 #include <fftw3.h>
+#include <immintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -32,9 +32,18 @@ struct Fftw<float>
     static void* allocate(std::size_t bytes) { return fftwf_malloc(bytes); }
     static void release(void* p) { fftwf_free(p); }
     static bool aligned(const float* p) { return fftwf_alignment_of(const_cast<float*>(p)) == 0; }
-    static Plan planR2C(int n, float* in, Complex* out, unsigned flags) { return fftwf_plan_dft_r2c_1d(n, in, out, flags); }
-    static Plan planC2R(int n, Complex* in, float* out, unsigned flags) { return fftwf_plan_dft_c2r_1d(n, in, out, flags); }
-    static Plan planDft(int n, Complex* in, Complex* out, int sign, unsigned flags) { return fftwf_plan_dft_1d(n, in, out, sign, flags); }
+    static Plan planR2C(int n, float* in, Complex* out, unsigned flags)
+    {
+        return fftwf_plan_dft_r2c_1d(n, in, out, flags);
+    }
+    static Plan planC2R(int n, Complex* in, float* out, unsigned flags)
+    {
+        return fftwf_plan_dft_c2r_1d(n, in, out, flags);
+    }
+    static Plan planDft(int n, Complex* in, Complex* out, int sign, unsigned flags)
+    {
+        return fftwf_plan_dft_1d(n, in, out, sign, flags);
+    }
     static void executeR2C(Plan p, float* in, Complex* out) { fftwf_execute_dft_r2c(p, in, out); }
     static void executeC2R(Plan p, Complex* in, float* out) { fftwf_execute_dft_c2r(p, in, out); }
     static void executeDft(Plan p, Complex* in, Complex* out) { fftwf_execute_dft(p, in, out); }
@@ -43,7 +52,10 @@ struct Fftw<float>
         fftwf_iodim dim{n, 1, 1};
         return fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, ri, ii, ro, io, flags);
     }
-    static void executeSplit(Plan p, float* ri, float* ii, float* ro, float* io) { fftwf_execute_split_dft(p, ri, ii, ro, io); }
+    static void executeSplit(Plan p, float* ri, float* ii, float* ro, float* io)
+    {
+        fftwf_execute_split_dft(p, ri, ii, ro, io);
+    }
 };
 
 template <>
@@ -54,9 +66,18 @@ struct Fftw<double>
     static void* allocate(std::size_t bytes) { return fftw_malloc(bytes); }
     static void release(void* p) { fftw_free(p); }
     static bool aligned(const double* p) { return fftw_alignment_of(const_cast<double*>(p)) == 0; }
-    static Plan planR2C(int n, double* in, Complex* out, unsigned flags) { return fftw_plan_dft_r2c_1d(n, in, out, flags); }
-    static Plan planC2R(int n, Complex* in, double* out, unsigned flags) { return fftw_plan_dft_c2r_1d(n, in, out, flags); }
-    static Plan planDft(int n, Complex* in, Complex* out, int sign, unsigned flags) { return fftw_plan_dft_1d(n, in, out, sign, flags); }
+    static Plan planR2C(int n, double* in, Complex* out, unsigned flags)
+    {
+        return fftw_plan_dft_r2c_1d(n, in, out, flags);
+    }
+    static Plan planC2R(int n, Complex* in, double* out, unsigned flags)
+    {
+        return fftw_plan_dft_c2r_1d(n, in, out, flags);
+    }
+    static Plan planDft(int n, Complex* in, Complex* out, int sign, unsigned flags)
+    {
+        return fftw_plan_dft_1d(n, in, out, sign, flags);
+    }
     static void executeR2C(Plan p, double* in, Complex* out) { fftw_execute_dft_r2c(p, in, out); }
     static void executeC2R(Plan p, Complex* in, double* out) { fftw_execute_dft_c2r(p, in, out); }
     static void executeDft(Plan p, Complex* in, Complex* out) { fftw_execute_dft(p, in, out); }
@@ -65,7 +86,10 @@ struct Fftw<double>
         fftw_iodim dim{n, 1, 1};
         return fftw_plan_guru_split_dft(1, &dim, 0, nullptr, ri, ii, ro, io, flags);
     }
-    static void executeSplit(Plan p, double* ri, double* ii, double* ro, double* io) { fftw_execute_split_dft(p, ri, ii, ro, io); }
+    static void executeSplit(Plan p, double* ri, double* ii, double* ro, double* io)
+    {
+        fftw_execute_split_dft(p, ri, ii, ro, io);
+    }
 };
 
 // Measured plans beat FFTW's estimate by 10 to 30 % up to 256 points on our machines and by
@@ -316,9 +340,9 @@ struct RealPlans
     using Plan = typename Fftw<T>::Plan;
     int m;
     std::optional<splitfft::SplitFFTPlan<T>> engine; // Z = DFT_m on split arrays, when it takes m
-    Plan forward[2]{}; // [aligned]: signal -> Z in the work buffer
-    Plan inverse[2]{}; // Z' in the work buffer -> signal
-    std::unique_ptr<T[]> twiddleRe, twiddleIm; // W^k for k = 0 .. m/2
+    Plan forward[2]{};                               // [aligned]: signal -> Z in the work buffer
+    Plan inverse[2]{};                               // Z' in the work buffer -> signal
+    std::unique_ptr<T[]> twiddleRe, twiddleIm;       // W^k for k = 0 .. m/2
 
     explicit RealPlans(int order) : m(order >= 1 ? 1 << (order - 1) : 0)
     {
@@ -357,7 +381,10 @@ struct RealPlans
         twiddleIm[std::size_t(h)] = T(-1);
     }
 
-    bool valid() const { return m == 0 || engine.has_value() || (forward[0] && forward[1] && inverse[0] && inverse[1]); }
+    bool valid() const
+    {
+        return m == 0 || engine.has_value() || (forward[0] && forward[1] && inverse[0] && inverse[1]);
+    }
 };
 
 // Split data goes to our own split-array engine (LrkIppSplitFFT.h) where it measured faster than
@@ -419,7 +446,8 @@ struct ComplexPlans
                 forward[a] = Fftw<T>::planSplit(n, w, w + d, w + 2 * d, w + 3 * d, planFlags(order, a == 1));
             else
                 forward[a] = Fftw<T>::planDft(n, reinterpret_cast<typename Fftw<T>::Complex*>(w),
-                                              reinterpret_cast<typename Fftw<T>::Complex*>(w + 2 * d), FFTW_FORWARD, planFlags(order, a == 1));
+                                              reinterpret_cast<typename Fftw<T>::Complex*>(w + 2 * d), FFTW_FORWARD,
+                                              planFlags(order, a == 1));
         }
     }
 
@@ -517,7 +545,8 @@ void forwardHalf(const T* src, T* w, const Plans& plans)
 {
     using Complex = typename Fftw<T>::Complex;
     const bool aligned = Fftw<T>::aligned(src) && Fftw<T>::aligned(w);
-    Fftw<T>::executeDft(plans.forward[aligned ? 1 : 0], reinterpret_cast<Complex*>(const_cast<T*>(src)), reinterpret_cast<Complex*>(w));
+    Fftw<T>::executeDft(plans.forward[aligned ? 1 : 0], reinterpret_cast<Complex*>(const_cast<T*>(src)),
+                        reinterpret_cast<Complex*>(w));
 }
 
 // The signal from Z' in the work buffer.
@@ -639,7 +668,8 @@ Status inverseRealSplit(const T* re, const T* im, T* dst, T scale, const Spec* s
 template <typename T, typename Spec>
 Status complexSplit(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const Spec* spec, uint8_t* work, bool inverse)
 {
-    if (srcRe == nullptr || srcIm == nullptr || dstRe == nullptr || dstIm == nullptr || spec == nullptr || work == nullptr)
+    if (srcRe == nullptr || srcIm == nullptr || dstRe == nullptr || dstIm == nullptr || spec == nullptr ||
+        work == nullptr)
         return nullPointerError;
     if (inverse)
     {
@@ -658,7 +688,8 @@ Status complexSplit(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const Sp
             return x < y + bytes && y < x + bytes;
         };
         const bool inPlace = dstRe == srcRe && dstIm == srcIm;
-        if (!inPlace && (overlaps(srcRe, dstRe) || overlaps(srcRe, dstIm) || overlaps(srcIm, dstRe) || overlaps(srcIm, dstIm)))
+        if (!inPlace &&
+            (overlaps(srcRe, dstRe) || overlaps(srcRe, dstIm) || overlaps(srcIm, dstRe) || overlaps(srcIm, dstIm)))
         {
             const std::size_t bytes = std::size_t(n) * sizeof(T);
             std::memcpy(w + 4 * d, srcRe, bytes);
@@ -683,34 +714,101 @@ Status complexSplit(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const Sp
     {
         using Complex = typename Fftw<T>::Complex;
         interleave(srcRe, srcIm, w, n, T(1));
-        Fftw<T>::executeDft(plans.forward[variant], reinterpret_cast<Complex*>(w), reinterpret_cast<Complex*>(w + 2 * d));
+        Fftw<T>::executeDft(plans.forward[variant], reinterpret_cast<Complex*>(w),
+                            reinterpret_cast<Complex*>(w + 2 * d));
         deinterleave(w + 2 * d, dstRe, dstIm, n);
     }
     return ok;
 }
 } // namespace
 
-Status fftRealGetSizeF32(int order, int flag, int, int* s, int* i, int* w) { return getSize<FFTSpecRealF32, float>(true, order, flag, s, i, w); }
-Status fftRealGetSizeF64(int order, int flag, int, int* s, int* i, int* w) { return getSize<FFTSpecRealF64, double>(true, order, flag, s, i, w); }
-Status fftComplexGetSizeF32(int order, int flag, int, int* s, int* i, int* w) { return getSize<FFTSpecComplexF32, float>(false, order, flag, s, i, w); }
-Status fftComplexGetSizeF64(int order, int flag, int, int* s, int* i, int* w) { return getSize<FFTSpecComplexF64, double>(false, order, flag, s, i, w); }
+Status fftRealGetSizeF32(int order, int flag, int, int* s, int* i, int* w)
+{
+    return getSize<FFTSpecRealF32, float>(true, order, flag, s, i, w);
+}
+Status fftRealGetSizeF64(int order, int flag, int, int* s, int* i, int* w)
+{
+    return getSize<FFTSpecRealF64, double>(true, order, flag, s, i, w);
+}
+Status fftComplexGetSizeF32(int order, int flag, int, int* s, int* i, int* w)
+{
+    return getSize<FFTSpecComplexF32, float>(false, order, flag, s, i, w);
+}
+Status fftComplexGetSizeF64(int order, int flag, int, int* s, int* i, int* w)
+{
+    return getSize<FFTSpecComplexF64, double>(false, order, flag, s, i, w);
+}
 
-Status fftRealInitF32(FFTSpecRealF32** spec, int order, int flag, int, uint8_t* mem, uint8_t*) { return initSpec<FFTSpecRealF32, RealPlans<float>>(spec, order, flag, mem); }
-Status fftRealInitF64(FFTSpecRealF64** spec, int order, int flag, int, uint8_t* mem, uint8_t*) { return initSpec<FFTSpecRealF64, RealPlans<double>>(spec, order, flag, mem); }
-Status fftComplexInitF32(FFTSpecComplexF32** spec, int order, int flag, int, uint8_t* mem, uint8_t*) { return initSpec<FFTSpecComplexF32, ComplexPlans<float>>(spec, order, flag, mem); }
-Status fftComplexInitF64(FFTSpecComplexF64** spec, int order, int flag, int, uint8_t* mem, uint8_t*) { return initSpec<FFTSpecComplexF64, ComplexPlans<double>>(spec, order, flag, mem); }
+Status fftRealInitF32(FFTSpecRealF32** spec, int order, int flag, int, uint8_t* mem, uint8_t*)
+{
+    return initSpec<FFTSpecRealF32, RealPlans<float>>(spec, order, flag, mem);
+}
+Status fftRealInitF64(FFTSpecRealF64** spec, int order, int flag, int, uint8_t* mem, uint8_t*)
+{
+    return initSpec<FFTSpecRealF64, RealPlans<double>>(spec, order, flag, mem);
+}
+Status fftComplexInitF32(FFTSpecComplexF32** spec, int order, int flag, int, uint8_t* mem, uint8_t*)
+{
+    return initSpec<FFTSpecComplexF32, ComplexPlans<float>>(spec, order, flag, mem);
+}
+Status fftComplexInitF64(FFTSpecComplexF64** spec, int order, int flag, int, uint8_t* mem, uint8_t*)
+{
+    return initSpec<FFTSpecComplexF64, ComplexPlans<double>>(spec, order, flag, mem);
+}
 
-Status fftForwardRealPacked(const float* src, float* dst, const FFTSpecRealF32* spec, uint8_t* work) { return forwardReal(src, dst, spec, work); }
-Status fftForwardRealPacked(const double* src, double* dst, const FFTSpecRealF64* spec, uint8_t* work) { return forwardReal(src, dst, spec, work); }
-Status fftInverseRealPacked(const float* src, float* dst, const FFTSpecRealF32* spec, uint8_t* work) { return inverseReal(src, dst, spec, work); }
-Status fftInverseRealPacked(const double* src, double* dst, const FFTSpecRealF64* spec, uint8_t* work) { return inverseReal(src, dst, spec, work); }
+Status fftForwardRealPacked(const float* src, float* dst, const FFTSpecRealF32* spec, uint8_t* work)
+{
+    return forwardReal(src, dst, spec, work);
+}
+Status fftForwardRealPacked(const double* src, double* dst, const FFTSpecRealF64* spec, uint8_t* work)
+{
+    return forwardReal(src, dst, spec, work);
+}
+Status fftInverseRealPacked(const float* src, float* dst, const FFTSpecRealF32* spec, uint8_t* work)
+{
+    return inverseReal(src, dst, spec, work);
+}
+Status fftInverseRealPacked(const double* src, double* dst, const FFTSpecRealF64* spec, uint8_t* work)
+{
+    return inverseReal(src, dst, spec, work);
+}
 
-Status fftForwardComplexSplit(const float* sr, const float* si, float* dr, float* di, const FFTSpecComplexF32* spec, uint8_t* work) { return complexSplit(sr, si, dr, di, spec, work, false); }
-Status fftForwardComplexSplit(const double* sr, const double* si, double* dr, double* di, const FFTSpecComplexF64* spec, uint8_t* work) { return complexSplit(sr, si, dr, di, spec, work, false); }
-Status fftInverseComplexSplit(const float* sr, const float* si, float* dr, float* di, const FFTSpecComplexF32* spec, uint8_t* work) { return complexSplit(sr, si, dr, di, spec, work, true); }
-Status fftInverseComplexSplit(const double* sr, const double* si, double* dr, double* di, const FFTSpecComplexF64* spec, uint8_t* work) { return complexSplit(sr, si, dr, di, spec, work, true); }
-Status fftForwardRealSplit(const float* src, float* re, float* im, const FFTSpecRealF32* spec, uint8_t* work) { return forwardRealSplit(src, re, im, spec, work); }
-Status fftForwardRealSplit(const double* src, double* re, double* im, const FFTSpecRealF64* spec, uint8_t* work) { return forwardRealSplit(src, re, im, spec, work); }
-Status fftInverseRealSplit(const float* re, const float* im, float* dst, float scale, const FFTSpecRealF32* spec, uint8_t* work) { return inverseRealSplit(re, im, dst, scale, spec, work); }
-Status fftInverseRealSplit(const double* re, const double* im, double* dst, double scale, const FFTSpecRealF64* spec, uint8_t* work) { return inverseRealSplit(re, im, dst, scale, spec, work); }
+Status fftForwardComplexSplit(const float* sr, const float* si, float* dr, float* di, const FFTSpecComplexF32* spec,
+                              uint8_t* work)
+{
+    return complexSplit(sr, si, dr, di, spec, work, false);
+}
+Status fftForwardComplexSplit(const double* sr, const double* si, double* dr, double* di, const FFTSpecComplexF64* spec,
+                              uint8_t* work)
+{
+    return complexSplit(sr, si, dr, di, spec, work, false);
+}
+Status fftInverseComplexSplit(const float* sr, const float* si, float* dr, float* di, const FFTSpecComplexF32* spec,
+                              uint8_t* work)
+{
+    return complexSplit(sr, si, dr, di, spec, work, true);
+}
+Status fftInverseComplexSplit(const double* sr, const double* si, double* dr, double* di, const FFTSpecComplexF64* spec,
+                              uint8_t* work)
+{
+    return complexSplit(sr, si, dr, di, spec, work, true);
+}
+Status fftForwardRealSplit(const float* src, float* re, float* im, const FFTSpecRealF32* spec, uint8_t* work)
+{
+    return forwardRealSplit(src, re, im, spec, work);
+}
+Status fftForwardRealSplit(const double* src, double* re, double* im, const FFTSpecRealF64* spec, uint8_t* work)
+{
+    return forwardRealSplit(src, re, im, spec, work);
+}
+Status fftInverseRealSplit(const float* re, const float* im, float* dst, float scale, const FFTSpecRealF32* spec,
+                           uint8_t* work)
+{
+    return inverseRealSplit(re, im, dst, scale, spec, work);
+}
+Status fftInverseRealSplit(const double* re, const double* im, double* dst, double scale, const FFTSpecRealF64* spec,
+                           uint8_t* work)
+{
+    return inverseRealSplit(re, im, dst, scale, spec, work);
+}
 } // namespace lrkipp

@@ -35,8 +35,10 @@ Status fftComplexGetSizeF64(int order, int flag, int hint, int* specBytes, int* 
 // Builds the spec inside specMemory (of the queried size, from lrkipp::malloc) and returns it.
 Status fftRealInitF32(FFTSpecRealF32** spec, int order, int flag, int hint, uint8_t* specMemory, uint8_t* initBuffer);
 Status fftRealInitF64(FFTSpecRealF64** spec, int order, int flag, int hint, uint8_t* specMemory, uint8_t* initBuffer);
-Status fftComplexInitF32(FFTSpecComplexF32** spec, int order, int flag, int hint, uint8_t* specMemory, uint8_t* initBuffer);
-Status fftComplexInitF64(FFTSpecComplexF64** spec, int order, int flag, int hint, uint8_t* specMemory, uint8_t* initBuffer);
+Status fftComplexInitF32(FFTSpecComplexF32** spec, int order, int flag, int hint, uint8_t* specMemory,
+                         uint8_t* initBuffer);
+Status fftComplexInitF64(FFTSpecComplexF64** spec, int order, int flag, int hint, uint8_t* specMemory,
+                         uint8_t* initBuffer);
 
 // n real samples -> n packed values. src is left unchanged.
 Status fftForwardRealPacked(const float* src, float* dst, const FFTSpecRealF32* spec, uint8_t* work);
@@ -50,13 +52,19 @@ Status fftInverseRealPacked(const double* src, double* dst, const FFTSpecRealF64
 // scale on the way in (1/n gives the scaled inverse, exactly, since n is a power of 2).
 Status fftForwardRealSplit(const float* src, float* re, float* im, const FFTSpecRealF32* spec, uint8_t* work);
 Status fftForwardRealSplit(const double* src, double* re, double* im, const FFTSpecRealF64* spec, uint8_t* work);
-Status fftInverseRealSplit(const float* re, const float* im, float* dst, float scale, const FFTSpecRealF32* spec, uint8_t* work);
-Status fftInverseRealSplit(const double* re, const double* im, double* dst, double scale, const FFTSpecRealF64* spec, uint8_t* work);
+Status fftInverseRealSplit(const float* re, const float* im, float* dst, float scale, const FFTSpecRealF32* spec,
+                           uint8_t* work);
+Status fftInverseRealSplit(const double* re, const double* im, double* dst, double scale, const FFTSpecRealF64* spec,
+                           uint8_t* work);
 
 // Split complex, forward (e^-i) and inverse (e^+i); dst may equal src (in place). The work
 // buffer is required (2n values).
-Status fftForwardComplexSplit(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const FFTSpecComplexF32* spec, uint8_t* work);
-Status fftForwardComplexSplit(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, const FFTSpecComplexF64* spec, uint8_t* work);
-Status fftInverseComplexSplit(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const FFTSpecComplexF32* spec, uint8_t* work);
-Status fftInverseComplexSplit(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, const FFTSpecComplexF64* spec, uint8_t* work);
+Status fftForwardComplexSplit(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm,
+                              const FFTSpecComplexF32* spec, uint8_t* work);
+Status fftForwardComplexSplit(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,
+                              const FFTSpecComplexF64* spec, uint8_t* work);
+Status fftInverseComplexSplit(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm,
+                              const FFTSpecComplexF32* spec, uint8_t* work);
+Status fftInverseComplexSplit(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,
+                              const FFTSpecComplexF64* spec, uint8_t* work);
 } // namespace lrkipp

@@ -15,11 +15,9 @@ struct IIRStateBiquad
 };
 
 struct IIRStateBiquadF32 : IIRStateBiquad<float>
-{
-};
+{};
 struct IIRStateBiquadF64 : IIRStateBiquad<double>
-{
-};
+{};
 
 namespace
 {
@@ -165,8 +163,14 @@ Status setDelayLine(S* state, const T* delayLine)
 
 Status iirBiquadGetStateSizeF32(int sections, int* bytes) { return getStateSize<float>(sections, bytes); }
 Status iirBiquadGetStateSizeF64(int sections, int* bytes) { return getStateSize<double>(sections, bytes); }
-Status iirBiquadInit(IIRStateBiquadF32** s, const float* t, int k, const float* d, uint8_t* b) { return init(s, t, k, d, b); }
-Status iirBiquadInit(IIRStateBiquadF64** s, const double* t, int k, const double* d, uint8_t* b) { return init(s, t, k, d, b); }
+Status iirBiquadInit(IIRStateBiquadF32** s, const float* t, int k, const float* d, uint8_t* b)
+{
+    return init(s, t, k, d, b);
+}
+Status iirBiquadInit(IIRStateBiquadF64** s, const double* t, int k, const double* d, uint8_t* b)
+{
+    return init(s, t, k, d, b);
+}
 Status iirFilterInPlace(float* data, int n, IIRStateBiquadF32* s) { return filter(data, n, s); }
 Status iirFilterInPlace(double* data, int n, IIRStateBiquadF64* s) { return filter(data, n, s); }
 Status iirGetDelayLine(const IIRStateBiquadF32* s, float* d) { return getDelayLine(s, d); }

@@ -17,8 +17,10 @@ struct IIRStateBiquadF64;
 Status iirBiquadGetStateSizeF32(int sections, int* bytes);
 Status iirBiquadGetStateSizeF64(int sections, int* bytes);
 // delayLine may be null (zero state).
-Status iirBiquadInit(IIRStateBiquadF32** state, const float* taps, int sections, const float* delayLine, uint8_t* buffer);
-Status iirBiquadInit(IIRStateBiquadF64** state, const double* taps, int sections, const double* delayLine, uint8_t* buffer);
+Status iirBiquadInit(IIRStateBiquadF32** state, const float* taps, int sections, const float* delayLine,
+                     uint8_t* buffer);
+Status iirBiquadInit(IIRStateBiquadF64** state, const double* taps, int sections, const double* delayLine,
+                     uint8_t* buffer);
 Status iirFilterInPlace(float* data, int n, IIRStateBiquadF32* state);
 Status iirFilterInPlace(double* data, int n, IIRStateBiquadF64* state);
 Status iirGetDelayLine(const IIRStateBiquadF32* state, float* delayLine);

@@ -46,7 +46,7 @@ struct RealPassKernel
         const T fr = ar + br, fi = ai + bi;
         const T dr = ar - br, di = ai - bi;
         const T gr = dr * wr + di * wi, gi = di * wr - dr * wi; // (a - b) conj(w)
-        loR = fr - gi; // Z'[k] = F + iG
+        loR = fr - gi;                                          // Z'[k] = F + iG
         loI = fi + gr;
         hiR = fr + gi; // Z'[m-k] = conj F + i conj G
         hiI = gr - fi;
@@ -168,7 +168,8 @@ struct RealPassKernel
                 z.block(s, ar, ai);
                 z.block(mirror, cr, ci);
                 V loR, loI, hiR, hiI;
-                forwardBlock(ar, ai, P::reverse(cr), P::reverse(ci) * sign, P::load(wr + s), P::load(wi + s), loR, loI, hiR, hiI);
+                forwardBlock(ar, ai, P::reverse(cr), P::reverse(ci) * sign, P::load(wr + s), P::load(wi + s), loR, loI,
+                             hiR, hiI);
                 out.block(s, loR, loI);
                 out.block(mirror, P::reverse(hiR), P::reverse(hiI));
             });
@@ -187,7 +188,8 @@ struct RealPassKernel
             for (int k = 1; k <= h; ++k)
             {
                 T loR, loI, hiR, hiI;
-                inversePair(x.r(k) * scale, x.i(k) * scale, x.r(m - k) * scale, -(x.i(m - k) * scale), wr[k], wi[k], loR, loI, hiR, hiI);
+                inversePair(x.r(k) * scale, x.i(k) * scale, x.r(m - k) * scale, -(x.i(m - k) * scale), wr[k], wi[k],
+                            loR, loI, hiR, hiI);
                 z.set(k, loR, loI);
                 z.set(m - k, hiR, hiI);
             }
@@ -201,8 +203,8 @@ struct RealPassKernel
                 x.block(s, ar, ai);
                 x.block(mirror, cr, ci);
                 V loR, loI, hiR, hiI;
-                inverseBlock(ar * k, ai * k, P::reverse(cr) * k, P::reverse(ci) * negative, P::load(wr + s), P::load(wi + s), loR, loI, hiR,
-                             hiI);
+                inverseBlock(ar * k, ai * k, P::reverse(cr) * k, P::reverse(ci) * negative, P::load(wr + s),
+                             P::load(wi + s), loR, loI, hiR, hiI);
                 z.block(s, loR, loI);
                 z.block(mirror, P::reverse(hiR), P::reverse(hiI));
             });
@@ -245,6 +247,7 @@ struct RealPassKernel
         inversePass(InterleavedIn{src}, src[0], src[1], T(1), wr, wi, m, SplitOut{zr, zi});
     }
 
-    static constexpr Passes<T> passes{forwardSplit,          forwardPacked,          inverseSplit,        inversePacked,
-                                      forwardSplitFromSplit, forwardPackedFromSplit, inverseSplitToSplit, inversePackedToSplit};
+    static constexpr Passes<T> passes{forwardSplit,        forwardPacked,         inverseSplit,
+                                      inversePacked,       forwardSplitFromSplit, forwardPackedFromSplit,
+                                      inverseSplitToSplit, inversePackedToSplit};
 };

@@ -41,8 +41,8 @@ using Stage = typename SplitFFTPlan<T>::Stage;
 constexpr long double c16 = 0.92387953251128675612818318939678829L, s16 = 0.38268343236508977172845998403039887L,
                       h16 = 0.70710678118654752440084436210484903L;
 template <typename T>
-constexpr T unit16[20] = {T(1), T(0), T(c16), T(-s16), T(h16), T(-h16), T(s16), T(-c16), T(0), T(-1),
-                          T(-s16), T(-c16), T(-h16), T(-h16), T(-c16), T(-s16), T(-1), T(0), T(-c16), T(s16)};
+constexpr T unit16[20] = {T(1),    T(0),    T(c16),  T(-s16), T(h16),  T(-h16), T(s16), T(-c16), T(0),    T(-1),
+                          T(-s16), T(-c16), T(-h16), T(-h16), T(-c16), T(-s16), T(-1),  T(0),    T(-c16), T(s16)};
 
 template <typename T>
 using RunFn = void (*)(int, const Stage<T>*, int, const T*, const T*, T*, T*, T*);
@@ -114,10 +114,24 @@ struct ScalarF : ScalarOps<float>
 #include "platform/ipp/LrkIppSplitFFTPasses.inl"
 } // namespace
 
-void runVector(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* dr, double* di, double* w) { Passes<OpsD>::run(o, s, c, sr, si, dr, di, w); }
-void runVector(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* dr, float* di, float* w) { Passes<OpsF>::run(o, s, c, sr, si, dr, di, w); }
-void runScalar(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* dr, double* di, double* w) { Passes<ScalarD>::run(o, s, c, sr, si, dr, di, w); }
-void runScalar(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* dr, float* di, float* w) { Passes<ScalarF>::run(o, s, c, sr, si, dr, di, w); }
+void runVector(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* dr, double* di,
+               double* w)
+{
+    Passes<OpsD>::run(o, s, c, sr, si, dr, di, w);
+}
+void runVector(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* dr, float* di, float* w)
+{
+    Passes<OpsF>::run(o, s, c, sr, si, dr, di, w);
+}
+void runScalar(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* dr, double* di,
+               double* w)
+{
+    Passes<ScalarD>::run(o, s, c, sr, si, dr, di, w);
+}
+void runScalar(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* dr, float* di, float* w)
+{
+    Passes<ScalarF>::run(o, s, c, sr, si, dr, di, w);
+}
 } // namespace sse2
 
 // ---- AVX2 + FMA ----
@@ -175,10 +189,14 @@ struct OpsF
     {
         if constexpr (S == 1)
         {
-            const __m256d t0 = _mm256_castps_pd(_mm256_unpacklo_ps(b0, b1)), t1 = _mm256_castps_pd(_mm256_unpackhi_ps(b0, b1));
-            const __m256d t2 = _mm256_castps_pd(_mm256_unpacklo_ps(b2, b3)), t3 = _mm256_castps_pd(_mm256_unpackhi_ps(b2, b3));
-            const R u0 = _mm256_castpd_ps(_mm256_unpacklo_pd(t0, t2)), u1 = _mm256_castpd_ps(_mm256_unpackhi_pd(t0, t2));
-            const R u2 = _mm256_castpd_ps(_mm256_unpacklo_pd(t1, t3)), u3 = _mm256_castpd_ps(_mm256_unpackhi_pd(t1, t3));
+            const __m256d t0 = _mm256_castps_pd(_mm256_unpacklo_ps(b0, b1)),
+                          t1 = _mm256_castps_pd(_mm256_unpackhi_ps(b0, b1));
+            const __m256d t2 = _mm256_castps_pd(_mm256_unpacklo_ps(b2, b3)),
+                          t3 = _mm256_castps_pd(_mm256_unpackhi_ps(b2, b3));
+            const R u0 = _mm256_castpd_ps(_mm256_unpacklo_pd(t0, t2)),
+                    u1 = _mm256_castpd_ps(_mm256_unpackhi_pd(t0, t2));
+            const R u2 = _mm256_castpd_ps(_mm256_unpacklo_pd(t1, t3)),
+                    u3 = _mm256_castpd_ps(_mm256_unpackhi_pd(t1, t3));
             store(y, _mm256_permute2f128_ps(u0, u1, 0x20));
             store(y + 8, _mm256_permute2f128_ps(u2, u3, 0x20));
             store(y + 16, _mm256_permute2f128_ps(u0, u1, 0x31));
@@ -198,8 +216,15 @@ struct OpsF
 #include "platform/ipp/LrkIppSplitFFTPasses.inl"
 } // namespace
 
-void runVector(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* dr, double* di, double* w) { Passes<OpsD>::run(o, s, c, sr, si, dr, di, w); }
-void runVector(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* dr, float* di, float* w) { Passes<OpsF>::run(o, s, c, sr, si, dr, di, w); }
+void runVector(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* dr, double* di,
+               double* w)
+{
+    Passes<OpsD>::run(o, s, c, sr, si, dr, di, w);
+}
+void runVector(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* dr, float* di, float* w)
+{
+    Passes<OpsF>::run(o, s, c, sr, si, dr, di, w);
+}
 } // namespace avx2
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -254,8 +279,10 @@ struct OpsD
         if constexpr (S == 1)
         {
             // Pairs (b0, b1) and (b2, b3) interleaved, then the pairs of pairs: 8 two-source permutes.
-            const __m512i lo = _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11), hi = _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15);
-            const __m512i first = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), second = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
+            const __m512i lo = _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11),
+                          hi = _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15);
+            const __m512i first = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11),
+                          second = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
             const R t01l = _mm512_permutex2var_pd(b0, lo, b1), t01h = _mm512_permutex2var_pd(b0, hi, b1);
             const R t23l = _mm512_permutex2var_pd(b2, lo, b3), t23h = _mm512_permutex2var_pd(b2, hi, b3);
             store(y, _mm512_permutex2var_pd(t01l, first, t23l));
@@ -315,8 +342,15 @@ struct OpsF
 #include "platform/ipp/LrkIppSplitFFTPasses.inl"
 } // namespace
 
-void runVector(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* dr, double* di, double* w) { Passes<OpsD>::run(o, s, c, sr, si, dr, di, w); }
-void runVector(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* dr, float* di, float* w) { Passes<OpsF>::run(o, s, c, sr, si, dr, di, w); }
+void runVector(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* dr, double* di,
+               double* w)
+{
+    Passes<OpsD>::run(o, s, c, sr, si, dr, di, w);
+}
+void runVector(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* dr, float* di, float* w)
+{
+    Passes<OpsF>::run(o, s, c, sr, si, dr, di, w);
+}
 } // namespace avx512
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -333,9 +367,10 @@ bool cpuHas(SplitFFTPath path) noexcept
 {
     switch (path)
     {
-    case SplitFFTPath::sse2: return true;
-    case SplitFFTPath::avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    case SplitFFTPath::avx512: return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+        case SplitFFTPath::sse2: return true;
+        case SplitFFTPath::avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+        case SplitFFTPath::avx512:
+            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     }
     return false;
 }

@@ -150,15 +150,39 @@ Status vectorFloat(const float* in, float* out, int n, F f)
 }
 } // namespace
 
-Status ln(const float* in, float* out, int n) { return vectorFloat(in, out, n, [](__m128 x) { return Sleef_logf4_u10(x); }); }
+Status ln(const float* in, float* out, int n)
+{
+    return vectorFloat(in, out, n, [](__m128 x) { return Sleef_logf4_u10(x); });
+}
 // libm's double logarithm measured faster than SLEEF's; everything else here is faster in SLEEF.
-Status ln(const double* in, double* out, int n) { return unary(in, out, n, [](double x) { return std::log(x); }); }
-Status exp(const float* in, float* out, int n) { return vectorFloat(in, out, n, [](__m128 x) { return Sleef_expf4_u10(x); }); }
-Status exp(const double* in, double* out, int n) { return vectorDouble(in, out, n, [](__m128d x) { return Sleef_expd2_u10(x); }); }
-Status sin(const float* in, float* out, int n) { return vectorFloat(in, out, n, [](__m128 x) { return Sleef_sinf4_u10(x); }); }
-Status sin(const double* in, double* out, int n) { return vectorDouble(in, out, n, [](__m128d x) { return Sleef_sind2_u10(x); }); }
-Status cos(const float* in, float* out, int n) { return vectorFloat(in, out, n, [](__m128 x) { return Sleef_cosf4_u10(x); }); }
-Status cos(const double* in, double* out, int n) { return vectorDouble(in, out, n, [](__m128d x) { return Sleef_cosd2_u10(x); }); }
+Status ln(const double* in, double* out, int n)
+{
+    return unary(in, out, n, [](double x) { return std::log(x); });
+}
+Status exp(const float* in, float* out, int n)
+{
+    return vectorFloat(in, out, n, [](__m128 x) { return Sleef_expf4_u10(x); });
+}
+Status exp(const double* in, double* out, int n)
+{
+    return vectorDouble(in, out, n, [](__m128d x) { return Sleef_expd2_u10(x); });
+}
+Status sin(const float* in, float* out, int n)
+{
+    return vectorFloat(in, out, n, [](__m128 x) { return Sleef_sinf4_u10(x); });
+}
+Status sin(const double* in, double* out, int n)
+{
+    return vectorDouble(in, out, n, [](__m128d x) { return Sleef_sind2_u10(x); });
+}
+Status cos(const float* in, float* out, int n)
+{
+    return vectorFloat(in, out, n, [](__m128 x) { return Sleef_cosf4_u10(x); });
+}
+Status cos(const double* in, double* out, int n)
+{
+    return vectorDouble(in, out, n, [](__m128d x) { return Sleef_cosd2_u10(x); });
+}
 Status sinCos(const float* in, float* s, float* c, int n)
 {
     if (in == nullptr || s == nullptr || c == nullptr)
@@ -190,28 +214,88 @@ Status sinCos(const double* in, double* s, double* c, int n)
     cos(in, c, n);
     return sin(in, s, n);
 }
-Status abs(const float* in, float* out, int n) { return unary(in, out, n, [](float x) { return std::fabs(x); }); }
-Status abs(const double* in, double* out, int n) { return unary(in, out, n, [](double x) { return std::fabs(x); }); }
-Status sqrt(const float* in, float* out, int n) { return unary(in, out, n, [](float x) { return std::sqrt(x); }); }
-Status sqrt(const double* in, double* out, int n) { return unary(in, out, n, [](double x) { return std::sqrt(x); }); }
-Status pow(const float* a, const float* b, float* out, int n) { return binary(a, b, out, n, [](float x, float y) { return std::pow(x, y); }); }
-Status pow(const double* a, const double* b, double* out, int n) { return binary(a, b, out, n, [](double x, double y) { return std::pow(x, y); }); }
-Status powScalar(const float* in, float e, float* out, int n) { return unary(in, out, n, [e](float x) { return std::pow(x, e); }); }
-Status powScalar(const double* in, double e, double* out, int n) { return unary(in, out, n, [e](double x) { return std::pow(x, e); }); }
+Status abs(const float* in, float* out, int n)
+{
+    return unary(in, out, n, [](float x) { return std::fabs(x); });
+}
+Status abs(const double* in, double* out, int n)
+{
+    return unary(in, out, n, [](double x) { return std::fabs(x); });
+}
+Status sqrt(const float* in, float* out, int n)
+{
+    return unary(in, out, n, [](float x) { return std::sqrt(x); });
+}
+Status sqrt(const double* in, double* out, int n)
+{
+    return unary(in, out, n, [](double x) { return std::sqrt(x); });
+}
+Status pow(const float* a, const float* b, float* out, int n)
+{
+    return binary(a, b, out, n, [](float x, float y) { return std::pow(x, y); });
+}
+Status pow(const double* a, const double* b, double* out, int n)
+{
+    return binary(a, b, out, n, [](double x, double y) { return std::pow(x, y); });
+}
+Status powScalar(const float* in, float e, float* out, int n)
+{
+    return unary(in, out, n, [e](float x) { return std::pow(x, e); });
+}
+Status powScalar(const double* in, double e, double* out, int n)
+{
+    return unary(in, out, n, [e](double x) { return std::pow(x, e); });
+}
 
-Status divide(const float* a, const float* b, float* out, int n) { return binary(a, b, out, n, [](float x, float y) { return x / y; }); }
-Status divide(const double* a, const double* b, double* out, int n) { return binary(a, b, out, n, [](double x, double y) { return x / y; }); }
-Status divideByConstant(const float* in, float c, float* out, int n) { return unary(in, out, n, [c](float x) { return x / c; }); }
-Status divideByConstant(const double* in, double c, double* out, int n) { return unary(in, out, n, [c](double x) { return x / c; }); }
-Status subtractFromConstant(const float* in, float c, float* out, int n) { return unary(in, out, n, [c](float x) { return c - x; }); }
-Status subtractFromConstant(const double* in, double c, double* out, int n) { return unary(in, out, n, [c](double x) { return c - x; }); }
+Status divide(const float* a, const float* b, float* out, int n)
+{
+    return binary(a, b, out, n, [](float x, float y) { return x / y; });
+}
+Status divide(const double* a, const double* b, double* out, int n)
+{
+    return binary(a, b, out, n, [](double x, double y) { return x / y; });
+}
+Status divideByConstant(const float* in, float c, float* out, int n)
+{
+    return unary(in, out, n, [c](float x) { return x / c; });
+}
+Status divideByConstant(const double* in, double c, double* out, int n)
+{
+    return unary(in, out, n, [c](double x) { return x / c; });
+}
+Status subtractFromConstant(const float* in, float c, float* out, int n)
+{
+    return unary(in, out, n, [c](float x) { return c - x; });
+}
+Status subtractFromConstant(const double* in, double c, double* out, int n)
+{
+    return unary(in, out, n, [c](double x) { return c - x; });
+}
 
-Status thresholdLessThan(const float* in, float level, float* out, int n) { return unary(in, out, n, [level](float x) { return x < level ? level : x; }); }
-Status thresholdLessThan(const double* in, double level, double* out, int n) { return unary(in, out, n, [level](double x) { return x < level ? level : x; }); }
-Status thresholdGreaterThan(const float* in, float level, float* out, int n) { return unary(in, out, n, [level](float x) { return x > level ? level : x; }); }
-Status thresholdGreaterThan(const double* in, double level, double* out, int n) { return unary(in, out, n, [level](double x) { return x > level ? level : x; }); }
-Status thresholdLowHigh(const float* in, float ll, float vl, float lh, float vh, float* out, int n) { return thresholdLowHighImpl(in, ll, vl, lh, vh, out, n); }
-Status thresholdLowHigh(const double* in, double ll, double vl, double lh, double vh, double* out, int n) { return thresholdLowHighImpl(in, ll, vl, lh, vh, out, n); }
+Status thresholdLessThan(const float* in, float level, float* out, int n)
+{
+    return unary(in, out, n, [level](float x) { return x < level ? level : x; });
+}
+Status thresholdLessThan(const double* in, double level, double* out, int n)
+{
+    return unary(in, out, n, [level](double x) { return x < level ? level : x; });
+}
+Status thresholdGreaterThan(const float* in, float level, float* out, int n)
+{
+    return unary(in, out, n, [level](float x) { return x > level ? level : x; });
+}
+Status thresholdGreaterThan(const double* in, double level, double* out, int n)
+{
+    return unary(in, out, n, [level](double x) { return x > level ? level : x; });
+}
+Status thresholdLowHigh(const float* in, float ll, float vl, float lh, float vh, float* out, int n)
+{
+    return thresholdLowHighImpl(in, ll, vl, lh, vh, out, n);
+}
+Status thresholdLowHigh(const double* in, double ll, double vl, double lh, double vh, double* out, int n)
+{
+    return thresholdLowHighImpl(in, ll, vl, lh, vh, out, n);
+}
 Status clipSymmetric(const float* in, float level, float* out, int n)
 {
     if (level < 0)
@@ -227,8 +311,14 @@ Status clipSymmetric(const double* in, double level, double* out, int n)
 
 Status ramp(float offset, float slope, float* out, int n) { return rampImpl(offset, slope, out, n); }
 Status ramp(double offset, double slope, double* out, int n) { return rampImpl(offset, slope, out, n); }
-Status fraction(const float* in, float* out, int n) { return unary(in, out, n, [](float x) { return x - std::trunc(x); }); }
-Status fraction(const double* in, double* out, int n) { return unary(in, out, n, [](double x) { return x - std::trunc(x); }); }
+Status fraction(const float* in, float* out, int n)
+{
+    return unary(in, out, n, [](float x) { return x - std::trunc(x); });
+}
+Status fraction(const double* in, double* out, int n)
+{
+    return unary(in, out, n, [](double x) { return x - std::trunc(x); });
+}
 
 Status convert(const float* in, double* out, int n)
 {
@@ -253,7 +343,10 @@ Status convert(const double* in, float* out, int n)
 }
 
 Status realToComplex(const float* re, const float* im, float* out, int n) { return realToComplexImpl(re, im, out, n); }
-Status realToComplex(const double* re, const double* im, double* out, int n) { return realToComplexImpl(re, im, out, n); }
+Status realToComplex(const double* re, const double* im, double* out, int n)
+{
+    return realToComplexImpl(re, im, out, n);
+}
 Status maxAbs(const float* in, int n, float* out) { return maxAbsImpl(in, n, out); }
 Status maxAbs(const double* in, int n, double* out) { return maxAbsImpl(in, n, out); }
 Status copy(const float* in, float* out, int n) { return copyImpl(in, out, n); }

@@ -45,8 +45,10 @@ Status thresholdLessThan(const double* in, double level, double* out, int n);
 Status thresholdGreaterThan(const float* in, float level, float* out, int n);
 Status thresholdGreaterThan(const double* in, double level, double* out, int n);
 // in < levelLow -> valueLow; in > levelHigh -> valueHigh; else in. levelLow must not exceed levelHigh.
-Status thresholdLowHigh(const float* in, float levelLow, float valueLow, float levelHigh, float valueHigh, float* out, int n);
-Status thresholdLowHigh(const double* in, double levelLow, double valueLow, double levelHigh, double valueHigh, double* out, int n);
+Status thresholdLowHigh(const float* in, float levelLow, float valueLow, float levelHigh, float valueHigh, float* out,
+                        int n);
+Status thresholdLowHigh(const double* in, double levelLow, double valueLow, double levelHigh, double valueHigh,
+                        double* out, int n);
 // Clips to [-level, level]; level must not be negative.
 Status clipSymmetric(const float* in, float level, float* out, int n);
 Status clipSymmetric(const double* in, double level, double* out, int n);

@@ -55,7 +55,8 @@ RegistryStatus readDocument(const std::filesystem::path& file, json& document)
     if (fd < 0)
         return errno == ENOENT ? RegistryStatus::success : RegistryStatus::ioError;
 
-    struct stat info {};
+    struct stat info
+    {};
     if (::fstat(fd, &info) != 0)
     {
         ::close(fd);
@@ -239,8 +240,8 @@ std::optional<StoredValue> decodeValue(const json& entry)
         std::uint32_t word;
         if (data->is_number_unsigned() && data->get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max())
             word = static_cast<std::uint32_t>(data->get<std::uint64_t>());
-        else if (data->is_number_integer() && data->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min()
-                 && data->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max())
+        else if (data->is_number_integer() && data->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                 data->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max())
             word = static_cast<std::uint32_t>(static_cast<std::int32_t>(data->get<std::int64_t>()));
         else
             return std::nullopt;
@@ -269,8 +270,8 @@ std::optional<json> encodeValue(RegistryValueType type, const std::uint8_t* data
 {
     if (type == RegistryValueType::dword)
     {
-        const std::uint32_t word = std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8 | std::uint32_t(data[2]) << 16
-                                   | std::uint32_t(data[3]) << 24;
+        const std::uint32_t word = std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8 | std::uint32_t(data[2]) << 16 |
+                                   std::uint32_t(data[3]) << 24;
         return json{{"type", typeDword}, {"data", word}};
     }
 
@@ -283,7 +284,7 @@ std::optional<json> encodeValue(RegistryValueType type, const std::uint8_t* data
         entry["terminated"] = false;
     try
     {
-        (void) entry.dump();
+        (void)entry.dump();
     }
     catch (const json::exception&)
     {

@@ -133,8 +133,8 @@ RegistryStatus RecordingRegistry::queryValue(const RegistryKeyObject& key, std::
     return RegistryStatus::success;
 }
 
-RegistryStatus RecordingRegistry::setValue(const RegistryKeyObject& key, std::string_view name,
-                                           RegistryValueType type, const std::uint8_t* data, std::uint32_t size)
+RegistryStatus RecordingRegistry::setValue(const RegistryKeyObject& key, std::string_view name, RegistryValueType type,
+                                           const std::uint8_t* data, std::uint32_t size)
 {
     if (refuseWrites)
     {

@@ -33,13 +33,9 @@ RegistryStore& currentRegistryStore()
 
 ScopedRegistryStore::ScopedRegistryStore(RegistryStore& store)
     : previous(installedStore.exchange(&store, std::memory_order_acq_rel))
-{
-}
+{}
 
-ScopedRegistryStore::~ScopedRegistryStore()
-{
-    installedStore.store(previous, std::memory_order_release);
-}
+ScopedRegistryStore::~ScopedRegistryStore() { installedStore.store(previous, std::memory_order_release); }
 
 RegistryStatus registryOpenKey(RegistryRoot root, std::string_view path, RegistryAccess access, RegistryKey* key)
 {
@@ -88,9 +84,6 @@ RegistryStatus registrySetValue(RegistryKey key, std::string_view name, Registry
     return key->store->setValue(*key, name, type, data, size);
 }
 
-void registryCloseKey(RegistryKey key)
-{
-    delete key;
-}
+void registryCloseKey(RegistryKey key) { delete key; }
 
 } // namespace lrk::win32

@@ -13,10 +13,7 @@ namespace lrk::win32
 
 namespace
 {
-const char* environmentText(const char* name)
-{
-    return std::getenv(name);
-}
+const char* environmentText(const char* name) { return std::getenv(name); }
 
 // An absolute path from a text, else nothing.
 std::optional<std::filesystem::path> absolutePath(const std::string& text)
@@ -87,12 +84,9 @@ std::optional<std::filesystem::path> specialFolderPath(SpecialFolder folder)
 {
     switch (folder)
     {
-    case SpecialFolder::documents:
-        return documentsFolder();
-    case SpecialFolder::programFiles:
-        return installedFolder("LRK_PROGRAM_FILES_DIR");
-    case SpecialFolder::commonAppData:
-        return installedFolder("LRK_COMMON_APPDATA_DIR");
+        case SpecialFolder::documents: return documentsFolder();
+        case SpecialFolder::programFiles: return installedFolder("LRK_PROGRAM_FILES_DIR");
+        case SpecialFolder::commonAppData: return installedFolder("LRK_COMMON_APPDATA_DIR");
     }
     return std::nullopt;
 }

@@ -37,17 +37,14 @@ float inputModeB(float mode)
 
 LRK0047DSP::LRK0047DSP(uint32_t blockSize, double sampleRateHz, uint32_t inputChannels, uint32_t outputChannels,
                        uint32_t auxiliaryChannels, uint32_t divisor)
-    : LRKAbstractDSP(blockSize, sampleRateHz, inputChannels, outputChannels, auxiliaryChannels, divisor,
-                     LRK0047Params::dspParameterSpecs().data(), ids::parameterCount, meterCount,
-                     [](unsigned i, float x) { return LRK0047Params::constrain(i, x); },
-                     [](unsigned i, float x) { return LRK0047Params::toNormalised(i, x); }),
-      engineBlock(getBaseBlockSize()),
-      engineRate(getBaseSampleRate()),
-      dry(channelCount, engineBlock),
-      delayInput(channelCount, engineBlock),
-      mix(engineBlock, engineRate, getResetCallbacks()),
-      outputGain(engineBlock, engineRate, getResetCallbacks()),
-      wet(channelCount, engineBlock),
+    : LRKAbstractDSP(
+          blockSize, sampleRateHz, inputChannels, outputChannels, auxiliaryChannels, divisor,
+          LRK0047Params::dspParameterSpecs().data(), ids::parameterCount, meterCount,
+          [](unsigned i, float x) { return LRK0047Params::constrain(i, x); },
+          [](unsigned i, float x) { return LRK0047Params::toNormalised(i, x); }),
+      engineBlock(getBaseBlockSize()), engineRate(getBaseSampleRate()), dry(channelCount, engineBlock),
+      delayInput(channelCount, engineBlock), mix(engineBlock, engineRate, getResetCallbacks()),
+      outputGain(engineBlock, engineRate, getResetCallbacks()), wet(channelCount, engineBlock),
       dryPanBuffer(channelCount, engineBlock)
 {
     makeStereoPlacers();
@@ -61,8 +58,12 @@ LRK0047DSP::LRK0047DSP(uint32_t blockSize, double sampleRateHz, uint32_t inputCh
         gridGroupA.push_back(i);
     for (uint32_t i = 59; i <= 68; ++i)
         gridGroupB.push_back(i);
-    tempoGroup = { ids::TempoBPM, ids::TempoMultiplierDiscrete, ids::TempoMultiplierContinuous,
-                   ids::TempoMultiplierMode, ids::TempoMS, ids::TempoMode };
+    tempoGroup = {ids::TempoBPM,
+                  ids::TempoMultiplierDiscrete,
+                  ids::TempoMultiplierContinuous,
+                  ids::TempoMultiplierMode,
+                  ids::TempoMS,
+                  ids::TempoMode};
 
     mix.setIncrement(float(6.666667 / engineRate));
     outputGain.setRange(12.0f);
@@ -107,7 +108,7 @@ void LRK0047DSP::computeTimes(bool setTimes)
     if (setTimes)
         times = LRK0047DelayTimes::compute(getParameterStates(), getTempo(), core->getCoreRate());
     const float f = float(LRK0047DelayTimes::gridA()[0]) * times.beatSamples;
-    for (LRK0047DelayLine* line : { &core->lineA(), &core->lineB() })
+    for (LRK0047DelayLine* line : {&core->lineA(), &core->lineB()})
     {
         const float rate = float(line->getLineRate());
         line->setGlideReference(f / rate * 1000.0f, times.beatSamples / rate * 1000.0f, times.beatSamples - f);
@@ -150,15 +151,15 @@ void LRK0047DSP::intake()
     LRK0047DelayLine& b = core->lineB();
 
     if (changed(ids::GlideOnOff))
-        for (auto* line : { &a, &b })
+        for (auto* line : {&a, &b})
             line->setGlideOn(s[ids::GlideOnOff].value == 1.0f);
     if (changed(ids::GlideMode))
-        for (auto* line : { &a, &b })
+        for (auto* line : {&a, &b})
             line->setRelativeGlide(s[ids::GlideMode].value == 0.0f);
 
-    const bool timesChanged = anyChanged(gridGroupA, s) || anyChanged(gridGroupB, s) || changed(ids::ATime)
-                              || changed(ids::AQuantization) || changed(ids::BTime) || changed(ids::BQuantization)
-                              || changed(ids::ABTimeSync) || anyChanged(tempoGroup, s) || hasTempoChanged();
+    const bool timesChanged = anyChanged(gridGroupA, s) || anyChanged(gridGroupB, s) || changed(ids::ATime) ||
+                              changed(ids::AQuantization) || changed(ids::BTime) || changed(ids::BQuantization) ||
+                              changed(ids::ABTimeSync) || anyChanged(tempoGroup, s) || hasTempoChanged();
     if (timesChanged)
         computeTimes(true);
     else if (changed(ids::GlideTime))
@@ -193,7 +194,7 @@ void LRK0047DSP::intake()
     if (changed(ids::BOnOff) || changed(ids::PingPong))
         b.setOn(s[ids::PingPong].value == 1.0f ? 0.0f : (s[ids::BOnOff].value == 1.0f ? 1.0f : 0.0f));
     if (changed(ids::GlideTime))
-        for (auto* line : { &a, &b })
+        for (auto* line : {&a, &b})
             line->setGlideTimeMs(s[ids::GlideTime].value);
     if (changed(ids::DryPan))
         dryPan[0]->getOwnSmoother().setTarget(s[ids::DryPan].value * 0.01f * 2.0f);
@@ -228,7 +229,8 @@ void LRK0047DSP::routeInput(uint32_t n)
 {
     for (uint32_t line = 0; line < 2; ++line)
     {
-        LRKEasingFloat<float>& mode = line == 0 ? core->lineA().getInputModeSmoother() : core->lineB().getInputModeSmoother();
+        LRKEasingFloat<float>& mode =
+            line == 0 ? core->lineA().getInputModeSmoother() : core->lineB().getInputModeSmoother();
         mode.computeBlock(n);
         mode.mix(dry[1], dry[0], delayInput[line], n); // left (1 - v) + right v
     }
@@ -264,7 +266,7 @@ void LRK0047DSP::panDry(uint32_t n)
 void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output,
                          const LRKAudioBuffer<float>* auxiliary, uint32_t n, bool flag)
 {
-    (void) auxiliary, (void) flag;
+    (void)auxiliary, (void)flag;
     n = std::min(n, engineBlock);
     if (n == 0)
         return;
@@ -278,8 +280,8 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
     const bool metering = hub && hub->isActive();
     if (metering)
     {
-        const float readout[2] = { a.getSetDelaySamples() * 1000.0f / float(a.getLineRate()),
-                                   b.getSetDelaySamples() * 1000.0f / float(b.getLineRate()) };
+        const float readout[2] = {a.getSetDelaySamples() * 1000.0f / float(a.getLineRate()),
+                                  b.getSetDelaySamples() * 1000.0f / float(b.getLineRate())};
         pushMeters(DelayTimesReadout, 0, readout, 2);
     }
 
@@ -295,7 +297,7 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
     const uint32_t step = core->getEngineSubBlock();
     for (uint32_t offset = 0; offset < n; offset += step)
     {
-        float* buses[channelCount] = { delayInput[0] + offset, delayInput[1] + offset };
+        float* buses[channelCount] = {delayInput[0] + offset, delayInput[1] + offset};
         core->process(buses, std::min(step, n - offset));
     }
 
@@ -305,8 +307,8 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
         for (uint32_t line = 0; line < 2; ++line)
         {
             LRK0047DelayLine& l = line == 0 ? a : b;
-            const float view[3] = { l.getShortestDivisionMs(), l.getBeatMs(),
-                                    l.getCurrentDelaySamples() * 1000.0f / float(l.getLineRate()) };
+            const float view[3] = {l.getShortestDivisionMs(), l.getBeatMs(),
+                                   l.getCurrentDelaySamples() * 1000.0f / float(l.getLineRate())};
             const uint32_t element = line == 0 ? DelayVizA : DelayVizB;
             pushMeters(element, 0, view, 3);
             pushMeters(element, 1, delayInput[line], n);

@@ -13,25 +13,18 @@ namespace ids = LRK0047ParameterIds;
 
 namespace
 {
-constexpr uint32_t coreParameterIds[] = { ids::KillAll, ids::KillFeedback, ids::FilterOnOff, ids::FilterAmount,
-                                          ids::FilterFreq };
+constexpr uint32_t coreParameterIds[] = {ids::KillAll, ids::KillFeedback, ids::FilterOnOff, ids::FilterAmount,
+                                         ids::FilterFreq};
 
-uint32_t maximumSubBlockFor(double coreRate)
-{
-    return uint32_t(std::floor(float(coreRate) / 1000.0f * 3.125f));
-}
+uint32_t maximumSubBlockFor(double coreRate) { return uint32_t(std::floor(float(coreRate) / 1000.0f * 3.125f)); }
 } // namespace
 
 LRK0047DelayCore::LRK0047DelayCore(const std::vector<LRKDSPParameterState>& states, uint32_t engineMaximumBlock,
                                    double engineRateHz, uint32_t channelCount, LRKResetCallbackList& callbacks,
                                    bool hqMode, uint32_t placerLatency)
-    : channels(channelCount),
-      hq(hqMode ? 1 : 0),
-      factor(hqMode ? 2u : 1u),
-      coreRate(hqMode ? 2.0 * engineRateHz : engineRateHz),
-      maximumSubBlock(maximumSubBlockFor(coreRate)),
-      tape(maximumSubBlock, coreRate, 2, hqMode),
-      limiter(coreRate, channelCount),
+    : channels(channelCount), hq(hqMode ? 1 : 0), factor(hqMode ? 2u : 1u),
+      coreRate(hqMode ? 2.0 * engineRateHz : engineRateHz), maximumSubBlock(maximumSubBlockFor(coreRate)),
+      tape(maximumSubBlock, coreRate, 2, hqMode), limiter(coreRate, channelCount),
       wobble(channelCount, std::max(maximumSubBlock, 1u), coreRate)
 {
     if (hq != 0)
@@ -40,7 +33,8 @@ LRK0047DelayCore::LRK0047DelayCore(const std::vector<LRKDSPParameterState>& stat
         // Both converters' latency counted at the core rate and rounded once, so that the first
         // echo lands within half a core sample of the set time (the oversampler's own figure
         // rounds each converter in host samples).
-        const double convertersCore = oversampler->getUp().getLatency() + double(factor) * oversampler->getDown().getLatency();
+        const double convertersCore =
+            oversampler->getUp().getLatency() + double(factor) * oversampler->getDown().getLatency();
         const uint32_t converters = placerLatency * factor + uint32_t(std::lround(convertersCore));
         pathLatency = tape.getOversampledDelayLatency() + converters;
         feedbackLatency = converters;
@@ -58,7 +52,7 @@ LRK0047DelayCore::LRK0047DelayCore(const std::vector<LRKDSPParameterState>& stat
 
     feedbackGain.init(subBlock, coreRate);
     pingPong.init(subBlock, coreRate);
-    for (auto* s : { &feedbackGain, &pingPong })
+    for (auto* s : {&feedbackGain, &pingPong})
     {
         callbacks.push_back([s] { s->setSkip(); });
         s->setSkip();
@@ -84,7 +78,7 @@ LRK0047DelayCore::LRK0047DelayCore(const std::vector<LRKDSPParameterState>& stat
     filter = std::make_unique<LRK0047DelayFilter>(channels, subBlock, coreRate, callbacks);
 
     for (uint32_t id : coreParameterIds)
-        parameters[id] = { 0.0f, 0.0f, 1, 0, 0 };
+        parameters[id] = {0.0f, 0.0f, 1, 0, 0};
     updateParameters(states);
 }
 
@@ -255,8 +249,8 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
         feedbackRing->reset();
         feedbackGain.jumpTo(0.0);
     }
-    if (feedbackGain.getTarget() != 1.0 && parameters[ids::KillFeedback].value == 0.0f
-        && parameters[ids::KillAll].value == 0.0f)
+    if (feedbackGain.getTarget() != 1.0 && parameters[ids::KillFeedback].value == 0.0f &&
+        parameters[ids::KillAll].value == 0.0f)
     {
         feedbackGain.setTarget(1.0);
         for (auto& line : lines)

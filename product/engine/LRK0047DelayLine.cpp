@@ -12,38 +12,28 @@ void LRK0047LineBuffer::copyContentsFrom(const LRK0047LineBuffer& other)
 {
     if (!ring || !other.ring || ring->getCapacity() != other.ring->getCapacity())
         return;
-    std::memcpy(ring->channelData(0), other.ring->channelData(0), std::size_t(ring->getCapacity()) * 2 * sizeof(double));
+    std::memcpy(ring->channelData(0), other.ring->channelData(0),
+                std::size_t(ring->getCapacity()) * 2 * sizeof(double));
 }
 
 namespace
 {
 // Per-sample increment of a ramp that covers `range` in timeMs.
-double incrementFor(double range, double timeMs, double rateHz)
-{
-    return range * 1000.0 / timeMs / rateHz;
-}
+double incrementFor(double range, double timeMs, double rateHz) { return range * 1000.0 / timeMs / rateHz; }
 } // namespace
 
 LRK0047DelayLine::LRK0047DelayLine(uint32_t minimumDelay, uint32_t maximumDelay, uint32_t subBlockFrames,
                                    uint32_t engineBlock, double lineRateHz, uint32_t factor,
                                    LRKResetCallbackList& callbacks, uint32_t pathLatency)
-    : lineRate(float(lineRateHz)),
-      hostRate(float(lineRateHz / double(factor))),
-      subBlock(subBlockFrames),
+    : lineRate(float(lineRateHz)), hostRate(float(lineRateHz / double(factor))), subBlock(subBlockFrames),
       fixedOffset(float((factor == 2 ? 3u : 4u) + subBlockFrames + pathLatency)),
-      glideDistance(float(maximumDelay - minimumDelay)),
-      outputScratch(4, subBlockFrames),
-      inputStaging(1, subBlockFrames),
-      positions(3, subBlockFrames),
+      glideDistance(float(maximumDelay - minimumDelay)), outputScratch(4, subBlockFrames),
+      inputStaging(1, subBlockFrames), positions(3, subBlockFrames),
       inputMode(engineBlock, lineRateHz / double(factor), callbacks),
-      outputGain(engineBlock, lineRateHz / double(factor), callbacks),
-      onOffGain(subBlockFrames, lineRateHz, callbacks),
-      holdInputGain(subBlockFrames, lineRateHz, callbacks),
-      killGain(subBlockFrames, lineRateHz, callbacks),
-      feedbackAmount(subBlockFrames, lineRateHz, callbacks),
-      delayTime(subBlockFrames, lineRateHz, callbacks),
-      glideSwitch(subBlockFrames, lineRateHz, callbacks),
-      timeFade(subBlockFrames, lineRateHz),
+      outputGain(engineBlock, lineRateHz / double(factor), callbacks), onOffGain(subBlockFrames, lineRateHz, callbacks),
+      holdInputGain(subBlockFrames, lineRateHz, callbacks), killGain(subBlockFrames, lineRateHz, callbacks),
+      feedbackAmount(subBlockFrames, lineRateHz, callbacks), delayTime(subBlockFrames, lineRateHz, callbacks),
+      glideSwitch(subBlockFrames, lineRateHz, callbacks), timeFade(subBlockFrames, lineRateHz),
       bufferFade(subBlockFrames, lineRateHz)
 {
     const double rate = lineRateHz;
@@ -120,10 +110,7 @@ float LRK0047DelayLine::getCurrentDelaySamples() const
     return timeState.value + fixedOffset;
 }
 
-void LRK0047DelayLine::requestBufferSwitch()
-{
-    bufferFade.request(int(1 - writeIndex));
-}
+void LRK0047DelayLine::requestBufferSwitch() { bufferFade.request(int(1 - writeIndex)); }
 
 void LRK0047DelayLine::startKill()
 {

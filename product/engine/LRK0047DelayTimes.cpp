@@ -13,7 +13,7 @@ namespace
 {
 Grid gridFrom(const std::map<int32_t, LRK0047Params::NoteLength>& map)
 {
-    Grid g {};
+    Grid g{};
     uint32_t i = 0;
     for (const auto& [index, length] : map)
         if (i < g.size())
@@ -58,7 +58,7 @@ float currentTempo(const std::vector<LRKDSPParameterState>& s, double hostTempoB
 
     if (s[ids::TempoMultiplierMode].value == 0.0f)
     {
-        static constexpr float multipliers[5] = { 0.25f, 0.5f, 1.0f, 2.0f, 4.0f };
+        static constexpr float multipliers[5] = {0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
         const float d = s[ids::TempoMultiplierDiscrete].value;
         const int choice = std::isfinite(d) ? int(d) : -1;
         tempo *= (choice >= 0 && choice < 5) ? multipliers[choice] : 0.0f;

@@ -19,10 +19,8 @@ public:
     // Allocates the per-channel states.
     LRK0047SoftLimiter(double rateHz, uint32_t channels)
         : attack(std::pow(0.10000002f, float(1.0 / (rateHz * 0.00175)))),
-          release(std::pow(0.10000002f, float(1.0 / (rateHz * 0.037)))),
-          states(channels, 1.0)
-    {
-    }
+          release(std::pow(0.10000002f, float(1.0 / (rateHz * 0.037)))), states(channels, 1.0)
+    {}
 
     void process(double* x, uint32_t channel, uint32_t n)
     {

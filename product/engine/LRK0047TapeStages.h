@@ -16,8 +16,8 @@ public:
     LRK0047TapePassThrough(uint32_t maximumSubBlock, double rateHz, uint32_t channels, bool hq)
         : rate(rateHz), subBlock(maximumSubBlock), channelCount(channels), oversampled(hq ? 1 : 0)
     {
-        controls[0] = { 1.0f, 1.0f, 1, 0, 0 }; // amount
-        controls[1] = { 0.0f, 0.0f, 1, 0, 0 }; // lo-fi
+        controls[0] = {1.0f, 1.0f, 1, 0, 0}; // amount
+        controls[1] = {0.0f, 0.0f, 1, 0, 0}; // lo-fi
     }
 
     // Key 0 amount (0..2), key 1 lo-fi (0..1); another key throws std::out_of_range.
@@ -44,7 +44,7 @@ public:
     }
     float getParameter(uint32_t key) const { return controls.at(key).value; }
 
-    void process(LRKAudioBuffer<double>& x, uint32_t n) { (void) x, (void) n; }
+    void process(LRKAudioBuffer<double>& x, uint32_t n) { (void)x, (void)n; }
     void clearParameterFlags()
     {
         for (auto& [key, s] : controls)
@@ -65,5 +65,5 @@ private:
     uint8_t oversampled;
     uint32_t noiseSeed = 0;
     std::map<uint32_t, LRKDSPParameterState> controls;
-    uint8_t firstStore[2] = { 1, 1 };
+    uint8_t firstStore[2] = {1, 1};
 };

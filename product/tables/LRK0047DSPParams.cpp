@@ -78,33 +78,23 @@ constexpr std::array<LRKDSPParameterSpec, LRK0047Params::parameterCount> kSpecs{
     {68, 0.0f, 1.0f, 0.0f, {1, 1}, {1, 1}, {1, 1}, 0, 0, 0, 0, -1.0f, "bqq", 0, 0, 0, {}},
 }};
 
-static_assert([] {
-    for (unsigned i = 0; i < kSpecs.size(); ++i)
-        if (kSpecs[i].index != static_cast<int32_t>(i))
-            return false;
-    return true;
-}(), "range records are stored in index order");
+static_assert(
+    [] {
+        for (unsigned i = 0; i < kSpecs.size(); ++i)
+            if (kSpecs[i].index != static_cast<int32_t>(i))
+                return false;
+        return true;
+    }(),
+    "range records are stored in index order");
 } // namespace
 
 namespace LRK0047Params
 {
-std::span<const LRKDSPParameterSpec, parameterCount> dspParameterSpecs()
-{
-    return kSpecs;
-}
+std::span<const LRKDSPParameterSpec, parameterCount> dspParameterSpecs() { return kSpecs; }
 
-float defaultValue(unsigned index)
-{
-    return index < parameterCount ? kSpecs[index].defaultValue : 0.0f;
-}
+float defaultValue(unsigned index) { return index < parameterCount ? kSpecs[index].defaultValue : 0.0f; }
 
-float minValue(unsigned index)
-{
-    return index < parameterCount ? kSpecs[index].minValue : 0.0f;
-}
+float minValue(unsigned index) { return index < parameterCount ? kSpecs[index].minValue : 0.0f; }
 
-float maxValue(unsigned index)
-{
-    return index < parameterCount ? kSpecs[index].maxValue : 0.0f;
-}
+float maxValue(unsigned index) { return index < parameterCount ? kSpecs[index].maxValue : 0.0f; }
 } // namespace LRK0047Params

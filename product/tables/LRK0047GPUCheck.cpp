@@ -48,7 +48,7 @@ bool isDefaultOnFor(const GPUInfo& info)
         GPUVendor vendor;
     };
     constexpr Adapter slowAdapters[] = {
-        {5450, GPUVendor::AMD}, {620, GPUVendor::Intel}, {630, GPUVendor::Intel},
+        {5450, GPUVendor::AMD},  {620, GPUVendor::Intel},  {630, GPUVendor::Intel},
         {770, GPUVendor::Intel}, {3000, GPUVendor::Intel},
     };
     for (const Adapter& adapter : slowAdapters)
@@ -57,9 +57,7 @@ bool isDefaultOnFor(const GPUInfo& info)
     return true;
 }
 
-void probePrimaryAdapter(GPUInfo&)
-{
-}
+void probePrimaryAdapter(GPUInfo&) {}
 
 const GPUInfo& cachedGPUInfo()
 {

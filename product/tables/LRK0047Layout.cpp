@@ -60,25 +60,25 @@ std::map<int32_t, LRK0047Params::TaskButtonLayout> buildTaskButtons()
 {
     // id, x, y, width, height, label size, group
     const LRK0047Params::TaskButtonLayout rows[] = {
-        {0, 511, 218, 40, 40, 26, 0},   // advanced pane toggle
-        {2, 504, 300, 54, 38, 46, 0},   // settings menu
-        {3, 500, 0, 62, 62, 62, 0},     // get current settings
-        {4, 5, 288, 25, 30, 13, 1},     // undo
-        {5, 30, 288, 25, 30, 13, 1},    // redo
-        {6, 60, 288, 25, 30, 15, 1},    // previous preset
-        {7, 85, 288, 326, 30, 13, 1},   // preset name
-        {8, 411, 288, 25, 30, 15, 1},   // next preset
-        {9, 440, 291, 21, 24, 15, 1},   // A
-        {10, 461, 291, 14, 24, 15, 1},  // A/B copy
-        {11, 475, 291, 21, 24, 15, 1},  // B
-        {12, 86, 318, 19, 22, 14, 2},   // preferences
-        {13, 105, 318, 19, 22, 14, 2},  // diagnostics
-        {14, 128, 318, 19, 22, 14, 2},  // manual
-        {16, 147, 318, 19, 22, 14, 2},  // settings URL
-        {15, 170, 318, 19, 22, 14, 2},  // language
-        {19, 189, 318, 28, 22, 14, 2},  // MIDI learn
-        {18, 858, 318, 20, 22, 14, 3},  // zoom out
-        {17, 878, 318, 20, 22, 14, 3},  // zoom in
+        {0, 511, 218, 40, 40, 26, 0},  // advanced pane toggle
+        {2, 504, 300, 54, 38, 46, 0},  // settings menu
+        {3, 500, 0, 62, 62, 62, 0},    // get current settings
+        {4, 5, 288, 25, 30, 13, 1},    // undo
+        {5, 30, 288, 25, 30, 13, 1},   // redo
+        {6, 60, 288, 25, 30, 15, 1},   // previous preset
+        {7, 85, 288, 326, 30, 13, 1},  // preset name
+        {8, 411, 288, 25, 30, 15, 1},  // next preset
+        {9, 440, 291, 21, 24, 15, 1},  // A
+        {10, 461, 291, 14, 24, 15, 1}, // A/B copy
+        {11, 475, 291, 21, 24, 15, 1}, // B
+        {12, 86, 318, 19, 22, 14, 2},  // preferences
+        {13, 105, 318, 19, 22, 14, 2}, // diagnostics
+        {14, 128, 318, 19, 22, 14, 2}, // manual
+        {16, 147, 318, 19, 22, 14, 2}, // settings URL
+        {15, 170, 318, 19, 22, 14, 2}, // language
+        {19, 189, 318, 28, 22, 14, 2}, // MIDI learn
+        {18, 858, 318, 20, 22, 14, 3}, // zoom out
+        {17, 878, 318, 20, 22, 14, 3}, // zoom in
     };
     std::map<int32_t, LRK0047Params::TaskButtonLayout> layout;
     for (const auto& row : rows)
@@ -103,7 +103,7 @@ std::map<int32_t, LRK0047Params::NoteLength> buildQuantizeMap(int32_t firstIndex
 {
     // 32nd, trip 16th, dot 32nd, 16th, trip 8th, dot 16th, 8th, trip quarter, dot 8th, quarter.
     constexpr LRK0047Params::NoteLength lengths[10] = {{1, 8}, {1, 6}, {3, 16}, {1, 4}, {1, 3},
-                                                       {3, 8}, {1, 2}, {2, 3}, {3, 4}, {1, 1}};
+                                                       {3, 8}, {1, 2}, {2, 3},  {3, 4}, {1, 1}};
     std::map<int32_t, LRK0047Params::NoteLength> map;
     for (int32_t i = 0; i < 10; ++i)
         map.emplace(firstIndex + i, lengths[i]);
@@ -123,10 +123,7 @@ std::map<int32_t, LRK0047Params::NoteLength> buildQuantizeMap(int32_t firstIndex
 
 namespace LRK0047Params
 {
-const std::map<int32_t, QRBElementSpec>& visualElements()
-{
-    return elements();
-}
+const std::map<int32_t, QRBElementSpec>& visualElements() { return elements(); }
 
 const QRBElementSpec& visualElement(int32_t id)
 {
@@ -137,10 +134,7 @@ const QRBElementSpec& visualElement(int32_t id)
     return found->second;
 }
 
-const std::map<int32_t, TaskButtonLayout>& taskButtonLayout()
-{
-    return taskButtons();
-}
+const std::map<int32_t, TaskButtonLayout>& taskButtonLayout() { return taskButtons(); }
 
 const TaskButtonLayout& taskButton(int32_t id)
 {
@@ -195,10 +189,7 @@ const std::array<int32_t, 13>& allLanguages()
     return languages;
 }
 
-const std::array<int32_t, 13>& offeredLanguages()
-{
-    return allLanguages();
-}
+const std::array<int32_t, 13>& offeredLanguages() { return allLanguages(); }
 
 const std::array<int32_t, 9>& menuLanguages()
 {
@@ -238,8 +229,5 @@ const std::map<int32_t, NoteLength>& quantizeMapB()
     return map;
 }
 
-bool gpuAccelerationDefault()
-{
-    return LRK0047GPU::isGPUAccelerationDefaultOn();
-}
+bool gpuAccelerationDefault() { return LRK0047GPU::isGPUAccelerationDefaultOn(); }
 } // namespace LRK0047Params

@@ -35,8 +35,8 @@ struct TaskButtonLayout
     float y = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
-    int32_t size = 0;  // label font height
-    int32_t group = 0; // 0 side column, 1 main toolbar, 2 banner toolbar, 3 zoom pair
+    int32_t size = 0;   // label font height
+    int32_t group = 0;  // 0 side column, 1 main toolbar, 2 banner toolbar, 3 zoom pair
     uint8_t hidden = 0; // a hidden entry gets no button; none is hidden in this product
 };
 

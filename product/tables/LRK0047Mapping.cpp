@@ -8,10 +8,7 @@ namespace
 {
 using LRK0047Params::parameterCount;
 
-const LRKDSPParameterSpec& specOf(unsigned index)
-{
-    return LRK0047Params::dspParameterSpecs()[index];
-}
+const LRKDSPParameterSpec& specOf(unsigned index) { return LRK0047Params::dspParameterSpecs()[index]; }
 
 // Forward laws; all arithmetic in single precision. The rational laws put a chosen value at
 // n = 0.5 (500 ms, 120 BPM, 50 %, 1000 ms); the output-gain law is a curve in the gain domain.
@@ -19,36 +16,51 @@ float forwardLaw(unsigned index, float x)
 {
     switch (index)
     {
-    case 2: case 7: // delay times, 125..1000 ms
-        return std::pow((x - 125.0f) / 875.0f, 0.8180679f);
-    case 3: case 5: case 8: case 15: case 18: case 29: case 39: case 40: case 46:
-        return x / 100.0f;
-    case 4: case 9: case 33: case 34: // three-way choices
-        return 0.5f * x;
-    case 10: // TempoBPM
-        return (60.0f - 2.0f * x) / (-240.0f - x);
-    case 11: // TempoMS
-        return (136.36363f - 1.3636364f * x) / (-590.9091f - x);
-    case 12: // TempoMultiplierDiscrete
-        return 0.25f * x;
-    case 13: // TempoMultiplierContinuous, 0.25..4 in octaves
-        return (std::log2(x) + 2.0f) * 0.25f;
-    case 16: // Feedback
-        return -1.5f * x / (-100.0f - x);
-    case 17: // OutputGain, -36..24 dB
-        return (x + 36.0f) / 60.0f;
-    case 24: case 25: case 26: // tape, 0..200 %
-        return x / 200.0f;
-    case 30: // FilterFreq, logarithmic over 20..20000 Hz
-        return (std::log(x) - 2.9957323f) * 0.14476483f;
-    case 31: case 35: case 36: // pans, -100..100
-        return (x + 100.0f) / 200.0f;
-    case 37: case 38: // line output gains, -96..12 dB
-        return (std::pow(std::exp(0.115129255f * x) / 3.9810717f, 0.25118864f) - 0.044013035f) / 0.955987f;
-    case 42: // GlideTime
-        return (11.235955f - 1.1235955f * x) / (-1224.7191f - x);
-    default:
-        return x;
+        case 2:
+        case 7: // delay times, 125..1000 ms
+            return std::pow((x - 125.0f) / 875.0f, 0.8180679f);
+        case 3:
+        case 5:
+        case 8:
+        case 15:
+        case 18:
+        case 29:
+        case 39:
+        case 40:
+        case 46: return x / 100.0f;
+        case 4:
+        case 9:
+        case 33:
+        case 34: // three-way choices
+            return 0.5f * x;
+        case 10: // TempoBPM
+            return (60.0f - 2.0f * x) / (-240.0f - x);
+        case 11: // TempoMS
+            return (136.36363f - 1.3636364f * x) / (-590.9091f - x);
+        case 12: // TempoMultiplierDiscrete
+            return 0.25f * x;
+        case 13: // TempoMultiplierContinuous, 0.25..4 in octaves
+            return (std::log2(x) + 2.0f) * 0.25f;
+        case 16: // Feedback
+            return -1.5f * x / (-100.0f - x);
+        case 17: // OutputGain, -36..24 dB
+            return (x + 36.0f) / 60.0f;
+        case 24:
+        case 25:
+        case 26: // tape, 0..200 %
+            return x / 200.0f;
+        case 30: // FilterFreq, logarithmic over 20..20000 Hz
+            return (std::log(x) - 2.9957323f) * 0.14476483f;
+        case 31:
+        case 35:
+        case 36: // pans, -100..100
+            return (x + 100.0f) / 200.0f;
+        case 37:
+        case 38: // line output gains, -96..12 dB
+            return (std::pow(std::exp(0.115129255f * x) / 3.9810717f, 0.25118864f) - 0.044013035f) / 0.955987f;
+        case 42: // GlideTime
+            return (11.235955f - 1.1235955f * x) / (-1224.7191f - x);
+        default: return x;
     }
 }
 
@@ -56,36 +68,38 @@ float inverseLaw(unsigned index, float n)
 {
     switch (index)
     {
-    case 2: case 7:
-        return std::pow(n, 1.2223924f) * 875.0f + 125.0f;
-    case 3: case 5: case 8: case 15: case 18: case 29: case 39: case 40: case 46:
-        return 100.0f * n;
-    case 4: case 9: case 33: case 34:
-        return 2.0f * n;
-    case 10:
-        return (-60.0f - 240.0f * n) / (n - 2.0f);
-    case 11:
-        return (-136.36363f - 590.9091f * n) / (n - 1.3636364f);
-    case 12:
-        return 4.0f * n;
-    case 13:
-        return std::exp2(4.0f * n - 2.0f);
-    case 16:
-        return -100.0f * n / (n - 1.5f);
-    case 17:
-        return 60.0f * n - 36.0f;
-    case 24: case 25: case 26:
-        return 200.0f * n;
-    case 30:
-        return std::exp(6.9077554f * n + 2.9957323f);
-    case 31: case 35: case 36:
-        return 200.0f * n - 100.0f;
-    case 37: case 38:
-        return 8.685889f * std::log(3.9810717f * std::pow((n + 0.046039365f) * 0.955987f, 3.9810717f));
-    case 42:
-        return (-11.235955f - 1224.7191f * n) / (n - 1.1235955f);
-    default:
-        return n;
+        case 2:
+        case 7: return std::pow(n, 1.2223924f) * 875.0f + 125.0f;
+        case 3:
+        case 5:
+        case 8:
+        case 15:
+        case 18:
+        case 29:
+        case 39:
+        case 40:
+        case 46: return 100.0f * n;
+        case 4:
+        case 9:
+        case 33:
+        case 34: return 2.0f * n;
+        case 10: return (-60.0f - 240.0f * n) / (n - 2.0f);
+        case 11: return (-136.36363f - 590.9091f * n) / (n - 1.3636364f);
+        case 12: return 4.0f * n;
+        case 13: return std::exp2(4.0f * n - 2.0f);
+        case 16: return -100.0f * n / (n - 1.5f);
+        case 17: return 60.0f * n - 36.0f;
+        case 24:
+        case 25:
+        case 26: return 200.0f * n;
+        case 30: return std::exp(6.9077554f * n + 2.9957323f);
+        case 31:
+        case 35:
+        case 36: return 200.0f * n - 100.0f;
+        case 37:
+        case 38: return 8.685889f * std::log(3.9810717f * std::pow((n + 0.046039365f) * 0.955987f, 3.9810717f));
+        case 42: return (-11.235955f - 1224.7191f * n) / (n - 1.1235955f);
+        default: return n;
     }
 }
 
@@ -207,10 +221,7 @@ float controlDenormaliseParameter(unsigned index, float normalised)
     return LRK0047Params::fromNormalised(index, normalised);
 }
 
-float controlNormaliseParameter(unsigned index, float plain)
-{
-    return LRK0047Params::toNormalised(index, plain);
-}
+float controlNormaliseParameter(unsigned index, float plain) { return LRK0047Params::toNormalised(index, plain); }
 
 float controlChoiceMultiplier(unsigned index, int choice)
 {
@@ -222,10 +233,7 @@ float controlChoiceMultiplier(unsigned index, int choice)
 
 namespace LRK0047Params
 {
-float toNormalised(unsigned index, float plain)
-{
-    return index < parameterCount ? forwardLaw(index, plain) : 0.0f;
-}
+float toNormalised(unsigned index, float plain) { return index < parameterCount ? forwardLaw(index, plain) : 0.0f; }
 
 float fromNormalisedUnclamped(unsigned index, float normalised)
 {
@@ -250,8 +258,5 @@ float snapToStep(unsigned index, float plain)
     return snapWith(plain, controlParameterStep(index, plain, stepModeFine));
 }
 
-float constrain(unsigned index, float plain)
-{
-    return controlSnapAndClampParameter(index, plain, stepModeFine);
-}
+float constrain(unsigned index, float plain) { return controlSnapAndClampParameter(index, plain, stepModeFine); }
 } // namespace LRK0047Params

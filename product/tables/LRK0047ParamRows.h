@@ -26,7 +26,7 @@ struct Control
     int32_t controlKind;
     int32_t controlStyle;
     uint8_t horizontal;
-    std::array<float, 4> bounds; // editor units
+    std::array<float, 4> bounds;   // editor units
     std::array<float, 4> dragArea; // relative to bounds
     std::array<float, 4> frame;    // relative to bounds
     float focusRadius;

@@ -20,16 +20,56 @@ constexpr int32_t kVersionHint = 0x30B00; // 3.11.0 as major << 16 | minor << 8 
 // Parameter indices the lists below name.
 enum : int32_t
 {
-    MasterOnOff = 0, AOnOff = 1, ATime = 2, AQuantization = 3, PingPong = 4, ABTimeSync = 5,
-    BOnOff = 6, BTime = 7, BQuantization = 8, TempoMode = 9, TempoBPM = 10, TempoMS = 11,
-    TempoMultiplierDiscrete = 12, TempoMultiplierContinuous = 13, TempoMultiplierMode = 14,
-    SpringAmount = 15, Feedback = 16, OutputGain = 17, Mix = 18, KillAll = 19, SpringHold = 22,
-    TapeOnOff = 23, TapeAmount = 24, TapeLofi = 25, TapeWobble = 26, TapeWobbleStereo = 27,
-    FilterOnOff = 28, FilterAmount = 29, FilterFreq = 30, DryPan = 31, PanLinkAB = 32,
-    AInputMode = 33, BInputMode = 34, APanner = 35, BPanner = 36, AOutputGain = 37,
-    BOutputGain = 38, PanBinauralAmount = 39, PanSpread = 40, GlideOnOff = 41, GlideTime = 42,
-    GlideMode = 43, SpringOnOff = 44, SpringAddDry = 45, SpringDecay = 46, SpringDecayMode = 47,
-    HQMode = 48, AQuantize32nd = 49, BQuantize32nd = 59, BQuantizeQuarter = 68
+    MasterOnOff = 0,
+    AOnOff = 1,
+    ATime = 2,
+    AQuantization = 3,
+    PingPong = 4,
+    ABTimeSync = 5,
+    BOnOff = 6,
+    BTime = 7,
+    BQuantization = 8,
+    TempoMode = 9,
+    TempoBPM = 10,
+    TempoMS = 11,
+    TempoMultiplierDiscrete = 12,
+    TempoMultiplierContinuous = 13,
+    TempoMultiplierMode = 14,
+    SpringAmount = 15,
+    Feedback = 16,
+    OutputGain = 17,
+    Mix = 18,
+    KillAll = 19,
+    SpringHold = 22,
+    TapeOnOff = 23,
+    TapeAmount = 24,
+    TapeLofi = 25,
+    TapeWobble = 26,
+    TapeWobbleStereo = 27,
+    FilterOnOff = 28,
+    FilterAmount = 29,
+    FilterFreq = 30,
+    DryPan = 31,
+    PanLinkAB = 32,
+    AInputMode = 33,
+    BInputMode = 34,
+    APanner = 35,
+    BPanner = 36,
+    AOutputGain = 37,
+    BOutputGain = 38,
+    PanBinauralAmount = 39,
+    PanSpread = 40,
+    GlideOnOff = 41,
+    GlideTime = 42,
+    GlideMode = 43,
+    SpringOnOff = 44,
+    SpringAddDry = 45,
+    SpringDecay = 46,
+    SpringDecayMode = 47,
+    HQMode = 48,
+    AQuantize32nd = 49,
+    BQuantize32nd = 59,
+    BQuantizeQuarter = 68
 };
 
 std::vector<int32_t> indexRange(int32_t first, int32_t last)
@@ -48,10 +88,7 @@ std::vector<int32_t> concat(std::initializer_list<std::vector<int32_t>> parts)
     return all;
 }
 
-QRBSpecRect rectOf(const std::array<float, 4>& r)
-{
-    return {r[0], r[1], r[2], r[3]};
-}
+QRBSpecRect rectOf(const std::array<float, 4>& r) { return {r[0], r[1], r[2], r[3]}; }
 
 // Display labels are composed at load; the store keeps their text alive for the module's life.
 const char* storedText(std::string text)
@@ -117,9 +154,9 @@ Record makeRecord(unsigned i)
 
     r.choiceButtons = (r.controlKind == 1 || r.controlKind == 2 || r.controlKind == 13) ? 1 : 0;
     // (max - min) / fine step + 1, formed as a product so 1/10 and 1/100 steps stay exact.
-    r.valueCount = (r.maxValue - r.minValue) * static_cast<float>(r.stepFine.denominator)
-                       / static_cast<float>(r.stepFine.numerator)
-                   + 1.0f;
+    r.valueCount = (r.maxValue - r.minValue) * static_cast<float>(r.stepFine.denominator) /
+                       static_cast<float>(r.stepFine.numerator) +
+                   1.0f;
     r.advancedGroup = (index >= TapeOnOff && index <= HQMode) ? 0 : -1;
     r.versionHint = kVersionHint;
     r.plainText = text.plainText;
@@ -176,7 +213,8 @@ void addLists(Records& records)
     records[TempoMultiplierMode].hiddenPerChoice = {{TempoMultiplierContinuous}, {TempoMultiplierDiscrete}};
 
     records[PanLinkAB].linkPairs = {{AInputMode, {BInputMode}}, {APanner, {BPanner}}, {AOutputGain, {BOutputGain}}};
-    const std::pair<int32_t, int32_t> links[] = {{AInputMode, BInputMode}, {APanner, BPanner}, {AOutputGain, BOutputGain}};
+    const std::pair<int32_t, int32_t> links[] = {
+        {AInputMode, BInputMode}, {APanner, BPanner}, {AOutputGain, BOutputGain}};
     for (const auto& [leader, follower] : links)
     {
         records[static_cast<size_t>(leader)].linkSource = {LRKChecked<int32_t>(PanLinkAB), {follower}};
@@ -189,34 +227,42 @@ void addLists(Records& records)
     records[BInputMode].layoutValues = {{1, {{2, 0.0f}}}};
 
     // Third-octave centre frequencies.
-    records[FilterFreq].coarseValues = {20, 25, 31, 40, 50, 63, 80, 100, 125, 160, 200, 250, 315, 400, 500, 630,
-                                        800, 1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000,
-                                        12500, 16000, 20000};
+    records[FilterFreq].coarseValues = {20,   25,   31,   40,   50,   63,    80,    100,   125,  160,  200,
+                                        250,  315,  400,  500,  630,  800,   1000,  1250,  1600, 2000, 2500,
+                                        3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
 
     addScaleMarks(records, {ATime, BTime}, {{125, 6.5f, 22.5f}, {1000, 239.5f, 255.5f}});
     addScaleMarks(records, {AQuantization, BQuantization},
                   {{0, 63, 79}, {100, 6, 22}, {50, 34.5f, 50.5f}, {25, 48.75f, 64.75f}, {75, 20.25f, 36.25f}});
-    addScaleMarks(records, {ABTimeSync}, {{0, 62, 78}, {100, 218, 234}, {50, 140, 156}, {25, 101, 117}, {75, 179, 195}});
+    addScaleMarks(records, {ABTimeSync},
+                  {{0, 62, 78}, {100, 218, 234}, {50, 140, 156}, {25, 101, 117}, {75, 179, 195}});
     addScaleMarks(records, {TempoMultiplierDiscrete},
                   {{0, 16, 32}, {1, 52.5f, 68.5f}, {2, 89, 105}, {3, 125.5f, 141.5f}, {4, 162, 178}});
     addScaleMarks(records, {TempoMultiplierContinuous},
                   {{0.25f, 8, 24}, {0.5f, 48.5f, 64.5f}, {1, 89, 105}, {2, 129.5f, 145.5f}, {4, 170, 186}});
     addScaleMarks(records, {SpringAmount}, {{0, 144, 160}, {100, 6, 22}, {50, 75, 91}});
-    addScaleMarks(records, {Feedback}, {{0, 144, 160}, {200, 6, 22}, {20, 109.5f, 125.5f}, {50, 75, 91}, {100, 40.5f, 56.5f}});
+    addScaleMarks(records, {Feedback},
+                  {{0, 144, 160}, {200, 6, 22}, {20, 109.5f, 125.5f}, {50, 75, 91}, {100, 40.5f, 56.5f}});
     addScaleMarks(records, {OutputGain}, {{-36, 144, 160}, {24, 6, 22}, {0, 61.2f, 77.2f}});
     addScaleMarks(records, {Mix}, {{0, 8, 24}, {100, 116, 132}, {50, 62, 78}});
     addScaleMarks(records, {DryPan}, {{-100, 8, 24}, {0, 118, 134}, {100, 228, 244}, {-50, 63, 79}, {50, 173, 189}});
     addScaleMarks(records, {APanner, BPanner},
                   {{-100, 8, 24}, {0, 55, 71}, {100, 102, 118}, {-50, 31.5f, 47.5f}, {50, 78.5f, 94.5f}});
     addScaleMarks(records, {AOutputGain, BOutputGain},
-                  {{-96, 91, 107}, {12, 6, 22}, {0, 32.0708f, 48.0708f}, {-24, 63.52074f, 79.52074f},
-                   {-12, 50.49723f, 66.49723f}, {6, 20.16349f, 36.16349f}});
+                  {{-96, 91, 107},
+                   {12, 6, 22},
+                   {0, 32.0708f, 48.0708f},
+                   {-24, 63.52074f, 79.52074f},
+                   {-12, 50.49723f, 66.49723f},
+                   {6, 20.16349f, 36.16349f}});
     addScaleMarks(records, {GlideTime}, {{10, 2, 18}, {10000, 72, 88}});
-    addScaleMarks(records, {SpringDecay}, {{0, 2, 18}, {100, 68, 84}, {50, 35, 51}, {25, 18.5f, 34.5f}, {75, 51.5f, 67.5f}});
+    addScaleMarks(records, {SpringDecay},
+                  {{0, 2, 18}, {100, 68, 84}, {50, 35, 51}, {25, 18.5f, 34.5f}, {75, 51.5f, 67.5f}});
 
     for (int32_t index : {PingPong, TempoMode, TempoMultiplierDiscrete, TempoMultiplierMode, AInputMode, BInputMode,
                           GlideMode, SpringDecayMode})
-        records[static_cast<size_t>(index)].hiddenChoices.assign(records[static_cast<size_t>(index)].valueLabels.size(), false);
+        records[static_cast<size_t>(index)].hiddenChoices.assign(records[static_cast<size_t>(index)].valueLabels.size(),
+                                                                 false);
 
     // The TapeWobbleStereo toggle sits in a notch between TapeLofi and TapeWobble; both also
     // leave their top strip to the control above.
@@ -253,8 +299,5 @@ const QRBParameterSpec& parameterSpec(unsigned index)
     return records()[index];
 }
 
-std::span<const QRBParameterSpec, parameterCount> parameterSpecs()
-{
-    return records();
-}
+std::span<const QRBParameterSpec, parameterCount> parameterSpecs() { return records(); }
 } // namespace LRK0047Params

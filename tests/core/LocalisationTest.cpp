@@ -29,10 +29,7 @@ std::string gzip(const std::string& text)
     return std::string(static_cast<const char*>(compressed.getData()), compressed.getDataSize());
 }
 
-json parse(const std::string& gzipped)
-{
-    return parseGzippedJson(gzipped.data(), gzipped.size());
-}
+json parse(const std::string& gzipped) { return parseGzippedJson(gzipped.data(), gzipped.size()); }
 
 // The embedded layout's English entries, as far as these tests need them.
 const json layout = json::parse(R"({
@@ -188,7 +185,10 @@ TEST(GzippedJson, TextIsReadUpToItsFirstZeroAndByItsByteOrderMark)
 {
     EXPECT_EQ(parse(gzip(std::string("{\"a\": 1}\0 trailing garbage", 26))), json::parse(R"({"a": 1})"));
     EXPECT_EQ(parse(gzip("\xEF\xBB\xBF{\"b\": \"\xC3\xA9\"}")), json::parse(R"({"b": "é"})"));
-    const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("[\0" "1\0" "]\0", 6);
+    const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("[\0"
+                                                                       "1\0"
+                                                                       "]\0",
+                                                                       6);
     EXPECT_EQ(parse(gzip(utf16)), json::parse("[1]"));
     EXPECT_TRUE(parseGzippedJson(nullptr, 0).is_null());
     EXPECT_TRUE(parse("not gzip at all").is_null());

@@ -1,8 +1,8 @@
 #include "core/prefs/QRBUserPrefs.h"
 
 #include "platform/win32/JsonFileRegistry.h"
-#include "product/tables/LRK0047Layout.h"
 #include "platform/win32/RecordingRegistry.h"
+#include "product/tables/LRK0047Layout.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -41,24 +41,24 @@ int valueOf(const QRBUserPrefs& prefs, Prefs id)
 {
     switch (id)
     {
-    case Prefs::AlwaysOpenAdvPane: return static_cast<int>(prefs.alwaysOpenAdvPane.value);
-    case Prefs::DarkMode: return static_cast<int>(prefs.darkMode.value);
-    case Prefs::Metering: return static_cast<int>(prefs.metering.value);
-    case Prefs::DoubleClickKeyEntry: return static_cast<int>(prefs.doubleClickKeyEntry.value);
-    case Prefs::Scrolling: return static_cast<int>(prefs.scrolling.value);
-    case Prefs::Tooltips: return static_cast<int>(prefs.tooltips.value);
-    case Prefs::UIScale: return prefs.uiScale.value;
-    case Prefs::Language: return static_cast<int>(prefs.language.value);
-    case Prefs::HoverMarkers: return static_cast<int>(prefs.hoverMarkers.value);
-    case Prefs::Granularity: return static_cast<int>(prefs.granularity.value);
-    case Prefs::GPUAcceleration: return static_cast<int>(prefs.gpuAcceleration.value);
+        case Prefs::AlwaysOpenAdvPane: return static_cast<int>(prefs.alwaysOpenAdvPane.value);
+        case Prefs::DarkMode: return static_cast<int>(prefs.darkMode.value);
+        case Prefs::Metering: return static_cast<int>(prefs.metering.value);
+        case Prefs::DoubleClickKeyEntry: return static_cast<int>(prefs.doubleClickKeyEntry.value);
+        case Prefs::Scrolling: return static_cast<int>(prefs.scrolling.value);
+        case Prefs::Tooltips: return static_cast<int>(prefs.tooltips.value);
+        case Prefs::UIScale: return prefs.uiScale.value;
+        case Prefs::Language: return static_cast<int>(prefs.language.value);
+        case Prefs::HoverMarkers: return static_cast<int>(prefs.hoverMarkers.value);
+        case Prefs::Granularity: return static_cast<int>(prefs.granularity.value);
+        case Prefs::GPUAcceleration: return static_cast<int>(prefs.gpuAcceleration.value);
     }
     return -1;
 }
 
 // The writes an empty registry receives, in order, when the GPU check says no.
 const std::vector<Write> freshWrites = {
-    dwordWrite(productKey, "AlwaysOpenAdvPane", 0), dwordWrite(globalKey, "DarkMode", 2),
+    dwordWrite(productKey, "AlwaysOpenAdvPane", 0),  dwordWrite(globalKey, "DarkMode", 2),
     dwordWrite(globalKey, "DoubleClickKeyEntry", 0), dwordWrite(globalKey, "GPUAcceleration", 0),
     textWrite(globalKey, "Language", "None"),        dwordWrite(globalKey, "Metering", 1),
     dwordWrite(globalKey, "Scrolling", 1),           dwordWrite(globalKey, "Tooltips", 1),
@@ -66,10 +66,7 @@ const std::vector<Write> freshWrites = {
     dwordWrite(globalKey, "Granularity", 0),
 };
 
-bool gpuSaysNo()
-{
-    return false;
-}
+bool gpuSaysNo() { return false; }
 
 class PrefsUserPrefsTest : public ::testing::Test
 {
@@ -83,9 +80,9 @@ protected:
                 target.putRaw(write.root, write.path, write.name, write.type, write.bytes);
     }
 
-    static constexpr const char* prefNames[11] = {"AlwaysOpenAdvPane", "DarkMode", "Metering", "DoubleClickKeyEntry",
-                                                  "Scrolling", "Tooltips", "UIScale", "Language",
-                                                  "HoverMarkers", "Granularity", "GPUAcceleration"};
+    static constexpr const char* prefNames[11] = {
+        "AlwaysOpenAdvPane", "DarkMode", "Metering",     "DoubleClickKeyEntry", "Scrolling",      "Tooltips",
+        "UIScale",           "Language", "HoverMarkers", "Granularity",         "GPUAcceleration"};
 
     RecordingRegistry registry;
     ScopedRegistryStore scope{registry};
@@ -155,55 +152,97 @@ TEST_F(PrefsUserPrefsTest, StoredStatesGiveTheirValueAndTheirRepairs)
         {"DarkMode valid", Prefs::DarkMode, dword(globalKey, "DarkMode", 1), 1, {}},
         {"DarkMode 3", Prefs::DarkMode, dword(globalKey, "DarkMode", 3), 2, {dwordWrite(globalKey, "DarkMode", 2)}},
         {"DarkMode 7", Prefs::DarkMode, dword(globalKey, "DarkMode", 7), 2, {dwordWrite(globalKey, "DarkMode", 2)}},
-        {"DarkMode as text", Prefs::DarkMode, text(globalKey, "DarkMode", "1"), 2,
+        {"DarkMode as text",
+         Prefs::DarkMode,
+         text(globalKey, "DarkMode", "1"),
+         2,
          {dwordWrite(globalKey, "DarkMode", 2)}},
         {"DarkMode missing", Prefs::DarkMode, {}, 2, {dwordWrite(globalKey, "DarkMode", 2)}},
         {"Tooltips 5", Prefs::Tooltips, dword(globalKey, "Tooltips", 5), 1, {dwordWrite(globalKey, "Tooltips", 1)}},
-        {"Tooltips 256", Prefs::Tooltips, dword(globalKey, "Tooltips", 256), 1,
-         {dwordWrite(globalKey, "Tooltips", 1)}},
+        {"Tooltips 256", Prefs::Tooltips, dword(globalKey, "Tooltips", 256), 1, {dwordWrite(globalKey, "Tooltips", 1)}},
         {"Metering off", Prefs::Metering, dword(globalKey, "Metering", 0), 0, {}},
-        {"Granularity 2", Prefs::Granularity, dword(globalKey, "Granularity", 2), 0,
+        {"Granularity 2",
+         Prefs::Granularity,
+         dword(globalKey, "Granularity", 2),
+         0,
          {dwordWrite(globalKey, "Granularity", 0)}},
         {"DoubleClickKeyEntry on", Prefs::DoubleClickKeyEntry, dword(globalKey, "DoubleClickKeyEntry", 1), 1, {}},
-        {"GPUAcceleration 2", Prefs::GPUAcceleration, dword(globalKey, "GPUAcceleration", 2), 0,
+        {"GPUAcceleration 2",
+         Prefs::GPUAcceleration,
+         dword(globalKey, "GPUAcceleration", 2),
+         0,
          {dwordWrite(globalKey, "GPUAcceleration", 0)}},
         {"GPUAcceleration missing", Prefs::GPUAcceleration, {}, 0, {dwordWrite(globalKey, "GPUAcceleration", 0)}},
         {"UIScale 90", Prefs::UIScale, dword(productKey, "UIScale", 90), 90, {}},
         {"UIScale 300", Prefs::UIScale, dword(productKey, "UIScale", 300), 300, {}},
         {"UIScale 400", Prefs::UIScale, dword(productKey, "UIScale", 400), 400, {}},
         {"UIScale 0", Prefs::UIScale, dword(productKey, "UIScale", 0), 50, {dwordWrite(productKey, "UIScale", 50)}},
-        {"UIScale 1000", Prefs::UIScale, dword(productKey, "UIScale", 1000), 400,
+        {"UIScale 1000",
+         Prefs::UIScale,
+         dword(productKey, "UIScale", 1000),
+         400,
          {dwordWrite(productKey, "UIScale", 400)}},
-        {"UIScale -1", Prefs::UIScale, dword(productKey, "UIScale", 0xffffffffu), 50,
+        {"UIScale -1",
+         Prefs::UIScale,
+         dword(productKey, "UIScale", 0xffffffffu),
+         50,
          {dwordWrite(productKey, "UIScale", 50)}},
-        {"UIScale only under the global key", Prefs::UIScale, dword(globalKey, "UIScale", 150), 100,
+        {"UIScale only under the global key",
+         Prefs::UIScale,
+         dword(globalKey, "UIScale", 150),
+         100,
          {dwordWrite(productKey, "UIScale", 100)}},
         {"Language Japanese", Prefs::Language, text(globalKey, "Language", "Japanese"), QRBLanguage::Japanese, {}},
-        {"Language without its zero", Prefs::Language, text(globalKey, "Language", "Korean", false),
-         QRBLanguage::Korean, {}},
-        {"Language lower case", Prefs::Language, text(globalKey, "Language", "japanese"), none,
+        {"Language without its zero",
+         Prefs::Language,
+         text(globalKey, "Language", "Korean", false),
+         QRBLanguage::Korean,
+         {}},
+        {"Language lower case",
+         Prefs::Language,
+         text(globalKey, "Language", "japanese"),
+         none,
          {textWrite(globalKey, "Language", "None")}},
-        {"Language trailing blank", Prefs::Language, text(globalKey, "Language", "Japanese "), none,
+        {"Language trailing blank",
+         Prefs::Language,
+         text(globalKey, "Language", "Japanese "),
+         none,
          {textWrite(globalKey, "Language", "None")}},
-        {"Language code", Prefs::Language, text(globalKey, "Language", "ja"), none,
+        {"Language code",
+         Prefs::Language,
+         text(globalKey, "Language", "ja"),
+         none,
          {textWrite(globalKey, "Language", "None")}},
-        {"Language as DWORD", Prefs::Language, dword(globalKey, "Language", 2), none,
+        {"Language as DWORD",
+         Prefs::Language,
+         dword(globalKey, "Language", 2),
+         none,
          {textWrite(globalKey, "Language", "None")}},
         {"Language missing", Prefs::Language, {}, none, {textWrite(globalKey, "Language", "None")}},
-        {"AlwaysOpenAdvPane under its key", Prefs::AlwaysOpenAdvPane, dword(productKey, "AlwaysOpenAdvPane", 1), 1,
+        {"AlwaysOpenAdvPane under its key", Prefs::AlwaysOpenAdvPane, dword(productKey, "AlwaysOpenAdvPane", 1), 1, {}},
+        {"AlwaysOpenAdvPane only under the old key",
+         Prefs::AlwaysOpenAdvPane,
+         dword(globalKey, "AlwaysOpenAdvPane", 1),
+         1,
          {}},
-        {"AlwaysOpenAdvPane only under the old key", Prefs::AlwaysOpenAdvPane,
-         dword(globalKey, "AlwaysOpenAdvPane", 1), 1, {}},
-        {"AlwaysOpenAdvPane 4 under the old key", Prefs::AlwaysOpenAdvPane, dword(globalKey, "AlwaysOpenAdvPane", 4),
-         0, {dwordWrite(productKey, "AlwaysOpenAdvPane", 0)}},
-        {"AlwaysOpenAdvPane nowhere", Prefs::AlwaysOpenAdvPane, {}, 0,
+        {"AlwaysOpenAdvPane 4 under the old key",
+         Prefs::AlwaysOpenAdvPane,
+         dword(globalKey, "AlwaysOpenAdvPane", 4),
+         0,
          {dwordWrite(productKey, "AlwaysOpenAdvPane", 0)}},
-        {"AlwaysOpenAdvPane under both keys", Prefs::AlwaysOpenAdvPane,
+        {"AlwaysOpenAdvPane nowhere",
+         Prefs::AlwaysOpenAdvPane,
+         {},
+         0,
+         {dwordWrite(productKey, "AlwaysOpenAdvPane", 0)}},
+        {"AlwaysOpenAdvPane under both keys",
+         Prefs::AlwaysOpenAdvPane,
          [](RecordingRegistry& r) {
              r.putDword(RegistryRoot::currentUser, "SOFTWARE\\Larkspire\\0047", "AlwaysOpenAdvPane", 0);
              r.putDword(RegistryRoot::currentUser, "SOFTWARE\\Larkspire", "AlwaysOpenAdvPane", 1);
          },
-         0, {}},
+         0,
+         {}},
     };
 
     for (const Case& c : cases)
@@ -285,10 +324,10 @@ TEST_F(PrefsUserPrefsTest, ValuesAreNamedAsTheMenusShowThem)
 {
     const QRBUserPrefs prefs(gpuSaysNo);
     const std::vector<std::pair<int, std::string>> scales = {
-        {80, "Small (0.8x)"},        {100, "Standard (1.0x)"}, {120, "Large (1.2x)"},   {140, "Extra Large (1.4x)"},
-        {200, "XXL (2.0x)"},         {95, "Custom (1.0x)"},    {105, "Custom (1.0x)"},  {125, "Custom (1.3x)"},
-        {155, "Custom (1.5x)"},      {124, "Custom (1.2x)"},   {150, "Custom (1.5x)"},  {300, "Custom (3.0x)"},
-        {90, "Custom (0.9x)"},       {400, "Custom (4.0x)"},   {50, "Custom (0.5x)"},
+        {80, "Small (0.8x)"},   {100, "Standard (1.0x)"}, {120, "Large (1.2x)"},  {140, "Extra Large (1.4x)"},
+        {200, "XXL (2.0x)"},    {95, "Custom (1.0x)"},    {105, "Custom (1.0x)"}, {125, "Custom (1.3x)"},
+        {155, "Custom (1.5x)"}, {124, "Custom (1.2x)"},   {150, "Custom (1.5x)"}, {300, "Custom (3.0x)"},
+        {90, "Custom (0.9x)"},  {400, "Custom (4.0x)"},   {50, "Custom (0.5x)"},
     };
     for (const auto& [percent, name] : scales)
         EXPECT_EQ(prefs.uiScale.getValueName(percent), name) << percent;

@@ -8,7 +8,7 @@ namespace lrk::test
 {
 namespace
 {
-std::string crlf (const std::string& text)
+std::string crlf(const std::string& text)
 {
     std::string out;
     for (char c : text)
@@ -113,95 +113,100 @@ const char* const firstSaveGolden = R"GOLDEN({
 
 QRBPresetController::PlainValues goldenValues()
 {
-    QRBPresetController::PlainValues values {};
+    QRBPresetController::PlainValues values{};
     for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = static_cast<float> (i);
+        values[i] = static_cast<float>(i);
     values[2] = 0.3f;
     values[17] = -1.5f;
     return values;
 }
 
-std::vector<std::filesystem::path> filesIn (const std::filesystem::path& folder)
+std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder)
 {
     std::vector<std::filesystem::path> found;
-    for (const auto& entry : std::filesystem::directory_iterator (folder))
-        found.push_back (entry.path().filename());
-    std::sort (found.begin(), found.end());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        found.push_back(entry.path().filename());
+    std::sort(found.begin(), found.end());
     return found;
 }
 } // namespace
 
 using PresetFileTest = PresetTest;
 
-TEST_F (PresetFileTest, NoFilesGiveAnEmptyListAndCreateNothing)
+TEST_F(PresetFileTest, NoFilesGiveAnEmptyListAndCreateNothing)
 {
     makeController();
-    EXPECT_TRUE (controller->getPresets().empty());
-    EXPECT_TRUE (controller->getSections().empty());
-    EXPECT_FALSE (controller->loadPreset (0, true, true));
-    EXPECT_TRUE (std::filesystem::is_empty (folders.documents()));
-    ASSERT_EQ (controller->getFiles().size(), 2u);
-    EXPECT_EQ (controller->getFiles()[0].source, 1);
-    EXPECT_EQ (*controller->getFiles()[0].path, folders.userFile());
-    EXPECT_EQ (*controller->getFiles()[1].path, folders.factoryFile());
+    EXPECT_TRUE(controller->getPresets().empty());
+    EXPECT_TRUE(controller->getSections().empty());
+    EXPECT_FALSE(controller->loadPreset(0, true, true));
+    EXPECT_TRUE(std::filesystem::is_empty(folders.documents()));
+    ASSERT_EQ(controller->getFiles().size(), 2u);
+    EXPECT_EQ(controller->getFiles()[0].source, 1);
+    EXPECT_EQ(*controller->getFiles()[0].path, folders.userFile());
+    EXPECT_EQ(*controller->getFiles()[1].path, folders.factoryFile());
 }
 
-TEST_F (PresetFileTest, FirstSaveIntoEmptyObjectWritesGoldenText)
+TEST_F(PresetFileTest, FirstSaveIntoEmptyObjectWritesGoldenText)
 {
-    writeFile (folders.userFile(), "{}");
+    writeFile(folders.userFile(), "{}");
     makeController();
-    ASSERT_TRUE (controller->writeUserPreset ("Slap", "Short room", "lrk://x", "11111111-2222-3333-4444-555555555555", goldenValues()));
-    const auto text = readFile (folders.userFile());
-    EXPECT_EQ (text, crlf (firstSaveGolden));
-    EXPECT_EQ (text.find ("\n", 0) , text.find ("\r\n") + 1);
-    EXPECT_NE (text.back(), '\n');
-    ASSERT_EQ (names(), std::vector<std::string> { "Slap" });
-    EXPECT_EQ (controller->getSections()[0].name, "User");
+    ASSERT_TRUE(controller->writeUserPreset("Slap", "Short room", "lrk://x", "11111111-2222-3333-4444-555555555555",
+                                            goldenValues()));
+    const auto text = readFile(folders.userFile());
+    EXPECT_EQ(text, crlf(firstSaveGolden));
+    EXPECT_EQ(text.find("\n", 0), text.find("\r\n") + 1);
+    EXPECT_NE(text.back(), '\n');
+    ASSERT_EQ(names(), std::vector<std::string>{"Slap"});
+    EXPECT_EQ(controller->getSections()[0].name, "User");
 }
 
-TEST_F (PresetFileTest, FavouriteWriteIntoMissingFile)
+TEST_F(PresetFileTest, FavouriteWriteIntoMissingFile)
 {
-    writeFile (folders.factoryFile(), documentJson ({ { "F", presetJson ("One", "u1") + "," + presetJson ("Two", "u2") } }));
+    writeFile(folders.factoryFile(), documentJson({{"F", presetJson("One", "u1") + "," + presetJson("Two", "u2")}}));
     makeController();
     int favouriteSignals = 0;
-    controller->favoriteChanged.connect (*controller, [&] { ++favouriteSignals; });
-    ASSERT_TRUE (controller->setFavoriteIndex (1));
-    EXPECT_EQ (readFile (folders.userFile()), "{\r\n    \"RV3X\": {\r\n        \"favorite\": \"u2\"\r\n    }\r\n}");
-    EXPECT_EQ (controller->getFavoriteIndex(), 1u);
-    EXPECT_EQ (favouriteSignals, 1);
+    controller->favoriteChanged.connect(*controller, [&] { ++favouriteSignals; });
+    ASSERT_TRUE(controller->setFavoriteIndex(1));
+    EXPECT_EQ(readFile(folders.userFile()), "{\r\n    \"RV3X\": {\r\n        \"favorite\": \"u2\"\r\n    }\r\n}");
+    EXPECT_EQ(controller->getFavoriteIndex(), 1u);
+    EXPECT_EQ(favouriteSignals, 1);
 }
 
-TEST_F (PresetFileTest, ValuesAreStoredNormalisedAndMissingOnesAbsent)
+TEST_F(PresetFileTest, ValuesAreStoredNormalisedAndMissingOnesAbsent)
 {
-    writeFile (folders.factoryFile(), documentJson ({ { "F", presetJson ("P", "u", R"({"2": 900, "3": true, "4": "1", "99": 5})") } }));
+    writeFile(folders.factoryFile(),
+              documentJson({{"F", presetJson("P", "u", R"({"2": 900, "3": true, "4": "1", "99": 5})")}}));
     makeController();
-    const auto preset = controller->getPreset (0);
-    ASSERT_TRUE (preset.isValid());
+    const auto preset = controller->getPreset(0);
+    ASSERT_TRUE(preset.isValid());
     for (unsigned i = 0; i < 69; ++i)
     {
-        SCOPED_TRACE (i);
+        SCOPED_TRACE(i);
         if (i == 2)
         {
-            EXPECT_TRUE (preset->values[i].present);
-            EXPECT_EQ (preset->values[i].value, LRK0047Params::toNormalised (2, 900.0f));
+            EXPECT_TRUE(preset->values[i].present);
+            EXPECT_EQ(preset->values[i].value, LRK0047Params::toNormalised(2, 900.0f));
         }
         else
-            EXPECT_FALSE (preset->values[i].present);
+            EXPECT_FALSE(preset->values[i].present);
     }
 }
 
-TEST_F (PresetFileTest, PanLinkCopiesTheLeadersIntoThePreset)
+TEST_F(PresetFileTest, PanLinkCopiesTheLeadersIntoThePreset)
 {
-    writeFile (folders.factoryFile(),
-               documentJson ({ { "F", presetJson ("Linked", "u", R"({"32": 1, "33": 2, "35": -40, "37": -6, "34": 0, "36": 0, "38": 0})") + ","
-                                        + presetJson ("Free", "v", R"({"32": 0, "33": 2, "35": -40, "37": -6, "34": 1, "36": 10, "38": 3})") } }));
+    writeFile(
+        folders.factoryFile(),
+        documentJson(
+            {{"F",
+              presetJson("Linked", "u", R"({"32": 1, "33": 2, "35": -40, "37": -6, "34": 0, "36": 0, "38": 0})") + "," +
+                  presetJson("Free", "v", R"({"32": 0, "33": 2, "35": -40, "37": -6, "34": 1, "36": 10, "38": 3})")}}));
     makeController();
-    const auto linked = *controller->getPreset (0);
-    EXPECT_EQ (linked.values[34].value, linked.values[33].value);
-    EXPECT_EQ (linked.values[36].value, 1.0f - linked.values[35].value);
-    EXPECT_EQ (linked.values[38].value, linked.values[37].value);
-    const auto free = *controller->getPreset (1);
-    EXPECT_EQ (free.values[36].value, LRK0047Params::toNormalised (36, 10.0f));
+    const auto linked = *controller->getPreset(0);
+    EXPECT_EQ(linked.values[34].value, linked.values[33].value);
+    EXPECT_EQ(linked.values[36].value, 1.0f - linked.values[35].value);
+    EXPECT_EQ(linked.values[38].value, linked.values[37].value);
+    const auto free = *controller->getPreset(1);
+    EXPECT_EQ(free.values[36].value, LRK0047Params::toNormalised(36, 10.0f));
 }
 
 struct SchemaCase
@@ -212,270 +217,291 @@ struct SchemaCase
 };
 
 class PresetSchemaTest : public PresetTest, public ::testing::WithParamInterface<SchemaCase>
-{
-};
+{};
 
-TEST_P (PresetSchemaTest, MalformedFactoryFile)
+TEST_P(PresetSchemaTest, MalformedFactoryFile)
 {
-    writeFile (folders.factoryFile(), GetParam().factoryText);
-    writeFile (folders.userFile(), documentJson ({ { "Mine", presetJson ("UserOne", "uu") } }));
+    writeFile(folders.factoryFile(), GetParam().factoryText);
+    writeFile(folders.userFile(), documentJson({{"Mine", presetJson("UserOne", "uu")}}));
     makeController();
     // A broken factory file never hides the user's presets.
     auto expected = GetParam().listed;
-    expected.insert (expected.begin(), "UserOne");
-    EXPECT_EQ (names(), expected);
+    expected.insert(expected.begin(), "UserOne");
+    EXPECT_EQ(names(), expected);
     for (const auto& preset : controller->getPresets())
-        EXPECT_LT (static_cast<std::size_t> (preset.sectionIndex), controller->getSections().size());
+        EXPECT_LT(static_cast<std::size_t>(preset.sectionIndex), controller->getSections().size());
     for (const auto& section : controller->getSections())
-        EXPECT_GT (section.count, 0);
+        EXPECT_GT(section.count, 0);
 }
 
-const std::string good = presetJson ("Good", "g");
+const std::string good = presetJson("Good", "g");
 
-INSTANTIATE_TEST_SUITE_P (
+INSTANTIATE_TEST_SUITE_P(
     Files, PresetSchemaTest,
-    ::testing::Values (
-        SchemaCase { "not JSON", "{\"RV3X\": {", {} }, SchemaCase { "comments", "// c\n" + documentJson ({ { "S", good } }), {} },
-        SchemaCase { "root array", "[1,2]", {} }, SchemaCase { "no product key", R"({"XXXX": {}})", {} },
-        SchemaCase { "product is a number", R"({"RV3X": 5})", {} }, SchemaCase { "no sections", R"({"RV3X": {}})", {} },
-        SchemaCase { "sections not an array", R"({"RV3X": {"sections": {}}})", {} },
-        SchemaCase { "favourite is a number", R"({"RV3X": {"favorite": 3, "sections": [{"section": "S", "presets": [)" + good + "]}]}}", {} },
-        SchemaCase { "favourite empty object is ignored", R"({"RV3X": {"favorite": {}, "sections": [{"section": "S", "presets": [)" + good + "]}]}}",
-                     { "Good" } },
-        SchemaCase { "section name missing after a good section",
-                     R"({"RV3X": {"sections": [{"section": "S", "presets": [)" + good + R"(]}, {"presets": []}]}})", { "Good" } },
-        SchemaCase { "section without presets is not listed", R"({"RV3X": {"sections": [{"section": "Empty"}, {"section": "S", "presets": [)" + good + "]}]}}",
-                     { "Good" } },
-        SchemaCase { "name is a number part-way through a section",
-                     documentJson ({ { "S", good }, { "T", presetJson ("Lost", "l") + R"(, {"name": 5})" } }), { "Good" } },
-        SchemaCase { "uuid null", documentJson ({ { "S", good }, { "T", R"({"name": "N", "uuid": null})" } }), { "Good" } },
-        SchemaCase { "note null and uuid absent", documentJson ({ { "S", R"({"name": "N", "note": null})" } }), { "N" } },
-        SchemaCase { "note is a number", documentJson ({ { "S", R"({"name": "N", "note": 1})" } }), {} },
-        SchemaCase { "values not an object", documentJson ({ { "S", R"({"name": "N", "values": [1]})" } }), { "N" } },
-        SchemaCase { "channels hide a preset for another layout",
-                     documentJson ({ { "S", R"({"name": "Mono", "channels": [[1,2]]}, {"name": "Stereo", "channels": [[2,2], [1,2]]})" } }),
-                     { "Stereo" } },
-        SchemaCase { "channels without pairs offer every layout",
-                     documentJson ({ { "S", R"({"name": "A", "channels": []}, {"name": "B", "channels": [5]}, {"name": "C", "channels": [[1,2,3]]}, {"name": "D", "channels": null})" } }),
-                     { "A", "B", "C", "D" } },
-        SchemaCase { "channels pair given as an object", documentJson ({ { "S", good }, { "T", R"({"name": "N", "channels": [{"a":1,"b":2}]})" } }),
-                     { "Good" } },
-        SchemaCase { "channels pair of texts", documentJson ({ { "S", R"({"name": "N", "channels": [["1","2"]]})" } }), {} },
-        SchemaCase { "channels far outside any layout match none",
-                     documentJson ({ { "S", R"({"name": "Huge", "channels": [[3.4e19,2]]}, {"name": "Stereo", "channels": [[2,2]]})" } }), { "Stereo" } },
-        SchemaCase { "section whose presets are all hidden", documentJson ({ { "S", R"({"name": "N", "channels": [[1,2]]})" }, { "T", good } }),
-                     { "Good" } }),
-    [] (const auto& info) {
+    ::testing::Values(
+        SchemaCase{"not JSON", "{\"RV3X\": {", {}}, SchemaCase{"comments", "// c\n" + documentJson({{"S", good}}), {}},
+        SchemaCase{"root array", "[1,2]", {}}, SchemaCase{"no product key", R"({"XXXX": {}})", {}},
+        SchemaCase{"product is a number", R"({"RV3X": 5})", {}}, SchemaCase{"no sections", R"({"RV3X": {}})", {}},
+        SchemaCase{"sections not an array", R"({"RV3X": {"sections": {}}})", {}},
+        SchemaCase{"favourite is a number",
+                   R"({"RV3X": {"favorite": 3, "sections": [{"section": "S", "presets": [)" + good + "]}]}}",
+                   {}},
+        SchemaCase{"favourite empty object is ignored",
+                   R"({"RV3X": {"favorite": {}, "sections": [{"section": "S", "presets": [)" + good + "]}]}}",
+                   {"Good"}},
+        SchemaCase{"section name missing after a good section",
+                   R"({"RV3X": {"sections": [{"section": "S", "presets": [)" + good + R"(]}, {"presets": []}]}})",
+                   {"Good"}},
+        SchemaCase{"section without presets is not listed",
+                   R"({"RV3X": {"sections": [{"section": "Empty"}, {"section": "S", "presets": [)" + good + "]}]}}",
+                   {"Good"}},
+        SchemaCase{"name is a number part-way through a section",
+                   documentJson({{"S", good}, {"T", presetJson("Lost", "l") + R"(, {"name": 5})"}}),
+                   {"Good"}},
+        SchemaCase{"uuid null", documentJson({{"S", good}, {"T", R"({"name": "N", "uuid": null})"}}), {"Good"}},
+        SchemaCase{"note null and uuid absent", documentJson({{"S", R"({"name": "N", "note": null})"}}), {"N"}},
+        SchemaCase{"note is a number", documentJson({{"S", R"({"name": "N", "note": 1})"}}), {}},
+        SchemaCase{"values not an object", documentJson({{"S", R"({"name": "N", "values": [1]})"}}), {"N"}},
+        SchemaCase{
+            "channels hide a preset for another layout",
+            documentJson(
+                {{"S", R"({"name": "Mono", "channels": [[1,2]]}, {"name": "Stereo", "channels": [[2,2], [1,2]]})"}}),
+            {"Stereo"}},
+        SchemaCase{
+            "channels without pairs offer every layout",
+            documentJson(
+                {{"S",
+                  R"({"name": "A", "channels": []}, {"name": "B", "channels": [5]}, {"name": "C", "channels": [[1,2,3]]}, {"name": "D", "channels": null})"}}),
+            {"A", "B", "C", "D"}},
+        SchemaCase{"channels pair given as an object",
+                   documentJson({{"S", good}, {"T", R"({"name": "N", "channels": [{"a":1,"b":2}]})"}}),
+                   {"Good"}},
+        SchemaCase{"channels pair of texts", documentJson({{"S", R"({"name": "N", "channels": [["1","2"]]})"}}), {}},
+        SchemaCase{
+            "channels far outside any layout match none",
+            documentJson({{"S",
+                           R"({"name": "Huge", "channels": [[3.4e19,2]]}, {"name": "Stereo", "channels": [[2,2]]})"}}),
+            {"Stereo"}},
+        SchemaCase{"section whose presets are all hidden",
+                   documentJson({{"S", R"({"name": "N", "channels": [[1,2]]})"}, {"T", good}}),
+                   {"Good"}}),
+    [](const auto& info) {
         std::string name = info.param.description;
         for (auto& c : name)
-            if (! std::isalnum (static_cast<unsigned char> (c)))
+            if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';
         return name;
     });
 
-TEST_F (PresetFileTest, OldRootKeyIsMigratedInMemoryWithoutWritingTheFactoryFile)
+TEST_F(PresetFileTest, OldRootKeyIsMigratedInMemoryWithoutWritingTheFactoryFile)
 {
-    const std::string old = R"({"0047": {"sections": [{"section": "Old", "presets": [)" + presetJson ("Vintage", "v1") + "]}]}}";
-    writeFile (folders.factoryFile(), old);
-    std::filesystem::permissions (folders.factoryFile(), std::filesystem::perms::owner_read);
+    const std::string old =
+        R"({"0047": {"sections": [{"section": "Old", "presets": [)" + presetJson("Vintage", "v1") + "]}]}}";
+    writeFile(folders.factoryFile(), old);
+    std::filesystem::permissions(folders.factoryFile(), std::filesystem::perms::owner_read);
     makeController();
-    EXPECT_EQ (names(), std::vector<std::string> { "Vintage" });
-    EXPECT_EQ (readFile (folders.factoryFile()), old);
-    EXPECT_EQ (filesIn (folders.factoryFile().parent_path()), std::vector<std::filesystem::path> { "QRPresets.json" });
+    EXPECT_EQ(names(), std::vector<std::string>{"Vintage"});
+    EXPECT_EQ(readFile(folders.factoryFile()), old);
+    EXPECT_EQ(filesIn(folders.factoryFile().parent_path()), std::vector<std::filesystem::path>{"QRPresets.json"});
 }
 
-TEST_F (PresetFileTest, OldUserFileKeepsItsPresetsAndBothKeysOnSave)
+TEST_F(PresetFileTest, OldUserFileKeepsItsPresetsAndBothKeysOnSave)
 {
-    writeFile (folders.userFile(), R"({"0047": {"sections": [{"section": "User", "presets": [)" + presetJson ("Mine", "m1") + "]}]}}");
+    writeFile(folders.userFile(),
+              R"({"0047": {"sections": [{"section": "User", "presets": [)" + presetJson("Mine", "m1") + "]}]}}");
     makeController();
-    ASSERT_EQ (names(), std::vector<std::string> { "Mine" });
-    ASSERT_TRUE (controller->writeUserPreset ("New", "", "", "n1", defaultPlainValues()));
-    EXPECT_EQ (names(), (std::vector<std::string> { "Mine", "New" }));
-    const auto document = nlohmann::json::parse (readFile (folders.userFile()));
-    EXPECT_TRUE (document.contains ("0047"));
-    EXPECT_EQ (document["0047"]["sections"][0]["presets"].size(), 1u);
+    ASSERT_EQ(names(), std::vector<std::string>{"Mine"});
+    ASSERT_TRUE(controller->writeUserPreset("New", "", "", "n1", defaultPlainValues()));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Mine", "New"}));
+    const auto document = nlohmann::json::parse(readFile(folders.userFile()));
+    EXPECT_TRUE(document.contains("0047"));
+    EXPECT_EQ(document["0047"]["sections"][0]["presets"].size(), 1u);
 }
 
-TEST_F (PresetFileTest, SavingWithEmptySectionsInsertsTheUserSection)
+TEST_F(PresetFileTest, SavingWithEmptySectionsInsertsTheUserSection)
 {
-    writeFile (folders.userFile(), R"({"RV3X": {"favorite": "x", "sections": []}})");
+    writeFile(folders.userFile(), R"({"RV3X": {"favorite": "x", "sections": []}})");
     makeController();
-    ASSERT_TRUE (controller->writeUserPreset ("Saved", "", "", "s1", defaultPlainValues()));
-    EXPECT_EQ (names(), std::vector<std::string> { "Saved" });
-    const auto document = nlohmann::json::parse (readFile (folders.userFile()));
-    EXPECT_EQ (document["RV3X"]["sections"][0]["section"], "User");
-    EXPECT_EQ (document["RV3X"]["favorite"], "x");
+    ASSERT_TRUE(controller->writeUserPreset("Saved", "", "", "s1", defaultPlainValues()));
+    EXPECT_EQ(names(), std::vector<std::string>{"Saved"});
+    const auto document = nlohmann::json::parse(readFile(folders.userFile()));
+    EXPECT_EQ(document["RV3X"]["sections"][0]["section"], "User");
+    EXPECT_EQ(document["RV3X"]["favorite"], "x");
 }
 
-TEST_F (PresetFileTest, CorruptUserFileIsKeptAsideAndTheSaveReportsFailure)
+TEST_F(PresetFileTest, CorruptUserFileIsKeptAsideAndTheSaveReportsFailure)
 {
-    writeFile (folders.factoryFile(), documentJson ({ { "F", good } }));
+    writeFile(folders.factoryFile(), documentJson({{"F", good}}));
     const std::string corrupt = "{\"RV3X\": {\"sections\": [";
-    writeFile (folders.userFile(), corrupt);
+    writeFile(folders.userFile(), corrupt);
     makeController();
-    EXPECT_EQ (names(), std::vector<std::string> { "Good" });
+    EXPECT_EQ(names(), std::vector<std::string>{"Good"});
 
-    EXPECT_TRUE (controller->savePresetAs ("Lost", "", "", defaultPlainValues()).isEmpty());
-    EXPECT_EQ (readFile (folders.userFile().string() + ".corrupt"), corrupt);
-    EXPECT_FALSE (std::filesystem::exists (folders.userFile()));
-    EXPECT_EQ (names(), std::vector<std::string> { "Good" });
+    EXPECT_TRUE(controller->savePresetAs("Lost", "", "", defaultPlainValues()).isEmpty());
+    EXPECT_EQ(readFile(folders.userFile().string() + ".corrupt"), corrupt);
+    EXPECT_FALSE(std::filesystem::exists(folders.userFile()));
+    EXPECT_EQ(names(), std::vector<std::string>{"Good"});
 
     // The next save starts a new file.
-    EXPECT_FALSE (controller->savePresetAs ("Kept", "", "", defaultPlainValues()).isEmpty());
-    EXPECT_EQ (names(), (std::vector<std::string> { "Kept", "Good" }));
+    EXPECT_FALSE(controller->savePresetAs("Kept", "", "", defaultPlainValues()).isEmpty());
+    EXPECT_EQ(names(), (std::vector<std::string>{"Kept", "Good"}));
 
     // A second corruption keeps the first copy.
-    writeFile (folders.userFile(), "garbage");
-    EXPECT_FALSE (controller->setFavoriteIndex (0));
-    EXPECT_EQ (readFile (folders.userFile().string() + ".corrupt"), corrupt);
-    EXPECT_EQ (readFile (folders.userFile().string() + ".corrupt-1"), "garbage");
+    writeFile(folders.userFile(), "garbage");
+    EXPECT_FALSE(controller->setFavoriteIndex(0));
+    EXPECT_EQ(readFile(folders.userFile().string() + ".corrupt"), corrupt);
+    EXPECT_EQ(readFile(folders.userFile().string() + ".corrupt-1"), "garbage");
 }
 
-TEST_F (PresetFileTest, WrongShapeUserFileIsKeptAsideOnEveryEdit)
+TEST_F(PresetFileTest, WrongShapeUserFileIsKeptAsideOnEveryEdit)
 {
-    for (const std::string shape : { R"([])", R"({"RV3X": 7})", R"({"RV3X": {"sections": [3]}})", R"({"RV3X": {"sections": [{"presets": 1}]}})" })
+    for (const std::string shape :
+         {R"([])", R"({"RV3X": 7})", R"({"RV3X": {"sections": [3]}})", R"({"RV3X": {"sections": [{"presets": 1}]}})"})
     {
-        SCOPED_TRACE (shape);
-        writeFile (folders.userFile(), shape);
-        std::filesystem::remove (folders.userFile().string() + ".corrupt");
+        SCOPED_TRACE(shape);
+        writeFile(folders.userFile(), shape);
+        std::filesystem::remove(folders.userFile().string() + ".corrupt");
         makeController();
-        EXPECT_FALSE (controller->writeUserPreset ("N", "", "", "u", defaultPlainValues()));
-        EXPECT_EQ (readFile (folders.userFile().string() + ".corrupt"), shape);
+        EXPECT_FALSE(controller->writeUserPreset("N", "", "", "u", defaultPlainValues()));
+        EXPECT_EQ(readFile(folders.userFile().string() + ".corrupt"), shape);
     }
 }
 
-TEST_F (PresetFileTest, WritesKeepTheOldFileAsBackupAndLeaveNoTemporaryFile)
+TEST_F(PresetFileTest, WritesKeepTheOldFileAsBackupAndLeaveNoTemporaryFile)
 {
     makeController();
-    ASSERT_FALSE (controller->savePresetAs ("One", "", "", defaultPlainValues()).isEmpty());
-    const auto first = readFile (folders.userFile());
-    ASSERT_FALSE (controller->savePresetAs ("Two", "", "", defaultPlainValues()).isEmpty());
-    EXPECT_EQ (readFile (folders.userFile().string() + ".bak"), first);
-    EXPECT_EQ (filesIn (folders.userFile().parent_path()),
-               (std::vector<std::filesystem::path> { "LrkUserPresets.json", "LrkUserPresets.json.bak" }));
+    ASSERT_FALSE(controller->savePresetAs("One", "", "", defaultPlainValues()).isEmpty());
+    const auto first = readFile(folders.userFile());
+    ASSERT_FALSE(controller->savePresetAs("Two", "", "", defaultPlainValues()).isEmpty());
+    EXPECT_EQ(readFile(folders.userFile().string() + ".bak"), first);
+    EXPECT_EQ(filesIn(folders.userFile().parent_path()),
+              (std::vector<std::filesystem::path>{"LrkUserPresets.json", "LrkUserPresets.json.bak"}));
 }
 
-TEST_F (PresetFileTest, FailedWriteLeavesTheGoodFileWhole)
+TEST_F(PresetFileTest, FailedWriteLeavesTheGoodFileWhole)
 {
     makeController();
-    ASSERT_FALSE (controller->savePresetAs ("One", "", "", defaultPlainValues()).isEmpty());
-    const auto good = readFile (folders.userFile());
-    const auto filesBefore = filesIn (folders.userFile().parent_path());
+    ASSERT_FALSE(controller->savePresetAs("One", "", "", defaultPlainValues()).isEmpty());
+    const auto good = readFile(folders.userFile());
+    const auto filesBefore = filesIn(folders.userFile().parent_path());
 
     // A disk that fills up part-way: writes beyond 64 bytes fail.
-    const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit old {};
-    ::getrlimit (RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
     rlimit small = old;
     small.rlim_cur = 64;
-    ::setrlimit (RLIMIT_FSIZE, &small);
-    const bool written = QRBPresetFiles::presetFileTextWrite (folders.userFile(), std::string (4096, ' '));
-    ::setrlimit (RLIMIT_FSIZE, &old);
-    std::signal (SIGXFSZ, oldHandler);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool written = QRBPresetFiles::presetFileTextWrite(folders.userFile(), std::string(4096, ' '));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_FALSE (written);
-    EXPECT_EQ (readFile (folders.userFile()), good);
-    EXPECT_EQ (filesIn (folders.userFile().parent_path()), filesBefore);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readFile(folders.userFile()), good);
+    EXPECT_EQ(filesIn(folders.userFile().parent_path()), filesBefore);
 }
 
-TEST_F (PresetFileTest, FailedFolderLookupMeansNoFile)
+TEST_F(PresetFileTest, FailedFolderLookupMeansNoFile)
 {
-    writeFile (folders.factoryFile(), documentJson ({ { "F", presetJson ("One", "u1") + "," + presetJson ("Two", "u2") } }));
+    writeFile(folders.factoryFile(), documentJson({{"F", presetJson("One", "u1") + "," + presetJson("Two", "u2")}}));
     folders.breakDocumentsLookup();
     makeController();
-    EXPECT_FALSE (controller->getFiles()[0].path.has_value());
-    EXPECT_TRUE (controller->savePresetAs ("Nowhere", "", "", defaultPlainValues()).isEmpty());
-    EXPECT_FALSE (controller->setFavoriteIndex (1));
-    EXPECT_EQ (controller->getFavoriteIndex(), 0u);
-    EXPECT_FALSE (std::filesystem::exists ("/Larkspire"));
+    EXPECT_FALSE(controller->getFiles()[0].path.has_value());
+    EXPECT_TRUE(controller->savePresetAs("Nowhere", "", "", defaultPlainValues()).isEmpty());
+    EXPECT_FALSE(controller->setFavoriteIndex(1));
+    EXPECT_EQ(controller->getFavoriteIndex(), 0u);
+    EXPECT_FALSE(std::filesystem::exists("/Larkspire"));
 }
 
-TEST_F (PresetFileTest, MovePositionIsClampedToTheList)
+TEST_F(PresetFileTest, MovePositionIsClampedToTheList)
 {
-    writeFile (folders.userFile(), documentJson ({ { "User", presetJson ("A", "a") + "," + presetJson ("B", "b") + "," + presetJson ("C", "c") } }));
+    writeFile(folders.userFile(),
+              documentJson({{"User", presetJson("A", "a") + "," + presetJson("B", "b") + "," + presetJson("C", "c")}}));
     makeController();
-    ASSERT_TRUE (controller->moveUserPreset (0, 99));
-    EXPECT_EQ (names(), (std::vector<std::string> { "B", "C", "A" }));
-    ASSERT_TRUE (controller->moveUserPreset (2, 0));
-    EXPECT_EQ (names(), (std::vector<std::string> { "A", "B", "C" }));
-    EXPECT_FALSE (controller->moveUserPreset (7, 0));
+    ASSERT_TRUE(controller->moveUserPreset(0, 99));
+    EXPECT_EQ(names(), (std::vector<std::string>{"B", "C", "A"}));
+    ASSERT_TRUE(controller->moveUserPreset(2, 0));
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_FALSE(controller->moveUserPreset(7, 0));
 }
 
-TEST_F (PresetFileTest, UnknownUuidMakesTheLookupsFail)
+TEST_F(PresetFileTest, UnknownUuidMakesTheLookupsFail)
 {
-    writeFile (folders.userFile(), documentJson ({ { "User", presetJson ("A", "a") } }));
+    writeFile(folders.userFile(), documentJson({{"User", presetJson("A", "a")}}));
     makeController();
-    const auto before = readFile (folders.userFile());
-    EXPECT_FALSE (controller->loadPresetByUuid ("nope"));
-    EXPECT_FALSE (controller->editUserPreset ("nope", "X", "Y"));
-    EXPECT_EQ (controller->getPresetText ("nope"), "");
-    EXPECT_EQ (controller->getPresetName ("nope"), "None");
-    EXPECT_FALSE (controller->findPresetIndex ("nope").isValid());
-    EXPECT_EQ (readFile (folders.userFile()), before);
+    const auto before = readFile(folders.userFile());
+    EXPECT_FALSE(controller->loadPresetByUuid("nope"));
+    EXPECT_FALSE(controller->editUserPreset("nope", "X", "Y"));
+    EXPECT_EQ(controller->getPresetText("nope"), "");
+    EXPECT_EQ(controller->getPresetName("nope"), "None");
+    EXPECT_FALSE(controller->findPresetIndex("nope").isValid());
+    EXPECT_EQ(readFile(folders.userFile()), before);
 }
 
-TEST_F (PresetFileTest, EditRenameAndDelete)
+TEST_F(PresetFileTest, EditRenameAndDelete)
 {
-    writeFile (folders.userFile(), documentJson ({ { "User", presetJson ("A", "a") + "," + presetJson ("B", "b") } }));
+    writeFile(folders.userFile(), documentJson({{"User", presetJson("A", "a") + "," + presetJson("B", "b")}}));
     makeController();
     std::vector<juce::String> namesSent;
-    controller->presetNameChanged.connect (*controller, [&] (const juce::String& name, bool) { namesSent.push_back (name); });
-    processor->getPluginState().setLastPresetRecorded ("b");
-    ASSERT_TRUE (controller->editUserPreset ("b", "Bee", "buzz"));
-    EXPECT_EQ (controller->getPresetText ("b"), "buzz");
-    EXPECT_EQ (names(), (std::vector<std::string> { "A", "Bee" }));
-    EXPECT_EQ (namesSent.front(), "Bee");
-    EXPECT_FALSE (controller->editUserPreset ("b", "Bee", "buzz")); // nothing to change
+    controller->presetNameChanged.connect(*controller,
+                                          [&](const juce::String& name, bool) { namesSent.push_back(name); });
+    processor->getPluginState().setLastPresetRecorded("b");
+    ASSERT_TRUE(controller->editUserPreset("b", "Bee", "buzz"));
+    EXPECT_EQ(controller->getPresetText("b"), "buzz");
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "Bee"}));
+    EXPECT_EQ(namesSent.front(), "Bee");
+    EXPECT_FALSE(controller->editUserPreset("b", "Bee", "buzz")); // nothing to change
 
-    ASSERT_TRUE (controller->deleteUserPreset (0));
-    ASSERT_TRUE (controller->deleteUserPreset (0));
-    EXPECT_TRUE (controller->getSections().empty());
-    const auto document = nlohmann::json::parse (readFile (folders.userFile()));
-    EXPECT_TRUE (document["RV3X"]["sections"][0]["presets"].empty());
+    ASSERT_TRUE(controller->deleteUserPreset(0));
+    ASSERT_TRUE(controller->deleteUserPreset(0));
+    EXPECT_TRUE(controller->getSections().empty());
+    const auto document = nlohmann::json::parse(readFile(folders.userFile()));
+    EXPECT_TRUE(document["RV3X"]["sections"][0]["presets"].empty());
 }
 
-TEST_F (PresetFileTest, SavingUnderAnExistingNameReplacesThatPreset)
+TEST_F(PresetFileTest, SavingUnderAnExistingNameReplacesThatPreset)
 {
-    writeFile (folders.userFile(), documentJson ({ { "User", presetJson ("A", "a") + "," + presetJson ("B", "b") } }));
+    writeFile(folders.userFile(), documentJson({{"User", presetJson("A", "a") + "," + presetJson("B", "b")}}));
     makeController();
     auto values = defaultPlainValues();
     values[2] = 333.0f;
-    ASSERT_TRUE (controller->savePreset ("fresh", "B", "new note", "", values));
-    EXPECT_EQ (names(), (std::vector<std::string> { "A", "B" }));
-    EXPECT_FALSE (controller->findPresetIndex ("b").isValid());
-    EXPECT_EQ (*controller->findPresetIndex ("fresh"), 1u);
-    EXPECT_EQ (controller->getCurrentIndex(), 1u);
-    EXPECT_FALSE (controller->isModified());
-    EXPECT_EQ (plainValue (2), 333.0f);
+    ASSERT_TRUE(controller->savePreset("fresh", "B", "new note", "", values));
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(controller->findPresetIndex("b").isValid());
+    EXPECT_EQ(*controller->findPresetIndex("fresh"), 1u);
+    EXPECT_EQ(controller->getCurrentIndex(), 1u);
+    EXPECT_FALSE(controller->isModified());
+    EXPECT_EQ(plainValue(2), 333.0f);
 }
-TEST_F (PresetFileTest, UpdateRewritesUserPresetsOnly)
+TEST_F(PresetFileTest, UpdateRewritesUserPresetsOnly)
 {
-    writeFile (folders.userFile(), documentJson ({ { "User", presetJson ("Mine", "m") } }));
-    writeFile (folders.factoryFile(), documentJson ({ { "F", presetJson ("Theirs", "t") } }));
+    writeFile(folders.userFile(), documentJson({{"User", presetJson("Mine", "m")}}));
+    writeFile(folders.factoryFile(), documentJson({{"F", presetJson("Theirs", "t")}}));
     makeController();
     auto values = defaultPlainValues();
     values[16] = 77.0f;
-    EXPECT_FALSE (controller->updatePreset ("t", "", values));
-    EXPECT_FALSE (controller->updatePreset ("unknown", "", values));
-    ASSERT_TRUE (controller->updatePreset ("m", "lrk://v", values));
-    const auto stored = nlohmann::json::parse (readFile (folders.userFile()))["RV3X"]["sections"][0]["presets"][0];
-    EXPECT_EQ (stored["uuid"], "m");
-    EXPECT_EQ (stored["note"], "n");
-    EXPECT_EQ (stored["url"], "lrk://v");
-    EXPECT_EQ (stored["values"]["16"], 77.0);
-    EXPECT_EQ (stored["values"].size(), 69u);
+    EXPECT_FALSE(controller->updatePreset("t", "", values));
+    EXPECT_FALSE(controller->updatePreset("unknown", "", values));
+    ASSERT_TRUE(controller->updatePreset("m", "lrk://v", values));
+    const auto stored = nlohmann::json::parse(readFile(folders.userFile()))["RV3X"]["sections"][0]["presets"][0];
+    EXPECT_EQ(stored["uuid"], "m");
+    EXPECT_EQ(stored["note"], "n");
+    EXPECT_EQ(stored["url"], "lrk://v");
+    EXPECT_EQ(stored["values"]["16"], 77.0);
+    EXPECT_EQ(stored["values"].size(), 69u);
 }
 
-TEST_F (PresetFileTest, SaveAsGivesANewLowerCaseUuidAndMakesThePresetCurrent)
+TEST_F(PresetFileTest, SaveAsGivesANewLowerCaseUuidAndMakesThePresetCurrent)
 {
     makeController();
     int started = 0;
-    controller->presetChangeStarting.connect (*controller, [&] (juce::String) { ++started; });
-    const auto uuid = controller->savePresetAs ("Fresh", "note", "", defaultPlainValues()).toStdString();
-    EXPECT_TRUE (std::regex_match (uuid, std::regex ("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"))) << uuid;
-    EXPECT_EQ (controller->getCurrentIndex(), *controller->findPresetIndex (juce::String (uuid)));
-    EXPECT_EQ (processor->getPluginState().getLastPresetRecorded(), juce::String (uuid));
+    controller->presetChangeStarting.connect(*controller, [&](juce::String) { ++started; });
+    const auto uuid = controller->savePresetAs("Fresh", "note", "", defaultPlainValues()).toStdString();
+    EXPECT_TRUE(std::regex_match(uuid, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
+        << uuid;
+    EXPECT_EQ(controller->getCurrentIndex(), *controller->findPresetIndex(juce::String(uuid)));
+    EXPECT_EQ(processor->getPluginState().getLastPresetRecorded(), juce::String(uuid));
     // The first preset there is had no predecessor to record.
-    EXPECT_EQ (started, 0);
+    EXPECT_EQ(started, 0);
 }
 } // namespace lrk::test

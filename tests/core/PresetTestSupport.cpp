@@ -6,73 +6,73 @@ namespace lrk::test
 {
 namespace
 {
-std::optional<std::string> environment (const char* name)
+std::optional<std::string> environment(const char* name)
 {
-    const char* value = std::getenv (name);
-    return value != nullptr ? std::optional<std::string> (value) : std::nullopt;
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
-void restore (const char* name, const std::optional<std::string>& value)
+void restore(const char* name, const std::optional<std::string>& value)
 {
     if (value)
-        ::setenv (name, value->c_str(), 1);
+        ::setenv(name, value->c_str(), 1);
     else
-        ::unsetenv (name);
+        ::unsetenv(name);
 }
 
 int folderCounter = 0;
 } // namespace
 
 ScopedPresetFolders::ScopedPresetFolders()
-    : oldDocuments (environment ("LRK_DOCUMENTS_DIR")), oldAppData (environment ("LRK_COMMON_APPDATA_DIR"))
+    : oldDocuments(environment("LRK_DOCUMENTS_DIR")), oldAppData(environment("LRK_COMMON_APPDATA_DIR"))
 {
-    root = std::filesystem::temp_directory_path()
-           / ("lrk_preset_tests_" + std::to_string (::getpid()) + "_" + std::to_string (++folderCounter));
-    std::filesystem::remove_all (root);
-    std::filesystem::create_directories (documents());
-    std::filesystem::create_directories (appData());
-    ::setenv ("LRK_DOCUMENTS_DIR", documents().c_str(), 1);
-    ::setenv ("LRK_COMMON_APPDATA_DIR", appData().c_str(), 1);
+    root = std::filesystem::temp_directory_path() /
+           ("lrk_preset_tests_" + std::to_string(::getpid()) + "_" + std::to_string(++folderCounter));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(documents());
+    std::filesystem::create_directories(appData());
+    ::setenv("LRK_DOCUMENTS_DIR", documents().c_str(), 1);
+    ::setenv("LRK_COMMON_APPDATA_DIR", appData().c_str(), 1);
 }
 
 ScopedPresetFolders::~ScopedPresetFolders()
 {
-    restore ("LRK_DOCUMENTS_DIR", oldDocuments);
-    restore ("LRK_COMMON_APPDATA_DIR", oldAppData);
+    restore("LRK_DOCUMENTS_DIR", oldDocuments);
+    restore("LRK_COMMON_APPDATA_DIR", oldAppData);
     std::error_code ignored;
-    std::filesystem::remove_all (root, ignored);
+    std::filesystem::remove_all(root, ignored);
 }
 
-void ScopedPresetFolders::breakDocumentsLookup() { ::setenv ("LRK_DOCUMENTS_DIR", "", 1); }
+void ScopedPresetFolders::breakDocumentsLookup() { ::setenv("LRK_DOCUMENTS_DIR", "", 1); }
 
-std::string readFile (const std::filesystem::path& file)
+std::string readFile(const std::filesystem::path& file)
 {
-    std::ifstream stream (file, std::ios::binary);
+    std::ifstream stream(file, std::ios::binary);
     std::ostringstream text;
     text << stream.rdbuf();
     return text.str();
 }
 
-void writeFile (const std::filesystem::path& file, const std::string& text)
+void writeFile(const std::filesystem::path& file, const std::string& text)
 {
-    std::filesystem::create_directories (file.parent_path());
-    std::ofstream stream (file, std::ios::binary | std::ios::trunc);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream stream(file, std::ios::binary | std::ios::trunc);
     stream << text;
 }
 
 QRBPresetController::PlainValues defaultPlainValues()
 {
-    QRBPresetController::PlainValues values {};
+    QRBPresetController::PlainValues values{};
     for (unsigned i = 0; i < values.size(); ++i)
-        values[i] = LRK0047Params::defaultValue (i);
+        values[i] = LRK0047Params::defaultValue(i);
     return values;
 }
 
 PresetTest::PresetTest()
 {
     processor = std::make_unique<QRBAudioProcessor>();
-    manager = std::make_unique<QRBParameterManager> (*processor, undoManager);
-    manager->setClock ([this] { return clockMs; });
+    manager = std::make_unique<QRBParameterManager>(*processor, undoManager);
+    manager->setClock([this] { return clockMs; });
 }
 
 PresetTest::~PresetTest()
@@ -84,48 +84,49 @@ PresetTest::~PresetTest()
 
 void PresetTest::makeController()
 {
-    controller = std::make_shared<QRBPresetController> (*processor);
-    manager->setPresetController (controller);
-    controller->presetChangeStarting.connect (manager.get(), &QRBParameterManager::beginChangeAction);
-    controller->presetChangeFinished.connect (manager.get(), &QRBParameterManager::endChangeAction);
-    controller->presetUuidChanged.connect (&processor->getPluginState(), &QRBPluginState::setLastPresetRecorded);
+    controller = std::make_shared<QRBPresetController>(*processor);
+    manager->setPresetController(controller);
+    controller->presetChangeStarting.connect(manager.get(), &QRBParameterManager::beginChangeAction);
+    controller->presetChangeFinished.connect(manager.get(), &QRBParameterManager::endChangeAction);
+    controller->presetUuidChanged.connect(&processor->getPluginState(), &QRBPluginState::setLastPresetRecorded);
     controller->initPresetFiles();
 }
 
-void PresetTest::drag (int index, float plain)
+void PresetTest::drag(int index, float plain)
 {
-    auto& p = parameter (index);
-    const float normalised = LRK0047Params::toNormalised (static_cast<unsigned> (index), plain);
-    p.beginGesture (QRBAudioParameter::sourceMouse);
-    p.setValue (normalised);
-    p.sendValueChangedMessageToListeners (normalised);
-    p.endGesture (QRBAudioParameter::sourceMouse);
+    auto& p = parameter(index);
+    const float normalised = LRK0047Params::toNormalised(static_cast<unsigned>(index), plain);
+    p.beginGesture(QRBAudioParameter::sourceMouse);
+    p.setValue(normalised);
+    p.sendValueChangedMessageToListeners(normalised);
+    p.endGesture(QRBAudioParameter::sourceMouse);
 }
 
 std::vector<std::string> PresetTest::names() const
 {
     std::vector<std::string> list;
     for (const auto& preset : controller->getPresets())
-        list.push_back (preset.name.toStdString());
+        list.push_back(preset.name.toStdString());
     return list;
 }
 
-std::string presetJson (const std::string& name, const std::string& uuid, const std::string& values)
+std::string presetJson(const std::string& name, const std::string& uuid, const std::string& values)
 {
     std::ostringstream text;
     text << "{\"name\":\"" << name << "\",\"note\":\"n\",\"uuid\":\"" << uuid << "\",\"values\":" << values << "}";
     return text.str();
 }
 
-std::string documentJson (const std::vector<std::pair<std::string, std::string>>& sections, const std::string& favourite)
+std::string documentJson(const std::vector<std::pair<std::string, std::string>>& sections, const std::string& favourite)
 {
     std::ostringstream text;
     text << "{\"RV3X\":{";
-    if (! favourite.empty())
+    if (!favourite.empty())
         text << "\"favorite\":\"" << favourite << "\",";
     text << "\"sections\":[";
     for (std::size_t i = 0; i < sections.size(); ++i)
-        text << (i > 0 ? "," : "") << "{\"section\":\"" << sections[i].first << "\",\"presets\":[" << sections[i].second << "]}";
+        text << (i > 0 ? "," : "") << "{\"section\":\"" << sections[i].first << "\",\"presets\":[" << sections[i].second
+             << "]}";
     text << "]}}";
     return text.str();
 }

@@ -8,8 +8,8 @@
 #include "core/undo/QRBUndoManager.h"
 #include "product/tables/LRK0047Params.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,8 +43,8 @@ private:
     std::optional<std::string> oldAppData;
 };
 
-std::string readFile (const std::filesystem::path& file);
-void writeFile (const std::filesystem::path& file, const std::string& text);
+std::string readFile(const std::filesystem::path& file);
+void writeFile(const std::filesystem::path& file, const std::string& text);
 
 // A processor, its preset store and a parameter manager with an undo manager of their own,
 // wired as the processor wires them; the test thread is the message thread.
@@ -56,10 +56,10 @@ protected:
 
     // Constructs the store and reads the files (as the processor does at construction).
     void makeController();
-    QRBAudioParameter& parameter (int index) { return processor->getParameterByIndex (index); }
+    QRBAudioParameter& parameter(int index) { return processor->getParameterByIndex(index); }
     // Sets a parameter as a control does: one gesture of the mouse.
-    void drag (int index, float plain);
-    float plainValue (int index) { return parameter (index).getPlainValue(); }
+    void drag(int index, float plain);
+    float plainValue(int index) { return parameter(index).getPlainValue(); }
     // The listed names, in order.
     std::vector<std::string> names() const;
 
@@ -75,7 +75,8 @@ protected:
 QRBPresetController::PlainValues defaultPlainValues();
 
 // A preset object text with the given name, uuid and values text.
-std::string presetJson (const std::string& name, const std::string& uuid, const std::string& values = "{}");
+std::string presetJson(const std::string& name, const std::string& uuid, const std::string& values = "{}");
 // A document with one section per entry of (section name, presets text).
-std::string documentJson (const std::vector<std::pair<std::string, std::string>>& sections, const std::string& favourite = {});
+std::string documentJson(const std::vector<std::pair<std::string, std::string>>& sections,
+                         const std::string& favourite = {});
 } // namespace lrk::test

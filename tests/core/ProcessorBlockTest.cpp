@@ -17,254 +17,255 @@ constexpr int killAll = 19;
 constexpr int tempoMode = 9;
 constexpr int tempoBpm = 10;
 
-float plainFromController (unsigned index, int value)
+float plainFromController(unsigned index, int value)
 {
-    return LRK0047Params::constrain (index, LRK0047Params::fromNormalisedUnclamped (index, static_cast<float> (value) / 127.0f));
+    return LRK0047Params::constrain(index,
+                                    LRK0047Params::fromNormalisedUnclamped(index, static_cast<float>(value) / 127.0f));
 }
 
-juce::AudioPlayHead::PositionInfo transportAt (double seconds, double ppq, double bpm, bool playing)
+juce::AudioPlayHead::PositionInfo transportAt(double seconds, double ppq, double bpm, bool playing)
 {
     juce::AudioPlayHead::PositionInfo info;
-    info.setTimeInSeconds (seconds);
-    info.setPpqPosition (ppq);
-    info.setBpm (bpm);
-    info.setIsPlaying (playing);
-    info.setFrameRate (juce::AudioPlayHead::fps25);
+    info.setTimeInSeconds(seconds);
+    info.setPpqPosition(ppq);
+    info.setBpm(bpm);
+    info.setIsPlaying(playing);
+    info.setFrameRate(juce::AudioPlayHead::fps25);
     return info;
 }
 } // namespace
 
-TEST_F (ProcessorTest, ABlockWithoutBoundMessagesIsOneSubBlock)
+TEST_F(ProcessorTest, ABlockWithoutBoundMessagesIsOneSubBlock)
 {
-    prepare (48000.0, 64);
-    bind (midiController, 7, mix);
+    prepare(48000.0, 64);
+    bind(midiController, 7, mix);
     log->calls.clear();
     juce::MidiBuffer midi;
-    midi.addEvent (controller (8, 100), 20); // not bound
-    midi.addEvent (juce::MidiMessage::midiClock(), 30);
-    processBlock (64, midi);
-    ASSERT_EQ (log->calls.size(), 1u);
-    EXPECT_EQ (log->calls[0].frames, 64u);
+    midi.addEvent(controller(8, 100), 20); // not bound
+    midi.addEvent(juce::MidiMessage::midiClock(), 30);
+    processBlock(64, midi);
+    ASSERT_EQ(log->calls.size(), 1u);
+    EXPECT_EQ(log->calls[0].frames, 64u);
 }
 
-TEST_F (ProcessorTest, BoundMessagesSplitTheBlockAndTakeEffectAtTheirSample)
+TEST_F(ProcessorTest, BoundMessagesSplitTheBlockAndTakeEffectAtTheirSample)
 {
-    prepare (48000.0, 64);
-    bind (midiController, 7, mix);
-    processBlock (64); // takes up the map
-    const float before = parameter (mix).getPlainValue();
+    prepare(48000.0, 64);
+    bind(midiController, 7, mix);
+    processBlock(64); // takes up the map
+    const float before = parameter(mix).getPlainValue();
     log->calls.clear();
 
     juce::MidiBuffer midi;
-    midi.addEvent (controller (7, 20), 10);
-    midi.addEvent (controller (7, 100, 5), 30); // any channel matches
-    processBlock (64, midi);
+    midi.addEvent(controller(7, 20), 10);
+    midi.addEvent(controller(7, 100, 5), 30); // any channel matches
+    processBlock(64, midi);
 
-    ASSERT_EQ (log->calls.size(), 3u);
-    EXPECT_EQ (log->calls[0].frames, 10u);
-    EXPECT_EQ (log->calls[1].frames, 20u);
-    EXPECT_EQ (log->calls[2].frames, 34u);
-    EXPECT_FLOAT_EQ (log->calls[0].values[mix], before);
-    EXPECT_NEAR (log->calls[1].values[mix], plainFromController (mix, 20), 1e-4);
-    EXPECT_NEAR (log->calls[2].values[mix], plainFromController (mix, 100), 1e-4);
-    EXPECT_FLOAT_EQ (parameter (mix).getPlainValue(), log->calls[2].values[mix]);
+    ASSERT_EQ(log->calls.size(), 3u);
+    EXPECT_EQ(log->calls[0].frames, 10u);
+    EXPECT_EQ(log->calls[1].frames, 20u);
+    EXPECT_EQ(log->calls[2].frames, 34u);
+    EXPECT_FLOAT_EQ(log->calls[0].values[mix], before);
+    EXPECT_NEAR(log->calls[1].values[mix], plainFromController(mix, 20), 1e-4);
+    EXPECT_NEAR(log->calls[2].values[mix], plainFromController(mix, 100), 1e-4);
+    EXPECT_FLOAT_EQ(parameter(mix).getPlainValue(), log->calls[2].values[mix]);
 }
 
-TEST_F (ProcessorTest, MessagesOutsideTheBlockAreHeldToItsEnds)
+TEST_F(ProcessorTest, MessagesOutsideTheBlockAreHeldToItsEnds)
 {
-    prepare (48000.0, 64);
-    bind (midiController, 7, mix);
-    processBlock (64);
+    prepare(48000.0, 64);
+    bind(midiController, 7, mix);
+    processBlock(64);
     log->calls.clear();
 
     juce::MidiBuffer midi;
-    midi.addEvent (controller (7, 10), -5);
-    midi.addEvent (controller (7, 90), 500);
-    processBlock (64, midi);
-    ASSERT_EQ (log->calls.size(), 2u);
-    EXPECT_EQ (log->calls[0].frames, 63u);
-    EXPECT_EQ (log->calls[1].frames, 1u);
-    EXPECT_NEAR (log->calls[0].values[mix], plainFromController (mix, 10), 1e-4);
-    EXPECT_NEAR (log->calls[1].values[mix], plainFromController (mix, 90), 1e-4);
+    midi.addEvent(controller(7, 10), -5);
+    midi.addEvent(controller(7, 90), 500);
+    processBlock(64, midi);
+    ASSERT_EQ(log->calls.size(), 2u);
+    EXPECT_EQ(log->calls[0].frames, 63u);
+    EXPECT_EQ(log->calls[1].frames, 1u);
+    EXPECT_NEAR(log->calls[0].values[mix], plainFromController(mix, 10), 1e-4);
+    EXPECT_NEAR(log->calls[1].values[mix], plainFromController(mix, 90), 1e-4);
 }
 
-TEST_F (ProcessorTest, EverySubBlockGetsTheTransportAtItsStart)
+TEST_F(ProcessorTest, EverySubBlockGetsTheTransportAtItsStart)
 {
-    prepare (48000.0, 64);
-    bind (midiController, 7, mix);
-    playHead.position = transportAt (10.0, 4.0, 120.0, true);
-    processBlock (64);
+    prepare(48000.0, 64);
+    bind(midiController, 7, mix);
+    playHead.position = transportAt(10.0, 4.0, 120.0, true);
+    processBlock(64);
     log->calls.clear();
 
     juce::MidiBuffer midi;
-    midi.addEvent (controller (7, 20), 10);
-    midi.addEvent (controller (7, 100), 30);
-    processBlock (64, midi);
+    midi.addEvent(controller(7, 20), 10);
+    midi.addEvent(controller(7, 100), 30);
+    processBlock(64, midi);
 
-    ASSERT_EQ (log->calls.size(), 3u);
-    const int starts[] = { 0, 10, 30 };
+    ASSERT_EQ(log->calls.size(), 3u);
+    const int starts[] = {0, 10, 30};
     for (int k = 0; k < 3; ++k)
     {
         const double s = starts[k];
-        EXPECT_DOUBLE_EQ (log->calls[k].timeSeconds, 10.0 + s / 48000.0) << k;
-        EXPECT_DOUBLE_EQ (log->calls[k].beatPosition, 4.0 + 120.0 / 60.0 * s / 48000.0) << k;
-        EXPECT_DOUBLE_EQ (log->calls[k].tempo, 120.0);
-        EXPECT_EQ (log->calls[k].frameRate, 3);
-        EXPECT_EQ (log->calls[k].playing, 1);
+        EXPECT_DOUBLE_EQ(log->calls[k].timeSeconds, 10.0 + s / 48000.0) << k;
+        EXPECT_DOUBLE_EQ(log->calls[k].beatPosition, 4.0 + 120.0 / 60.0 * s / 48000.0) << k;
+        EXPECT_DOUBLE_EQ(log->calls[k].tempo, 120.0);
+        EXPECT_EQ(log->calls[k].frameRate, 3);
+        EXPECT_EQ(log->calls[k].playing, 1);
     }
 }
 
-TEST_F (ProcessorTest, HostTempoDrivesTempoBpmWhileTempoModeFollowsTheHost)
+TEST_F(ProcessorTest, HostTempoDrivesTempoBpmWhileTempoModeFollowsTheHost)
 {
-    prepare (48000.0, 64);
-    ASSERT_EQ (parameter (tempoMode).getPlainValue(), 0.0f);
-    playHead.position = transportAt (0.0, 0.0, 133.0, false);
+    prepare(48000.0, 64);
+    ASSERT_EQ(parameter(tempoMode).getPlainValue(), 0.0f);
+    playHead.position = transportAt(0.0, 0.0, 133.0, false);
     log->calls.clear();
-    processBlock (64);
-    ASSERT_EQ (log->calls.size(), 1u);
-    EXPECT_FLOAT_EQ (log->calls[0].values[tempoBpm], 133.0f);
+    processBlock(64);
+    ASSERT_EQ(log->calls.size(), 1u);
+    EXPECT_FLOAT_EQ(log->calls[0].values[tempoBpm], 133.0f);
 
-    parameter (tempoMode).setValue (1.0f);
-    processBlock (64);
-    EXPECT_FLOAT_EQ (log->calls.back().values[tempoBpm], parameter (tempoBpm).getPlainValue());
+    parameter(tempoMode).setValue(1.0f);
+    processBlock(64);
+    EXPECT_FLOAT_EQ(log->calls.back().values[tempoBpm], parameter(tempoBpm).getPlainValue());
 }
 
-TEST_F (ProcessorTest, HostBypassSendsMasterOffWithoutTouchingTheParameter)
+TEST_F(ProcessorTest, HostBypassSendsMasterOffWithoutTouchingTheParameter)
 {
-    prepare (48000.0, 64);
-    ASSERT_EQ (parameter (0).getPlainValue(), 1.0f);
+    prepare(48000.0, 64);
+    ASSERT_EQ(parameter(0).getPlainValue(), 1.0f);
     juce::MidiBuffer midi;
     log->calls.clear();
-    processBlock (64, midi, true);
-    processBlock (64, midi, false);
-    ASSERT_EQ (log->calls.size(), 2u);
-    EXPECT_EQ (log->calls[0].values[0], 0.0f);
-    EXPECT_EQ (parameter (0).getPlainValue(), 1.0f);
-    EXPECT_EQ (log->calls[1].values[0], 1.0f);
+    processBlock(64, midi, true);
+    processBlock(64, midi, false);
+    ASSERT_EQ(log->calls.size(), 2u);
+    EXPECT_EQ(log->calls[0].values[0], 0.0f);
+    EXPECT_EQ(parameter(0).getPlainValue(), 1.0f);
+    EXPECT_EQ(log->calls[1].values[0], 1.0f);
 }
 
-TEST_F (ProcessorTest, AMomentaryParameterPressedAndReleasedBetweenBlocksReachesTheEngineAsOnThenOff)
+TEST_F(ProcessorTest, AMomentaryParameterPressedAndReleasedBetweenBlocksReachesTheEngineAsOnThenOff)
 {
-    prepare (48000.0, 64);
-    processBlock (64);
+    prepare(48000.0, 64);
+    processBlock(64);
     log->calls.clear();
-    parameter (killAll).setValue (1.0f);
-    parameter (killAll).setValue (0.0f);
-    processBlock (64);
-    ASSERT_EQ (log->calls.size(), 1u);
-    EXPECT_EQ (log->calls[0].rose[killAll], 1);
-    EXPECT_EQ (log->calls[0].fell[killAll], 1);
-    EXPECT_EQ (log->calls[0].values[killAll], 0.0f);
+    parameter(killAll).setValue(1.0f);
+    parameter(killAll).setValue(0.0f);
+    processBlock(64);
+    ASSERT_EQ(log->calls.size(), 1u);
+    EXPECT_EQ(log->calls[0].rose[killAll], 1);
+    EXPECT_EQ(log->calls[0].fell[killAll], 1);
+    EXPECT_EQ(log->calls[0].values[killAll], 0.0f);
 
     // A plain parameter moved and moved back between blocks is not seen at all.
-    parameter (mix).setValue (1.0f);
-    parameter (mix).setValue (parameter (mix).getDefaultValue());
-    processBlock (64);
-    EXPECT_EQ (log->calls[1].rose[mix], 0);
-    EXPECT_EQ (log->calls[1].fell[mix], 0);
+    parameter(mix).setValue(1.0f);
+    parameter(mix).setValue(parameter(mix).getDefaultValue());
+    processBlock(64);
+    EXPECT_EQ(log->calls[1].rose[mix], 0);
+    EXPECT_EQ(log->calls[1].fell[mix], 0);
 }
 
-TEST_F (ProcessorTest, MidiChangesAreReportedOnceInsideAGestureOnTheMessageThread)
+TEST_F(ProcessorTest, MidiChangesAreReportedOnceInsideAGestureOnTheMessageThread)
 {
-    prepare (48000.0, 64);
-    bind (midiController, 7, mix);
-    processBlock (64);
+    prepare(48000.0, 64);
+    bind(midiController, 7, mix);
+    processBlock(64);
     listener.entries.clear();
 
     juce::MidiBuffer midi;
-    midi.addEvent (controller (7, 20), 10);
-    midi.addEvent (controller (7, 100), 30);
-    processBlock (64, midi);
-    EXPECT_TRUE (listener.entries.empty()); // nothing from the audio thread itself
+    midi.addEvent(controller(7, 20), 10);
+    midi.addEvent(controller(7, 100), 30);
+    processBlock(64, midi);
+    EXPECT_TRUE(listener.entries.empty()); // nothing from the audio thread itself
 
     pumpMessages();
-    ASSERT_EQ (listener.entries.size(), 3u);
-    EXPECT_EQ (listener.entries[0].kind, RecordingListener::Entry::gestureBegin);
-    EXPECT_EQ (listener.entries[1].kind, RecordingListener::Entry::gestureEnd);
-    EXPECT_EQ (listener.entries[2].kind, RecordingListener::Entry::value);
+    ASSERT_EQ(listener.entries.size(), 3u);
+    EXPECT_EQ(listener.entries[0].kind, RecordingListener::Entry::gestureBegin);
+    EXPECT_EQ(listener.entries[1].kind, RecordingListener::Entry::gestureEnd);
+    EXPECT_EQ(listener.entries[2].kind, RecordingListener::Entry::value);
     for (const auto& e : listener.entries)
-        EXPECT_EQ (e.index, mix);
-    EXPECT_FLOAT_EQ (listener.entries[2].newValue, parameter (mix).getValue());
-    EXPECT_FALSE (parameter (mix).isInGesture());
+        EXPECT_EQ(e.index, mix);
+    EXPECT_FLOAT_EQ(listener.entries[2].newValue, parameter(mix).getValue());
+    EXPECT_FALSE(parameter(mix).isInGesture());
 }
 
-TEST_F (ProcessorTest, CpuLoadIsMeasuredOnlyWhileAskedAndRestartsOnRequest)
+TEST_F(ProcessorTest, CpuLoadIsMeasuredOnlyWhileAskedAndRestartsOnRequest)
 {
-    prepare (48000.0, 64);
+    prepare(48000.0, 64);
     auto& usage = *processor->getCPUUsage();
-    processBlock (64);
-    EXPECT_EQ (usage.load.load(), -1.0f);
+    processBlock(64);
+    EXPECT_EQ(usage.load.load(), -1.0f);
 
     usage.measuring = true;
     for (int i = 0; i < 5; ++i)
-        processBlock (64);
-    EXPECT_EQ (usage.count, 5);
-    EXPECT_GE (usage.load.load(), 0.0f);
+        processBlock(64);
+    EXPECT_EQ(usage.count, 5);
+    EXPECT_GE(usage.load.load(), 0.0f);
 
     usage.load = -1.0f;
-    processBlock (64);
-    EXPECT_EQ (usage.count, 1);
-    EXPECT_GE (usage.load.load(), 0.0f);
+    processBlock(64);
+    EXPECT_EQ(usage.count, 1);
+    EXPECT_GE(usage.load.load(), 0.0f);
 }
 
-TEST (CpuUsage, RunningMeanFollowsWelford)
+TEST(CpuUsage, RunningMeanFollowsWelford)
 {
     QRBCPUUsage usage;
-    for (double x : { 10.0, 20.0, 30.0, 40.0 })
-        usage.addBlockLoad (x);
-    EXPECT_DOUBLE_EQ (usage.currentMean, 25.0);
-    EXPECT_DOUBLE_EQ (usage.currentSum, 500.0); // sum of squared deviations
-    EXPECT_FLOAT_EQ (usage.load.load(), 25.0f);
+    for (double x : {10.0, 20.0, 30.0, 40.0})
+        usage.addBlockLoad(x);
+    EXPECT_DOUBLE_EQ(usage.currentMean, 25.0);
+    EXPECT_DOUBLE_EQ(usage.currentSum, 500.0); // sum of squared deviations
+    EXPECT_FLOAT_EQ(usage.load.load(), 25.0f);
 }
 
-TEST_F (ProcessorTest, AnEngineSwitchReachesTheHostLatencyFromTheMessageThreadOnly)
+TEST_F(ProcessorTest, AnEngineSwitchReachesTheHostLatencyFromTheMessageThreadOnly)
 {
-    prepare (48000.0, 64);
-    processBlock (64);
+    prepare(48000.0, 64);
+    processBlock(64);
     pumpMessages();
-    ASSERT_EQ (processor->getLatencySamples(), 0);
+    ASSERT_EQ(processor->getLatencySamples(), 0);
 
-    parameter (48).setValue (1.0f);
-    playHead.position = transportAt (0.0, 0.0, 120.0, true);
+    parameter(48).setValue(1.0f);
+    playHead.position = transportAt(0.0, 0.0, 120.0, true);
     // The new engine is built on the host's work thread: blocks keep coming until it is in.
     for (int i = 0; i < 5000 && processor->getDSPHost()->getSwapCount() == 0; ++i)
     {
-        processBlock (64);
+        processBlock(64);
         if (i > 40)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_GT (processor->getDSPHost()->getSwapCount(), 0u);
-    EXPECT_EQ (processor->getLatencySamples(), 0); // the audio thread did not tell the host
+    ASSERT_GT(processor->getDSPHost()->getSwapCount(), 0u);
+    EXPECT_EQ(processor->getLatencySamples(), 0); // the audio thread did not tell the host
 
     processor->getEditorTimerQueue().openGate();
     pumpMessages();
-    EXPECT_EQ (processor->getLatencySamples(), 32);
-    EXPECT_GE (listener.changes, 1);
-    EXPECT_EQ (processor->getAudioSettings().latencySamples, 32);
+    EXPECT_EQ(processor->getLatencySamples(), 32);
+    EXPECT_GE(listener.changes, 1);
+    EXPECT_EQ(processor->getAudioSettings().latencySamples, 32);
 
     // The editor hears of the new settings through the audio thread, the queue's one producer.
-    EXPECT_EQ (processor->getEditorTimerQueue().getNumWaiting(), 0);
-    processBlock (64);
-    EXPECT_GE (processor->getEditorTimerQueue().getNumWaiting(), 1);
+    EXPECT_EQ(processor->getEditorTimerQueue().getNumWaiting(), 0);
+    processBlock(64);
+    EXPECT_GE(processor->getEditorTimerQueue().getNumWaiting(), 1);
 }
 
-TEST_F (ProcessorTest, SteadyStateBlocksAllocateNothing)
+TEST_F(ProcessorTest, SteadyStateBlocksAllocateNothing)
 {
-    processor->setEngineFactory (makeEngineFactory());
-    prepare (48000.0, 128);
-    bind (midiController, 7, mix);
-    playHead.position = transportAt (1.0, 2.0, 128.0, true);
+    processor->setEngineFactory(makeEngineFactory());
+    prepare(48000.0, 128);
+    bind(midiController, 7, mix);
+    playHead.position = transportAt(1.0, 2.0, 128.0, true);
     processor->getCPUUsage()->measuring = true;
 
-    juce::AudioBuffer<float> buffer (2, 128);
+    juce::AudioBuffer<float> buffer(2, 128);
     juce::MidiBuffer midi;
     for (int i = 0; i < 16; ++i)
-        midi.addEvent (controller (7, 8 * i), 8 * i);
-    midi.addEvent (controller (9, 3), 50);
+        midi.addEvent(controller(7, 8 * i), 8 * i);
+    midi.addEvent(controller(9, 3), 50);
     buffer.clear();
     for (int i = 0; i < 8; ++i)
     {
-        processor->processBlock (buffer, midi);
+        processor->processBlock(buffer, midi);
         pumpMessages();
     }
 
@@ -272,20 +273,20 @@ TEST_F (ProcessorTest, SteadyStateBlocksAllocateNothing)
     for (int i = 0; i < 32; ++i)
     {
         AllocationCounter counter;
-        processor->processBlock (buffer, midi);
-        processor->processBlockBypassed (buffer, midi);
+        processor->processBlock(buffer, midi);
+        processor->processBlockBypassed(buffer, midi);
         allocations += counter.allocations();
         pumpMessages();
     }
-    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ(allocations, 0u);
 
     // Learning a binding on the audio thread allocates nothing either.
     processor->getMidiLearnActive() = true;
     processor->getMidiLearnTarget() = 17;
     juce::MidiBuffer learn;
-    learn.addEvent (controller (21, 64), 5);
+    learn.addEvent(controller(21, 64), 5);
     AllocationCounter counter;
-    processor->processBlock (buffer, learn);
-    EXPECT_EQ (counter.allocations(), 0u);
-    EXPECT_EQ (processor->getAudioMidiMap().lookup (midiController, 21), 17);
+    processor->processBlock(buffer, learn);
+    EXPECT_EQ(counter.allocations(), 0u);
+    EXPECT_EQ(processor->getAudioMidiMap().lookup(midiController, 21), 17);
 }

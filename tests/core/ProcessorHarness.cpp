@@ -13,40 +13,43 @@ class PrivateFoldersEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        root = std::filesystem::temp_directory_path() / ("lrk_core_tests_" + std::to_string (::getpid()));
-        for (const char* name : { "XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_PROGRAM_FILES_DIR", "LRK_COMMON_APPDATA_DIR" })
+        root = std::filesystem::temp_directory_path() / ("lrk_core_tests_" + std::to_string(::getpid()));
+        for (const char* name :
+             {"XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_PROGRAM_FILES_DIR", "LRK_COMMON_APPDATA_DIR"})
         {
             const auto folder = root / name;
-            std::filesystem::create_directories (folder);
-            ::setenv (name, folder.c_str(), 1);
+            std::filesystem::create_directories(folder);
+            ::setenv(name, folder.c_str(), 1);
         }
     }
     void TearDown() override
     {
         std::error_code ignored;
-        std::filesystem::remove_all (root, ignored);
+        std::filesystem::remove_all(root, ignored);
     }
 
 private:
     std::filesystem::path root;
 };
 
-const auto* const privateFolders = ::testing::AddGlobalTestEnvironment (new PrivateFoldersEnvironment);
+const auto* const privateFolders = ::testing::AddGlobalTestEnvironment(new PrivateFoldersEnvironment);
 } // namespace
 
-RecordingEngine::RecordingEngine (std::shared_ptr<EngineLog> engineLog, uint32_t blockSize, double rate, uint32_t in, uint32_t out,
-                                  uint32_t aux, uint32_t divisor)
-    : LRKAbstractDSP (blockSize, rate, in, out, aux, divisor, 69, 0, [] (unsigned, float v) { return v; }, [] (unsigned, float v) { return v; }),
-      log (std::move (engineLog))
+RecordingEngine::RecordingEngine(std::shared_ptr<EngineLog> engineLog, uint32_t blockSize, double rate, uint32_t in,
+                                 uint32_t out, uint32_t aux, uint32_t divisor)
+    : LRKAbstractDSP(
+          blockSize, rate, in, out, aux, divisor, 69, 0, [](unsigned, float v) { return v; },
+          [](unsigned, float v) { return v; }),
+      log(std::move(engineLog))
 {
     ++log->enginesBuilt;
     // The oversampled engine reports a latency of its own, so a switch changes what the host hears.
     if (divisor != 0)
-        setOwnLatency (32);
+        setOwnLatency(32);
 }
 
-void RecordingEngine::process (const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, const LRKAudioBuffer<float>*,
-                               uint32_t n, bool)
+void RecordingEngine::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output,
+                              const LRKAudioBuffer<float>*, uint32_t n, bool)
 {
     EngineCall call;
     call.frames = n;
@@ -64,13 +67,13 @@ void RecordingEngine::process (const LRKAudioBuffer<float>& input, LRKAudioBuffe
     call.playing = getPlaying().current;
     call.playingChanged = getPlaying().changed;
     if (log->calls.size() < log->calls.capacity())
-        log->calls.push_back (call);
+        log->calls.push_back(call);
     log->channelTypes = getChannelTypes();
     log->wrapperType = getWrapperType();
-    output.copyFrom (input, n);
+    output.copyFrom(input, n);
 }
 
-int RecordingListener::count (Entry::Kind kind, int index) const
+int RecordingListener::count(Entry::Kind kind, int index) const
 {
     int n = 0;
     for (const auto& e : entries)
@@ -82,39 +85,40 @@ ProcessorTest::ProcessorTest()
 {
     processor = std::make_unique<QRBAudioProcessor>();
     auto engineLog = log;
-    processor->setEngineFactory ([engineLog] (uint32_t block, double rate, uint32_t in, uint32_t out, uint32_t aux, uint32_t divisor) {
-        return std::make_shared<RecordingEngine> (engineLog, block, rate, in, out, aux, divisor);
-    });
-    processor->setPlayHead (&playHead);
-    processor->addListener (&listener);
+    processor->setEngineFactory(
+        [engineLog](uint32_t block, double rate, uint32_t in, uint32_t out, uint32_t aux, uint32_t divisor) {
+            return std::make_shared<RecordingEngine>(engineLog, block, rate, in, out, aux, divisor);
+        });
+    processor->setPlayHead(&playHead);
+    processor->addListener(&listener);
 }
 
 ProcessorTest::~ProcessorTest()
 {
-    processor->removeListener (&listener);
+    processor->removeListener(&listener);
     processor.reset();
 }
 
-void ProcessorTest::prepare (double rate, int blockSize, int inputs)
+void ProcessorTest::prepare(double rate, int blockSize, int inputs)
 {
     juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (inputs == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
-    layout.outputBuses.add (juce::AudioChannelSet::stereo());
-    ASSERT_TRUE (processor->setBusesLayout (layout));
-    processor->setRateAndBufferSizeDetails (rate, blockSize);
-    processor->prepareToPlay (rate, blockSize);
+    layout.inputBuses.add(inputs == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+    layout.outputBuses.add(juce::AudioChannelSet::stereo());
+    ASSERT_TRUE(processor->setBusesLayout(layout));
+    processor->setRateAndBufferSizeDetails(rate, blockSize);
+    processor->prepareToPlay(rate, blockSize);
 }
 
-juce::AudioBuffer<float> ProcessorTest::processBlock (int frames, juce::MidiBuffer& midi, bool bypassed)
+juce::AudioBuffer<float> ProcessorTest::processBlock(int frames, juce::MidiBuffer& midi, bool bypassed)
 {
-    juce::AudioBuffer<float> buffer (2, frames);
+    juce::AudioBuffer<float> buffer(2, frames);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < frames; ++i)
-            buffer.setSample (c, i, static_cast<float> ((c + 1) * (i + 1)) / 1000.0f);
+            buffer.setSample(c, i, static_cast<float>((c + 1) * (i + 1)) / 1000.0f);
     if (bypassed)
-        processor->processBlockBypassed (buffer, midi);
+        processor->processBlockBypassed(buffer, midi);
     else
-        processor->processBlock (buffer, midi);
+        processor->processBlock(buffer, midi);
     return buffer;
 }
 
@@ -128,13 +132,16 @@ void ProcessorTest::pumpMessages()
     }
 }
 
-void ProcessorTest::bind (QRBMidiMessageType type, int number, unsigned index)
+void ProcessorTest::bind(QRBMidiMessageType type, int number, unsigned index)
 {
     auto map = processor->getPluginState().getMidiMap();
-    map[{ type, number }] = index;
-    processor->getPluginState().setMidiMap (map);
+    map[{type, number}] = index;
+    processor->getPluginState().setMidiMap(map);
     processor->midiMapUpdated();
 }
 
-juce::MidiMessage controller (int number, int value, int channel) { return juce::MidiMessage::controllerEvent (channel, number, value); }
+juce::MidiMessage controller(int number, int value, int channel)
+{
+    return juce::MidiMessage::controllerEvent(channel, number, value);
+}
 } // namespace lrk::test

@@ -19,46 +19,46 @@ struct Target
 
 using Queue = QRBFunctionQueue<Target>;
 
-Queue::Function record (int id)
+Queue::Function record(int id)
 {
-    return [id] (Target* t) { t->ran.push_back (id); };
+    return [id](Target* t) { t->ran.push_back(id); };
 }
 } // namespace
 
-TEST (FunctionQueue, AcceptsNinetyNineAndRefusesTheHundredthUntilOneIsDrained)
+TEST(FunctionQueue, AcceptsNinetyNineAndRefusesTheHundredthUntilOneIsDrained)
 {
     Queue queue;
     Target target;
     for (int i = 0; i < 99; ++i)
-        ASSERT_TRUE (queue.push (record (i))) << i;
-    EXPECT_EQ (queue.getNumWaiting(), 99);
-    EXPECT_FALSE (queue.push (record (99)));
+        ASSERT_TRUE(queue.push(record(i))) << i;
+    EXPECT_EQ(queue.getNumWaiting(), 99);
+    EXPECT_FALSE(queue.push(record(99)));
 
-    queue.drain (&target);
-    ASSERT_EQ (target.ran.size(), 99u);
+    queue.drain(&target);
+    ASSERT_EQ(target.ran.size(), 99u);
     for (int i = 0; i < 99; ++i)
-        EXPECT_EQ (target.ran[static_cast<size_t> (i)], i);
+        EXPECT_EQ(target.ran[static_cast<size_t>(i)], i);
 
-    EXPECT_TRUE (queue.push (record (100)));
+    EXPECT_TRUE(queue.push(record(100)));
     target.ran.clear();
-    queue.drain (&target);
-    EXPECT_EQ (target.ran, (std::vector<int> { 100 }));
+    queue.drain(&target);
+    EXPECT_EQ(target.ran, (std::vector<int>{100}));
 }
 
-TEST (FunctionQueue, FullRingKeepsTheItemsAlreadyWaiting)
+TEST(FunctionQueue, FullRingKeepsTheItemsAlreadyWaiting)
 {
     Queue queue;
     Target target;
     for (int i = 0; i < 99; ++i)
-        queue.push (record (i));
+        queue.push(record(i));
     for (int i = 0; i < 10; ++i)
-        EXPECT_FALSE (queue.push (record (1000 + i)));
-    queue.drain (&target);
-    ASSERT_EQ (target.ran.size(), 99u);
-    EXPECT_EQ (target.ran.back(), 98);
+        EXPECT_FALSE(queue.push(record(1000 + i)));
+    queue.drain(&target);
+    ASSERT_EQ(target.ran.size(), 99u);
+    EXPECT_EQ(target.ran.back(), 98);
 }
 
-TEST (FunctionQueue, WrapsAroundTheRingManyTimesInOrder)
+TEST(FunctionQueue, WrapsAroundTheRingManyTimesInOrder)
 {
     Queue queue;
     Target target;
@@ -66,114 +66,114 @@ TEST (FunctionQueue, WrapsAroundTheRingManyTimesInOrder)
     for (int round = 0; round < 50; ++round)
     {
         for (int i = 0; i < 37; ++i)
-            ASSERT_TRUE (queue.push (record (next++)));
-        queue.drain (&target);
+            ASSERT_TRUE(queue.push(record(next++)));
+        queue.drain(&target);
     }
-    ASSERT_EQ (target.ran.size(), static_cast<size_t> (next));
+    ASSERT_EQ(target.ran.size(), static_cast<size_t>(next));
     for (int i = 0; i < next; ++i)
-        ASSERT_EQ (target.ran[static_cast<size_t> (i)], i);
+        ASSERT_EQ(target.ran[static_cast<size_t>(i)], i);
 }
 
-TEST (FunctionQueue, ClosedGateRefusesUnforcedPushesAndOpeningSkipsForcedOnes)
+TEST(FunctionQueue, ClosedGateRefusesUnforcedPushesAndOpeningSkipsForcedOnes)
 {
-    Queue queue (true);
+    Queue queue(true);
     Target target;
-    EXPECT_FALSE (queue.pushToEditor (record (1), false));
-    EXPECT_TRUE (queue.pushToEditor (record (2), true));
+    EXPECT_FALSE(queue.pushToEditor(record(1), false));
+    EXPECT_TRUE(queue.pushToEditor(record(2), true));
 
     queue.openGate(); // a new editor: what waited is skipped unrun
-    queue.drain (&target);
-    EXPECT_TRUE (target.ran.empty());
+    queue.drain(&target);
+    EXPECT_TRUE(target.ran.empty());
 
-    EXPECT_TRUE (queue.pushToEditor (record (3), false));
-    queue.drain (&target);
-    EXPECT_EQ (target.ran, (std::vector<int> { 3 }));
+    EXPECT_TRUE(queue.pushToEditor(record(3), false));
+    queue.drain(&target);
+    EXPECT_EQ(target.ran, (std::vector<int>{3}));
 
     queue.closeGate();
-    EXPECT_FALSE (queue.pushToEditor (record (4), false));
-    EXPECT_TRUE (queue.pushToEditor (record (5), true));
+    EXPECT_FALSE(queue.pushToEditor(record(4), false));
+    EXPECT_TRUE(queue.pushToEditor(record(5), true));
     queue.openGate();
-    queue.drain (&target);
-    EXPECT_EQ (target.ran, (std::vector<int> { 3 }));
+    queue.drain(&target);
+    EXPECT_EQ(target.ran, (std::vector<int>{3}));
 }
 
-TEST (FunctionQueue, OpenGatedRingStillRefusesWhenFull)
+TEST(FunctionQueue, OpenGatedRingStillRefusesWhenFull)
 {
-    Queue queue (true);
+    Queue queue(true);
     queue.openGate();
     for (int i = 0; i < 99; ++i)
-        ASSERT_TRUE (queue.pushToEditor (record (i), false));
-    EXPECT_FALSE (queue.pushToEditor (record (99), false));
-    EXPECT_FALSE (queue.pushToEditor (record (99), true));
+        ASSERT_TRUE(queue.pushToEditor(record(i), false));
+    EXPECT_FALSE(queue.pushToEditor(record(99), false));
+    EXPECT_FALSE(queue.pushToEditor(record(99), true));
 }
 
-TEST (FunctionQueue, UngatedRingIgnoresTheGate)
+TEST(FunctionQueue, UngatedRingIgnoresTheGate)
 {
-    Queue queue (false);
+    Queue queue(false);
     Target target;
-    EXPECT_TRUE (queue.pushToEditor (record (1), false));
-    queue.drain (&target);
-    EXPECT_EQ (target.ran, (std::vector<int> { 1 }));
+    EXPECT_TRUE(queue.pushToEditor(record(1), false));
+    queue.drain(&target);
+    EXPECT_EQ(target.ran, (std::vector<int>{1}));
 }
 
-TEST (FunctionQueue, DrainingRunsWithoutAllocatingOrDestroyingTheFunctions)
+TEST(FunctionQueue, DrainingRunsWithoutAllocatingOrDestroyingTheFunctions)
 {
     Queue queue;
     Target target;
-    target.ran.reserve (8);
-    auto alive = std::make_shared<int> (0);
+    target.ran.reserve(8);
+    auto alive = std::make_shared<int>(0);
     std::weak_ptr<int> watch = alive;
-    queue.push ([alive] (Target* t) { t->ran.push_back (*alive); });
+    queue.push([alive](Target* t) { t->ran.push_back(*alive); });
     alive.reset();
 
     lrk::test::AllocationCounter counter;
-    queue.drain (&target);
-    EXPECT_EQ (counter.allocations(), 0u);
-    EXPECT_FALSE (watch.expired()); // still in its slot: freed by a later push, on the producer
+    queue.drain(&target);
+    EXPECT_EQ(counter.allocations(), 0u);
+    EXPECT_FALSE(watch.expired()); // still in its slot: freed by a later push, on the producer
 
     // Round the ring once: the push that lands in the first slot again destroys the old function.
     for (int i = 0; i < 99; ++i)
-        queue.push (record (i));
-    queue.drain (&target);
-    EXPECT_FALSE (watch.expired());
-    queue.push (record (99));
-    EXPECT_TRUE (watch.expired());
+        queue.push(record(i));
+    queue.drain(&target);
+    EXPECT_FALSE(watch.expired());
+    queue.push(record(99));
+    EXPECT_TRUE(watch.expired());
 }
 
-TEST (FunctionQueue, ThrowingFunctionPropagatesAndIsNotRunAgain)
+TEST(FunctionQueue, ThrowingFunctionPropagatesAndIsNotRunAgain)
 {
     Queue queue;
     Target target;
-    queue.push ([] (Target*) { throw std::runtime_error ("boom"); });
-    queue.push (record (2));
-    EXPECT_THROW (queue.drain (&target), std::runtime_error);
-    queue.drain (&target);
-    EXPECT_EQ (target.ran, (std::vector<int> { 2 }));
+    queue.push([](Target*) { throw std::runtime_error("boom"); });
+    queue.push(record(2));
+    EXPECT_THROW(queue.drain(&target), std::runtime_error);
+    queue.drain(&target);
+    EXPECT_EQ(target.ran, (std::vector<int>{2}));
 }
 
-TEST (FunctionQueue, ProducerAndConsumerThreadsLoseNothing)
+TEST(FunctionQueue, ProducerAndConsumerThreadsLoseNothing)
 {
     Queue queue;
     Target target;
-    target.ran.reserve (20000);
+    target.ran.reserve(20000);
     constexpr int count = 20000;
-    std::atomic<bool> done { false };
+    std::atomic<bool> done{false};
 
-    std::thread producer ([&] {
+    std::thread producer([&] {
         for (int i = 0; i < count; ++i)
-            while (! queue.push (record (i)))
+            while (!queue.push(record(i)))
                 std::this_thread::yield();
         done = true;
     });
 
-    while (! done.load() || queue.getNumWaiting() > 0)
-        queue.drain (&target);
+    while (!done.load() || queue.getNumWaiting() > 0)
+        queue.drain(&target);
     producer.join();
-    queue.drain (&target);
+    queue.drain(&target);
 
-    ASSERT_EQ (target.ran.size(), static_cast<size_t> (count));
+    ASSERT_EQ(target.ran.size(), static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        ASSERT_EQ (target.ran[static_cast<size_t> (i)], i);
+        ASSERT_EQ(target.ran[static_cast<size_t>(i)], i);
 }
 
 namespace
@@ -186,70 +186,70 @@ protected:
 };
 } // namespace
 
-TEST_F (AsyncUpdateQueue, TenPushesInOneBlockTriggerOneUpdateThatRunsThemInOrder)
+TEST_F(AsyncUpdateQueue, TenPushesInOneBlockTriggerOneUpdateThatRunsThemInOrder)
 {
     QRBLockFreeAsyncUpdateQueue queue;
     std::vector<int> ran;
     for (int i = 0; i < 10; ++i)
-        queue.push ([&ran, i] (QRBLockFreeAsyncUpdateQueue*) { ran.push_back (i); });
+        queue.push([&ran, i](QRBLockFreeAsyncUpdateQueue*) { ran.push_back(i); });
 
-    EXPECT_TRUE (queue.isUpdatePending());
+    EXPECT_TRUE(queue.isUpdatePending());
     queue.waitForTrigger();
-    EXPECT_TRUE (ran.empty()); // nothing runs before the message thread handles it
+    EXPECT_TRUE(ran.empty()); // nothing runs before the message thread handles it
 
     queue.handleUpdateNowIfNeeded();
-    EXPECT_EQ (ran, (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
-    EXPECT_FALSE (queue.isUpdatePending());
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_FALSE(queue.isUpdatePending());
 
     queue.handleUpdateNowIfNeeded(); // one update only
-    EXPECT_EQ (ran.size(), 10u);
+    EXPECT_EQ(ran.size(), 10u);
 }
 
-TEST_F (AsyncUpdateQueue, PushDuringTheDrainIsNeverLost)
+TEST_F(AsyncUpdateQueue, PushDuringTheDrainIsNeverLost)
 {
     QRBLockFreeAsyncUpdateQueue queue;
     std::vector<int> ran;
-    queue.push ([&ran] (QRBLockFreeAsyncUpdateQueue* q) {
-        ran.push_back (1);
-        q->push ([&ran] (QRBLockFreeAsyncUpdateQueue*) { ran.push_back (2); });
+    queue.push([&ran](QRBLockFreeAsyncUpdateQueue* q) {
+        ran.push_back(1);
+        q->push([&ran](QRBLockFreeAsyncUpdateQueue*) { ran.push_back(2); });
     });
     queue.waitForTrigger();
     queue.handleUpdateNowIfNeeded();
     // The second push either ran in the same drain or asked for a new update.
     if (ran.size() == 1)
     {
-        EXPECT_TRUE (queue.isUpdatePending());
+        EXPECT_TRUE(queue.isUpdatePending());
         queue.waitForTrigger();
         queue.handleUpdateNowIfNeeded();
     }
-    EXPECT_EQ (ran, (std::vector<int> { 1, 2 }));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }
 
-TEST_F (AsyncUpdateQueue, DestroyingWithAnUpdatePendingRunsNothing)
+TEST_F(AsyncUpdateQueue, DestroyingWithAnUpdatePendingRunsNothing)
 {
-    auto ran = std::make_shared<std::atomic<int>> (0);
+    auto ran = std::make_shared<std::atomic<int>>(0);
     {
         QRBLockFreeAsyncUpdateQueue queue;
         for (int i = 0; i < 5; ++i)
-            queue.push ([ran] (QRBLockFreeAsyncUpdateQueue*) { ++*ran; });
+            queue.push([ran](QRBLockFreeAsyncUpdateQueue*) { ++*ran; });
     }
-    EXPECT_EQ (ran->load(), 0);
+    EXPECT_EQ(ran->load(), 0);
 }
 
-TEST_F (AsyncUpdateQueue, PushFromAnotherThreadAllocatesNothing)
+TEST_F(AsyncUpdateQueue, PushFromAnotherThreadAllocatesNothing)
 {
     QRBLockFreeAsyncUpdateQueue queue;
-    std::atomic<int> ran { 0 };
+    std::atomic<int> ran{0};
     std::size_t allocations = 1;
-    std::thread audio ([&] {
+    std::thread audio([&] {
         lrk::test::AllocationCounter counter;
         for (int i = 0; i < 10; ++i)
-            queue.push ([&ran] (QRBLockFreeAsyncUpdateQueue*) { ++ran; });
+            queue.push([&ran](QRBLockFreeAsyncUpdateQueue*) { ++ran; });
         allocations = counter.allocations();
     });
     audio.join();
     queue.waitForTrigger();
     queue.handleUpdateNowIfNeeded();
-    EXPECT_EQ (allocations, 0u);
-    EXPECT_EQ (ran.load(), 10);
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(ran.load(), 10);
 }

@@ -1,6 +1,3 @@
 #include <gtest/gtest.h>
 
-TEST(CoreSmoke, LibraryLinks)
-{
-    SUCCEED();
-}
+TEST(CoreSmoke, LibraryLinks) { SUCCEED(); }

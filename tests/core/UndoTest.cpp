@@ -13,11 +13,11 @@ namespace
 class AppendAction : public QRBUndoableAction
 {
 public:
-    AppendAction (std::string& d, char c, bool* failUndo = nullptr) : document (d), letter (c), undoFails (failUndo) {}
+    AppendAction(std::string& d, char c, bool* failUndo = nullptr) : document(d), letter(c), undoFails(failUndo) {}
 
     bool perform() override
     {
-        document.push_back (letter);
+        document.push_back(letter);
         return true;
     }
 
@@ -25,7 +25,7 @@ public:
     {
         if (undoFails != nullptr && *undoFails)
             return false;
-        if (! document.empty() && document.back() == letter)
+        if (!document.empty() && document.back() == letter)
             document.pop_back();
         return true;
     }
@@ -38,13 +38,13 @@ private:
 
 struct StateRecorder : QRBSignals::Trackable
 {
-    void onState (bool canUndo, bool canRedo) { states.emplace_back (canUndo, canRedo); }
+    void onState(bool canUndo, bool canRedo) { states.emplace_back(canUndo, canRedo); }
     std::vector<std::pair<bool, bool>> states;
 };
 
 // One letter per operation: a-z pushes that letter as a new step, A-Z pushes the lower-case
 // letter without setting the new-set flag (it joins the last step unless an undo or redo set it), '<' undoes, '>' redoes.
-void run (QRBUndoManager& manager, std::string& document, const std::string& ops)
+void run(QRBUndoManager& manager, std::string& document, const std::string& ops)
 {
     for (char op : ops)
     {
@@ -55,11 +55,11 @@ void run (QRBUndoManager& manager, std::string& document, const std::string& ops
         else
         {
             const bool join = op >= 'A' && op <= 'Z';
-            const char letter = join ? static_cast<char> (op - 'A' + 'a') : op;
-            if (! join)
-                manager.setNewSetFlag (true); // only ever set from outside, as the parameter manager does
-            document.push_back (letter);
-            manager.push (std::make_unique<AppendAction> (document, letter));
+            const char letter = join ? static_cast<char>(op - 'A' + 'a') : op;
+            if (!join)
+                manager.setNewSetFlag(true); // only ever set from outside, as the parameter manager does
+            document.push_back(letter);
+            manager.push(std::make_unique<AppendAction>(document, letter));
         }
     }
 }
@@ -76,109 +76,106 @@ struct UndoCase
 };
 
 class UndoSequence : public ::testing::TestWithParam<UndoCase>
-{
-};
+{};
 } // namespace
 
-TEST_P (UndoSequence, EndsInTheExpectedHistory)
+TEST_P(UndoSequence, EndsInTheExpectedHistory)
 {
     const auto& c = GetParam();
     QRBUndoManager manager;
     std::string document;
-    run (manager, document, c.ops);
+    run(manager, document, c.ops);
 
-    EXPECT_EQ (document, c.document);
-    EXPECT_EQ (manager.getHistory().size(), c.steps);
-    EXPECT_EQ (manager.getPosition(), c.position);
-    EXPECT_EQ (manager.canUndo(), c.canUndo);
-    EXPECT_EQ (manager.canRedo(), c.canRedo);
+    EXPECT_EQ(document, c.document);
+    EXPECT_EQ(manager.getHistory().size(), c.steps);
+    EXPECT_EQ(manager.getPosition(), c.position);
+    EXPECT_EQ(manager.canUndo(), c.canUndo);
+    EXPECT_EQ(manager.canRedo(), c.canRedo);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Table,
-    UndoSequence,
-    ::testing::Values (
-        UndoCase { "EmptyHistoryIgnoresUndoAndRedo", "<><>", "", 0, 0, false, false },
-        UndoCase { "OnePush", "a", "a", 1, 1, true, false },
-        UndoCase { "OnePushUndone", "a<", "", 1, 0, false, true },
-        UndoCase { "OnePushUndoneRedone", "a<>", "a", 1, 1, true, false },
-        UndoCase { "UndoPastTheStartStops", "ab<<<", "", 2, 0, false, true },
-        UndoCase { "RedoPastTheEndStops", "ab<<>>>", "ab", 2, 2, true, false },
-        UndoCase { "PushAfterUndoDropsTheRedoTail", "ab<c", "ac", 2, 2, true, false },
-        UndoCase { "PushAfterTwoUndosDropsBoth", "abc<<d", "ad", 2, 2, true, false },
-        UndoCase { "JoinedPushesFormOneStep", "aB", "ab", 1, 1, true, false },
-        UndoCase { "JoinedStepUndoesBothSecondFirst", "aB<", "", 1, 0, false, true },
-        UndoCase { "JoinedStepRedoesBothInOrder", "aBC<>", "abc", 1, 1, true, false },
-        UndoCase { "PushAfterUndoStartsANewStepEvenWhenJoining", "ab<C", "ac", 2, 2, true, false },
-        UndoCase { "FirstPushAlwaysMakesAStep", "A", "a", 1, 1, true, false }),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, UndoSequence,
+                         ::testing::Values(UndoCase{"EmptyHistoryIgnoresUndoAndRedo", "<><>", "", 0, 0, false, false},
+                                           UndoCase{"OnePush", "a", "a", 1, 1, true, false},
+                                           UndoCase{"OnePushUndone", "a<", "", 1, 0, false, true},
+                                           UndoCase{"OnePushUndoneRedone", "a<>", "a", 1, 1, true, false},
+                                           UndoCase{"UndoPastTheStartStops", "ab<<<", "", 2, 0, false, true},
+                                           UndoCase{"RedoPastTheEndStops", "ab<<>>>", "ab", 2, 2, true, false},
+                                           UndoCase{"PushAfterUndoDropsTheRedoTail", "ab<c", "ac", 2, 2, true, false},
+                                           UndoCase{"PushAfterTwoUndosDropsBoth", "abc<<d", "ad", 2, 2, true, false},
+                                           UndoCase{"JoinedPushesFormOneStep", "aB", "ab", 1, 1, true, false},
+                                           UndoCase{"JoinedStepUndoesBothSecondFirst", "aB<", "", 1, 0, false, true},
+                                           UndoCase{"JoinedStepRedoesBothInOrder", "aBC<>", "abc", 1, 1, true, false},
+                                           UndoCase{"PushAfterUndoStartsANewStepEvenWhenJoining", "ab<C", "ac", 2, 2,
+                                                    true, false},
+                                           UndoCase{"FirstPushAlwaysMakesAStep", "A", "a", 1, 1, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST (UndoManager, AnnouncesCanUndoAndCanRedoAfterEveryChange)
+TEST(UndoManager, AnnouncesCanUndoAndCanRedoAfterEveryChange)
 {
     QRBUndoManager manager;
     StateRecorder recorder;
-    manager.undoStateChanged.connect (&recorder, &StateRecorder::onState);
+    manager.undoStateChanged.connect(&recorder, &StateRecorder::onState);
     std::string document;
 
     manager.sendUndoRedoState();
-    run (manager, document, "a<>");
+    run(manager, document, "a<>");
     using S = std::pair<bool, bool>;
-    EXPECT_EQ (recorder.states, (std::vector<S> { { false, false }, { true, false }, { false, true }, { true, false } }));
+    EXPECT_EQ(recorder.states, (std::vector<S>{{false, false}, {true, false}, {false, true}, {true, false}}));
 }
 
-TEST (UndoManager, AnnouncesAnEmptyStateWhenDestroyed)
+TEST(UndoManager, AnnouncesAnEmptyStateWhenDestroyed)
 {
     StateRecorder recorder;
     {
         QRBUndoManager manager;
-        manager.undoStateChanged.connect (&recorder, &StateRecorder::onState);
+        manager.undoStateChanged.connect(&recorder, &StateRecorder::onState);
         std::string document;
-        run (manager, document, "a");
+        run(manager, document, "a");
         recorder.states.clear();
     }
-    EXPECT_EQ (recorder.states, (std::vector<std::pair<bool, bool>> { { false, false } }));
+    EXPECT_EQ(recorder.states, (std::vector<std::pair<bool, bool>>{{false, false}}));
 }
 
-TEST (UndoManager, FailingActionStopsTheWalkAndKeepsThePosition)
+TEST(UndoManager, FailingActionStopsTheWalkAndKeepsThePosition)
 {
     QRBUndoManager manager;
     std::string document = "ab";
     bool failB = true;
-    manager.push (std::make_unique<AppendAction> (document, 'a'));
-    manager.setNewSetFlag (false);
-    manager.push (std::make_unique<AppendAction> (document, 'b', &failB));
+    manager.push(std::make_unique<AppendAction>(document, 'a'));
+    manager.setNewSetFlag(false);
+    manager.push(std::make_unique<AppendAction>(document, 'b', &failB));
 
     manager.undo();
-    EXPECT_EQ (document, "ab"); // b failed first, so a was never reached
-    EXPECT_EQ (manager.getPosition(), 1u);
-    EXPECT_TRUE (manager.getNewSetFlag());
+    EXPECT_EQ(document, "ab"); // b failed first, so a was never reached
+    EXPECT_EQ(manager.getPosition(), 1u);
+    EXPECT_TRUE(manager.getNewSetFlag());
 
     failB = false;
     manager.undo();
-    EXPECT_EQ (document, "");
-    EXPECT_EQ (manager.getPosition(), 0u);
+    EXPECT_EQ(document, "");
+    EXPECT_EQ(manager.getPosition(), 0u);
 }
 
-TEST (UndoManager, HistoryGrowsPastItsReservedRoom)
+TEST(UndoManager, HistoryGrowsPastItsReservedRoom)
 {
     QRBUndoManager manager;
     std::string document;
     for (int i = 0; i < 1005; ++i)
     {
-        manager.setNewSetFlag (true);
-        manager.push (std::make_unique<AppendAction> (document, 'x'));
+        manager.setNewSetFlag(true);
+        manager.push(std::make_unique<AppendAction>(document, 'x'));
     }
-    EXPECT_EQ (manager.getHistory().size(), 1005u);
-    EXPECT_EQ (manager.getPosition(), 1005u);
+    EXPECT_EQ(manager.getHistory().size(), 1005u);
+    EXPECT_EQ(manager.getPosition(), 1005u);
 }
 
-TEST (UndoManager, StepsAreStampedWithTheWallClockWhenCreated)
+TEST(UndoManager, StepsAreStampedWithTheWallClockWhenCreated)
 {
     QRBUndoManager manager;
     std::string document;
     const auto before = QRBUndoManager::currentTimeMs();
-    manager.push (std::make_unique<AppendAction> (document, 'a'));
+    manager.push(std::make_unique<AppendAction>(document, 'a'));
     const auto after = QRBUndoManager::currentTimeMs();
-    EXPECT_GE (manager.getTimeStampMs (0), before);
-    EXPECT_LE (manager.getTimeStampMs (0), after);
+    EXPECT_GE(manager.getTimeStampMs(0), before);
+    EXPECT_LE(manager.getTimeStampMs(0), after);
 }

@@ -18,8 +18,7 @@ void fillChannel(LRKAudioBuffer<T>& b, uint32_t c, T base)
 
 template <typename T>
 class AudioBufferTyped : public ::testing::Test
-{
-};
+{};
 using SampleTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(AudioBufferTyped, SampleTypes);
 } // namespace
@@ -35,8 +34,10 @@ TEST(AudioBuffer, StrideRoundsUpToWholeAlignmentUnits)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(LRKAudioBuffer<float>::strideFor(c.frames, c.alignment), c.floatStride) << c.alignment << " " << c.frames;
-        EXPECT_EQ(LRKAudioBuffer<double>::strideFor(c.frames, c.alignment), c.doubleStride) << c.alignment << " " << c.frames;
+        EXPECT_EQ(LRKAudioBuffer<float>::strideFor(c.frames, c.alignment), c.floatStride)
+            << c.alignment << " " << c.frames;
+        EXPECT_EQ(LRKAudioBuffer<double>::strideFor(c.frames, c.alignment), c.doubleStride)
+            << c.alignment << " " << c.frames;
     }
 }
 

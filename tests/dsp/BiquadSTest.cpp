@@ -75,8 +75,9 @@ TEST(BiquadS, FirstSettingIsTakenAtOnce)
         double f, g, q, order;
         int32_t type;
     };
-    for (const Case& c : { Case{ 1000.0, 0.0, 0.0, 2.0, type::butterworthLowPass }, Case{ 3000.0, 0.0, 0.7, 0.0, type::lowPass },
-                           Case{ 800.0, 6.0, 1.5, 0.0, type::peaking }, Case{ 300.0, 0.0, 0.0, 1.0, type::butterworthHighPass } })
+    for (const Case& c :
+         {Case{1000.0, 0.0, 0.0, 2.0, type::butterworthLowPass}, Case{3000.0, 0.0, 0.7, 0.0, type::lowPass},
+          Case{800.0, 6.0, 1.5, 0.0, type::peaking}, Case{300.0, 0.0, 0.0, 1.0, type::butterworthHighPass}})
     {
         LRKBiquadS<double> filter(2, block, fs);
         filter.setParameters(c.f, c.g, c.q, c.order, c.type);
@@ -124,12 +125,12 @@ TEST(BiquadS, StaysContinuousWhileASettingMoves)
         int32_t type;
     };
     const Move moves[] = {
-        { "low-pass frequency up", 300.0, 8000.0, 0.0, 0.0, 0.7, 0.7, 0.0, 0.0, type::lowPass },
-        { "high-pass frequency down", 4000.0, 60.0, 0.0, 0.0, 0.7, 0.7, 0.0, 0.0, type::highPass },
-        { "Butterworth order 0 to 2", 500.0, 500.0, 0.0, 0.0, 0.0, 0.0, 0.0, 2.0, type::butterworthLowPass },
-        { "Butterworth order 2 to 0.3", 500.0, 500.0, 0.0, 0.0, 0.0, 0.0, 2.0, 0.3, type::butterworthHighPass },
-        { "peak gain and Q", 1000.0, 1000.0, -12.0, 12.0, 0.5, 6.0, 0.0, 0.0, type::peaking },
-        { "shelf frequency", 200.0, 2000.0, 9.0, 9.0, 1.0, 1.0, 0.0, 0.0, type::lowShelf },
+        {"low-pass frequency up", 300.0, 8000.0, 0.0, 0.0, 0.7, 0.7, 0.0, 0.0, type::lowPass},
+        {"high-pass frequency down", 4000.0, 60.0, 0.0, 0.0, 0.7, 0.7, 0.0, 0.0, type::highPass},
+        {"Butterworth order 0 to 2", 500.0, 500.0, 0.0, 0.0, 0.0, 0.0, 0.0, 2.0, type::butterworthLowPass},
+        {"Butterworth order 2 to 0.3", 500.0, 500.0, 0.0, 0.0, 0.0, 0.0, 2.0, 0.3, type::butterworthHighPass},
+        {"peak gain and Q", 1000.0, 1000.0, -12.0, 12.0, 0.5, 6.0, 0.0, 0.0, type::peaking},
+        {"shelf frequency", 200.0, 2000.0, 9.0, 9.0, 1.0, 1.0, 0.0, 0.0, type::lowShelf},
     };
     for (const Move& m : moves)
     {
@@ -162,9 +163,9 @@ TEST(BiquadS, AfterTheGlideTheStaticFilterRunsTheTargetDesign)
 
 TEST(BiquadS, UpdateIntervalKeepsTheGlideContinuous)
 {
-    for (uint32_t interval : { 4u, 16u })
+    for (uint32_t interval : {4u, 16u})
     {
-        for (int32_t t : { type::lowPass, type::butterworthLowPass })
+        for (int32_t t : {type::lowPass, type::butterworthLowPass})
         {
             LRKBiquadS<double> filter(2, block, fs);
             filter.setUpdateInterval(interval);
@@ -226,7 +227,7 @@ TEST(BiquadS, ProcessingAllocatesNothing)
 TEST(BiquadS, ALongBlockRunsAsPiecesOfTheSetUpSize)
 {
     LRKBiquadS<double> whole(1, block, fs), pieces(1, block, fs);
-    for (auto* f : { &whole, &pieces })
+    for (auto* f : {&whole, &pieces})
         f->setParameters(300.0, 0.0, 0.0, 0.4, type::butterworthLowPass);
     LRKAudioBuffer<double> longBuffer(1, 5 * block + 7), shortBuffer(1, block);
     const auto x = sine(5 * block + 7, 900.0, fs);

@@ -35,8 +35,7 @@ std::vector<double> run(LRKBiquad<T>& filter, const std::vector<double>& input)
 
 template <typename T>
 class BiquadTyped : public ::testing::Test
-{
-};
+{};
 using SampleTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(BiquadTyped, SampleTypes);
 
@@ -46,7 +45,7 @@ TYPED_TEST(BiquadTyped, SineGainMatchesTheDesignedResponse)
     filter.setParameters(1000.0, 0.0, 0.0, 4.0, type::butterworthLowPass);
     ASSERT_EQ(filter.getSectionCount(), 2u);
     const double tolerance = std::is_same_v<TypeParam, float> ? 1e-4 : 1e-9;
-    for (double f : { 200.0, 1000.0, 2000.0 })
+    for (double f : {200.0, 1000.0, 2000.0})
     {
         filter.reset();
         const auto y = run(filter, sine(2 * 48000, f, fs));
@@ -160,7 +159,7 @@ TEST(Biquad, ProcessingAllocatesNothing)
 TEST(Biquad, ALongSmoothedBlockRunsAsPiecesOfTheSetUpSize)
 {
     LRKBiquad<double> whole(1, block, fs, true), pieces(1, block, fs, true);
-    for (auto* f : { &whole, &pieces })
+    for (auto* f : {&whole, &pieces})
     {
         f->setParameters(1000.0, 0.0, 0.7, 0.0, type::lowPass);
         std::vector<double> warm(block, 0.0);

@@ -39,7 +39,7 @@ std::complex<double> butterworth(double f, double cutoff, int order)
 {
     LRKBiquadSectionList list(1);
     const uint32_t n = LRKBiquad<double>::computeCoefficients(list, fs, cutoff, 0.0, 0.0, double(order),
-                                                             LRKFilterType::butterworthHighPass, false);
+                                                              LRKFilterType::butterworthHighPass, false);
     return cascadeResponse(list, n, f, fs);
 }
 } // namespace
@@ -52,16 +52,16 @@ TEST(Butterworth, SlopeSetsTheMixOfNeighbouringOrders)
         double firstOrderWeight, secondOrderWeight; // the rest is the input
     };
     const double cutoff = 500.0, f = 400.0;
-    for (const Row& row : { Row{ 0.0, 0.0, 0.0 }, Row{ 0.25, 0.25, 0.0 }, Row{ 1.0, 1.0, 0.0 }, Row{ 1.4, 0.6, 0.4 },
-                            Row{ 2.0, 0.0, 1.0 }, Row{ 3.5, 0.0, 1.0 }, Row{ -1.0, 0.0, 0.0 } })
+    for (const Row& row : {Row{0.0, 0.0, 0.0}, Row{0.25, 0.25, 0.0}, Row{1.0, 1.0, 0.0}, Row{1.4, 0.6, 0.4},
+                           Row{2.0, 0.0, 1.0}, Row{3.5, 0.0, 1.0}, Row{-1.0, 0.0, 0.0}})
     {
         LRKResetCallbackList callbacks;
         LRKVSButterworth<double> filter(2, block, fs, callbacks);
         filter.setCutoffAndSlope(cutoff, row.slope, 0.0); // the first setting is taken at once
         const auto y = run(filter, sine(2 * 48000, f, fs));
-        const std::complex<double> expected = (1.0 - row.firstOrderWeight - row.secondOrderWeight)
-                                              + row.firstOrderWeight * butterworth(f, cutoff, 1)
-                                              + row.secondOrderWeight * butterworth(f, cutoff, 2);
+        const std::complex<double> expected = (1.0 - row.firstOrderWeight - row.secondOrderWeight) +
+                                              row.firstOrderWeight * butterworth(f, cutoff, 1) +
+                                              row.secondOrderWeight * butterworth(f, cutoff, 2);
         EXPECT_NEAR(sineAmplitude(y, 48000, 2 * 48000, f, fs), std::abs(expected), 1e-6) << "slope " << row.slope;
     }
 }
@@ -157,12 +157,12 @@ TEST(ParameterChanges, ReportsTheFirstChangedFlagAndRejectsUnknownIndices)
         std::vector<uint32_t> indices;
         bool changed;
     };
-    for (const Row& row : { Row{ {}, false }, Row{ { 0, 1, 2 }, false }, Row{ { 0, 3 }, true }, Row{ { 3, 99 }, true } })
+    for (const Row& row : {Row{{}, false}, Row{{0, 1, 2}, false}, Row{{0, 3}, true}, Row{{3, 99}, true}})
         EXPECT_EQ(anyParameterChanged(row.indices, states), row.changed);
-    EXPECT_TRUE(anyParameterChanged({ 4u, 3u }, states));
+    EXPECT_TRUE(anyParameterChanged({4u, 3u}, states));
     try
     {
-        anyParameterChanged({ 0u, 5u }, states);
+        anyParameterChanged({0u, 5u}, states);
         FAIL() << "no exception";
     }
     catch (const std::out_of_range& e)

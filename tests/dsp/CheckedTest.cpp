@@ -11,7 +11,7 @@ TEST(Checked, EmptyValueThrowsItsErrorText)
     EXPECT_FALSE(tempo.isValid());
     try
     {
-        (void) tempo.get();
+        (void)tempo.get();
         FAIL() << "reading an empty value did not throw";
     }
     catch (const std::runtime_error& e)
@@ -29,5 +29,5 @@ TEST(Checked, AssignedValueIsValidUntilReset)
     EXPECT_EQ(name->size(), 9u);
     name.reset();
     EXPECT_FALSE(name);
-    EXPECT_THROW((void) *name, std::runtime_error);
+    EXPECT_THROW((void)*name, std::runtime_error);
 }

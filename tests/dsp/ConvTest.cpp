@@ -72,12 +72,9 @@ TEST(Conv, SizesFollowTheSegmentLayout)
         uint32_t maxBlock, maxLength, fftSize, partitions;
     };
     const Case cases[] = {
-        { 2048, 288000, 2048, 73 }, // 1024 + 1024 + 2048, then 70 segments of 4096
-        { 256, 100, 128, 2 },       // a short impulse sets c: 100 -> 128
-        { 256, 1025, 256, 5 },
-        { 256, 1024, 256, 4 },
-        { 256, 0, 2, 0 },
-        { 2048, 1, 2, 1 },
+        {2048, 288000, 2048, 73}, // 1024 + 1024 + 2048, then 70 segments of 4096
+        {256, 100, 128, 2},       // a short impulse sets c: 100 -> 128
+        {256, 1025, 256, 5},      {256, 1024, 256, 4}, {256, 0, 2, 0}, {2048, 1, 2, 1},
     };
     for (const Case& c : cases)
     {
@@ -119,13 +116,13 @@ TEST(Conv, MatchesDirectConvolutionAtSegmentBorders)
     {
         uint32_t length, loaded;
     };
-    const Case cases[] = { { c / 2, 1 }, { c / 2 + 1, 2 }, { c, 2 }, { 2 * c, 3 }, { 4 * c, 4 }, { 4 * c + 1, 5 }, { 9 * c + 7, 7 } };
+    const Case cases[] = {{c / 2, 1}, {c / 2 + 1, 2}, {c, 2}, {2 * c, 3}, {4 * c, 4}, {4 * c + 1, 5}, {9 * c + 7, 7}};
     const auto x = noise(60 * c, 11); // many group-2 periods: a growing tail sum would show
     for (const Case& k : cases)
     {
         const auto h = noise(k.length, 100 + k.length, float(k.length) / 3.0f);
         const auto reference = directConvolution(x, h, x.size());
-        for (const uint32_t capacity : { 9 * c + 7, k.length })
+        for (const uint32_t capacity : {9 * c + 7, k.length})
         {
             LRKVBConv<float> conv(c, capacity);
             conv.setThreaded(true);
@@ -169,7 +166,7 @@ TEST(Conv, OutputDoesNotDependOnHowTheInputIsChunked)
     wholeBlocks.loadImpulse(h.data(), uint32_t(h.size()));
     const auto expected = run(wholeBlocks, x, c / 2);
     const auto reference = directConvolution(x, h, x.size());
-    for (const uint32_t chunk : { 1u, 37u, 128u, 300u, 1024u })
+    for (const uint32_t chunk : {1u, 37u, 128u, 300u, 1024u})
     {
         LRKVBConv<float> conv(c, uint32_t(h.size()));
         conv.setThreaded(true);
@@ -229,7 +226,8 @@ TEST(Conv, ProcessingInPlaceGivesTheSameOutput)
     std::vector<float> buffer = x;
     LRKScopedNoDenormals noDenormals;
     for (size_t offset = 0; offset < buffer.size(); offset += 200)
-        b.processBlock(buffer.data() + offset, buffer.data() + offset, uint32_t(std::min<size_t>(200, buffer.size() - offset)));
+        b.processBlock(buffer.data() + offset, buffer.data() + offset,
+                       uint32_t(std::min<size_t>(200, buffer.size() - offset)));
     EXPECT_EQ(buffer, expected);
 }
 

@@ -193,7 +193,7 @@ TEST(Crossfade, RequestWhileSwitchingStartsFromTheReachedState)
 
 TEST(Crossfade, MonoIntoStereoBypassSpreadsTheDrySignal)
 {
-    for (uint32_t latency : { 0u, 30u })
+    for (uint32_t latency : {0u, 30u})
     {
         LRKBypassCrossfader bypass(2, block, latency, rate);
         LRKAudioBuffer<float> mono(1, block), out(2, block);

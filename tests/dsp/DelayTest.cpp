@@ -12,21 +12,21 @@ TEST(Delay, ReadsTheBlockWrittenDelayFramesEarlier)
     float next = 1.0f;
     for (int w = 0; w < 3; ++w)
     {
-        float block[3] = { next, next + 1, next + 2 };
+        float block[3] = {next, next + 1, next + 2};
         delay.writeChannels(block, 3);
         next += 3;
     }
     float out[3];
     delay.readFirstChannel(0, out, 3);
-    EXPECT_EQ(std::vector<float>(out, out + 3), std::vector<float>({ 7, 8, 9 }));
+    EXPECT_EQ(std::vector<float>(out, out + 3), std::vector<float>({7, 8, 9}));
     delay.readFirstChannel(5, out, 3);
-    EXPECT_EQ(std::vector<float>(out, out + 3), std::vector<float>({ 2, 3, 4 }));
+    EXPECT_EQ(std::vector<float>(out, out + 3), std::vector<float>({2, 3, 4}));
 }
 
 TEST(Delay, ImpulseComesBackAfterExactlyTheDelay)
 {
     constexpr uint32_t block = 32;
-    for (uint32_t d : { 0u, 1u, 31u, 32u, 33u, 100u, 200u })
+    for (uint32_t d : {0u, 1u, 31u, 32u, 33u, 100u, 200u})
     {
         LRKDelay<double> delay;
         delay.setup(2, block, 200);
@@ -64,7 +64,7 @@ TEST(Delay, PerChannelDelays)
     in[0][0] = 1.0f;
     in[1][0] = 1.0f;
     delay.writeBuffer(in, 4);
-    const uint32_t delays[2] = { 1, 3 };
+    const uint32_t delays[2] = {1, 3};
     delay.readPerChannel(delays, out, 4);
     EXPECT_EQ(out[0][1], 1.0f);
     EXPECT_EQ(out[1][3], 1.0f);
@@ -77,7 +77,7 @@ TEST(Delay, FillThenAnyReadGivesTheValue)
     delay.setup(2, 16, 48);
     delay.fill(0.25f);
     LRKAudioBuffer<float> out(2, 16);
-    for (uint32_t d : { 0u, 7u, 48u })
+    for (uint32_t d : {0u, 7u, 48u})
     {
         delay.readAll(d, out, 16);
         for (uint32_t c = 0; c < 2; ++c)

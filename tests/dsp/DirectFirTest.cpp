@@ -71,8 +71,8 @@ TEST(DirectFir, CentredUnitImpulseDelaysByHalfTheLength)
 TEST(DirectFir, MatchesDirectConvolutionWhateverTheCallSizes)
 {
     constexpr uint32_t block = 128;
-    const uint32_t sizes[] = { 1, 37, 128, 5, 64, 100 };
-    for (const uint32_t taps : { 1u, 17u, 128u, 256u, 300u })
+    const uint32_t sizes[] = {1, 37, 128, 5, 64, 100};
+    for (const uint32_t taps : {1u, 17u, 128u, 256u, 300u})
     {
         LRKFIRStage stage(2, block, taps);
         const auto h = randomSignal(taps, taps);

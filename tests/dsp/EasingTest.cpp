@@ -18,7 +18,7 @@ template <typename T>
 struct Settled
 {
     LRKResetCallbackList callbacks;
-    LRKEasingFloat<T> value { block, rate, callbacks };
+    LRKEasingFloat<T> value{block, rate, callbacks};
 
     explicit Settled(T start)
     {
@@ -45,8 +45,7 @@ struct Settled
 
 template <typename T>
 class EasingTyped : public ::testing::Test
-{
-};
+{};
 using SampleTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(EasingTyped, SampleTypes);
 
@@ -60,13 +59,9 @@ TYPED_TEST(EasingTyped, FirstTargetJumpsThenRampLengthFollowsTheDistance)
     };
     // Range 1 at 10 / 48000 per sample: the full range takes 4800 samples, never less than 1200.
     const Case cases[] = {
-        { T(0.5), T(1), 2400 },
-        { T(0), T(1), 4800 },
-        { T(1), T(0), 4800 },
-        { T(0.5), T(0.5001), 1200 }, // below the increment: the quarter-range minimum
-        { T(0), T(0.1), 1200 },
-        { T(0), T(0.3), 1440 },
-        { T(-2), T(2), 19200 },
+        {T(0.5), T(1), 2400},      {T(0), T(1), 4800},   {T(1), T(0), 4800},
+        {T(0.5), T(0.5001), 1200}, // below the increment: the quarter-range minimum
+        {T(0), T(0.1), 1200},      {T(0), T(0.3), 1440}, {T(-2), T(2), 19200},
     };
     for (const auto& c : cases)
     {
@@ -135,7 +130,7 @@ TYPED_TEST(EasingTyped, FinalPartialBlockKeepsTheCurve)
 TYPED_TEST(EasingTyped, RetargetKeepsValueAndSlopeContinuous)
 {
     using T = TypeParam;
-    for (double newTarget : { 0.8, 2.0, -1.0 })
+    for (double newTarget : {0.8, 2.0, -1.0})
     {
         Settled<T> s(T(0));
         s.value.setTarget(T(1));
@@ -235,17 +230,17 @@ TYPED_TEST(EasingTyped, OperationProgramMapsTheSmoothedDomain)
         double in, expected;
     };
     const Case cases[] = {
-        { { 0 }, -6.0, 0.5011872336272722 },
-        { { 1 }, std::log(100.0), 100.0 },
-        { { 2 }, -3.0, 3.0 },
-        { { 3 }, 3.0, 9.0 },
-        { { 4 }, 16.0, 4.0 },
-        { { 5 }, 27.0, 3.0 },
-        { { 6 }, 16.0, 2.0 },
-        { { 7 }, 0.25, 0.75 },
-        { { 8 }, std::exp(2.0), 2.0 },
-        { { 99 }, 5.0, 5.0 }, // unknown codes are skipped
-        { { 7, 3 }, 3.0, 4.0 },
+        {{0}, -6.0, 0.5011872336272722},
+        {{1}, std::log(100.0), 100.0},
+        {{2}, -3.0, 3.0},
+        {{3}, 3.0, 9.0},
+        {{4}, 16.0, 4.0},
+        {{5}, 27.0, 3.0},
+        {{6}, 16.0, 2.0},
+        {{7}, 0.25, 0.75},
+        {{8}, std::exp(2.0), 2.0},
+        {{99}, 5.0, 5.0}, // unknown codes are skipped
+        {{7, 3}, 3.0, 4.0},
     };
     for (const auto& c : cases)
     {
@@ -309,30 +304,47 @@ TYPED_TEST(EasingTyped, BlockOperationsMatchTheirFormulas)
     };
     const double pi = 3.141592653589793;
     const Operation operations[] = {
-        { "applyInPlace", [](auto& e, T*, T* a, T*, T* dst, T*, uint32_t n) { std::copy(a, a + n, dst); e.applyInPlace(dst, n); },
-          [](double v, double a, double, double& d, double&, double&) { d = a * v; } },
-        { "multiplyIfNotUnity", [](auto& e, T*, T* a, T*, T* dst, T*, uint32_t n) { e.multiplyIfNotUnity(a, dst, n); },
-          [](double v, double a, double, double& d, double&, double&) { d = a * v; } },
-        { "addTo", [](auto& e, T*, T* a, T*, T* dst, T*, uint32_t n) { e.addTo(a, dst, n); },
-          [](double v, double a, double, double& d, double&, double&) { d = a + v; } },
-        { "mix", [](auto& e, T*, T* a, T* b, T* dst, T*, uint32_t n) { e.mix(a, b, dst, n); },
-          [](double v, double a, double b, double& d, double&, double&) { d = b + v * (a - b); } },
-        { "equalPowerMix", [](auto& e, T* w, T* a, T* b, T* dst, T*, uint32_t n) { e.equalPowerMix(w, a, b, dst, n); },
-          [pi](double v, double a, double b, double& d, double&, double&) { d = a * std::sin(v * pi / 2) + b * std::cos(v * pi / 2); } },
-        { "equalPowerMixIntoA", [](auto& e, T* w, T* a, T* b, T* dst, T*, uint32_t n) { e.equalPowerMix(w, a, b, a, n); std::copy(a, a + n, dst); },
-          [pi](double v, double a, double b, double& d, double&, double&) { d = a * std::sin(v * pi / 2) + b * std::cos(v * pi / 2); } },
-        { "bipolarMix", [](auto& e, T* w, T* a, T* b, T* dst, T*, uint32_t n) { e.bipolarMix(w, a, b, dst, n); },
-          [](double v, double a, double b, double& d, double&, double&) { d = a * std::max(2 * v - 1, 0.0) + b * std::max(1 - 2 * v, 0.0); } },
-        { "splitByValue", [](auto& e, T*, T* a, T*, T* dst, T* rest, uint32_t n) { e.splitByValue(a, rest, dst, n); },
-          [](double v, double a, double, double& d, double&, double& r) { d = a * v; r = a * (1 - v); } },
+        {"applyInPlace",
+         [](auto& e, T*, T* a, T*, T* dst, T*, uint32_t n) {
+             std::copy(a, a + n, dst);
+             e.applyInPlace(dst, n);
+         },
+         [](double v, double a, double, double& d, double&, double&) { d = a * v; }},
+        {"multiplyIfNotUnity", [](auto& e, T*, T* a, T*, T* dst, T*, uint32_t n) { e.multiplyIfNotUnity(a, dst, n); },
+         [](double v, double a, double, double& d, double&, double&) { d = a * v; }},
+        {"addTo", [](auto& e, T*, T* a, T*, T* dst, T*, uint32_t n) { e.addTo(a, dst, n); },
+         [](double v, double a, double, double& d, double&, double&) { d = a + v; }},
+        {"mix", [](auto& e, T*, T* a, T* b, T* dst, T*, uint32_t n) { e.mix(a, b, dst, n); },
+         [](double v, double a, double b, double& d, double&, double&) { d = b + v * (a - b); }},
+        {"equalPowerMix", [](auto& e, T* w, T* a, T* b, T* dst, T*, uint32_t n) { e.equalPowerMix(w, a, b, dst, n); },
+         [pi](double v, double a, double b, double& d, double&, double&) {
+             d = a * std::sin(v * pi / 2) + b * std::cos(v * pi / 2);
+         }},
+        {"equalPowerMixIntoA",
+         [](auto& e, T* w, T* a, T* b, T* dst, T*, uint32_t n) {
+             e.equalPowerMix(w, a, b, a, n);
+             std::copy(a, a + n, dst);
+         },
+         [pi](double v, double a, double b, double& d, double&, double&) {
+             d = a * std::sin(v * pi / 2) + b * std::cos(v * pi / 2);
+         }},
+        {"bipolarMix", [](auto& e, T* w, T* a, T* b, T* dst, T*, uint32_t n) { e.bipolarMix(w, a, b, dst, n); },
+         [](double v, double a, double b, double& d, double&, double&) {
+             d = a * std::max(2 * v - 1, 0.0) + b * std::max(1 - 2 * v, 0.0);
+         }},
+        {"splitByValue", [](auto& e, T*, T* a, T*, T* dst, T* rest, uint32_t n) { e.splitByValue(a, rest, dst, n); },
+         [](double v, double a, double, double& d, double&, double& r) {
+             d = a * v;
+             r = a * (1 - v);
+         }},
     };
 
     const double tolerance = std::is_same_v<T, float> ? 2e-6 : 1e-13;
     for (const auto& op : operations)
     {
-        for (double level : { 0.0, 0.25, 0.5, 0.75, 1.0 })
+        for (double level : {0.0, 0.25, 0.5, 0.75, 1.0})
         {
-            for (bool perSample : { false, true })
+            for (bool perSample : {false, true})
             {
                 Settled<T> s(T(perSample ? (level < 0.5 ? level + 0.5 : level - 0.5) : level));
                 if (perSample)
@@ -354,7 +366,8 @@ TYPED_TEST(EasingTyped, BlockOperationsMatchTheirFormulas)
                     const double v = double(s.value.getValues()[i]);
                     double d = 0, aAfter = 0, r = 0;
                     op.expect(v, double(aBefore[i]), double(b[i]), d, aAfter, r);
-                    ASSERT_NEAR(double(dst[i]), d, tolerance * 4) << op.name << " v=" << v << " perSample=" << perSample << " i=" << i;
+                    ASSERT_NEAR(double(dst[i]), d, tolerance * 4)
+                        << op.name << " v=" << v << " perSample=" << perSample << " i=" << i;
                     if (std::string(op.name) == "splitByValue")
                     {
                         ASSERT_NEAR(double(rest[i]), r, tolerance * 4) << op.name;
@@ -371,7 +384,7 @@ TEST(Easing, BipolarMixEdgeValues)
     {
         double v, aWeight, bWeight;
     };
-    for (const auto& c : { Case { 0.25, 0.0, 0.5 }, Case { 0.75, 0.5, 0.0 }, Case { 0.5, 0.0, 0.0 } })
+    for (const auto& c : {Case{0.25, 0.0, 0.5}, Case{0.75, 0.5, 0.0}, Case{0.5, 0.0, 0.0}})
     {
         Settled<double> s(c.v);
         std::vector<double> work(block), a(block, 2.0), b(block, 4.0), dst(block);

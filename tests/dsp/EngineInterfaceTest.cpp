@@ -15,15 +15,16 @@ struct StubRecord
     int32_t index;
     float minValue, maxValue, defaultValue;
 };
-const StubRecord stubTable[] = { { 0, 0, 1, 1 }, { 1, 0, 100, 25 }, { 2, -60, 12, 0 } };
+const StubRecord stubTable[] = {{0, 0, 1, 1}, {1, 0, 100, 25}, {2, -60, 12, 0}};
 
 // Test engine: copies input to output, counts reseeds, and can carry a latency and children.
 class StubEngine : public LRKAbstractDSP
 {
 public:
     explicit StubEngine(int32_t latency = 0, uint32_t divisor = 0)
-        : LRKAbstractDSP(256, 48000.0, 2, 2, 0, divisor, stubTable, 3, 4,
-                         [](unsigned, float v) { return std::round(v); }, [](unsigned, float v) { return v; })
+        : LRKAbstractDSP(
+              256, 48000.0, 2, 2, 0, divisor, stubTable, 3, 4, [](unsigned, float v) { return std::round(v); },
+              [](unsigned, float v) { return v; })
     {
         if (latency != 0)
             setOwnLatency(latency);
@@ -80,11 +81,11 @@ TEST(EngineInterface, ParameterEdgeFlagsWithinOneBlock)
         float previous;
     };
     const Case cases[] = {
-        { { 25.0f }, false, false, false, 25.0f },       // same value: nothing
-        { { 30.0f }, true, true, false, 25.0f },
-        { { 20.0f }, true, false, true, 25.0f },
-        { { 30.0f, 25.0f }, true, true, true, 30.0f },   // up then back down
-        { { std::numeric_limits<float>::quiet_NaN() }, true, false, false, 25.0f },
+        {{25.0f}, false, false, false, 25.0f}, // same value: nothing
+        {{30.0f}, true, true, false, 25.0f},
+        {{20.0f}, true, false, true, 25.0f},
+        {{30.0f, 25.0f}, true, true, true, 30.0f}, // up then back down
+        {{std::numeric_limits<float>::quiet_NaN()}, true, false, false, 25.0f},
     };
     for (const auto& c : cases)
     {
@@ -191,15 +192,15 @@ TEST(EngineInterface, ChildrenReceiveEverySetterAndSumTheirLatency)
     parent->setTimeInSeconds(1.5);
     parent->setFrameRate(7);
     parent->setWrapperType(2);
-    parent->setChannelTypes({ 1, 2 });
+    parent->setChannelTypes({1, 2});
     parent->setIsPlaying(true);
-    for (const auto& child : { childA, childB })
+    for (const auto& child : {childA, childB})
     {
         EXPECT_EQ(child->getTempo(), 90.0);
         EXPECT_EQ(child->getTimeInSeconds(), 1.5);
         EXPECT_EQ(child->getFrameRate(), 7);
         EXPECT_EQ(child->getWrapperType(), 2);
-        EXPECT_EQ(child->getChannelTypes(), LRKChannelTypeList({ 1, 2 }));
+        EXPECT_EQ(child->getChannelTypes(), LRKChannelTypeList({1, 2}));
         EXPECT_EQ(child->getPlaying().current, 1);
     }
     parent->beginBlock();
@@ -230,8 +231,7 @@ TEST(EngineInterface, EmptyMappingThrowsWhenMappingIsAsked)
         Unmapped() : LRKAbstractDSP(64, 44100.0, 1, 2, 0, 0, static_cast<const StubRecord*>(nullptr), 2, 1, {}, {}) {}
         void process(const LRKAudioBuffer<float>&, LRKAudioBuffer<float>&, const LRKAudioBuffer<float>*, uint32_t,
                      bool) override
-        {
-        }
+        {}
     } e;
     EXPECT_EQ(e.getParameterStates()[0].value, 0.0f);
     e.setParameterValue(0, 1.0f, false);
@@ -241,7 +241,7 @@ TEST(EngineInterface, EmptyMappingThrowsWhenMappingIsAsked)
 TEST(EngineInterface, HandOverCopiesStateAndMarksEveryParameterChanged)
 {
     StubEngine old;
-    old.setChannelTypes({ 1, 2 });
+    old.setChannelTypes({1, 2});
     old.setBeatPositionAndTempo(8.0, 133.0);
     old.setIsPlaying(true);
     runBlock(old);
@@ -249,7 +249,7 @@ TEST(EngineInterface, HandOverCopiesStateAndMarksEveryParameterChanged)
     runBlock(old);
 
     StubEngine fresh;
-    fresh.setChannelTypes({ 3, 4 });
+    fresh.setChannelTypes({3, 4});
     runBlock(fresh);
     lrk::test::AllocationCounter counter;
     fresh.copyParameterStatesFrom(old);
@@ -260,7 +260,7 @@ TEST(EngineInterface, HandOverCopiesStateAndMarksEveryParameterChanged)
         EXPECT_EQ(s.changed, 1);
     EXPECT_EQ(fresh.getTempo(), 133.0);
     EXPECT_EQ(fresh.getPlaying().current, 1);
-    EXPECT_EQ(fresh.getChannelTypes(), LRKChannelTypeList({ 1, 2 }));
+    EXPECT_EQ(fresh.getChannelTypes(), LRKChannelTypeList({1, 2}));
 }
 
 TEST(EngineInterface, PerBlockCallsAllocateNothing)

@@ -50,68 +50,78 @@ std::vector<ResponseCase> responseCases()
     for (int n = 1; n <= 5; ++n)
     {
         const uint32_t count = uint32_t(n / 2 + n % 2);
-        cases.push_back({ "ButterworthLowPass" + std::to_string(n), type::butterworthLowPass, f0, 0.0, 0.0, double(n), count,
-                          [=](double f) { return 1.0 / std::sqrt(1.0 + std::pow(warped(f, f0), 2 * n)); } });
-        cases.push_back({ "ButterworthHighPass" + std::to_string(n), type::butterworthHighPass, f0, 0.0, 0.0, double(n), count,
-                          [=](double f) { return 1.0 / std::sqrt(1.0 + std::pow(1.0 / warped(f, f0), 2 * n)); } });
+        cases.push_back({"ButterworthLowPass" + std::to_string(n), type::butterworthLowPass, f0, 0.0, 0.0, double(n),
+                         count, [=](double f) { return 1.0 / std::sqrt(1.0 + std::pow(warped(f, f0), 2 * n)); }});
+        cases.push_back({"ButterworthHighPass" + std::to_string(n), type::butterworthHighPass, f0, 0.0, 0.0, double(n),
+                         count, [=](double f) { return 1.0 / std::sqrt(1.0 + std::pow(1.0 / warped(f, f0), 2 * n)); }});
     }
-    for (int n : { 2, 4, 8 })
+    for (int n : {2, 4, 8})
     {
         const uint32_t count = n == 2 ? 1u : uint32_t(n / 2);
-        cases.push_back({ "LinkwitzRileyLowPass" + std::to_string(n), type::linkwitzRileyLowPass, f0, 0.0, 0.0, double(n), count,
-                          [=](double f) { return 1.0 / (1.0 + std::pow(warped(f, f0), n)); } });
-        cases.push_back({ "LinkwitzRileyHighPass" + std::to_string(n), type::linkwitzRileyHighPass, f0, 0.0, 0.0, double(n), count,
-                          [=](double f) { return 1.0 / (1.0 + std::pow(1.0 / warped(f, f0), n)); } });
+        cases.push_back({"LinkwitzRileyLowPass" + std::to_string(n), type::linkwitzRileyLowPass, f0, 0.0, 0.0,
+                         double(n), count, [=](double f) { return 1.0 / (1.0 + std::pow(warped(f, f0), n)); }});
+        cases.push_back({"LinkwitzRileyHighPass" + std::to_string(n), type::linkwitzRileyHighPass, f0, 0.0, 0.0,
+                         double(n), count, [=](double f) { return 1.0 / (1.0 + std::pow(1.0 / warped(f, f0), n)); }});
     }
-    for (double g : { -12.0, 6.0 })
+    for (double g : {-12.0, 6.0})
     {
         const double a = std::pow(10.0, g / 40.0);
-        for (double slope : { 0.5, 1.0 })
+        for (double slope : {0.5, 1.0})
         {
             const double k = std::sqrt(a) * std::sqrt((a + 1.0 / a) * (1.0 / slope - 1.0) + 2.0);
-            const std::string suffix = (g < 0 ? "Minus" : "") + std::to_string(int(std::abs(g))) + "dB_S" + std::to_string(int(slope * 10));
-            cases.push_back({ "LowShelf" + suffix, type::lowShelf, f0, g, slope, 0.0, 1,
-                              [=](double f) { return a * analogMagnitude({ a, k, 1.0 }, { 1.0, k, a }, warped(f, f0)); } });
-            cases.push_back({ "HighShelf" + suffix, type::highShelf, f0, g, slope, 0.0, 1,
-                              [=](double f) { return a * analogMagnitude({ 1.0, k, a }, { a, k, 1.0 }, warped(f, f0)); } });
+            const std::string suffix =
+                (g < 0 ? "Minus" : "") + std::to_string(int(std::abs(g))) + "dB_S" + std::to_string(int(slope * 10));
+            cases.push_back({"LowShelf" + suffix, type::lowShelf, f0, g, slope, 0.0, 1, [=](double f) {
+                                 return a * analogMagnitude({a, k, 1.0}, {1.0, k, a}, warped(f, f0));
+                             }});
+            cases.push_back({"HighShelf" + suffix, type::highShelf, f0, g, slope, 0.0, 1, [=](double f) {
+                                 return a * analogMagnitude({1.0, k, a}, {a, k, 1.0}, warped(f, f0));
+                             }});
         }
-        for (double q : { 0.5, 2.0 })
+        for (double q : {0.5, 2.0})
         {
-            const std::string suffix = (g < 0 ? "Minus" : "") + std::to_string(int(std::abs(g))) + "dB_Q" + std::to_string(int(q * 10));
-            cases.push_back({ "Peaking" + suffix, type::peaking, f0, g, q, 0.0, 1,
-                              [=](double f) { return analogMagnitude({ 1.0, a / q, 1.0 }, { 1.0, 1.0 / (a * q), 1.0 }, warped(f, f0)); } });
+            const std::string suffix =
+                (g < 0 ? "Minus" : "") + std::to_string(int(std::abs(g))) + "dB_Q" + std::to_string(int(q * 10));
+            cases.push_back({"Peaking" + suffix, type::peaking, f0, g, q, 0.0, 1, [=](double f) {
+                                 return analogMagnitude({1.0, a / q, 1.0}, {1.0, 1.0 / (a * q), 1.0}, warped(f, f0));
+                             }});
             const double lin = std::pow(10.0, g / 20.0);
-            cases.push_back({ "BandPass" + suffix, type::bandPass, f0, g, q, 0.0, 1,
-                              [=](double f) { return lin * analogMagnitude({ 0.0, 1.0 / q }, { 1.0, 1.0 / q, 1.0 }, warped(f, f0)); } });
+            cases.push_back({"BandPass" + suffix, type::bandPass, f0, g, q, 0.0, 1, [=](double f) {
+                                 return lin * analogMagnitude({0.0, 1.0 / q}, {1.0, 1.0 / q, 1.0}, warped(f, f0));
+                             }});
         }
         const double lin = std::pow(10.0, g / 20.0);
-        cases.push_back({ std::string(g < 0 ? "GainMinus" : "Gain") + std::to_string(int(std::abs(g))) + "dB", type::gainOnly, f0, g, 1.0, 0.0, 1, [=](double) { return lin; } });
+        cases.push_back({std::string(g < 0 ? "GainMinus" : "Gain") + std::to_string(int(std::abs(g))) + "dB",
+                         type::gainOnly, f0, g, 1.0, 0.0, 1, [=](double) { return lin; }});
     }
-    for (double q : { 0.5, 0.7071067811865476, 4.0 })
+    for (double q : {0.5, 0.7071067811865476, 4.0})
     {
         const std::string suffix = "Q" + std::to_string(int(q * 10));
-        cases.push_back({ "LowPass" + suffix, type::lowPass, f0, 0.0, q, 0.0, 1,
-                          [=](double f) { return analogMagnitude({ 1.0 }, { 1.0, 1.0 / q, 1.0 }, warped(f, f0)); } });
-        cases.push_back({ "HighPass" + suffix, type::highPass, f0, 0.0, q, 0.0, 1,
-                          [=](double f) { return analogMagnitude({ 0.0, 0.0, 1.0 }, { 1.0, 1.0 / q, 1.0 }, warped(f, f0)); } });
-        cases.push_back({ "Notch" + suffix, type::notch, f0, 0.0, q, 0.0, 1,
-                          [=](double f) { return analogMagnitude({ 1.0, 0.0, 1.0 }, { 1.0, 1.0 / q, 1.0 }, warped(f, f0)); } });
+        cases.push_back({"LowPass" + suffix, type::lowPass, f0, 0.0, q, 0.0, 1, [=](double f) {
+                             return analogMagnitude({1.0}, {1.0, 1.0 / q, 1.0}, warped(f, f0));
+                         }});
+        cases.push_back({"HighPass" + suffix, type::highPass, f0, 0.0, q, 0.0, 1, [=](double f) {
+                             return analogMagnitude({0.0, 0.0, 1.0}, {1.0, 1.0 / q, 1.0}, warped(f, f0));
+                         }});
+        cases.push_back({"Notch" + suffix, type::notch, f0, 0.0, q, 0.0, 1, [=](double f) {
+                             return analogMagnitude({1.0, 0.0, 1.0}, {1.0, 1.0 / q, 1.0}, warped(f, f0));
+                         }});
     }
-    cases.push_back({ "AllPass", type::firstOrderAllPass, f0, 0.0, 1.0, 0.0, 1, [](double) { return 1.0; } });
+    cases.push_back({"AllPass", type::firstOrderAllPass, f0, 0.0, 1.0, 0.0, 1, [](double) { return 1.0; }});
     return cases;
 }
 
 class FilterDesignResponse : public ::testing::TestWithParam<ResponseCase>
-{
-};
+{};
 
 TEST_P(FilterDesignResponse, MagnitudeMatchesTheAnalogPrototypeAtEveryFrequency)
 {
     const ResponseCase& c = GetParam();
     LRKBiquadSectionList list(8);
-    const uint32_t count = LRKBiquad<double>::computeCoefficients(list, fs, c.f0, c.gainDb, c.q, c.order, c.type, false);
+    const uint32_t count =
+        LRKBiquad<double>::computeCoefficients(list, fs, c.f0, c.gainDb, c.q, c.order, c.type, false);
     ASSERT_EQ(count, c.sections);
-    for (double f : { 20.0, 100.0, 300.0, 700.0, 1000.0, 1500.0, 3000.0, 8000.0, 15000.0, 22000.0 })
+    for (double f : {20.0, 100.0, 300.0, 700.0, 1000.0, 1500.0, 3000.0, 8000.0, 15000.0, 22000.0})
     {
         const double expected = c.magnitude(f);
         const double measured = std::abs(cascadeResponse(list, count, f, fs));
@@ -153,7 +163,7 @@ TEST(FilterDesign, FirstOrderHighPassIsTheMirroredLowPass)
     LRKBiquadSectionList high(1), low(1);
     ASSERT_EQ(design(high, 1000.0, 0.0, 0.0, 1.0, type::butterworthHighPass), 1u);
     ASSERT_EQ(design(low, fs / 2.0 - 1000.0, 0.0, 0.0, 1.0, type::butterworthLowPass), 1u);
-    expectSameSection(high[0], { low[0].b0, -low[0].b1, low[0].b2, low[0].a0, -low[0].a1, low[0].a2 });
+    expectSameSection(high[0], {low[0].b0, -low[0].b1, low[0].b2, low[0].a0, -low[0].a1, low[0].a2});
     EXPECT_NEAR(std::abs(cascadeResponse(high, 1, fs / 2.0, fs)), 1.0, 1e-12);
 }
 
@@ -190,11 +200,11 @@ TEST(FilterDesign, EdgeCaseSections)
     LRKBiquadSectionList plain(1);
     ASSERT_EQ(design(plain, 1000.0, 0.0, 0.7, 0.0, type::lowPass), 1u);
     ASSERT_EQ(design(list, 1000.0, 0.0, 0.7, 0.0, type::lowPass, true), 1u);
-    expectSameSection(list[0], { -plain[0].b0, -plain[0].b1, -plain[0].b2, plain[0].a0, plain[0].a1, plain[0].a2 });
-    for (double f : { 100.0, 1000.0, 5000.0 })
+    expectSameSection(list[0], {-plain[0].b0, -plain[0].b1, -plain[0].b2, plain[0].a0, plain[0].a1, plain[0].a2});
+    for (double f : {100.0, 1000.0, 5000.0})
         EXPECT_NEAR(std::abs(cascadeResponse(list, 1, f, fs)), std::abs(cascadeResponse(plain, 1, f, fs)), 1e-15);
 
-    for (int32_t t : { 13, 14, 100 })
+    for (int32_t t : {13, 14, 100})
         EXPECT_EQ(design(list, 1000.0, 0.0, 0.7, 2.0, t), 0u) << "type " << t;
 }
 
@@ -203,7 +213,7 @@ TEST(FilterDesign, FirstOrderAllPassTurnsThePhaseByTheBilinearRule)
     LRKBiquadSectionList list(1);
     design(list, 1000.0, 0.0, 1.0, 0.0, type::firstOrderAllPass);
     const double k = fs / (pi * 1000.0);
-    for (double f : { 50.0, 1000.0, 9000.0 })
+    for (double f : {50.0, 1000.0, 9000.0})
     {
         const std::complex<double> j(0.0, k * std::tan(pi * f / fs));
         const std::complex<double> expected = (j - 1.0) / (j + 1.0);
@@ -216,7 +226,8 @@ TEST(FilterDesign, FirstOrderAllPassTurnsThePhaseByTheBilinearRule)
 TEST(FilterDesign, FrequencyAboveTheLimitIsHeldAtNinetyNinePercentOfNyquistForLimitedTypes)
 {
     LRKBiquadSectionList above(1), limit(1);
-    for (int32_t t : { type::butterworthLowPass, type::butterworthHighPass, type::lowShelf, type::highShelf, type::peaking })
+    for (int32_t t :
+         {type::butterworthLowPass, type::butterworthHighPass, type::lowShelf, type::highShelf, type::peaking})
     {
         design(above, 30000.0, 3.0, 0.7, 2.0, t);
         design(limit, 0.99 * fs / 2.0, 3.0, 0.7, 2.0, t);
@@ -227,11 +238,11 @@ TEST(FilterDesign, FrequencyAboveTheLimitIsHeldAtNinetyNinePercentOfNyquistForLi
 TEST(FilterDesign, ADesignNeverWritesPastTheList)
 {
     LRKBiquadSectionList list(2);
-    list.push_back({ 7.0, 7.0, 7.0, 7.0, 7.0, 7.0 });
+    list.push_back({7.0, 7.0, 7.0, 7.0, 7.0, 7.0});
     list.resize(2); // capacity left behind the end must stay untouched
     EXPECT_EQ(design(list, 1000.0, 0.0, 0.0, 8.0, type::butterworthLowPass), 2u);
     EXPECT_EQ(design(list, 1000.0, 0.0, 0.0, 8.0, type::linkwitzRileyHighPass), 2u);
-    for (int32_t t : { type::butterworthLowPass, type::linkwitzRileyLowPass })
+    for (int32_t t : {type::butterworthLowPass, type::linkwitzRileyLowPass})
         EXPECT_EQ(design(list, 1000.0, 0.0, 0.0, std::nan(""), t), 0u);
     EXPECT_EQ(design(list, 1000.0, 0.0, 0.0, -3.0, type::butterworthLowPass), 0u);
 }

@@ -32,7 +32,7 @@ inline std::complex<double> loadedResponse(const double* c, uint32_t sections, d
 {
     std::complex<double> h = 1.0;
     for (uint32_t i = 0; i < sections; ++i)
-        h *= sectionResponse({ c[5 * i], c[5 * i + 1], c[5 * i + 2], 1.0, c[5 * i + 3], c[5 * i + 4] }, frequencyHz,
+        h *= sectionResponse({c[5 * i], c[5 * i + 1], c[5 * i + 2], 1.0, c[5 * i + 3], c[5 * i + 4]}, frequencyHz,
                              sampleRateHz);
     return h;
 }

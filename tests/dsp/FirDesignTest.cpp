@@ -52,7 +52,7 @@ TEST(FirDesign, FlatMagnitudeGivesAUnitImpulse)
         bool decibels;
         uint32_t peak;
     };
-    for (const Case c : { Case { 1, false, 32 }, Case { 1, true, 32 }, Case { 0, false, 0 }, Case { 0, true, 0 } })
+    for (const Case c : {Case{1, false, 32}, Case{1, true, 32}, Case{0, false, 0}, Case{0, true, 0}})
     {
         LRKFFTBlock block(std::nullopt, 60, c.linear); // rounds up to 64
         ASSERT_EQ(block.getLength(), 64u);
@@ -76,7 +76,7 @@ TEST(FirDesign, DesignedResponsesMatchTheRequestedMagnitude)
     std::vector<double> magnitudes(h);
     for (uint32_t k = 0; k < h; ++k)
         magnitudes[k] = 1.0 / (1.0 + std::pow(double(k) / 20.0, 4.0)); // smooth low-pass
-    for (uint8_t linear : { uint8_t(1), uint8_t(0) })
+    for (uint8_t linear : {uint8_t(1), uint8_t(0)})
     {
         LRKFFTBlock block(48000.0, n, linear);
         EXPECT_EQ(block.getFrequencies().count, h);

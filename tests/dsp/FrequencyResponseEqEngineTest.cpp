@@ -42,7 +42,8 @@ double relativeErrorDb(const std::vector<float>& y, const std::vector<double>& r
 }
 
 // Channel c gets the signal scaled by c + 1; calls cycle through the given sizes.
-std::vector<std::vector<float>> runEngine(LRKFAMEQEngine& engine, uint32_t channels, const std::vector<float>& x, const std::vector<uint32_t>& sizes)
+std::vector<std::vector<float>> runEngine(LRKFAMEQEngine& engine, uint32_t channels, const std::vector<float>& x,
+                                          const std::vector<uint32_t>& sizes)
 {
     LRKScopedNoDenormals noDenormals;
     const uint32_t largest = *std::max_element(sizes.begin(), sizes.end());
@@ -66,13 +67,13 @@ std::vector<std::vector<float>> runEngine(LRKFAMEQEngine& engine, uint32_t chann
 
 TEST(FrequencyResponseEqEngine, MatchesDirectConvolutionForAnyCallSizes)
 {
-    const std::vector<std::vector<uint32_t>> callSizes = { { 128 }, { 1 }, { 37 }, { 300 }, { 128, 5, 200, 128, 128, 64, 1 } };
-    for (const uint32_t taps : { 100u, 256u, 300u, 512u, 4096u })
+    const std::vector<std::vector<uint32_t>> callSizes = {{128}, {1}, {37}, {300}, {128, 5, 200, 128, 128, 64, 1}};
+    for (const uint32_t taps : {100u, 256u, 300u, 512u, 4096u})
     {
         const auto h = randomSignal(taps, taps, float(taps) / 4.0f);
         const auto x = randomSignal(6000, 2);
         const auto reference = directConvolution(x, h);
-        for (const uint32_t channels : { 1u, 2u, 3u })
+        for (const uint32_t channels : {1u, 2u, 3u})
         {
             for (const auto& sizes : callSizes)
             {
@@ -84,7 +85,8 @@ TEST(FrequencyResponseEqEngine, MatchesDirectConvolutionForAnyCallSizes)
                     std::vector<double> scaled(reference);
                     for (double& v : scaled)
                         v *= double(c + 1);
-                    EXPECT_LT(relativeErrorDb(y[c], scaled), -100.0) << taps << " taps, channel " << c << ", first call " << sizes[0];
+                    EXPECT_LT(relativeErrorDb(y[c], scaled), -100.0)
+                        << taps << " taps, channel " << c << ", first call " << sizes[0];
                 }
             }
         }
@@ -96,16 +98,16 @@ TEST(FrequencyResponseEqEngine, PassThroughCopiesAndResetForgetsTheHistory)
     LRKFAMEQEngine engine(2, 1024);
     const auto x = randomSignal(1000, 3);
     engine.setPassThrough();
-    const auto same = runEngine(engine, 1, x, { 77 });
+    const auto same = runEngine(engine, 1, x, {77});
     EXPECT_EQ(same[0], x);
 
     const auto h = randomSignal(1024, 4, 300.0f);
     engine.loadImpulse(h.data());
-    runEngine(engine, 2, x, { 64 });
+    runEngine(engine, 2, x, {64});
     engine.reset();
     std::vector<float> impulse(3000, 0.0f);
     impulse[0] = 1.0f;
-    const auto y = runEngine(engine, 2, impulse, { 100 });
+    const auto y = runEngine(engine, 2, impulse, {100});
     for (uint32_t i = 0; i < 1024; ++i)
         ASSERT_NEAR(y[0][i], h[i], 1e-5f) << i;
     for (uint32_t i = 1024; i < 3000; ++i)
@@ -119,7 +121,7 @@ TEST(FrequencyResponseEqEngine, ProcessingAllocatesNothing)
     engine.loadImpulse(h.data());
     LRKAudioBuffer<float> buffer(2, 300);
     lrk::test::AllocationCounter counter;
-    for (uint32_t n : { 128u, 37u, 300u, 1u, 128u })
+    for (uint32_t n : {128u, 37u, 300u, 1u, 128u})
         for (int i = 0; i < 20; ++i)
             engine.process(buffer, buffer, n);
     EXPECT_EQ(counter.allocations(), 0u);

@@ -37,8 +37,8 @@ double requestedDb(double f)
 
 void applyRequest(Eq& eq)
 {
-    double frequencies[] = { 1000.0, 2000.0 };
-    const double gains[] = { 6.0, -6.0 };
+    double frequencies[] = {1000.0, 2000.0};
+    const double gains[] = {6.0, -6.0};
     eq.setResponse(frequencies, gains, 2);
 }
 
@@ -73,15 +73,11 @@ struct PhaseCase
 };
 
 // The window parameter scales beta by 61440 / N; this keeps beta at 15 for every length.
-double windowFor(uint32_t length)
-{
-    return double(length) / 4096.0;
-}
+double windowFor(uint32_t length) { return double(length) / 4096.0; }
 } // namespace
 
 class FrequencyResponseEqPhase : public ::testing::TestWithParam<PhaseCase>
-{
-};
+{};
 
 TEST_P(FrequencyResponseEqPhase, DesignedFilterFollowsTheRequestedMagnitude)
 {
@@ -92,7 +88,7 @@ TEST_P(FrequencyResponseEqPhase, DesignedFilterFollowsTheRequestedMagnitude)
     const float* h = eq.getKernel().getTaps();
     // A 512-tap filter resolves about 94 Hz: test where the request changes slowly against it.
     const double tolerance = p.length >= 4096 ? 0.25 : 1.0;
-    for (const double f : { 100.0, 300.0, 700.0, 1414.2, 3000.0, 8000.0, 15000.0, 22000.0 })
+    for (const double f : {100.0, 300.0, 700.0, 1414.2, 3000.0, 8000.0, 15000.0, 22000.0})
     {
         if (p.length < 4096 && f > 500.0 && f < 3000.0)
             continue;
@@ -114,7 +110,8 @@ TEST_P(FrequencyResponseEqPhase, PhaseModeShapesTheImpulseResponse)
     eq.setup(256, rate, 2, p.length, p.linear, windowFor(p.length));
     applyRequest(eq);
     const float* h = eq.getKernel().getTaps();
-    const uint32_t peak = uint32_t(std::max_element(h, h + p.length, [](float a, float b) { return std::fabs(a) < std::fabs(b); }) - h);
+    const uint32_t peak =
+        uint32_t(std::max_element(h, h + p.length, [](float a, float b) { return std::fabs(a) < std::fabs(b); }) - h);
     if (p.linear)
     {
         // Symmetric about tap N/2 (the window is centred half a tap earlier, hence the tolerance).
@@ -164,10 +161,11 @@ TEST_P(FrequencyResponseEqPhase, FlatResponseIsAUnitImpulse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FrequencyResponseEqPhase,
-                         ::testing::Values(PhaseCase { false, 4096 }, PhaseCase { true, 4096 }, PhaseCase { false, 512 }, PhaseCase { true, 256 },
-                                           PhaseCase { false, 256 }),
+                         ::testing::Values(PhaseCase{false, 4096}, PhaseCase{true, 4096}, PhaseCase{false, 512},
+                                           PhaseCase{true, 256}, PhaseCase{false, 256}),
                          [](const auto& info) {
-                             return std::string(info.param.linear ? "Linear" : "Minimum") + std::to_string(info.param.length);
+                             return std::string(info.param.linear ? "Linear" : "Minimum") +
+                                    std::to_string(info.param.length);
                          });
 
 TEST(FrequencyResponseEq, ShortFiltersRunDirectLongOnesInTheEngines)
@@ -183,17 +181,17 @@ TEST(FrequencyResponseEq, SetResponseClampsFrequenciesAndHoldsTheEndGains)
 {
     Eq eq;
     eq.setup(64, rate, 1, 4096, false, 1.0);
-    double frequencies[] = { 0.25, 3000.0, 30000.0 };
-    const double gains[] = { -3.0, 0.0, 4.0 };
+    double frequencies[] = {0.25, 3000.0, 30000.0};
+    const double gains[] = {-3.0, 0.0, 4.0};
     eq.setResponse(frequencies, gains, 3);
     EXPECT_EQ(frequencies[0], 1.0);
     EXPECT_EQ(frequencies[1], 3000.0);
     EXPECT_EQ(frequencies[2], 24000.0);
 
-    double one[] = { 5000.0 };
-    const double gain[] = { -9.0 };
+    double one[] = {5000.0};
+    const double gain[] = {-9.0};
     eq.setResponse(one, gain, 1);
-    for (const double f : { 200.0, 5000.0, 20000.0 })
+    for (const double f : {200.0, 5000.0, 20000.0})
         EXPECT_NEAR(magnitudeDbAt(eq.getKernel().getTaps(), 4096, f), -9.0, 0.1) << f;
 
     std::vector<double> points(eq.getNumPoints());
@@ -211,12 +209,12 @@ TEST(FrequencyResponseEq, ResponseChangesAreClickFree)
     std::vector<float> x(uint32_t(0.6 * rate));
     for (size_t t = 0; t < x.size(); ++t)
         x[t] = float(amplitude * std::sin(2.0 * pi * f * double(t) / rate));
-    const size_t changeAt = size_t(0.2 * rate) + 12; // at a peak of the sine
+    const size_t changeAt = size_t(0.2 * rate) + 12;                                     // at a peak of the sine
     const double smoothCurvature = amplitude * 2.0 * std::pow(2.0 * pi * f / rate, 2.0); // largest |y''| of 2x the sine
 
-    for (const bool linear : { false, true })
+    for (const bool linear : {false, true})
     {
-        for (const double crossfadeMs : { 75.0, 0.0 })
+        for (const double crossfadeMs : {75.0, 0.0})
         {
             Eq eq;
             eq.setup(256, rate, 2, 4096, linear, 1.0);
@@ -310,8 +308,8 @@ TEST(FrequencyResponseEq, ProcessingAndResponseChangesAllocateNothing)
     eq.setup(256, rate, 2, 4096, false, 1.0);
     LRKAudioBuffer<float> buffer(2, 256);
     std::vector<double> gains(eq.getNumPoints(), 3.0);
-    double frequencies[] = { 100.0, 1000.0 };
-    const double twoGains[] = { 2.0, -2.0 };
+    double frequencies[] = {100.0, 1000.0};
+    const double twoGains[] = {2.0, -2.0};
     lrk::test::AllocationCounter counter;
     eq.process(buffer, 256);
     eq.setMagnitudes(gains.data());

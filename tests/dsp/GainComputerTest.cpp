@@ -34,7 +34,7 @@ TEST(GainComputer, DeeperReductionsMoveFaster)
         double level; // threshold 1
         bool attack;
     };
-    for (const Row& row : { Row{ 2.0, true }, Row{ 8.0, true }, Row{ 1.2, true }, Row{ 4.0, false }, Row{ 30.0, false } })
+    for (const Row& row : {Row{2.0, true}, Row{8.0, true}, Row{1.2, true}, Row{4.0, false}, Row{30.0, false}})
     {
         LRKLevelLimiter limiter(1, block, fs);
         limiter.setThreshold(1.0);
@@ -100,7 +100,7 @@ TEST(GainComputer, EdgeCases)
         limiter.setThreshold(1.0);
         limiter.setAttackTimes(0.0, 0.0);
         limiter.setReleaseTimes(0.0, 0.0);
-        for (double offset : { 0.99e-6, 5e-7, -0.99e-6 })
+        for (double offset : {0.99e-6, 5e-7, -0.99e-6})
         {
             const double start = 0.5 + offset;
             limiter.setGainState(0, start);

@@ -54,11 +54,12 @@ void expectReproduces(const Kind& k, int degree, F&& polynomial)
     Line line(k.type, k.factor, 200);
     line.write(12, polynomial);
     std::vector<double> modulation(block), out(block);
-    for (double d : { 10.0, 10.25, 57.5, 100.875, 150.001 })
+    for (double d : {10.0, 10.25, 57.5, 100.875, 150.001})
     {
         for (uint32_t i = 0; i < block; ++i)
             modulation[i] = d + 0.37 * double(i % 3);
-        line.delay.readModulated(line.delay.source(0), double(line.delay.available()), modulation.data(), out.data(), block);
+        line.delay.readModulated(line.delay.source(0), double(line.delay.available()), modulation.data(), out.data(),
+                                 block);
         for (uint32_t i = 0; i < block; ++i)
         {
             const double t = line.latestStart() + double(i) - double(line.delay.getExtraLatency()) - modulation[i];
@@ -71,13 +72,12 @@ void expectReproduces(const Kind& k, int degree, F&& polynomial)
 } // namespace
 
 class InterpolatedDelayKinds : public ::testing::TestWithParam<Kind>
-{
-};
+{};
 
 TEST_P(InterpolatedDelayKinds, ReproducesPolynomialsUpToItsDegree)
 {
     const Kind& k = GetParam();
-    const std::vector<double> c = { 0.3, -1.1, 0.7, 0.25, -0.4, 0.15, -0.05, 0.02 };
+    const std::vector<double> c = {0.3, -1.1, 0.7, 0.25, -0.4, 0.15, -0.05, 0.02};
     for (int degree = 0; degree <= k.exactDegree; ++degree)
     {
         expectReproduces(k, degree, [&](double t) {
@@ -91,19 +91,19 @@ TEST_P(InterpolatedDelayKinds, ReproducesPolynomialsUpToItsDegree)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEvaluator, InterpolatedDelayKinds,
-                         ::testing::Values(Kind{ "Linear", 1, 1, 1, 1e-12 }, Kind{ "Quintic6", 2, 1, 4, 1e-11 },
-                                           Kind{ "Quintic8", 3, 1, 1, 1e-11 }, Kind{ "Lagrange8", 4, 1, 7, 1e-9 }),
+                         ::testing::Values(Kind{"Linear", 1, 1, 1, 1e-12}, Kind{"Quintic6", 2, 1, 4, 1e-11},
+                                           Kind{"Quintic8", 3, 1, 1, 1e-11}, Kind{"Lagrange8", 4, 1, 7, 1e-9}),
                          [](const ::testing::TestParamInfo<Kind>& info) { return info.param.name; });
 
 TEST(InterpolatedDelay, TheTwiceOversampledEvaluatorFollowsSmoothSignalsClosely)
 {
     // Polynomial coefficients optimised for band-limited input: close, not exact.
-    const double values[6] = { 1.0, 1.0, 1.0, 1.0, 1.0, 1.0 };
-    for (double x : { 0.0, 0.3, 0.5, 0.9 })
+    const double values[6] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    for (double x : {0.0, 0.3, 0.5, 0.9})
         EXPECT_NEAR(LRKInterpolators::optimal2x6(x, values), 1.0, 1e-5);
     const double w = 2.0 * filter_test::pi * 0.02; // a tone at 1/25 of the line's rate
     double y[6];
-    for (double x : { 0.1, 0.5, 0.77 })
+    for (double x : {0.1, 0.5, 0.77})
     {
         for (int k = 0; k < 6; ++k)
             y[k] = std::sin(w * (k - 2));
@@ -135,7 +135,7 @@ TEST(InterpolatedDelay, BlockReadsLieTheExtraLatencyBehindThePlainDelay)
         int32_t type;
         uint32_t extraLatency;
     };
-    for (const Row& row : { Row{ 1, 0 }, Row{ 2, 3 }, Row{ 3, 4 }, Row{ 4, 4 } })
+    for (const Row& row : {Row{1, 0}, Row{2, 3}, Row{3, 4}, Row{4, 4}})
     {
         Line line(row.type, 1, 100);
         LRKDelay<double> plain;
@@ -169,7 +169,7 @@ TEST(InterpolatedDelay, BlockReadsLieTheExtraLatencyBehindThePlainDelay)
 
 TEST(InterpolatedDelay, OnlyTypeTwoAtTwiceTheRateShapesAndInterpolatesEveryRead)
 {
-    for (int32_t type : { 1, 3, 4 })
+    for (int32_t type : {1, 3, 4})
     {
         LRKInterpolatedDelay<double> delay;
         delay.setup(type, block, 50, 2.0 * fs, 2);
@@ -232,10 +232,11 @@ TEST(InterpolatedDelay, PositionsOutsideTheRingAreHeldInside)
     Line line(4, 1, 64);
     line.write(6, [](double t) { return std::sin(t); });
     std::vector<double> modulation(block), out(block);
-    for (double d : { -1e9, -50.0, 1e6, std::nan(""), std::numeric_limits<double>::infinity() })
+    for (double d : {-1e9, -50.0, 1e6, std::nan(""), std::numeric_limits<double>::infinity()})
     {
         std::fill(modulation.begin(), modulation.end(), d);
-        line.delay.readModulated(line.delay.source(0), double(line.delay.available()), modulation.data(), out.data(), block);
+        line.delay.readModulated(line.delay.source(0), double(line.delay.available()), modulation.data(), out.data(),
+                                 block);
         for (double v : out)
             ASSERT_TRUE(std::isfinite(v)) << d;
     }

@@ -19,7 +19,7 @@ TEST(Oversampler, FactorOneCopiesWithoutLatency)
 // odd-length decimator leaves), and the round trip has unit gain.
 TEST(Oversampler, RoundTripDelayIsTheReportedLatency)
 {
-    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    for (const double rate : {44100.0, 48000.0, 96000.0})
     {
         const uint32_t block = 128;
         LRKOversampler os(block, rate, 1, 2, 0);
@@ -29,7 +29,8 @@ TEST(Oversampler, RoundTripDelayIsTheReportedLatency)
         EXPECT_EQ(taps, os.getDown().getTaps());
         EXPECT_EQ((taps - 1) % 4, 0u);
 
-        LRKAudioBuffer<float> in(1, block), high(1, os.getUp().getOutputCapacity()), out(1, os.getDown().getOutputCapacity());
+        LRKAudioBuffer<float> in(1, block), high(1, os.getUp().getOutputCapacity()),
+            out(1, os.getDown().getOutputCapacity());
         std::vector<double> y;
         for (int b = 0; b < 40; ++b)
         {

@@ -19,14 +19,14 @@ using LRKStaticData::GetPackedAudio;
 struct Bytes
 {
     std::vector<char> data;
-    LRKPackedResource as(const char* name) const { return { name, data.data(), data.size() }; }
+    LRKPackedResource as(const char* name) const { return {name, data.data(), data.size()}; }
 };
 
 Bytes embedded(const char* name)
 {
     int size = 0;
     const char* data = LrkBinaryData::getNamedResource(name, size);
-    return { std::vector<char>(data, data + size) };
+    return {std::vector<char>(data, data + size)};
 }
 
 // A gzip-compressed 16-bit WAV of the given samples (one channel).
@@ -48,7 +48,7 @@ Bytes gzippedWav(const std::vector<float>& samples, double rateHz)
         gzip.write(wavBytes.getData(), wavBytes.getSize());
     }
     const char* p = static_cast<const char*>(compressed.getData());
-    return { std::vector<char>(p, p + compressed.getDataSize()) };
+    return {std::vector<char>(p, p + compressed.getDataSize())};
 }
 
 // A buffer whose shape and contents show whether a failed load touched it.
@@ -75,12 +75,12 @@ TEST(PackedAudio, NameHashIsThirtyOneTimesSignedBytes)
     {
         const char* name;
         int32_t hash;
-    } cases[] = { { "s06_short_441_flac", 1115929823 },
-                  { "s06_short_48_flac", -915168390 },
-                  { "s06_long_441_flac", -1119102061 },
-                  { "s06_long_48_flac", 1922227782 },
-                  { "", 0 },
-                  { "\xff", -1 } };
+    } cases[] = {{"s06_short_441_flac", 1115929823},
+                 {"s06_short_48_flac", -915168390},
+                 {"s06_long_441_flac", -1119102061},
+                 {"s06_long_48_flac", 1922227782},
+                 {"", 0},
+                 {"\xff", -1}};
     for (const Case& c : cases)
         EXPECT_EQ(LRKPackedResourceTable::hashName(c.name), c.hash) << c.name;
 }
@@ -88,8 +88,8 @@ TEST(PackedAudio, NameHashIsThirtyOneTimesSignedBytes)
 TEST(PackedAudio, TableRejectsNamesThatShareAHash)
 {
     static const char bytes[] = "x";
-    const LRKPackedResource clash[] = { { "Aa", bytes, 1 }, { "BB", bytes, 1 } };
-    EXPECT_THROW(LRKPackedResourceTable{ clash }, std::invalid_argument);
+    const LRKPackedResource clash[] = {{"Aa", bytes, 1}, {"BB", bytes, 1}};
+    EXPECT_THROW(LRKPackedResourceTable{clash}, std::invalid_argument);
 }
 
 TEST(PackedAudio, EverySpringLoadsWithItsShapeAndRate)
@@ -100,10 +100,10 @@ TEST(PackedAudio, EverySpringLoadsWithItsShapeAndRate)
         const char* name;
         uint32_t frames;
         double rateHz;
-    } cases[] = { { "s06_short_441", 36245, 44100.0 },
-                  { "s06_short_48", 39450, 48000.0 },
-                  { "s06_long_441", 264600, 44100.0 },
-                  { "s06_long_48", 288000, 48000.0 } };
+    } cases[] = {{"s06_short_441", 36245, 44100.0},
+                 {"s06_short_48", 39450, 48000.0},
+                 {"s06_long_441", 264600, 44100.0},
+                 {"s06_long_48", 288000, 48000.0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -135,7 +135,7 @@ TEST(PackedAudio, EverySpringLoadsWithItsShapeAndRate)
 TEST(PackedAudio, UnknownNameOrEmptyTableFailsAndLeavesTheBuffer)
 {
     LrkResources::registerPackedAudio();
-    for (const char* name : { "s06_medium_441", "s06_short_441_flac", "", "s06_short" })
+    for (const char* name : {"s06_medium_441", "s06_short_441_flac", "", "s06_short"})
     {
         SCOPED_TRACE(name);
         LRKAudioBuffer<float> out = sentinel();
@@ -150,9 +150,9 @@ TEST(PackedAudio, UnknownNameOrEmptyTableFailsAndLeavesTheBuffer)
 
 TEST(PackedAudio, PackedWavDecodesWhenNoFlacExists)
 {
-    const std::vector<float> tone = { 0.5f, -0.5f, 0.25f, 0.0f, -1.0f };
+    const std::vector<float> tone = {0.5f, -0.5f, 0.25f, 0.0f, -1.0f};
     const Bytes wav = gzippedWav(tone, 22050.0);
-    const LRKPackedResource entries[] = { wav.as("tone_wav_gz") };
+    const LRKPackedResource entries[] = {wav.as("tone_wav_gz")};
     const LRKPackedResourceTable table(entries);
 
     LRKAudioBuffer<float> out;
@@ -166,11 +166,11 @@ TEST(PackedAudio, PackedWavDecodesWhenNoFlacExists)
 TEST(PackedAudio, FlacIsPreferredOverAPackedWavOfTheSameName)
 {
     const Bytes flac = embedded("s06_short_441_flac");
-    const Bytes wav = gzippedWav({ 0.5f, 0.5f }, 44100.0);
+    const Bytes wav = gzippedWav({0.5f, 0.5f}, 44100.0);
     Bytes brokenFlac = flac;
     brokenFlac.data.resize(100);
-    const LRKPackedResource entries[] = { flac.as("spring_flac"), wav.as("spring_wav_gz"),
-                                          brokenFlac.as("broken_flac"), wav.as("broken_wav_gz") };
+    const LRKPackedResource entries[] = {flac.as("spring_flac"), wav.as("spring_wav_gz"), brokenFlac.as("broken_flac"),
+                                         wav.as("broken_wav_gz")};
     const LRKPackedResourceTable table(entries);
 
     LRKAudioBuffer<float> out;
@@ -195,7 +195,7 @@ TEST(PackedAudio, DamagedStreamsFailInsteadOfDeliveringAPartialImpulse)
     // Without its signature only the missing bytes give a truncated stream away.
     Bytes truncatedUnsigned = truncated;
     std::memset(truncatedUnsigned.data.data() + 8 + 18, 0, 16);
-    Bytes garbage{ std::vector<char>(4000, 'x') };
+    Bytes garbage{std::vector<char>(4000, 'x')};
 
     std::vector<float> ramp(20000);
     for (size_t i = 0; i < ramp.size(); ++i)
@@ -203,11 +203,11 @@ TEST(PackedAudio, DamagedStreamsFailInsteadOfDeliveringAPartialImpulse)
     Bytes truncatedWav = gzippedWav(ramp, 44100.0);
     truncatedWav.data.resize(truncatedWav.data.size() / 2);
 
-    const LRKPackedResource entries[] = { truncated.as("truncated_flac"), corrupt.as("corrupt_flac"),
-                                          truncatedUnsigned.as("unsigned_flac"), garbage.as("garbage_flac"),
-                                          truncatedWav.as("wav_wav_gz"), garbage.as("junk_wav_gz") };
+    const LRKPackedResource entries[] = {truncated.as("truncated_flac"),        corrupt.as("corrupt_flac"),
+                                         truncatedUnsigned.as("unsigned_flac"), garbage.as("garbage_flac"),
+                                         truncatedWav.as("wav_wav_gz"),         garbage.as("junk_wav_gz")};
     const LRKPackedResourceTable table(entries);
-    for (const char* name : { "truncated", "corrupt", "unsigned", "garbage", "wav", "junk" })
+    for (const char* name : {"truncated", "corrupt", "unsigned", "garbage", "wav", "junk"})
     {
         SCOPED_TRACE(name);
         LRKAudioBuffer<float> out = sentinel();
@@ -219,7 +219,7 @@ TEST(PackedAudio, DamagedStreamsFailInsteadOfDeliveringAPartialImpulse)
 TEST(PackedAudio, ZeroLengthAudioGivesResultOne)
 {
     const Bytes wav = gzippedWav({}, 44100.0);
-    const LRKPackedResource entries[] = { wav.as("silence_wav_gz") };
+    const LRKPackedResource entries[] = {wav.as("silence_wav_gz")};
     const LRKPackedResourceTable table(entries);
     LRKAudioBuffer<float> out = sentinel();
     EXPECT_EQ(GetPackedAudio("silence", out, table), LRKStaticData::emptyAudio);
@@ -233,10 +233,10 @@ TEST(PackedAudio, MD5MatchesKnownDigests)
     {
         const char* text;
         const char* hex;
-    } cases[] = { { "", "d41d8cd98f00b204e9800998ecf8427e" },
-                  { "abc", "900150983cd24fb0d6963f7d28e17f72" },
-                  { "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-                    "57edf4a22be3c955ac49da2e2107b67a" } };
+    } cases[] = {{"", "d41d8cd98f00b204e9800998ecf8427e"},
+                 {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+                 {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+                  "57edf4a22be3c955ac49da2e2107b67a"}};
     for (const Case& c : cases)
     {
         LRKMD5 md5;

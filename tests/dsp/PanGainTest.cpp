@@ -13,8 +13,8 @@ constexpr double fs = 48000.0;
 
 struct Stage
 {
-    LRKSmoothedGain pan{ block, fs };
-    LRKAudioBuffer<float> buffer{ 2, block };
+    LRKSmoothedGain pan{block, fs};
+    LRKAudioBuffer<float> buffer{2, block};
 
     // Runs one block of ones; returns the last left and right samples.
     std::pair<float, float> runOnes()
@@ -22,7 +22,7 @@ struct Stage
         for (uint32_t i = 0; i < block; ++i)
             buffer[0][i] = buffer[1][i] = 1.0f;
         pan.applyPan(buffer, block);
-        return { buffer[0][block - 1], buffer[1][block - 1] };
+        return {buffer[0][block - 1], buffer[1][block - 1]};
     }
 };
 } // namespace
@@ -42,15 +42,15 @@ TEST(PanGain, RestingGainsFollowThePanLaw)
     };
     const float centre = std::pow(std::cos(0.7853981633974483f), exponent);
     const Row rows[] = {
-        { "constant power centre keeps the level", 2, true, 0.0f, 0.0f, centre * comp, centre * comp, 1e-6f },
-        { "constant power centre is about unity", 2, true, 0.0f, 0.0f, 1.0f, 1.0f, 2e-3f },
-        { "left stage end point, compensated", 2, true, -1.0f, 0.0f, comp, 0.0f, 0.0f },
-        { "left stage end point, plain", 2, false, -1.0f, 0.0f, 1.0f, 0.0f, 0.0f },
-        { "right stage end point", 2, false, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f },
-        { "position beyond the end is clamped", 2, false, 1.0f, 0.7f, 0.0f, 1.0f, 0.0f },
-        { "squared linear half right", 0, true, 0.0f, 0.5f, 0.25f, 1.0f, 0.0f },
-        { "squared linear half left", 1, true, 0.0f, -0.5f, 1.0f, 0.25f, 0.0f },
-        { "squared linear centre", 0, false, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f },
+        {"constant power centre keeps the level", 2, true, 0.0f, 0.0f, centre * comp, centre * comp, 1e-6f},
+        {"constant power centre is about unity", 2, true, 0.0f, 0.0f, 1.0f, 1.0f, 2e-3f},
+        {"left stage end point, compensated", 2, true, -1.0f, 0.0f, comp, 0.0f, 0.0f},
+        {"left stage end point, plain", 2, false, -1.0f, 0.0f, 1.0f, 0.0f, 0.0f},
+        {"right stage end point", 2, false, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+        {"position beyond the end is clamped", 2, false, 1.0f, 0.7f, 0.0f, 1.0f, 0.0f},
+        {"squared linear half right", 0, true, 0.0f, 0.5f, 0.25f, 1.0f, 0.0f},
+        {"squared linear half left", 1, true, 0.0f, -0.5f, 1.0f, 0.25f, 0.0f},
+        {"squared linear centre", 0, false, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f},
     };
     for (const Row& row : rows)
     {
@@ -69,7 +69,7 @@ TEST(PanGain, RestingGainsFollowThePanLaw)
 
 TEST(PanGain, AMovingPositionGlidesPerSampleAndSettlesOnTheRestingGains)
 {
-    for (uint32_t law : { 2u, 0u })
+    for (uint32_t law : {2u, 0u})
     {
         Stage s;
         s.pan.setPanLaw(law);

@@ -21,7 +21,8 @@ Stereo impulseAt(size_t n, size_t at)
 
 size_t peakIndex(const std::vector<float>& x)
 {
-    return size_t(std::max_element(x.begin(), x.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); }) - x.begin());
+    return size_t(std::max_element(x.begin(), x.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); }) -
+                  x.begin());
 }
 
 // Magnitude of one normalised section at f Hz.
@@ -43,20 +44,23 @@ TEST(PlacerCues, DelayCueImpulseTiming)
         float amount, scaleCode, pan, reversed;
         size_t left, right;
     } cases[] = {
-        { 48000, 100, 0, 100, 0, 31 + 3 + 2, 3 + 2 },    // d = 2.5708 x 12.2093 = 31.39
-        { 48000, 100, 0, -100, 0, 3 + 2, 31 + 3 + 2 },
-        { 48000, 100, 0, 100, 1, 3 + 2, 31 + 3 + 2 },    // reversed
-        { 48000, 0, 5, 100, 0, 3 + 2, 3 + 2 },           // amount 0: 3 samples on both
-        { 48000, 100, 5, 100, 0, 1004 + 3 + 2, 3 + 2 },  // x 32: 1004.4
-        { 48000, 50, 1, 100, 0, 36 + 3 + 2, 3 + 2 },     // theta = pi/4: 1.4925 x 12.2093 x 2 = 36.45
-        { 44100, 100, 0, 100, 0, 29 + 3 + 2, 3 + 2 },    // 2.5708 x 11.2173 = 28.84
+        {48000, 100, 0, 100, 0, 31 + 3 + 2, 3 + 2}, // d = 2.5708 x 12.2093 = 31.39
+        {48000, 100, 0, -100, 0, 3 + 2, 31 + 3 + 2},  {48000, 100, 0, 100, 1, 3 + 2, 31 + 3 + 2}, // reversed
+        {48000, 0, 5, 100, 0, 3 + 2, 3 + 2},          // amount 0: 3 samples on both
+        {48000, 100, 5, 100, 0, 1004 + 3 + 2, 3 + 2}, // x 32: 1004.4
+        {48000, 50, 1, 100, 0, 36 + 3 + 2, 3 + 2},    // theta = pi/4: 1.4925 x 12.2093 x 2 = 36.45
+        {44100, 100, 0, 100, 0, 29 + 3 + 2, 3 + 2},   // 2.5708 x 11.2173 = 28.84
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.rate << " Hz, amount " << c.amount << ", scale " << c.scaleCode << ", pan " << c.pan);
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, amount " << c.amount << ", scale " << c.scaleCode << ", pan "
+                                        << c.pan);
         PlacerRun run(c.rate, 256);
-        run.set({ { P::delayAmount, c.amount }, { P::delayScale, c.scaleCode }, { P::panPosition, c.pan },
-                  { P::delayReversed, c.reversed }, { P::levelOn, 0 } });
+        run.set({{P::delayAmount, c.amount},
+                 {P::delayScale, c.scaleCode},
+                 {P::panPosition, c.pan},
+                 {P::delayReversed, c.reversed},
+                 {P::levelOn, 0}});
         const double theta = c.pan * 0.01 * c.amount * 0.01 * 1.5707963267948966 * (c.reversed == 1 ? -1 : 1);
         const double d = (std::sin(theta) + theta) * c.rate * 0.00025436046511627907 * std::pow(2.0, c.scaleCode);
         const long rounded = std::lround(std::fabs(d));
@@ -74,8 +78,8 @@ TEST(PlacerCues, DelayCueImpulseTiming)
 
 TEST(PlacerCues, DelayRingHoldsTheOldestTapOfTheLongestRead)
 {
-    for (const double rate : { 44100.0, 48000.0, 96000.0 })
-        for (const uint32_t block : { 32u, 256u, 2048u })
+    for (const double rate : {44100.0, 48000.0, 96000.0})
+        for (const uint32_t block : {32u, 256u, 2048u})
         {
             LRKStereoPlacerDSP placer(block, rate, 2, 2, 0, 0);
             const uint32_t d = uint32_t(placer.getMaximumDelaySamples());
@@ -94,7 +98,8 @@ TEST(PlacerCues, DelayRingHoldsTheOldestTapOfTheLongestRead)
 TEST(PlacerCues, DelayGlideIsSmoothAndEndsOnAWholeSample)
 {
     PlacerRun run(48000.0, 256);
-    run.set({ { P::delayAmount, 100 }, { P::delayScale, 2 }, { P::panPosition, -100 }, { P::panGlideTime, 200 }, { P::levelOn, 0 } });
+    run.set(
+        {{P::delayAmount, 100}, {P::delayScale, 2}, {P::panPosition, -100}, {P::panGlideTime, 200}, {P::levelOn, 0}});
     run.run(constant(2048, 0, 0));
     run.set(P::panPosition, 100);
     const Stereo glide = run.run(sine(48000, 200.0, 48000.0));
@@ -110,7 +115,7 @@ TEST(PlacerCues, SixPointReaderPassesThroughSamplesAndLines)
     std::vector<double> ramp(64);
     for (size_t i = 0; i < ramp.size(); ++i)
         ramp[i] = 3.0 + 0.5 * double(i);
-    std::vector<double> positions = { 10.0, 10.25, 10.5, 10.999, 11.0 };
+    std::vector<double> positions = {10.0, 10.25, 10.5, 10.999, 11.0};
     std::vector<double> out(positions.size());
     LRKStereoPlacerDSP::interpolateSixPoint(ramp.data(), out.data(), positions.data(), uint32_t(out.size()));
     for (size_t k = 0; k < out.size(); ++k)
@@ -121,7 +126,7 @@ TEST(PlacerCues, SixPointReaderPassesThroughSamplesAndLines)
     std::vector<double> x(32);
     for (double& v : x)
         v = u(rng);
-    const std::vector<double> whole = { 8.0, 8.0, 8.0 };
+    const std::vector<double> whole = {8.0, 8.0, 8.0};
     std::vector<double> at(3);
     LRKStereoPlacerDSP::interpolateSixPoint(x.data(), at.data(), whole.data(), 3);
     for (size_t k = 0; k < 3; ++k)
@@ -133,7 +138,7 @@ TEST(PlacerCues, SpectralGainTableRows)
     struct Row
     {
         double x, gain;
-    } rows[] = { { -1.0, 0.044260 }, { -0.6, 0.146387 }, { 0.0, 1.0 }, { 0.4, 1.519386 }, { 1.0, 2.189301 }, { 2.0, 2.189301 } };
+    } rows[] = {{-1.0, 0.044260}, {-0.6, 0.146387}, {0.0, 1.0}, {0.4, 1.519386}, {1.0, 2.189301}, {2.0, 2.189301}};
     for (const Row& r : rows)
         EXPECT_NEAR(LRKStereoPlacerDSP::spectralGain(r.x), r.gain, 1e-12) << r.x;
     double previous = 0.0;
@@ -152,14 +157,14 @@ TEST(PlacerCues, SpectralCueMixesTheLowPassByTheTableGains)
     {
         float pan, reversed;
         double gainLeft, gainRight;
-    } cases[] = { { 100, 0, 0.044260, 2.189301 }, { -100, 0, 2.189301, 0.044260 }, { 100, 1, 2.189301, 0.044260 } };
+    } cases[] = {{100, 0, 0.044260, 2.189301}, {-100, 0, 2.189301, 0.044260}, {100, 1, 2.189301, 0.044260}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "pan " << c.pan << " reversed " << c.reversed);
         const double rate = 48000.0;
         PlacerRun run(rate, 256);
-        run.set({ { P::spectralAmount, 100 }, { P::panPosition, c.pan }, { P::spectralReversed, c.reversed },
-                  { P::levelOn, 0 } });
+        run.set(
+            {{P::spectralAmount, 100}, {P::panPosition, c.pan}, {P::spectralReversed, c.reversed}, {P::levelOn, 0}});
         std::mt19937 rng(9);
         std::uniform_real_distribution<float> u(-0.5f, 0.5f);
         Stereo in = constant(8192, 0, 0);
@@ -169,7 +174,8 @@ TEST(PlacerCues, SpectralCueMixesTheLowPassByTheTableGains)
 
         LRKBiquad<double> lowPass(1, 8192, rate, false);
         lowPass.setParameters(900.0, 0.0, 0.0, 1.0, 0);
-        const double level = double(std::exp(3.0f * 0.115129255f)) * std::pow(std::cos(3.141592653589793 / 4), 0.996578428466209);
+        const double level =
+            double(std::exp(3.0f * 0.115129255f)) * std::pow(std::cos(3.141592653589793 / 4), 0.996578428466209);
         for (int ch = 0; ch < 2; ++ch)
         {
             const std::vector<float>& x = ch == 0 ? in.left : in.right;
@@ -190,7 +196,7 @@ TEST(PlacerCues, PhaseCueKeepsLevelAndSplitsPhase)
 {
     const double rate = 48000.0;
     PlacerRun run(rate, 256);
-    run.set({ { P::phaseAmount, 100 }, { P::panPosition, 100 }, { P::levelOn, 0 } });
+    run.set({{P::phaseAmount, 100}, {P::panPosition, 100}, {P::levelOn, 0}});
     const Stereo in = sine(24000, 300.0, rate);
     const Stereo out = run.run(in);
     const double inLevel = rms(in.left, 12000, 24000);
@@ -223,11 +229,11 @@ TEST(PlacerCues, AllpassSections)
     struct Case
     {
         double f1, f2;
-    } cases[] = { { 45.0, 300.0 }, { 2000.0, 16000.0 }, { 120.0, 0.0 }, { 0.0, 900.0 } };
+    } cases[] = {{45.0, 300.0}, {2000.0, 16000.0}, {120.0, 0.0}, {0.0, 900.0}};
     for (const Case& c : cases)
     {
         const LRKBiquadSection s = LRKStereoPlacerDSP::allpassSection(rate, c.f1, c.f2);
-        for (const double hz : { 20.0, 200.0, 1000.0, 5000.0, 18000.0 })
+        for (const double hz : {20.0, 200.0, 1000.0, 5000.0, 18000.0})
             EXPECT_NEAR(sectionMagnitude(s, hz, rate), 1.0, 1e-9) << c.f1 << " " << c.f2 << " at " << hz;
     }
 }
@@ -235,7 +241,7 @@ TEST(PlacerCues, AllpassSections)
 TEST(PlacerCues, ResetLeavesSilence)
 {
     PlacerRun run(48000.0, 256);
-    run.set({ { P::delayAmount, 100 }, { P::spectralAmount, 100 }, { P::phaseAmount, 100 }, { P::panPosition, 70 } });
+    run.set({{P::delayAmount, 100}, {P::spectralAmount, 100}, {P::phaseAmount, 100}, {P::panPosition, 70}});
     run.run(sine(4096, 440.0, 48000.0));
     run.dsp().reset();
     const Stereo out = run.run(constant(1024, 0, 0));
@@ -255,12 +261,17 @@ TEST(PlacerCues, CallSizeDoesNotChangeTheResult)
     for (size_t i = 0; i < in.left.size(); ++i)
         in.left[i] = u(rng), in.right[i] = u(rng);
     Stereo reference;
-    for (const uint32_t call : { 256u, 100u, 17u })
+    for (const uint32_t call : {256u, 100u, 17u})
     {
         SCOPED_TRACE(call);
         PlacerRun run(96000.0, 256);
-        run.set({ { P::delayAmount, 80 }, { P::delayScale, 5 }, { P::panPosition, -65 }, { P::spectralAmount, 60 },
-                  { P::phaseAmount, 70 }, { P::levelMode, 1 }, { P::stereoWidth, 140 } });
+        run.set({{P::delayAmount, 80},
+                 {P::delayScale, 5},
+                 {P::panPosition, -65},
+                 {P::spectralAmount, 60},
+                 {P::phaseAmount, 70},
+                 {P::levelMode, 1},
+                 {P::stereoWidth, 140}});
         const Stereo out = run.run(in, call);
         if (reference.left.empty())
         {

@@ -17,14 +17,11 @@ struct Stereo
     std::vector<float> right;
 };
 
-inline Stereo constant(size_t n, float l, float r)
-{
-    return { std::vector<float>(n, l), std::vector<float>(n, r) };
-}
+inline Stereo constant(size_t n, float l, float r) { return {std::vector<float>(n, l), std::vector<float>(n, r)}; }
 
 inline Stereo sine(size_t n, double hz, double rateHz, double phaseRight = 0.0)
 {
-    Stereo s{ std::vector<float>(n), std::vector<float>(n) };
+    Stereo s{std::vector<float>(n), std::vector<float>(n)};
     for (size_t i = 0; i < n; ++i)
     {
         s.left[i] = float(0.5 * std::sin(6.283185307179586 * hz * double(i) / rateHz));
@@ -40,8 +37,7 @@ public:
     explicit PlacerRun(double rateHz = 48000.0, uint32_t block = 256, uint32_t inputChannels = 2)
         : blockSize(block), placer(std::make_unique<LRKStereoPlacerDSP>(block, rateHz, 2, 2, 0, 0)),
           in(inputChannels, block), out(2, block)
-    {
-    }
+    {}
 
     void set(uint32_t index, float value) { placer->setParameterValue(index, value, false); }
     void set(std::initializer_list<std::pair<uint32_t, float>> values)
@@ -55,7 +51,7 @@ public:
     {
         block = block == 0 ? blockSize : block;
         const size_t n = signal.left.size();
-        Stereo result{ std::vector<float>(n), std::vector<float>(n) };
+        Stereo result{std::vector<float>(n), std::vector<float>(n)};
         for (size_t start = 0; start < n; start += block)
         {
             const uint32_t count = uint32_t(std::min<size_t>(block, n - start));
@@ -89,7 +85,7 @@ private:
 // Only the level cue and input stage act: the other cues pass the signal, delayed by P + 3.
 inline void quietCues(PlacerRun& run)
 {
-    run.set({ { P::delayAmount, 0.0f }, { P::spectralAmount, 0.0f }, { P::phaseAmount, 0.0f } });
+    run.set({{P::delayAmount, 0.0f}, {P::spectralAmount, 0.0f}, {P::phaseAmount, 0.0f}});
 }
 
 inline double rms(const std::vector<float>& x, size_t from, size_t to)

@@ -18,7 +18,7 @@ Stereo noise(size_t n, uint32_t seed)
 {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> u(-0.5f, 0.5f);
-    Stereo s{ std::vector<float>(n), std::vector<float>(n) };
+    Stereo s{std::vector<float>(n), std::vector<float>(n)};
     for (size_t i = 0; i < n; ++i)
         s.left[i] = u(rng), s.right[i] = u(rng);
     return s;
@@ -31,8 +31,8 @@ TEST(PlacerParams, ConstrainSnapsToTheStepAndClampsToTheRange)
     {
         uint32_t index;
         float in, out;
-    } cases[] = { { 24, 503.0f, 505.0f }, { 24, 7.23f, 10.0f }, { 17, 0.123f, 0.12f }, { 1, 150.0f, 100.0f },
-                  { 1, -37.4f, -37.0f }, { 9, 2.6f, 3.0f }, { 25, -5.0f, 0.0f } };
+    } cases[] = {{24, 503.0f, 505.0f}, {24, 7.23f, 10.0f}, {17, 0.123f, 0.12f}, {1, 150.0f, 100.0f},
+                 {1, -37.4f, -37.0f},  {9, 2.6f, 3.0f},    {25, -5.0f, 0.0f}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(Params::constrain(c.index, c.in), c.out) << c.index << " " << c.in;
     // Below 10 the glide time would step ten times finer, but the range starts at 10.
@@ -46,10 +46,10 @@ TEST(PlacerParams, ToNormalisedFollowsEachLaw)
     {
         uint32_t index;
         float plain, normalised;
-    } cases[] = { { 1, -100.0f, 0.0f }, { 1, 0.0f, 0.5f },    { 3, 50.0f, 0.5f },   { 9, 5.0f, 1.0f },
-                  { 17, 12.0f, 1.0f },   { 18, -24.0f, 0.0f }, { 22, 2.0f, 0.5f },  { 25, 200.0f, 1.0f },
-                  { 24, 250.0f, float(std::pow(240.0 / 2490.0, 0.9771694)) },   { 0, 1.0f, 1.0f },
-                  { 26, 5.0f, 0.0f } };
+    } cases[] = {{1, -100.0f, 0.0f}, {1, 0.0f, 0.5f},    {3, 50.0f, 0.5f},
+                 {9, 5.0f, 1.0f},    {17, 12.0f, 1.0f},  {18, -24.0f, 0.0f},
+                 {22, 2.0f, 0.5f},   {25, 200.0f, 1.0f}, {24, 250.0f, float(std::pow(240.0 / 2490.0, 0.9771694))},
+                 {0, 1.0f, 1.0f},    {26, 5.0f, 0.0f}};
     for (const Case& c : cases)
         EXPECT_NEAR(Params::toNormalised(c.index, c.plain), c.normalised, 1e-6) << c.index;
     EXPECT_NEAR(Params::toNormalised(24, 250.0f), 0.1017, 5e-5);
@@ -71,7 +71,7 @@ TEST(PlacerParams, TableHoldsTwentySixRecordsInIndexOrder)
 
 TEST(Placer, DefaultsPassTheInputDelayedByTheLatency)
 {
-    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    for (const double rate : {44100.0, 48000.0, 96000.0})
     {
         SCOPED_TRACE(rate);
         PlacerRun run(rate, 256);
@@ -105,21 +105,36 @@ TEST(Placer, InputStageAndLevelCueEdgeCases)
         float inL, inR;
         double outL, outR;
     } cases[] = {
-        { "law 2, centre, compensation off", { { P::panLaw, 2 }, { P::volumeCompensation, 0 } }, 1, 1, minus3dB, minus3dB },
-        { "law 2, centre, compensation on", { { P::panLaw, 2 }, { P::volumeCompensation, 1 } }, 1, 1, 1, 1 },
-        { "law 0, position 0.5", { { P::panLaw, 0 }, { P::panPosition, 50 } }, 1, 1, 0.25, 1 },
-        { "law 0, position 0.5 at half amount", { { P::panLaw, 0 }, { P::panPosition, 100 }, { P::levelAmount, 50 } }, 1, 1, 0.25, 1 },
-        { "law 0 reversed", { { P::panLaw, 0 }, { P::panPosition, 50 }, { P::levelReversed, 1 } }, 1, 1, 1, 0.25 },
-        { "level cue off", { { P::panLaw, 0 }, { P::panPosition, 50 }, { P::levelOn, 0 } }, 1, 1, 1, 1 },
-        { "law 4 full right", { { P::panLaw, 4 }, { P::panPosition, 100 }, { P::volumeCompensation, 0 } }, 1, 1, 0, 1 },
-        { "law 3 full left", { { P::panLaw, 3 }, { P::panPosition, -100 }, { P::volumeCompensation, 0 } }, 1, 1, 1, 0 },
-        { "mode 1, centre: left stays left, right stays right", { { P::levelMode, 1 } }, 1, 0.5, 1, 0.5 },
-        { "mode 1, full right: both inputs right", { { P::levelMode, 1 }, { P::panPosition, 100 } }, 1, 0.5, 0, 1.5 },
-        { "mode 1, compensation off", { { P::levelMode, 1 }, { P::volumeCompensation, 0 } }, 1, 0.5, std::pow(10.0, -3.0 / 20), 0.5 * std::pow(10.0, -3.0 / 20) },
-        { "width 0 %: both outputs the mid", { { P::stereoWidth, 0 } }, 1, 0, 0.5, 0.5 },
-        { "width 200 %: side x 1.995", { { P::stereoWidth, 200 } }, 1, 0, 0.5 + 0.5 * sideAt200, 0.5 - 0.5 * sideAt200 },
-        { "swap after the trims", { { P::swapChannels, 1 }, { P::leftTrim, -6 } }, 1, 0.5, 0.5, std::exp(-6 * 0.115129255) },
-        { "trims and polarity", { { P::leftTrim, 12 }, { P::rightTrim, -24 }, { P::rightPolarity, 1 } }, 0.25, 1, 0.25 * std::pow(10.0, 0.6), -std::pow(10.0, -1.2) },
+        {"law 2, centre, compensation off", {{P::panLaw, 2}, {P::volumeCompensation, 0}}, 1, 1, minus3dB, minus3dB},
+        {"law 2, centre, compensation on", {{P::panLaw, 2}, {P::volumeCompensation, 1}}, 1, 1, 1, 1},
+        {"law 0, position 0.5", {{P::panLaw, 0}, {P::panPosition, 50}}, 1, 1, 0.25, 1},
+        {"law 0, position 0.5 at half amount",
+         {{P::panLaw, 0}, {P::panPosition, 100}, {P::levelAmount, 50}},
+         1,
+         1,
+         0.25,
+         1},
+        {"law 0 reversed", {{P::panLaw, 0}, {P::panPosition, 50}, {P::levelReversed, 1}}, 1, 1, 1, 0.25},
+        {"level cue off", {{P::panLaw, 0}, {P::panPosition, 50}, {P::levelOn, 0}}, 1, 1, 1, 1},
+        {"law 4 full right", {{P::panLaw, 4}, {P::panPosition, 100}, {P::volumeCompensation, 0}}, 1, 1, 0, 1},
+        {"law 3 full left", {{P::panLaw, 3}, {P::panPosition, -100}, {P::volumeCompensation, 0}}, 1, 1, 1, 0},
+        {"mode 1, centre: left stays left, right stays right", {{P::levelMode, 1}}, 1, 0.5, 1, 0.5},
+        {"mode 1, full right: both inputs right", {{P::levelMode, 1}, {P::panPosition, 100}}, 1, 0.5, 0, 1.5},
+        {"mode 1, compensation off",
+         {{P::levelMode, 1}, {P::volumeCompensation, 0}},
+         1,
+         0.5,
+         std::pow(10.0, -3.0 / 20),
+         0.5 * std::pow(10.0, -3.0 / 20)},
+        {"width 0 %: both outputs the mid", {{P::stereoWidth, 0}}, 1, 0, 0.5, 0.5},
+        {"width 200 %: side x 1.995", {{P::stereoWidth, 200}}, 1, 0, 0.5 + 0.5 * sideAt200, 0.5 - 0.5 * sideAt200},
+        {"swap after the trims", {{P::swapChannels, 1}, {P::leftTrim, -6}}, 1, 0.5, 0.5, std::exp(-6 * 0.115129255)},
+        {"trims and polarity",
+         {{P::leftTrim, 12}, {P::rightTrim, -24}, {P::rightPolarity, 1}},
+         0.25,
+         1,
+         0.25 * std::pow(10.0, 0.6),
+         -std::pow(10.0, -1.2)},
     };
     for (const Case& c : cases)
     {
@@ -138,15 +153,16 @@ TEST(Placer, InputStageAndLevelCueEdgeCases)
 // (b + 1) pi/4 raised to e, with the centre at exactly L dB; law 0 is the squared-linear law.
 TEST(Placer, LevelCueLaws)
 {
-    const double centreDb[5] = { 0, -2.5, -3, -4.5, -6 };
+    const double centreDb[5] = {0, -2.5, -3, -4.5, -6};
     for (uint32_t law = 0; law <= 4; ++law)
-        for (const float compensation : { 0.0f, 1.0f })
-            for (const float panPercent : { -100.0f, -60.0f, -25.0f, 0.0f, 10.0f, 50.0f, 90.0f, 100.0f })
+        for (const float compensation : {0.0f, 1.0f})
+            for (const float panPercent : {-100.0f, -60.0f, -25.0f, 0.0f, 10.0f, 50.0f, 90.0f, 100.0f})
             {
-                SCOPED_TRACE(testing::Message() << "law " << law << " compensation " << compensation << " pan " << panPercent);
+                SCOPED_TRACE(testing::Message()
+                             << "law " << law << " compensation " << compensation << " pan " << panPercent);
                 PlacerRun run(44100.0, 128);
                 quietCues(run);
-                run.set({ { P::panLaw, float(law) }, { P::volumeCompensation, compensation }, { P::panPosition, panPercent } });
+                run.set({{P::panLaw, float(law)}, {P::volumeCompensation, compensation}, {P::panPosition, panPercent}});
                 const Stereo out = run.run(constant(256, 1, 1));
                 const double b = panPercent * 0.01;
                 double left, right;
@@ -179,7 +195,7 @@ TEST(Placer, LevelCueLaws)
 TEST(Placer, WidthKeepsTheMonoSum)
 {
     const Stereo in = noise(3000, 11);
-    for (const float width : { 0.0f, 35.0f, 100.0f, 160.0f, 200.0f })
+    for (const float width : {0.0f, 35.0f, 100.0f, 160.0f, 200.0f})
     {
         SCOPED_TRACE(width);
         PlacerRun run(48000.0, 256);
@@ -197,7 +213,7 @@ TEST(Placer, WidthKeepsTheMonoSum)
     }
 
     PlacerRun mono(48000.0, 256, 1);
-    mono.set({ { P::stereoWidth, 200 }, { P::leftTrim, -3 }, { P::rightTrim, -3 } });
+    mono.set({{P::stereoWidth, 200}, {P::leftTrim, -3}, {P::rightTrim, -3}});
     const Stereo out = mono.run(in);
     for (size_t i = 0; i < out.left.size(); ++i)
         ASSERT_EQ(out.left[i], out.right[i]) << i;
@@ -230,13 +246,13 @@ TEST(Placer, GlideTimeSetsTheFullSweep)
     {
         float glideMs;
         size_t sweepSamples;
-    } cases[] = { { 0.0f, 0 }, { 10.0f, 480 }, { 250.0f, 12000 } };
+    } cases[] = {{0.0f, 0}, {10.0f, 480}, {250.0f, 12000}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.glideMs);
         PlacerRun run(48000.0, 240);
         quietCues(run);
-        run.set({ { P::panLaw, 0 }, { P::panPosition, -100 }, { P::panGlideTime, c.glideMs } });
+        run.set({{P::panLaw, 0}, {P::panPosition, -100}, {P::panGlideTime, c.glideMs}});
         run.run(constant(480, 1, 1));
         run.set(P::panPosition, 100);
         const Stereo out = run.run(constant(14400, 1, 1));
@@ -258,7 +274,7 @@ TEST(Placer, LevelGlideEndsOnTheRestingGains)
         SCOPED_TRACE(law);
         PlacerRun run(48000.0, 256);
         quietCues(run);
-        run.set({ { P::panLaw, float(law) }, { P::panPosition, -100 }, { P::panGlideTime, 50 } });
+        run.set({{P::panLaw, float(law)}, {P::panPosition, -100}, {P::panGlideTime, 50}});
         run.run(constant(512, 1, 1));
         run.set(P::panPosition, 100);
         const Stereo out = run.run(constant(4800, 1, 1));
@@ -267,7 +283,7 @@ TEST(Placer, LevelGlideEndsOnTheRestingGains)
             ASSERT_LT(std::fabs(out.left[i] - out.left[i - 1]), 0.01f) << i;
             ASSERT_LT(std::fabs(out.right[i] - out.right[i - 1]), 0.01f) << i;
         }
-        const double centreDb[5] = { 0, -2.5, -3, -4.5, -6 };
+        const double centreDb[5] = {0, -2.5, -3, -4.5, -6};
         EXPECT_EQ(out.left.back(), 0.0f);
         EXPECT_NEAR(out.right.back(), std::pow(10.0, -centreDb[law] / 20), 1e-5);
     }
@@ -276,9 +292,13 @@ TEST(Placer, LevelGlideEndsOnTheRestingGains)
 TEST(Placer, OutOfRangeAndNonFiniteValuesStayHarmless)
 {
     PlacerRun run(48000.0, 256);
-    run.set({ { P::panPosition, std::numeric_limits<float>::quiet_NaN() }, { P::delayAmount, 1e30f },
-              { P::delayScale, std::numeric_limits<float>::infinity() }, { P::panGlideTime, -5.0f },
-              { P::stereoWidth, 1e9f }, { P::spectralAmount, -1e9f }, { P::phaseAmount, 400.0f } });
+    run.set({{P::panPosition, std::numeric_limits<float>::quiet_NaN()},
+             {P::delayAmount, 1e30f},
+             {P::delayScale, std::numeric_limits<float>::infinity()},
+             {P::panGlideTime, -5.0f},
+             {P::stereoWidth, 1e9f},
+             {P::spectralAmount, -1e9f},
+             {P::phaseAmount, 400.0f}});
     const Stereo out = run.run(noise(4096, 8));
     for (size_t i = 0; i < out.left.size(); ++i)
     {
@@ -290,10 +310,15 @@ TEST(Placer, OutOfRangeAndNonFiniteValuesStayHarmless)
 TEST(Placer, ProcessingAllocatesNothingWhileEverythingMoves)
 {
     PlacerRun run(48000.0, 256);
-    run.set({ { P::delayAmount, 100 }, { P::spectralAmount, 100 }, { P::phaseAmount, 100 } });
+    run.set({{P::delayAmount, 100}, {P::spectralAmount, 100}, {P::phaseAmount, 100}});
     run.run(noise(1024, 3));
-    run.set({ { P::panPosition, 80 }, { P::levelMode, 1 }, { P::delayScale, 3 }, { P::stereoWidth, 150 },
-              { P::swapChannels, 1 }, { P::phaseMultiplier, 1 }, { P::leftTrim, -6 } });
+    run.set({{P::panPosition, 80},
+             {P::levelMode, 1},
+             {P::delayScale, 3},
+             {P::stereoWidth, 150},
+             {P::swapChannels, 1},
+             {P::phaseMultiplier, 1},
+             {P::leftTrim, -6}});
     const Stereo in = noise(4096, 4);
     lrk::test::AllocationCounter counter;
     const Stereo out = run.run(in);

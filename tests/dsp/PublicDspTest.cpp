@@ -104,19 +104,20 @@ public:
 struct Host
 {
     EngineLog log;
-    std::atomic<bool> failOversampledBuilds { false };
-    std::atomic<int> factoryCalls { 0 };
+    std::atomic<bool> failOversampledBuilds{false};
+    std::atomic<int> factoryCalls{0};
     std::unique_ptr<LRKPublicDSP> dsp;
 
     explicit Host(bool hq, uint32_t inputs = 2, uint32_t outputs = 2)
     {
-        dsp = std::make_unique<LRKPublicDSP>(blockSize, sampleRate, inputs, outputs, hq,
-                                             [this](uint32_t b, double r, uint32_t i, uint32_t o, uint32_t a, uint32_t d) {
-                                                 ++factoryCalls;
-                                                 if (d != 0 && failOversampledBuilds)
-                                                     throw std::bad_alloc();
-                                                 return std::make_shared<StubEngine>(b, r, i, o, a, d, log);
-                                             });
+        dsp = std::make_unique<LRKPublicDSP>(
+            blockSize, sampleRate, inputs, outputs, hq,
+            [this](uint32_t b, double r, uint32_t i, uint32_t o, uint32_t a, uint32_t d) {
+                ++factoryCalls;
+                if (d != 0 && failOversampledBuilds)
+                    throw std::bad_alloc();
+                return std::make_shared<StubEngine>(b, r, i, o, a, d, log);
+            });
     }
 
     // The processor's sub-block: constant input, every parameter, process.
@@ -173,7 +174,7 @@ TEST(PublicDsp, PreparedHQEngineIsReleasedOnTheWorkThreadWhenNotWanted)
 TEST(PublicDsp, HQSwitchWhilePlayingFadesOutSwapsAtSilenceAndFadesBackIn)
 {
     Host host(false);
-    host.dsp->setChannelTypes({ 1, 2 });
+    host.dsp->setChannelTypes({1, 2});
     const auto audioThread = std::this_thread::get_id();
 
     host.block(1.0f, 0.0f); // discards the prepared HQ engine
@@ -242,7 +243,7 @@ TEST(PublicDsp, HQSwitchWhilePlayingFadesOutSwapsAtSilenceAndFadesBackIn)
     EXPECT_LT(builtHQ->firstBlockInput.front(), 0.01f);
     EXPECT_TRUE(builtHQ->firstBlockAllChanged);
     EXPECT_EQ(host.dsp->getActiveDSP()->getParameterStates()[5].value, 0.5f);
-    EXPECT_EQ(host.dsp->getActiveDSP()->getChannelTypes(), (LRKChannelTypeList { 1, 2 }));
+    EXPECT_EQ(host.dsp->getActiveDSP()->getChannelTypes(), (LRKChannelTypeList{1, 2}));
 }
 
 TEST(PublicDsp, SwitchBeforeTheFirstBlockHappensAtOnceWithoutFade)

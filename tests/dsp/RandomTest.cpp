@@ -22,7 +22,7 @@ double unitFromStd(std::mt19937& mt)
 
 TEST(Random, SeededTwisterEqualsTheStandardEngine)
 {
-    for (uint32_t s : { 0u, 1u, 5489u, 33333u, 0xFFFFFFFFu })
+    for (uint32_t s : {0u, 1u, 5489u, 33333u, 0xFFFFFFFFu})
     {
         LRKRandom r;
         r.seed(s);
@@ -87,7 +87,7 @@ TEST(FastRandom, SeedDiscardsItsLastDigitPlusThreeSteps)
         uint32_t seed;
         uint32_t discarded;
     };
-    for (const Row& row : { Row{ 7, 10 }, Row{ 10, 3 }, Row{ 0, 3 }, Row{ 123456789, 12 } })
+    for (const Row& row : {Row{7, 10}, Row{10, 3}, Row{0, 3}, Row{123456789, 12}})
     {
         LRKFastRandom r;
         r.seed(row.seed);

@@ -43,30 +43,30 @@ TEST(RingBuffer, KeepFullHoldsTheLastCapacityFrames)
     float next = 1.0f;
     for (int w = 0; w < 3; ++w)
     {
-        float block[3] = { next, next + 1, next + 2 };
+        float block[3] = {next, next + 1, next + 2};
         const float* p = block;
         ASSERT_TRUE(ring.write(&p, 0, 3));
         next += 3;
     }
-    std::vector<std::deque<float>> model { { 2, 3, 4, 5, 6, 7, 8, 9 } };
+    std::vector<std::deque<float>> model{{2, 3, 4, 5, 6, 7, 8, 9}};
     expectMatches(ring, model);
 }
 
 TEST(RingBuffer, WriteEndingAtCapacityWrapsThePositionOnly)
 {
     LRKMirroredRingBuffer<double> ring(1, 8, false);
-    std::vector<double> first = { 1, 2, 3, 4, 5 };
+    std::vector<double> first = {1, 2, 3, 4, 5};
     const double* p = first.data();
     ASSERT_TRUE(ring.write(&p, 5));
     ring.consume(5);
-    std::vector<double> second = { 6, 7, 8 };
+    std::vector<double> second = {6, 7, 8};
     p = second.data();
     ASSERT_TRUE(ring.write(&p, 3));
     EXPECT_EQ(ring.getWritePosition(), 0u);
     EXPECT_EQ(ring.getLastWriteStart(), 5u);
     for (uint32_t i = 0; i < 5; ++i)
         EXPECT_EQ(ring.channelData(0)[i], first[i]); // front untouched
-    expectMatches(ring, std::vector<std::deque<double>> { { 6, 7, 8 } });
+    expectMatches(ring, std::vector<std::deque<double>>{{6, 7, 8}});
 }
 
 TEST(RingBuffer, RefusesAWriteLargerThanItsFreeSpace)
@@ -76,7 +76,7 @@ TEST(RingBuffer, RefusesAWriteLargerThanItsFreeSpace)
     const auto read = ring.getReadPosition();
     const auto write = ring.getWritePosition();
     std::vector<float> a(3, 1.0f), b(3, 2.0f);
-    const float* p[2] = { a.data(), b.data() };
+    const float* p[2] = {a.data(), b.data()};
     EXPECT_FALSE(ring.write(p, 0, 3));
     EXPECT_EQ(ring.getReadPosition(), read);
     EXPECT_EQ(ring.getWritePosition(), write);
@@ -100,9 +100,9 @@ TEST(RingBuffer, ZeroCapacityAcceptsOnlyEmptyWrites)
 TEST(RingBuffer, MirrorInvariantOverRandomWrites)
 {
     std::mt19937 random(47);
-    for (bool keepFull : { false, true })
+    for (bool keepFull : {false, true})
     {
-        for (uint32_t capacity : { 1u, 7u, 64u, 100u })
+        for (uint32_t capacity : {1u, 7u, 64u, 100u})
         {
             LRKMirroredRingBuffer<float> ring(2, capacity, keepFull);
             std::vector<std::deque<float>> model(2);
@@ -131,7 +131,7 @@ TEST(RingBuffer, MirrorInvariantOverRandomWrites)
                         right[i] = -counter;
                         counter += 1.0f;
                     }
-                    const float* p[2] = { left.data(), right.data() };
+                    const float* p[2] = {left.data(), right.data()};
                     const bool useFill = action == 3;
                     const bool ok = useFill ? ring.fill(counter, n) : ring.write(p, 0, n);
                     if (keepFull)
@@ -164,7 +164,7 @@ TEST(RingBuffer, ResetEmptiesOrRefillsWithZeros)
     LRKMirroredRingBuffer<double> full(1, 4, true);
     full.fill(3.0, 4);
     full.reset();
-    expectMatches(full, std::vector<std::deque<double>> { { 0, 0, 0, 0 } });
+    expectMatches(full, std::vector<std::deque<double>>{{0, 0, 0, 0}});
     LRKMirroredRingBuffer<double> plain(1, 4, false);
     plain.fill(3.0, 2);
     plain.reset();

@@ -1,6 +1,3 @@
 #include <gtest/gtest.h>
 
-TEST(DspSmoke, LibraryLinks)
-{
-    SUCCEED();
-}
+TEST(DspSmoke, LibraryLinks) { SUCCEED(); }

@@ -7,8 +7,7 @@
 
 template <typename T>
 class SrcFastFir : public ::testing::Test
-{
-};
+{};
 using FirSampleTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(SrcFastFir, FirSampleTypes);
 
@@ -17,7 +16,7 @@ TYPED_TEST(SrcFastFir, BothPathsMatchTheDefinition)
 {
     std::mt19937 random(3);
     std::uniform_real_distribution<double> noise(-1.0, 1.0);
-    for (uint32_t taps : { 1u, 7u, 121u, 300u })
+    for (uint32_t taps : {1u, 7u, 121u, 300u})
     {
         std::vector<TypeParam> c(taps);
         for (auto& v : c)
@@ -26,9 +25,9 @@ TYPED_TEST(SrcFastFir, BothPathsMatchTheDefinition)
         fir.setCoefficients(c.data(), taps);
         EXPECT_GE(fir.getFFTSize(), 2 * taps);
         const uint32_t threshold = fir.getThreshold();
-        std::vector<uint32_t> counts { 1, 2, 50 };
+        std::vector<uint32_t> counts{1, 2, 50};
         if (threshold < 5000)
-            for (uint32_t k : { threshold, threshold + 1, threshold + fir.getFFTSize() / 2, 3 * fir.getFFTSize() + 17 })
+            for (uint32_t k : {threshold, threshold + 1, threshold + fir.getFFTSize() / 2, 3 * fir.getFFTSize() + 17})
                 counts.push_back(k);
         for (uint32_t count : counts)
         {
@@ -42,8 +41,7 @@ TYPED_TEST(SrcFastFir, BothPathsMatchTheDefinition)
                 for (uint32_t k = 0; k < taps; ++k)
                     expected += double(x[i + k]) * double(c[k]);
                 const double tolerance = std::is_same_v<TypeParam, float> ? 2e-4 : 1e-11;
-                ASSERT_NEAR(double(out[i]), expected, tolerance)
-                    << "taps " << taps << " count " << count << " i " << i;
+                ASSERT_NEAR(double(out[i]), expected, tolerance) << "taps " << taps << " count " << count << " i " << i;
             }
         }
     }

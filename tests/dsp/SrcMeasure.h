@@ -69,7 +69,7 @@ inline SineFit fitSine(const std::vector<double>& x, size_t first, size_t length
         const double e = x[first + i] - a * std::sin(p) - b * std::cos(p);
         r += e * e;
     }
-    return { std::hypot(a, b), std::sqrt(r / double(length)) };
+    return {std::hypot(a, b), std::sqrt(r / double(length))};
 }
 
 inline std::vector<float> sine(double frequencyHz, double rateHz, size_t frames, double amplitude)

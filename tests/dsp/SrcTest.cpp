@@ -21,8 +21,8 @@ struct RatePair
     double to;
 };
 
-const RatePair ratePairs[] = { { 48000, 96000 }, { 96000, 48000 }, { 44100, 48000 }, { 48000, 44100 },
-                               { 44100, 88200 }, { 48000, 16000 }, { 8000, 44100 },  { 192000, 44100 } };
+const RatePair ratePairs[] = {{48000, 96000}, {96000, 48000}, {44100, 48000}, {48000, 44100},
+                              {44100, 88200}, {48000, 16000}, {8000, 44100},  {192000, 44100}};
 
 std::string name(const RatePair& p) { return std::to_string(int(p.from)) + "->" + std::to_string(int(p.to)); }
 
@@ -69,8 +69,7 @@ std::vector<double> directEvaluation(const LRKSRC<T>& src, const std::vector<flo
 
 template <typename T>
 class SrcTyped : public ::testing::Test
-{
-};
+{};
 using SampleTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(SrcTyped, SampleTypes);
 
@@ -82,7 +81,7 @@ TYPED_TEST(SrcTyped, EqualRatesCopy)
     EXPECT_EQ(src.getLatency(), 0.0);
     std::vector<float> x = sine(1000.0, 48000.0, 1000, 0.5);
     std::vector<uint32_t> counts;
-    const auto y = convert(src, x, { 256, 100 }, &counts);
+    const auto y = convert(src, x, {256, 100}, &counts);
     ASSERT_EQ(y.size(), x.size());
     for (size_t i = 0; i < x.size(); ++i)
         EXPECT_EQ(y[i], double(x[i]));
@@ -103,7 +102,7 @@ TYPED_TEST(SrcTyped, MatchesDirectEvaluationOfItsFilter)
         for (float& v : x)
             v = noise(random);
         // Long blocks take the FFT path of the integer up mode, short ones the direct path.
-        const auto y = convert(src, x, { 512, 1, 37, 300, 511, 64 });
+        const auto y = convert(src, x, {512, 1, 37, 300, 511, 64});
         ASSERT_GT(y.size(), 100u) << name(p);
         const auto reference = directEvaluation(src, x, y.size());
         // The double converter's only rounding of note is its float output.
@@ -118,7 +117,7 @@ TYPED_TEST(SrcTyped, MatchesDirectEvaluationOfItsFilter)
 // Channels go through pairs and a last odd channel: each comes out as it would alone.
 TYPED_TEST(SrcTyped, ChannelsAreConvertedIndependently)
 {
-    for (const RatePair& p : { RatePair { 96000, 48000 }, RatePair { 48000, 96000 }, RatePair { 44100, 48000 } })
+    for (const RatePair& p : {RatePair{96000, 48000}, RatePair{48000, 96000}, RatePair{44100, 48000}})
     {
         const uint32_t channels = 3, block = 256;
         LRKSRC<TypeParam> multi;
@@ -141,7 +140,7 @@ TYPED_TEST(SrcTyped, ChannelsAreConvertedIndependently)
         {
             LRKSRC<TypeParam> single;
             ASSERT_EQ(single.setup(p.from, block, p.to, 1, 0, 0), 0);
-            EXPECT_EQ(convert(single, x[c], { block }), y[c]) << name(p) << " channel " << c;
+            EXPECT_EQ(convert(single, x[c], {block}), y[c]) << name(p) << " channel " << c;
         }
     }
 }
@@ -173,9 +172,9 @@ TYPED_TEST(SrcTyped, IntegerModesProduceWholeBlocksFromTheFirstCall)
     ASSERT_EQ(down.setup(96000.0, 512, 48000.0, 1, 0, 0), 0);
     std::vector<uint32_t> upCounts, downCounts;
     const std::vector<float> x(4096, 0.25f);
-    convert(up, x, { 512, 100, 7 }, &upCounts);
-    convert(down, x, { 512, 100, 8 }, &downCounts);
-    const uint32_t pattern[] = { 512, 100, 7 }, evenPattern[] = { 512, 100, 8 };
+    convert(up, x, {512, 100, 7}, &upCounts);
+    convert(down, x, {512, 100, 8}, &downCounts);
+    const uint32_t pattern[] = {512, 100, 7}, evenPattern[] = {512, 100, 8};
     for (size_t i = 0; i + 1 < upCounts.size(); ++i)
         EXPECT_EQ(upCounts[i], 2 * pattern[i % 3]);
     for (size_t i = 0; i + 1 < downCounts.size(); ++i)
@@ -186,7 +185,7 @@ TYPED_TEST(SrcTyped, IntegerModesProduceWholeBlocksFromTheFirstCall)
 // block never throws and the output count stays right.
 TYPED_TEST(SrcTyped, DecimatorTakesFullSizeBlocksThatAreNotAMultipleOfTheRatio)
 {
-    for (const auto& [from, to, block] : { std::tuple { 96000.0, 48000.0, 511u }, std::tuple { 48000.0, 16000.0, 512u } })
+    for (const auto& [from, to, block] : {std::tuple{96000.0, 48000.0, 511u}, std::tuple{48000.0, 16000.0, 512u}})
     {
         LRKSRC<TypeParam> src;
         ASSERT_EQ(src.setup(from, block, to, 2, 0, 0), 0);
@@ -194,7 +193,7 @@ TYPED_TEST(SrcTyped, DecimatorTakesFullSizeBlocksThatAreNotAMultipleOfTheRatio)
         std::vector<float> x(size_t(block) * 200, 0.5f);
         std::vector<uint32_t> counts;
         std::vector<double> y;
-        ASSERT_NO_THROW(y = convert(src, x, { block }, &counts));
+        ASSERT_NO_THROW(y = convert(src, x, {block}, &counts));
         const uint64_t total = std::accumulate(counts.begin(), counts.end(), uint64_t(0));
         EXPECT_EQ(total, x.size() / m);
         EXPECT_NEAR(y.back(), 0.5, 1e-4); // unit gain at 0 Hz
@@ -211,7 +210,7 @@ TYPED_TEST(SrcTyped, OutputCountPatternOf44100To48000)
     // Over 3 s of output, so the position counters are reduced a few times on the way.
     const size_t blocks = 300;
     std::vector<uint32_t> counts;
-    convert(src, std::vector<float>(512 * blocks, 0.0f), { 512 }, &counts);
+    convert(src, std::vector<float>(512 * blocks, 0.0f), {512}, &counts);
     uint64_t total = 0;
     for (size_t k = 0; k < counts.size(); ++k)
     {
@@ -238,7 +237,7 @@ TYPED_TEST(SrcTyped, MeasuredImpulseDelayIsTheReportedLatency)
         const size_t position = 1000;
         std::vector<float> x(20000 + size_t(src.getTaps()), 0.0f);
         x[position] = 1.0f;
-        const auto y = convert(src, x, { 256, 13 });
+        const auto y = convert(src, x, {256, 13});
         double moment = 0.0, sum = 0.0;
         for (size_t j = 0; j < y.size(); ++j)
         {
@@ -260,10 +259,10 @@ TYPED_TEST(SrcTyped, PassbandIsFlatAndStopbandAttenuated)
         std::vector<double> stopHz; // input frequencies whose output must vanish
     };
     const Case cases[] = {
-        { { 44100, 48000 }, { 100, 1000, 5000, 12000, 18000 }, {} },
-        { { 48000, 96000 }, { 100, 1000, 7000, 15000, 19000 }, {} },
-        { { 96000, 48000 }, { 100, 1000, 7000, 15000, 19000 }, { 26500, 30000, 40000, 47000 } },
-        { { 48000, 44100 }, { 100, 3000, 17000 }, { 23900 } },
+        {{44100, 48000}, {100, 1000, 5000, 12000, 18000}, {}},
+        {{48000, 96000}, {100, 1000, 7000, 15000, 19000}, {}},
+        {{96000, 48000}, {100, 1000, 7000, 15000, 19000}, {26500, 30000, 40000, 47000}},
+        {{48000, 44100}, {100, 3000, 17000}, {23900}},
     };
     const bool isFloat = std::is_same_v<TypeParam, float>;
     // Enough input for 2000 frames of settling and 12000 measured output frames.
@@ -274,19 +273,20 @@ TYPED_TEST(SrcTyped, PassbandIsFlatAndStopbandAttenuated)
         {
             LRKSRC<TypeParam> src;
             ASSERT_EQ(src.setup(c.rates.from, 512, c.rates.to, 1, 0, 0), 0);
-            const auto y = convert(src, sine(f, c.rates.from, frames(c.rates), 0.5), { 512 });
+            const auto y = convert(src, sine(f, c.rates.from, frames(c.rates), 0.5), {512});
             const size_t first = 2000;
             ASSERT_GE(y.size(), first + 12000);
             const SineFit fit = fitSine(y, first, 12000, f / c.rates.to);
             EXPECT_NEAR(decibels(fit.amplitude / 0.5), 0.0, 0.001) << name(c.rates) << " " << f;
             // Images and aliases of a passband tone sit in the stop band.
-            EXPECT_LT(decibels(fit.residualRms * std::sqrt(2.0) / 0.5), isFloat ? -110.0 : -120.0) << name(c.rates) << " " << f;
+            EXPECT_LT(decibels(fit.residualRms * std::sqrt(2.0) / 0.5), isFloat ? -110.0 : -120.0)
+                << name(c.rates) << " " << f;
         }
         for (double f : c.stopHz)
         {
             LRKSRC<TypeParam> src;
             ASSERT_EQ(src.setup(c.rates.from, 512, c.rates.to, 1, 0, 0), 0);
-            const auto y = convert(src, sine(f, c.rates.from, frames(c.rates), 0.5), { 512 });
+            const auto y = convert(src, sine(f, c.rates.from, frames(c.rates), 0.5), {512});
             double energy = 0.0;
             const size_t first = 2000;
             ASSERT_GE(y.size(), first + 12000);
@@ -305,9 +305,9 @@ TYPED_TEST(SrcTyped, ResetReturnsToTheStateAfterSetup)
     ASSERT_EQ(a.setup(44100.0, 256, 48000.0, 1, 0, 0), 0);
     ASSERT_EQ(b.setup(44100.0, 256, 48000.0, 1, 0, 0), 0);
     const auto x = sine(440.0, 44100.0, 3000, 0.5);
-    convert(a, sine(3000.0, 44100.0, 1777, 0.9), { 256, 33 });
+    convert(a, sine(3000.0, 44100.0, 1777, 0.9), {256, 33});
     EXPECT_EQ(a.reset(0.0), 0);
-    EXPECT_EQ(convert(a, x, { 256 }), convert(b, x, { 256 }));
+    EXPECT_EQ(convert(a, x, {256}), convert(b, x, {256}));
     LRKSRC<TypeParam> idle;
     EXPECT_EQ(idle.reset(0.0), 1);
 }
@@ -322,7 +322,7 @@ TYPED_TEST(SrcTyped, ProcessingAllocatesNothing)
     uint32_t produced = 0;
     lrk::test::AllocationCounter counter;
     for (int i = 0; i < 10; ++i)
-        for (LRKSRC<TypeParam>* src : { &rational, &up, &down })
+        for (LRKSRC<TypeParam>* src : {&rational, &up, &down})
             src->processSrc(in, i % 2 == 0 ? 512 : 31, out, produced);
     EXPECT_EQ(counter.allocations(), 0u);
 }
@@ -337,7 +337,7 @@ TYPED_TEST(SrcTyped, MinimumPhaseHasNoLatencyAndMoreAttenuation)
     // The response peaks early and keeps unit gain at 0 Hz.
     std::vector<float> x(4000, 0.0f);
     x[0] = 1.0f;
-    const auto y = convert(minimum, x, { 256 });
+    const auto y = convert(minimum, x, {256});
     const size_t peak = size_t(std::max_element(y.begin(), y.end()) - y.begin());
     const double prefillDelay = double(minimum.getPrefill()) * 2.0 - double(minimum.getTaps() - 1);
     EXPECT_LT(double(peak) - prefillDelay, 10.0);
@@ -401,7 +401,7 @@ TEST(Src, SetupRefusesBadRatesAndRepeats)
     LRKSRC<double> fresh;
     fresh.setup(8000.0, 256, 16000.0, 1, 0, 0);
     const auto x = srctest::sine(700.0, 8000.0, 600, 0.5);
-    EXPECT_EQ(srctest::convert(src, x, { 256 }), srctest::convert(fresh, x, { 256 }));
+    EXPECT_EQ(srctest::convert(src, x, {256}), srctest::convert(fresh, x, {256}));
 }
 
 TEST(Src, ProcessRefusesBeforeSetupAndOversizedBlocks)
@@ -449,7 +449,7 @@ TEST(Src, ProcessRefusesBeforeSetupAndOversizedBlocks)
     fresh.setup(48000.0, 256, 96000.0, 1, 0, 0);
     std::vector<float> x(256, 0.0f);
     x[0] = 1.0f;
-    EXPECT_EQ(srctest::convert(src, x, { 256 }), srctest::convert(fresh, x, { 256 }));
+    EXPECT_EQ(srctest::convert(src, x, {256}), srctest::convert(fresh, x, {256}));
 }
 
 // A close pair with a large reduced ratio still works, with a bounded filter.
@@ -460,7 +460,7 @@ TEST(Src, CloseRatePairConvertsWithinTheFilterBound)
     EXPECT_EQ(src.getL(), 11014u);
     EXPECT_EQ(src.getM(), 11025u);
     EXPECT_LE(src.getTaps(), LRKSRC<double>::maximumTaps);
-    const auto y = srctest::convert(src, srctest::sine(1000.0, 44100.0, 30000, 0.5), { 512 });
+    const auto y = srctest::convert(src, srctest::sine(1000.0, 44100.0, 30000, 0.5), {512});
     EXPECT_NEAR(double(y.size()), 30000.0 * 44056.0 / 44100.0, src.getLatency() + 2.0);
     const SineFit fit = fitSine(y, y.size() - 8000, 6000, 1000.0 / 44056.0);
     EXPECT_NEAR(fit.amplitude, 0.5, 1e-4);

@@ -29,9 +29,9 @@ TEST(WorkThread, WaitOnFreshObjectReturnsAtOnce)
 TEST(WorkThread, EveryJobRunsExactlyOnceInOrder)
 {
     LRKSingleFunctionWorkThread worker;
-    std::atomic<int> runs { 0 };
-    std::atomic<int> lastSeen { -1 };
-    std::atomic<bool> outOfOrder { false };
+    std::atomic<int> runs{0};
+    std::atomic<int> lastSeen{-1};
+    std::atomic<bool> outOfOrder{false};
     constexpr int jobs = 500;
     for (int i = 0; i < jobs; ++i)
     {
@@ -51,9 +51,9 @@ TEST(WorkThread, EveryJobRunsExactlyOnceInOrder)
 TEST(WorkThread, SecondHandOverWaitsForTheFirstJob)
 {
     LRKSingleFunctionWorkThread worker;
-    std::atomic<bool> release { false };
-    std::atomic<bool> firstDone { false };
-    std::atomic<bool> secondSawFirstDone { false };
+    std::atomic<bool> release{false};
+    std::atomic<bool> firstDone{false};
+    std::atomic<bool> secondSawFirstDone{false};
     worker.runFunction([&] {
         while (!release.load())
             std::this_thread::yield();
@@ -68,8 +68,8 @@ TEST(WorkThread, SecondHandOverWaitsForTheFirstJob)
 
 TEST(WorkThread, DestructionWaitsForARunningJob)
 {
-    std::atomic<bool> started { false };
-    std::atomic<bool> finished { false };
+    std::atomic<bool> started{false};
+    std::atomic<bool> finished{false};
     {
         LRKSingleFunctionWorkThread worker;
         worker.runFunction([&] {
@@ -93,13 +93,13 @@ TEST(WorkThread, DestroyingAnIdleObjectEndsPromptly)
 
 TEST(WorkThread, JobCapturesAreDestroyedOnTheWorker)
 {
-    std::atomic<std::thread::id> diedOn {};
+    std::atomic<std::thread::id> diedOn{};
     LRKSingleFunctionWorkThread worker;
     // Built in place and held only by the job: a copied-from temporary or a second reference here
     // would stamp this thread whenever the worker finished first.
     worker.runFunction([stamp = std::make_shared<ThreadStamp>(&diedOn)] {});
     worker.waitUntilIdle();
-    EXPECT_NE(diedOn.load(), std::thread::id {});
+    EXPECT_NE(diedOn.load(), std::thread::id{});
     EXPECT_NE(diedOn.load(), std::this_thread::get_id());
 }
 
@@ -108,7 +108,7 @@ TEST(WorkThread, HandOverOfAThisCapturingJobAllocatesNothing)
     struct Owner
     {
         LRKSingleFunctionWorkThread worker;
-        std::atomic<int> runs { 0 };
+        std::atomic<int> runs{0};
         void work() { ++runs; }
     } owner;
 
@@ -128,7 +128,7 @@ TEST(WorkThread, ManyCallersWaitingTogetherAreAllReleased)
 {
     // Two waiters on one condition used to be able to swallow each other's wake-up.
     LRKSingleFunctionWorkThread worker;
-    std::atomic<int> runs { 0 };
+    std::atomic<int> runs{0};
     std::mutex handOver; // hand-overs are serialised by the owner
     std::vector<std::thread> callers;
     for (int t = 0; t < 4; ++t)

@@ -11,8 +11,8 @@
 #include "product/tables/LRK0047Params.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -24,62 +24,66 @@ std::vector<std::unique_ptr<QRBAudioParameter>>& parameters()
         std::vector<std::unique_ptr<QRBAudioParameter>> made;
         for (int i = 0; i < QRBPreset::parameterCount; ++i)
         {
-            const auto& spec = LRK0047Params::parameterSpec (static_cast<unsigned> (i));
-            made.push_back (std::make_unique<QRBAudioParameter> (juce::String (i), 1, juce::String (i), spec.defaultValue, spec.defaultValue));
+            const auto& spec = LRK0047Params::parameterSpec(static_cast<unsigned>(i));
+            made.push_back(std::make_unique<QRBAudioParameter>(juce::String(i), 1, juce::String(i), spec.defaultValue,
+                                                               spec.defaultValue));
         }
         return made;
     }();
     return list;
 }
 
-void checkList (const QRBPresetFiles::ReadResult& list)
+void checkList(const QRBPresetFiles::ReadResult& list)
 {
     int expectedFirst = 0;
     for (const auto& section : list.sections)
     {
-        LRK_FUZZ_CHECK (section.firstIndex == expectedFirst);
-        LRK_FUZZ_CHECK (section.count > 0 && section.endIndex == section.firstIndex + section.count);
+        LRK_FUZZ_CHECK(section.firstIndex == expectedFirst);
+        LRK_FUZZ_CHECK(section.count > 0 && section.endIndex == section.firstIndex + section.count);
         expectedFirst = section.endIndex;
     }
-    LRK_FUZZ_CHECK (static_cast<std::size_t> (expectedFirst) == list.presets.size());
+    LRK_FUZZ_CHECK(static_cast<std::size_t>(expectedFirst) == list.presets.size());
 
     for (std::size_t p = 0; p < list.presets.size(); ++p)
     {
         const auto& preset = list.presets[p];
-        LRK_FUZZ_CHECK (preset.sectionIndex >= 0 && static_cast<std::size_t> (preset.sectionIndex) < list.sections.size());
-        const auto& section = list.sections[static_cast<std::size_t> (preset.sectionIndex)];
-        LRK_FUZZ_CHECK (static_cast<int> (p) >= section.firstIndex && static_cast<int> (p) < section.endIndex);
+        LRK_FUZZ_CHECK(preset.sectionIndex >= 0 &&
+                       static_cast<std::size_t>(preset.sectionIndex) < list.sections.size());
+        const auto& section = list.sections[static_cast<std::size_t>(preset.sectionIndex)];
+        LRK_FUZZ_CHECK(static_cast<int>(p) >= section.firstIndex && static_cast<int>(p) < section.endIndex);
     }
 }
 
-void applyAndCheck (const QRBPreset& preset)
+void applyAndCheck(const QRBPreset& preset)
 {
     auto& list = parameters();
     for (std::size_t i = 0; i < list.size(); ++i)
     {
         auto& parameter = *list[i];
         if (preset.values[i].present)
-            parameter.setValue (preset.values[i].value);
+            parameter.setValue(preset.values[i].value);
         const float normalised = parameter.getValue();
         const float plain = parameter.getPlainValue();
         const auto& spec = parameter.getSpec();
-        const bool inRange = std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f && std::isfinite (plain)
-                             && plain >= std::min (spec.minValue, spec.maxValue) && plain <= std::max (spec.minValue, spec.maxValue);
-        if (! inRange)
-            std::fprintf (stderr, "parameter %d: normalised %.9g, plain %.9g, range %g..%g\n", static_cast<int> (parameter.getIndex()),
-                          static_cast<double> (normalised), static_cast<double> (plain), static_cast<double> (spec.minValue),
-                          static_cast<double> (spec.maxValue));
-        LRK_FUZZ_CHECK (inRange);
+        const bool inRange = std::isfinite(normalised) && normalised >= 0.0f && normalised <= 1.0f &&
+                             std::isfinite(plain) && plain >= std::min(spec.minValue, spec.maxValue) &&
+                             plain <= std::max(spec.minValue, spec.maxValue);
+        if (!inRange)
+            std::fprintf(stderr, "parameter %d: normalised %.9g, plain %.9g, range %g..%g\n",
+                         static_cast<int>(parameter.getIndex()), static_cast<double>(normalised),
+                         static_cast<double>(plain), static_cast<double>(spec.minValue),
+                         static_cast<double>(spec.maxValue));
+        LRK_FUZZ_CHECK(inRange);
     }
 }
 
-bool holdsNonFiniteNumber (const nlohmann::json& value)
+bool holdsNonFiniteNumber(const nlohmann::json& value)
 {
     if (value.is_number_float())
-        return ! std::isfinite (value.get<double>());
+        return !std::isfinite(value.get<double>());
     if (value.is_structured())
         for (const auto& member : value)
-            if (holdsNonFiniteNumber (member))
+            if (holdsNonFiniteNumber(member))
                 return true;
     return false;
 }
@@ -88,11 +92,11 @@ bool holdsNonFiniteNumber (const nlohmann::json& value)
 // yet mended: a "channels" pair member that is a number outside the int range.
 bool skipKnownFaults()
 {
-    static const bool skip = std::getenv ("LRK_FUZZ_SKIP_KNOWN_FAULTS") != nullptr;
+    static const bool skip = std::getenv("LRK_FUZZ_SKIP_KNOWN_FAULTS") != nullptr;
     return skip;
 }
 
-bool holdsChannelNumberBeyondInt (const nlohmann::json& value)
+bool holdsChannelNumberBeyondInt(const nlohmann::json& value)
 {
     if (value.is_object())
     {
@@ -102,23 +106,23 @@ bool holdsChannelNumberBeyondInt (const nlohmann::json& value)
                 for (const auto& pair : member)
                     if (pair.is_array())
                         for (const auto& number : pair)
-                            if (number.is_number()
-                                && ! (number.get<double>() >= -2147483648.0 && number.get<double>() <= 2147483647.0))
+                            if (number.is_number() &&
+                                !(number.get<double>() >= -2147483648.0 && number.get<double>() <= 2147483647.0))
                                 return true;
-            if (holdsChannelNumberBeyondInt (member))
+            if (holdsChannelNumberBeyondInt(member))
                 return true;
         }
     }
     else if (value.is_array())
     {
         for (const auto& member : value)
-            if (holdsChannelNumberBeyondInt (member))
+            if (holdsChannelNumberBeyondInt(member))
                 return true;
     }
     return false;
 }
 
-bool sameList (const QRBPresetFiles::ReadResult& a, const QRBPresetFiles::ReadResult& b)
+bool sameList(const QRBPresetFiles::ReadResult& a, const QRBPresetFiles::ReadResult& b)
 {
     if (a.presets.size() != b.presets.size() || a.sections.size() != b.sections.size() || a.favourites != b.favourites)
         return false;
@@ -134,7 +138,7 @@ bool sameList (const QRBPresetFiles::ReadResult& a, const QRBPresetFiles::ReadRe
                 return false;
             const float u = x.values[i].value;
             const float v = y.values[i].value;
-            if (x.values[i].present && ! (u == v || (std::isnan (u) && std::isnan (v))))
+            if (x.values[i].present && !(u == v || (std::isnan(u) && std::isnan(v))))
                 return false;
         }
     }
@@ -145,57 +149,57 @@ bool sameList (const QRBPresetFiles::ReadResult& a, const QRBPresetFiles::ReadRe
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     parameters();
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    const std::string text (reinterpret_cast<const char*> (data), size);
-    lrk::fuzz::runGuarded ([&] {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    lrk::fuzz::runGuarded([&] {
         if (skipKnownFaults())
         {
-            const auto parsed = nlohmann::json::parse (text, nullptr, false, false);
-            if (! parsed.is_discarded() && holdsChannelNumberBeyondInt (parsed))
+            const auto parsed = nlohmann::json::parse(text, nullptr, false, false);
+            if (!parsed.is_discarded() && holdsChannelNumberBeyondInt(parsed))
                 return;
         }
-        for (const int inputs : { 1, 2 })
+        for (const int inputs : {1, 2})
         {
             // Both files share one layout: the mono-in pass reads the text as the factory file.
             const int source = inputs == 1 ? QRBPresetFile::factorySource : QRBPresetFile::userSource;
             QRBPresetFiles::ReadResult list;
-            QRBPresetFiles::readDocumentText (text, source, inputs, 2, list);
-            checkList (list);
+            QRBPresetFiles::readDocumentText(text, source, inputs, 2, list);
+            checkList(list);
             for (const auto& preset : list.presets)
-                LRK_FUZZ_CHECK (preset.source == source);
+                LRK_FUZZ_CHECK(preset.source == source);
             for (const auto& preset : list.presets)
-                applyAndCheck (preset);
+                applyAndCheck(preset);
 
             // The writers' path: parse, migrate, write the text, read it again.
-            auto document = nlohmann::json::parse (text, nullptr, false, false);
+            auto document = nlohmann::json::parse(text, nullptr, false, false);
             if (document.is_discarded())
             {
                 // Text that is not JSON contributes nothing.
-                LRK_FUZZ_CHECK (list.presets.empty() && list.sections.empty() && list.favourites.empty());
+                LRK_FUZZ_CHECK(list.presets.empty() && list.sections.empty() && list.favourites.empty());
                 continue;
             }
-            QRBPresetFiles::migrateDocument (document);
-            const auto written = QRBPresetFiles::documentText (document);
+            QRBPresetFiles::migrateDocument(document);
+            const auto written = QRBPresetFiles::documentText(document);
             // JSON has no infinities: a number too large for a double is written as null.
-            const auto reread = nlohmann::json::parse (written, nullptr, false, false);
-            LRK_FUZZ_CHECK (! reread.is_discarded());
+            const auto reread = nlohmann::json::parse(written, nullptr, false, false);
+            LRK_FUZZ_CHECK(!reread.is_discarded());
             if (reread != document)
             {
-                LRK_FUZZ_CHECK (holdsNonFiniteNumber (document));
+                LRK_FUZZ_CHECK(holdsNonFiniteNumber(document));
                 continue;
             }
             QRBPresetFiles::ReadResult again;
-            QRBPresetFiles::readDocumentText (written, source, inputs, 2, again);
-            LRK_FUZZ_CHECK (sameList (list, again));
+            QRBPresetFiles::readDocumentText(written, source, inputs, 2, again);
+            LRK_FUZZ_CHECK(sameList(list, again));
         }
     });
     return 0;

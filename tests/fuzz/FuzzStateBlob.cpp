@@ -30,54 +30,54 @@ struct Fixture
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     std::unique_ptr<QRBAudioProcessor> processor;
     juce::MemoryBlock known;
-    juce::AudioBuffer<float> buffer { 2, blockSize };
+    juce::AudioBuffer<float> buffer{2, blockSize};
 
     Fixture()
     {
         lrk::fuzz::usePrivateFolders();
         processor = std::make_unique<QRBAudioProcessor>();
         juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (juce::AudioChannelSet::stereo());
-        layout.outputBuses.add (juce::AudioChannelSet::stereo());
-        processor->setBusesLayout (layout);
-        processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
-        processor->prepareToPlay (sampleRate, blockSize);
+        layout.inputBuses.add(juce::AudioChannelSet::stereo());
+        layout.outputBuses.add(juce::AudioChannelSet::stereo());
+        processor->setBusesLayout(layout);
+        processor->setRateAndBufferSizeDetails(sampleRate, blockSize);
+        processor->prepareToPlay(sampleRate, blockSize);
 
         for (int j = 1; j < QRBAudioProcessor::parameterCount; j += 7)
-            processor->getParameterByIndex (j).setValue (0.25f);
+            processor->getParameterByIndex(j).setValue(0.25f);
         auto& state = processor->getPluginState();
-        state.setMidiMap ({ { { midiController, 7 }, 17u }, { { midiPitchWheel, -1 }, 13u } });
-        std::array<bool, QRBPluginState::parameterCount> locks {};
+        state.setMidiMap({{{midiController, 7}, 17u}, {{midiPitchWheel, -1}, 13u}});
+        std::array<bool, QRBPluginState::parameterCount> locks{};
         locks[5] = true;
-        state.setParameterLockStates (locks);
-        state.setAdvancedPaneIsOpen (true);
-        processor->getStateInformation (known);
+        state.setParameterLockStates(locks);
+        state.setAdvancedPaneIsOpen(true);
+        processor->getStateInformation(known);
         // The known state reads back to itself.
         restore();
-        LRK_FUZZ_CHECK (save() == known);
+        LRK_FUZZ_CHECK(save() == known);
     }
 
     juce::MemoryBlock save()
     {
         juce::MemoryBlock blob;
-        processor->getStateInformation (blob);
+        processor->getStateInformation(blob);
         return blob;
     }
 
-    void load (const void* data, std::size_t size) { processor->setStateInformation (data, static_cast<int> (size)); }
-    void restore() { load (known.getData(), known.getSize()); }
+    void load(const void* data, std::size_t size) { processor->setStateInformation(data, static_cast<int>(size)); }
+    void restore() { load(known.getData(), known.getSize()); }
 
     void processOneBlock()
     {
         buffer.clear();
         for (int i = 0; i < blockSize; ++i)
-            buffer.setSample (0, i, std::sin (static_cast<float> (i) * 0.2f));
+            buffer.setSample(0, i, std::sin(static_cast<float>(i) * 0.2f));
         juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 3);
-        processor->processBlock (buffer, midi);
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, 100), 3);
+        processor->processBlock(buffer, midi);
         for (int c = 0; c < buffer.getNumChannels(); ++c)
             for (int i = 0; i < blockSize; ++i)
-                LRK_FUZZ_CHECK (std::isfinite (buffer.getSample (c, i)));
+                LRK_FUZZ_CHECK(std::isfinite(buffer.getSample(c, i)));
         // What the audio thread queued for the message thread is handled, so nothing piles up.
         auto& queue = processor->getAsyncUpdateQueue();
         for (int round = 0; round < 4 && queue.isUpdatePending(); ++round)
@@ -94,33 +94,35 @@ Fixture& fixture()
     return f;
 }
 
-juce::MemoryBlock blobAround (const std::uint8_t* text, std::size_t size)
+juce::MemoryBlock blobAround(const std::uint8_t* text, std::size_t size)
 {
     juce::MemoryBlock blob;
-    juce::MemoryOutputStream out (blob, false);
-    out.writeInt (static_cast<int> (QRBStateBlob::magic));
-    out.writeInt (static_cast<int> (size));
-    out.write (text, size);
-    out.writeByte (0);
+    juce::MemoryOutputStream out(blob, false);
+    out.writeInt(static_cast<int>(QRBStateBlob::magic));
+    out.writeInt(static_cast<int>(size));
+    out.write(text, size);
+    out.writeByte(0);
     out.flush();
     return blob;
 }
 
-void checkParameters (QRBAudioProcessor& processor)
+void checkParameters(QRBAudioProcessor& processor)
 {
     for (int j = 0; j < QRBAudioProcessor::parameterCount; ++j)
     {
-        const auto& parameter = processor.getParameterByIndex (j);
+        const auto& parameter = processor.getParameterByIndex(j);
         const float normalised = parameter.getValue();
         const float plain = parameter.getPlainValue();
         const auto& spec = parameter.getSpec();
-        const bool inRange = std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f && std::isfinite (plain)
-                             && plain >= std::min (spec.minValue, spec.maxValue) && plain <= std::max (spec.minValue, spec.maxValue);
-        if (! inRange)
-            std::fprintf (stderr, "parameter %d: normalised %.9g, plain %.9g, range %g..%g\n", static_cast<int> (parameter.getIndex()),
-                          static_cast<double> (normalised), static_cast<double> (plain), static_cast<double> (spec.minValue),
-                          static_cast<double> (spec.maxValue));
-        LRK_FUZZ_CHECK (inRange);
+        const bool inRange = std::isfinite(normalised) && normalised >= 0.0f && normalised <= 1.0f &&
+                             std::isfinite(plain) && plain >= std::min(spec.minValue, spec.maxValue) &&
+                             plain <= std::max(spec.minValue, spec.maxValue);
+        if (!inRange)
+            std::fprintf(stderr, "parameter %d: normalised %.9g, plain %.9g, range %g..%g\n",
+                         static_cast<int>(parameter.getIndex()), static_cast<double>(normalised),
+                         static_cast<double>(plain), static_cast<double>(spec.minValue),
+                         static_cast<double>(spec.maxValue));
+        LRK_FUZZ_CHECK(inRange);
     }
 }
 
@@ -129,20 +131,21 @@ void checkParameters (QRBAudioProcessor& processor)
 // exponent of nine or more digits), so a run can go on past them.
 bool skipKnownFaults()
 {
-    static const bool skip = std::getenv ("LRK_FUZZ_SKIP_KNOWN_FAULTS") != nullptr;
+    static const bool skip = std::getenv("LRK_FUZZ_SKIP_KNOWN_FAULTS") != nullptr;
     return skip;
 }
 
-bool reachesKnownFault (const juce::MemoryBlock& blob)
+bool reachesKnownFault(const juce::MemoryBlock& blob)
 {
-    if (blob.getSize() <= 8 || juce::ByteOrder::littleEndianInt (blob.getData()) != QRBStateBlob::magic)
+    if (blob.getSize() <= 8 || juce::ByteOrder::littleEndianInt(blob.getData()) != QRBStateBlob::magic)
         return false;
-    const auto length = static_cast<juce::int32> (juce::ByteOrder::littleEndianInt (static_cast<const char*> (blob.getData()) + 4));
+    const auto length =
+        static_cast<juce::int32>(juce::ByteOrder::littleEndianInt(static_cast<const char*>(blob.getData()) + 4));
     if (length <= 0)
         return false;
-    const auto bytes = std::min (static_cast<std::size_t> (length), blob.getSize() - 8);
-    const auto* text = static_cast<const char*> (blob.getData()) + 8;
-    if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (bytes)))
+    const auto bytes = std::min(static_cast<std::size_t>(length), blob.getSize() - 8);
+    const auto* text = static_cast<const char*>(blob.getData()) + 8;
+    if (!juce::CharPointer_UTF8::isValidString(text, static_cast<int>(bytes)))
         return true;
     for (std::size_t i = 0; i < bytes; ++i)
     {
@@ -160,50 +163,50 @@ bool reachesKnownFault (const juce::MemoryBlock& blob)
     return false;
 }
 
-bool isRefused (const void* data, std::size_t size)
+bool isRefused(const void* data, std::size_t size)
 {
-    const auto root = QRBStateBlob::read (data, static_cast<int> (size));
-    return root == nullptr || ! root->getTagName().equalsIgnoreCase ("MYPLUGINSETTINGS");
+    const auto root = QRBStateBlob::read(data, static_cast<int>(size));
+    return root == nullptr || !root->getTagName().equalsIgnoreCase("MYPLUGINSETTINGS");
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fixture();
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0 || size > (1u << 20))
         return 0;
     auto& f = fixture();
-    lrk::fuzz::runGuarded ([&] {
+    lrk::fuzz::runGuarded([&] {
         f.restore();
-        const auto blob = data[0] == 0 ? juce::MemoryBlock (data + 1, size - 1) : blobAround (data + 1, size - 1);
+        const auto blob = data[0] == 0 ? juce::MemoryBlock(data + 1, size - 1) : blobAround(data + 1, size - 1);
 
-        if (skipKnownFaults() && reachesKnownFault (blob))
+        if (skipKnownFaults() && reachesKnownFault(blob))
             return;
 
-        const bool refused = isRefused (blob.getData(), blob.getSize());
-        f.load (blob.getData(), blob.getSize());
-        checkParameters (*f.processor);
+        const bool refused = isRefused(blob.getData(), blob.getSize());
+        f.load(blob.getData(), blob.getSize());
+        checkParameters(*f.processor);
 
         const auto after = f.save();
         if (refused)
-            LRK_FUZZ_CHECK (after == f.known);
+            LRK_FUZZ_CHECK(after == f.known);
 
         // Whatever was taken over is written so that it reads back the same.
-        f.load (after.getData(), after.getSize());
-        LRK_FUZZ_CHECK (f.save() == after);
+        f.load(after.getData(), after.getSize());
+        LRK_FUZZ_CHECK(f.save() == after);
 
         auto& state = f.processor->getPluginState();
         for (const auto& [key, index] : state.getMidiMap())
-            LRK_FUZZ_CHECK (index < static_cast<unsigned> (QRBAudioProcessor::parameterCount));
-        (void) state.getParameterLockStates();
+            LRK_FUZZ_CHECK(index < static_cast<unsigned>(QRBAudioProcessor::parameterCount));
+        (void)state.getParameterLockStates();
 
         f.processOneBlock();
-        checkParameters (*f.processor);
+        checkParameters(*f.processor);
     });
     return 0;
 }

@@ -13,29 +13,29 @@
 // reports as a crash and keeps the input.
 namespace lrk::fuzz
 {
-[[noreturn]] void fail (const char* what, const char* file, int line);
+[[noreturn]] void fail(const char* what, const char* file, int line);
 
 // Points the special folders (preferences, preset files, installed files) at empty private
 // folders of this run, removed at exit, so that a processor built here never reads or writes
 // the real home folder. Call once, before the first processor is made.
 inline void usePrivateFolders()
 {
-    static const auto root = std::filesystem::temp_directory_path() / ("lrk_fuzz_" + std::to_string (::getpid()));
-    for (const char* name : { "XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_PROGRAM_FILES_DIR", "LRK_COMMON_APPDATA_DIR" })
+    static const auto root = std::filesystem::temp_directory_path() / ("lrk_fuzz_" + std::to_string(::getpid()));
+    for (const char* name : {"XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_PROGRAM_FILES_DIR", "LRK_COMMON_APPDATA_DIR"})
     {
         std::error_code ignored;
-        std::filesystem::create_directories (root / name, ignored);
-        ::setenv (name, (root / name).c_str(), 1);
+        std::filesystem::create_directories(root / name, ignored);
+        ::setenv(name, (root / name).c_str(), 1);
     }
-    std::atexit ([] {
+    std::atexit([] {
         std::error_code ignored;
-        std::filesystem::remove_all (root, ignored);
+        std::filesystem::remove_all(root, ignored);
     });
 }
 
 // Runs body; an exception escaping it is a finding.
 template <typename Body>
-void runGuarded (Body&& body)
+void runGuarded(Body&& body)
 {
     try
     {
@@ -43,18 +43,18 @@ void runGuarded (Body&& body)
     }
     catch (const std::exception& e)
     {
-        fail ((std::string ("exception escaped: ") + e.what()).c_str(), __FILE__, __LINE__);
+        fail((std::string("exception escaped: ") + e.what()).c_str(), __FILE__, __LINE__);
     }
     catch (...)
     {
-        fail ("unknown exception escaped", __FILE__, __LINE__);
+        fail("unknown exception escaped", __FILE__, __LINE__);
     }
 }
 } // namespace lrk::fuzz
 
-#define LRK_FUZZ_CHECK(condition) \
-    do \
-    { \
-        if (! (condition)) \
-            ::lrk::fuzz::fail (#condition, __FILE__, __LINE__); \
+#define LRK_FUZZ_CHECK(condition)                                                                                      \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(condition))                                                                                              \
+            ::lrk::fuzz::fail(#condition, __FILE__, __LINE__);                                                         \
     } while (false)

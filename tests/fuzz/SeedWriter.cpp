@@ -22,119 +22,127 @@
 
 namespace
 {
-void writeSeed (const juce::File& folder, const juce::String& name, const void* data, std::size_t size)
+void writeSeed(const juce::File& folder, const juce::String& name, const void* data, std::size_t size)
 {
     folder.createDirectory();
-    folder.getChildFile (name).replaceWithData (data, size);
+    folder.getChildFile(name).replaceWithData(data, size);
 }
 
 // Mode byte, then the payload.
-void writeSeed (const juce::File& folder, const juce::String& name, std::uint8_t mode, const std::string& payload)
+void writeSeed(const juce::File& folder, const juce::String& name, std::uint8_t mode, const std::string& payload)
 {
-    std::string bytes (1, static_cast<char> (mode));
+    std::string bytes(1, static_cast<char>(mode));
     bytes += payload;
-    writeSeed (folder, name, bytes.data(), bytes.size());
+    writeSeed(folder, name, bytes.data(), bytes.size());
 }
 
-std::string gzipped (const std::string& text)
+std::string gzipped(const std::string& text)
 {
     juce::MemoryOutputStream out;
     {
-        juce::GZIPCompressorOutputStream gzip (out, 9, 31);
-        gzip.write (text.data(), text.size());
+        juce::GZIPCompressorOutputStream gzip(out, 9, 31);
+        gzip.write(text.data(), text.size());
         gzip.flush();
     }
-    return std::string (static_cast<const char*> (out.getData()), out.getDataSize());
+    return std::string(static_cast<const char*>(out.getData()), out.getDataSize());
 }
 
-void writeLocalisationSeeds (const juce::File& root)
+void writeLocalisationSeeds(const juce::File& root)
 {
-    const auto folder = root.getChildFile ("fuzz_localisation");
-    const std::string table = R"({"param-labels":{"2":{"ko":[{"sk_pts":[0,0,4,4],"sk_verbs":[0,1],"bounds":[0,0,4,4],)"
-                              R"("default":{"fill":"#202020"},"dark":{"fill":"#e0e0e0"}}]}},"clump-labels":{"ja":[]},)"
-                              R"("param-string-translations":{"3":{"1":{"fr":[]}}},"hud-controls":{"0":{"1":{"es":[]}}}})";
-    writeSeed (folder, "table-gzip", 0, gzipped (table));
-    writeSeed (folder, "table-text", 1, table);
-    writeSeed (folder, "array-text", 1, "[1,2,{\"a\":null}]");
-    const std::string utf16 = "\xff\xfe{\0\"\0a\0\"\0:\0""1\0}\0";
-    writeSeed (folder, "bom-utf16", 1, std::string (utf16.data(), 16));
+    const auto folder = root.getChildFile("fuzz_localisation");
+    const std::string table =
+        R"({"param-labels":{"2":{"ko":[{"sk_pts":[0,0,4,4],"sk_verbs":[0,1],"bounds":[0,0,4,4],)"
+        R"("default":{"fill":"#202020"},"dark":{"fill":"#e0e0e0"}}]}},"clump-labels":{"ja":[]},)"
+        R"("param-string-translations":{"3":{"1":{"fr":[]}}},"hud-controls":{"0":{"1":{"es":[]}}}})";
+    writeSeed(folder, "table-gzip", 0, gzipped(table));
+    writeSeed(folder, "table-text", 1, table);
+    writeSeed(folder, "array-text", 1, "[1,2,{\"a\":null}]");
+    const std::string utf16 = "\xff\xfe{\0\"\0a\0\"\0:\0"
+                              "1\0}\0";
+    writeSeed(folder, "bom-utf16", 1, std::string(utf16.data(), 16));
 }
 
-void writePluginStateSeeds (const juce::File& root)
+void writePluginStateSeeds(const juce::File& root)
 {
-    const auto folder = root.getChildFile ("fuzz_plugin_state");
-    const QRBMidiMap map { { { midiPitchWheel, -1 }, 13u }, { { midiController, 7 }, 17u }, { { midiNote, 60 }, 21u } };
-    const auto mapText = midiMapToJson (map);
-    writeSeed (folder, "midimap", mapText.data(), mapText.size());
-    writeSeed (folder, "midimap-empty", "[]", 2);
+    const auto folder = root.getChildFile("fuzz_plugin_state");
+    const QRBMidiMap map{{{midiPitchWheel, -1}, 13u}, {{midiController, 7}, 17u}, {{midiNote, 60}, 21u}};
+    const auto mapText = midiMapToJson(map);
+    writeSeed(folder, "midimap", mapText.data(), mapText.size());
+    writeSeed(folder, "midimap-empty", "[]", 2);
     QRBPluginState state;
-    std::array<bool, QRBPluginState::parameterCount> locks {};
+    std::array<bool, QRBPluginState::parameterCount> locks{};
     locks[0] = locks[10] = locks[68] = true;
-    state.setParameterLockStates (locks);
-    const auto lockText = state.getElement().getStringAttribute ("ParameterLockStates").toStdString();
-    writeSeed (folder, "locks", lockText.data(), lockText.size());
+    state.setParameterLockStates(locks);
+    const auto lockText = state.getElement().getStringAttribute("ParameterLockStates").toStdString();
+    writeSeed(folder, "locks", lockText.data(), lockText.size());
 }
 
 #if LRK_HAS_STATE_BLOB
-void writeStateBlobSeeds (const juce::File& root)
+void writeStateBlobSeeds(const juce::File& root)
 {
-    const auto folder = root.getChildFile ("fuzz_state_blob");
+    const auto folder = root.getChildFile("fuzz_state_blob");
     QRBAudioProcessor processor;
-    const auto save = [&] (const juce::String& name) {
+    const auto save = [&](const juce::String& name) {
         juce::MemoryBlock blob;
-        processor.getStateInformation (blob);
-        std::string raw (static_cast<const char*> (blob.getData()), blob.getSize());
-        writeSeed (folder, name + "-blob", 0, raw);
+        processor.getStateInformation(blob);
+        std::string raw(static_cast<const char*>(blob.getData()), blob.getSize());
+        writeSeed(folder, name + "-blob", 0, raw);
         // The text form: what lies between the header and the zero byte.
-        writeSeed (folder, name + "-text", 1, raw.substr (8, raw.size() - 9));
+        writeSeed(folder, name + "-text", 1, raw.substr(8, raw.size() - 9));
     };
-    save ("default");
+    save("default");
     for (int j = 0; j < QRBAudioProcessor::parameterCount; ++j)
-        processor.getParameterByIndex (j).setValue (static_cast<float> ((j * 37) % 101) / 100.0f);
+        processor.getParameterByIndex(j).setValue(static_cast<float>((j * 37) % 101) / 100.0f);
     auto& state = processor.getPluginState();
-    state.setMidiMap ({ { { midiPitchWheel, -1 }, 13u }, { { midiController, 7 }, 17u }, { { midiNote, 60 }, 21u } });
-    std::array<bool, QRBPluginState::parameterCount> locks {};
+    state.setMidiMap({{{midiPitchWheel, -1}, 13u}, {{midiController, 7}, 17u}, {{midiNote, 60}, 21u}});
+    std::array<bool, QRBPluginState::parameterCount> locks{};
     locks[3] = locks[40] = true;
-    state.setParameterLockStates (locks);
-    state.setAdvancedPaneIsOpen (true);
-    state.setLastPresetRecorded ("0f8fad5b-d9cb-469f-a165-70867728950e");
-    save ("moved");
+    state.setParameterLockStates(locks);
+    state.setAdvancedPaneIsOpen(true);
+    state.setLastPresetRecorded("0f8fad5b-d9cb-469f-a165-70867728950e");
+    save("moved");
 }
 #endif
 
 #if LRK_HAS_PRESETS
-void writePresetSeeds (const juce::File& root)
+void writePresetSeeds(const juce::File& root)
 {
-    const auto folder = root.getChildFile ("fuzz_preset_file");
+    const auto folder = root.getChildFile("fuzz_preset_file");
     // A user file as the store writes it: the template section with one preset of all 69 values.
     nlohmann::json values = nlohmann::json::object();
     for (unsigned i = 0; i < 69; ++i)
-        values[std::to_string (i)] = static_cast<double> (LRK0047Params::parameterSpec (i).defaultValue);
+        values[std::to_string(i)] = static_cast<double>(LRK0047Params::parameterSpec(i).defaultValue);
     auto section = QRBPresetFiles::userSectionTemplate();
-    section["presets"].push_back ({ { "name", "Wide" }, { "note", "" }, { "url", "" },
-                                    { "uuid", "0f8fad5b-d9cb-469f-a165-70867728950e" }, { "values", values } });
+    section["presets"].push_back({{"name", "Wide"},
+                                  {"note", ""},
+                                  {"url", ""},
+                                  {"uuid", "0f8fad5b-d9cb-469f-a165-70867728950e"},
+                                  {"values", values}});
     nlohmann::json user;
-    user["RV3X"]["sections"].push_back (section);
+    user["RV3X"]["sections"].push_back(section);
     user["RV3X"]["favorite"] = "0f8fad5b-d9cb-469f-a165-70867728950e";
-    const auto userText = QRBPresetFiles::documentText (user);
-    writeSeed (folder, "user", userText.data(), userText.size());
+    const auto userText = QRBPresetFiles::documentText(user);
+    writeSeed(folder, "user", userText.data(), userText.size());
 
     // A factory file under the old root key, with channel layouts, a null note and sparse values.
     nlohmann::json factory;
-    factory["0047"]["sections"] = nlohmann::json::array (
-        { { { "section", "Tape" },
-            { "presets",
-              nlohmann::json::array ({ { { "name", "Slap" }, { "note", nullptr }, { "uuid", "a" }, { "channels", { { 1, 2 }, { 2, 2 } } },
-                                         { "values", { { "2", 900 }, { "13", 0.5 }, { "30", true } } } },
-                                       { { "name", "Mono only" }, { "channels", { { 1, 2 } } }, { "values", { { "7", 1 } } } } }) } },
-          { { "section", "Empty" }, { "presets", nlohmann::json::array() } } });
-    const auto factoryText = QRBPresetFiles::documentText (factory);
-    writeSeed (folder, "factory-old-key", factoryText.data(), factoryText.size());
+    factory["0047"]["sections"] = nlohmann::json::array(
+        {{{"section", "Tape"},
+          {"presets",
+           nlohmann::json::array({{{"name", "Slap"},
+                                   {"note", nullptr},
+                                   {"uuid", "a"},
+                                   {"channels", {{1, 2}, {2, 2}}},
+                                   {"values", {{"2", 900}, {"13", 0.5}, {"30", true}}}},
+                                  {{"name", "Mono only"}, {"channels", {{1, 2}}}, {"values", {{"7", 1}}}}})}},
+         {{"section", "Empty"}, {"presets", nlohmann::json::array()}}});
+    const auto factoryText = QRBPresetFiles::documentText(factory);
+    writeSeed(folder, "factory-old-key", factoryText.data(), factoryText.size());
 }
 #endif
 } // namespace
 
-int main (int argc, char* argv[])
+int main(int argc, char* argv[])
 {
     if (argc != 2)
     {
@@ -143,14 +151,14 @@ int main (int argc, char* argv[])
     }
     lrk::fuzz::usePrivateFolders();
     juce::ScopedJuceInitialiser_GUI juceRuntime;
-    const juce::File root = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    writeLocalisationSeeds (root);
-    writePluginStateSeeds (root);
+    const juce::File root = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
+    writeLocalisationSeeds(root);
+    writePluginStateSeeds(root);
 #if LRK_HAS_STATE_BLOB
-    writeStateBlobSeeds (root);
+    writeStateBlobSeeds(root);
 #endif
 #if LRK_HAS_PRESETS
-    writePresetSeeds (root);
+    writePresetSeeds(root);
 #endif
     return 0;
 }

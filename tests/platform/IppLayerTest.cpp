@@ -35,11 +35,14 @@ TEST(IppLayer, RealForwardWritesThePackedOrder)
     // x[t] = 1 + cos(2 pi t / 8) + 0.5 (-1)^t: X0 = 8, X1 = X7 = 4, X4 = 4.
     const int order = 3, n = 8;
     int specBytes = 0, initBytes = 0, workBytes = 0;
-    ASSERT_EQ(lrkipp::fftRealGetSizeF64(order, lrkipp::fftNoScaling, lrkipp::hintAccurate, &specBytes, &initBytes, &workBytes), lrkipp::ok);
+    ASSERT_EQ(lrkipp::fftRealGetSizeF64(order, lrkipp::fftNoScaling, lrkipp::hintAccurate, &specBytes, &initBytes,
+                                        &workBytes),
+              lrkipp::ok);
     auto* specMemory = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(specBytes)));
     auto* work = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(workBytes)));
     lrkipp::FFTSpecRealF64* spec = nullptr;
-    ASSERT_EQ(lrkipp::fftRealInitF64(&spec, order, lrkipp::fftNoScaling, lrkipp::hintAccurate, specMemory, nullptr), lrkipp::ok);
+    ASSERT_EQ(lrkipp::fftRealInitF64(&spec, order, lrkipp::fftNoScaling, lrkipp::hintAccurate, specMemory, nullptr),
+              lrkipp::ok);
     std::vector<double> x(n), packed(n), back(n);
     for (int t = 0; t < n; ++t)
         x[std::size_t(t)] = 1.0 + std::cos(2.0 * 3.141592653589793 * t / n) + 0.5 * (t % 2 == 0 ? 1 : -1);
@@ -145,7 +148,8 @@ double maxUlpError(F layer, R reference, double lo, double hi, int count)
     for (int i = 0; i < count; ++i)
     {
         const long double ref = reference((long double)in[std::size_t(i)]);
-        const long double ulp = (long double)std::nextafter(T(std::fabs((double)ref)), std::numeric_limits<T>::infinity()) - std::fabs(ref);
+        const long double ulp =
+            (long double)std::nextafter(T(std::fabs((double)ref)), std::numeric_limits<T>::infinity()) - std::fabs(ref);
         worst = std::max(worst, double(std::fabs((long double)out[std::size_t(i)] - ref) / ulp));
     }
     return worst;
@@ -156,14 +160,30 @@ TEST(IppLayer, TranscendentalsAreAccurateToAboutOneUlp)
 {
     // 1023 points: an odd count exercises the padded tail.
     const int count = 1023;
-    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrkipp::exp(i, o, n); }, [](long double x) { return expl(x); }, -700, 700, count)), 1.5);
-    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrkipp::ln(i, o, n); }, [](long double x) { return logl(x); }, 1e-300, 1e300, count)), 1.5);
-    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrkipp::sin(i, o, n); }, [](long double x) { return sinl(x); }, -100, 100, count)), 1.5);
-    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrkipp::cos(i, o, n); }, [](long double x) { return cosl(x); }, -100, 100, count)), 1.5);
-    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrkipp::exp(i, o, n); }, [](long double x) { return expl(x); }, -80, 80, count)), 1.5);
-    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrkipp::ln(i, o, n); }, [](long double x) { return logl(x); }, 1e-30f, 1e30f, count)), 1.5);
-    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrkipp::sin(i, o, n); }, [](long double x) { return sinl(x); }, -100, 100, count)), 1.5);
-    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrkipp::cos(i, o, n); }, [](long double x) { return cosl(x); }, -100, 100, count)), 1.5);
+    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrkipp::exp(i, o, n); },
+                                   [](long double x) { return expl(x); }, -700, 700, count)),
+              1.5);
+    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrkipp::ln(i, o, n); },
+                                   [](long double x) { return logl(x); }, 1e-300, 1e300, count)),
+              1.5);
+    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrkipp::sin(i, o, n); },
+                                   [](long double x) { return sinl(x); }, -100, 100, count)),
+              1.5);
+    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrkipp::cos(i, o, n); },
+                                   [](long double x) { return cosl(x); }, -100, 100, count)),
+              1.5);
+    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrkipp::exp(i, o, n); },
+                                  [](long double x) { return expl(x); }, -80, 80, count)),
+              1.5);
+    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrkipp::ln(i, o, n); },
+                                  [](long double x) { return logl(x); }, 1e-30f, 1e30f, count)),
+              1.5);
+    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrkipp::sin(i, o, n); },
+                                  [](long double x) { return sinl(x); }, -100, 100, count)),
+              1.5);
+    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrkipp::cos(i, o, n); },
+                                  [](long double x) { return cosl(x); }, -100, 100, count)),
+              1.5);
 }
 
 TEST(IppLayer, TranscendentalsKeepIeeeSpecialValues)
@@ -199,11 +219,14 @@ TEST(IppLayer, ComplexSplitRoundTripInPlaceOverlappingAndAtSmallAndLargeSizes)
     {
         const int n = 1 << order;
         int specBytes = 0, initBytes = 0, workBytes = 0;
-        lrkipp::fftComplexGetSizeF32(order, lrkipp::fftNoScaling, lrkipp::hintAccurate, &specBytes, &initBytes, &workBytes);
+        lrkipp::fftComplexGetSizeF32(order, lrkipp::fftNoScaling, lrkipp::hintAccurate, &specBytes, &initBytes,
+                                     &workBytes);
         auto* specMemory = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(specBytes)));
         auto* work = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(workBytes)));
         lrkipp::FFTSpecComplexF32* spec = nullptr;
-        ASSERT_EQ(lrkipp::fftComplexInitF32(&spec, order, lrkipp::fftNoScaling, lrkipp::hintAccurate, specMemory, nullptr), lrkipp::ok);
+        ASSERT_EQ(
+            lrkipp::fftComplexInitF32(&spec, order, lrkipp::fftNoScaling, lrkipp::hintAccurate, specMemory, nullptr),
+            lrkipp::ok);
         const std::size_t size = std::size_t(n);
         std::vector<float> re(size), im(size), r(size), i(size);
         for (std::size_t t = 0; t < size; ++t)

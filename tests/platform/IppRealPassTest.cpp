@@ -20,9 +20,11 @@ struct RealPlan
     {
         int specBytes = 0, initBytes = 0, workBytes = 0;
         if constexpr (std::is_same_v<T, float>)
-            lrkipp::fftRealGetSizeF32(order, lrkipp::fftNoScaling, lrkipp::hintAccurate, &specBytes, &initBytes, &workBytes);
+            lrkipp::fftRealGetSizeF32(order, lrkipp::fftNoScaling, lrkipp::hintAccurate, &specBytes, &initBytes,
+                                      &workBytes);
         else
-            lrkipp::fftRealGetSizeF64(order, lrkipp::fftNoScaling, lrkipp::hintAccurate, &specBytes, &initBytes, &workBytes);
+            lrkipp::fftRealGetSizeF64(order, lrkipp::fftNoScaling, lrkipp::hintAccurate, &specBytes, &initBytes,
+                                      &workBytes);
         specMemory = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(specBytes)));
         work = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(workBytes)));
         if constexpr (std::is_same_v<T, float>)

@@ -74,8 +74,7 @@ struct Transform
 
 template <typename T>
 class SplitFFT : public ::testing::Test
-{
-};
+{};
 using Types = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(SplitFFT, Types);
 
@@ -202,7 +201,8 @@ TYPED_TEST(SplitFFT, KnownSignalsGiveTheirSpectra)
                 double maxError = 0;
                 for (std::size_t k = 0; k < n; ++k)
                     maxError = std::max(maxError, std::abs(std::complex<double>(y.re[k], y.im[k]) - c.spectrum(k, n)));
-                EXPECT_LE(maxError, 5.0 * std::numeric_limits<T>::epsilon() * order * double(n)) << c.name << ", n = " << n;
+                EXPECT_LE(maxError, 5.0 * std::numeric_limits<T>::epsilon() * order * double(n))
+                    << c.name << ", n = " << n;
             }
     });
 }

@@ -14,9 +14,9 @@ RegistryStatus writeText(const std::string& path, const std::string& name, const
     RegistryKey key = nullptr;
     RegistryStatus status = registryCreateKey(RegistryRoot::currentUser, path, RegistryAccess::write, &key);
     if (status == RegistryStatus::success)
-        status = registrySetValue(key, name, RegistryValueType::text,
-                                  reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                  static_cast<std::uint32_t>(bytes.size()));
+        status =
+            registrySetValue(key, name, RegistryValueType::text, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                             static_cast<std::uint32_t>(bytes.size()));
     registryCloseKey(key);
     return status;
 }
@@ -33,9 +33,9 @@ TEST(RegistryFake, TakesThePlaceOfTheUserStoreAndRecordsWrites)
     EXPECT_NE(&currentRegistryStore(), &fake);
 
     ASSERT_EQ(fake.writes().size(), 1u);
-    EXPECT_EQ(fake.writes()[0], (RecordingRegistry::Write{RegistryRoot::currentUser, "SOFTWARE\\Larkspire",
-                                                          "Diagnostic", RegistryValueType::text,
-                                                          std::string("test\0", 5)}));
+    EXPECT_EQ(fake.writes()[0],
+              (RecordingRegistry::Write{RegistryRoot::currentUser, "SOFTWARE\\Larkspire", "Diagnostic",
+                                        RegistryValueType::text, std::string("test\0", 5)}));
     EXPECT_TRUE(fake.hasKey(RegistryRoot::currentUser, "SOFTWARE"));
     EXPECT_EQ(fake.text("SOFTWARE\\Larkspire", "Diagnostic"), "test");
 }

@@ -215,10 +215,10 @@ TEST_F(RegistryFileTest, ValuesThatDoNotFitTheirTypeReadAsMissing)
     }})");
     JsonFileRegistry store;
     const std::map<std::string, RegistryStatus> expected = {
-        {"Good", RegistryStatus::success},        {"Negative", RegistryStatus::success},
-        {"TooBig", RegistryStatus::notFound},     {"NotANumber", RegistryStatus::notFound},
-        {"Fraction", RegistryStatus::notFound},   {"OtherType", RegistryStatus::notFound},
-        {"NoData", RegistryStatus::notFound},     {"TextNumber", RegistryStatus::notFound},
+        {"Good", RegistryStatus::success},      {"Negative", RegistryStatus::success},
+        {"TooBig", RegistryStatus::notFound},   {"NotANumber", RegistryStatus::notFound},
+        {"Fraction", RegistryStatus::notFound}, {"OtherType", RegistryStatus::notFound},
+        {"NoData", RegistryStatus::notFound},   {"TextNumber", RegistryStatus::notFound},
         {"Plain", RegistryStatus::notFound},
     };
     for (const auto& [name, status] : expected)
@@ -286,8 +286,8 @@ TEST_F(RegistryFileTest, TheLocalMachineRootIsAbsentAndReadOnly)
 
 TEST_F(RegistryFileTest, ADamagedDocumentReadsEmptyAndIsReplacedByTheNextWrite)
 {
-    for (const std::string& damaged : {std::string("{\"SOFTWARE\\\\Larkspire\": {"), std::string("[1, 2]"),
-                                      std::string("\0\xff garbage", 10)})
+    for (const std::string& damaged :
+         {std::string("{\"SOFTWARE\\\\Larkspire\": {"), std::string("[1, 2]"), std::string("\0\xff garbage", 10)})
     {
         writeDocument(damaged);
         JsonFileRegistry store;
@@ -321,8 +321,8 @@ TEST_F(RegistryFileTest, TwoProcessesWritingAtOnceLoseNothing)
     const auto writeMany = [&](const std::string& prefix) {
         JsonFileRegistry store;
         for (int i = 0; i < valuesPerProcess; ++i)
-            if (setDword(store, globalKey, prefix + std::to_string(i), static_cast<std::uint32_t>(i))
-                != RegistryStatus::success)
+            if (setDword(store, globalKey, prefix + std::to_string(i), static_cast<std::uint32_t>(i)) !=
+                RegistryStatus::success)
                 return false;
         return true;
     };

@@ -2,7 +2,4 @@
 
 #include <juce_core/juce_core.h>
 
-TEST(PlatformSmoke, LinksTheJuceLibrary)
-{
-    EXPECT_TRUE(juce::String("Lrk RV47 3").startsWith("Lrk"));
-}
+TEST(PlatformSmoke, LinksTheJuceLibrary) { EXPECT_TRUE(juce::String("Lrk RV47 3").startsWith("Lrk")); }

@@ -15,8 +15,12 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const std::vector<std::string> environmentNames = {"HOME",          "XDG_CONFIG_HOME",       "XDG_DOCUMENTS_DIR",
-                                                   "LRK_DOCUMENTS_DIR", "LRK_PROGRAM_FILES_DIR", "LRK_COMMON_APPDATA_DIR"};
+const std::vector<std::string> environmentNames = {"HOME",
+                                                   "XDG_CONFIG_HOME",
+                                                   "XDG_DOCUMENTS_DIR",
+                                                   "LRK_DOCUMENTS_DIR",
+                                                   "LRK_PROGRAM_FILES_DIR",
+                                                   "LRK_COMMON_APPDATA_DIR"};
 
 // Each test starts with only HOME set, to a temporary folder.
 class SpecialFolderTest : public ::testing::Test

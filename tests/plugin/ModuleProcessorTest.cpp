@@ -19,109 +19,121 @@ struct CommandResult
 // The render host runs with private folders, so the module never reads or writes the real home.
 std::string privateFolders()
 {
-    static const auto root = std::filesystem::temp_directory_path() / ("lrk_module_tests_" + std::to_string (::getpid()));
+    static const auto root =
+        std::filesystem::temp_directory_path() / ("lrk_module_tests_" + std::to_string(::getpid()));
     std::string prefix;
-    for (const char* name : { "XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_PROGRAM_FILES_DIR", "LRK_COMMON_APPDATA_DIR" })
+    for (const char* name : {"XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_PROGRAM_FILES_DIR", "LRK_COMMON_APPDATA_DIR"})
     {
-        std::filesystem::create_directories (root / name);
-        prefix += std::string (name) + "='" + (root / name).string() + "' ";
+        std::filesystem::create_directories(root / name);
+        prefix += std::string(name) + "='" + (root / name).string() + "' ";
     }
     return prefix;
 }
 
-CommandResult renderHost (const std::string& arguments)
+CommandResult renderHost(const std::string& arguments)
 {
-    const auto command = privateFolders() + "'" + LRK_RENDERHOST_PATH + "' --module '" + LRK_VST2_MODULE_PATH + "' " + arguments + " 2>&1";
+    const auto command = privateFolders() + "'" + LRK_RENDERHOST_PATH + "' --module '" + LRK_VST2_MODULE_PATH + "' " +
+                         arguments + " 2>&1";
     CommandResult result;
-    FILE* pipe = popen (command.c_str(), "r");
+    FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return result;
-    std::array<char, 4096> buffer {};
-    while (fgets (buffer.data(), static_cast<int> (buffer.size()), pipe) != nullptr)
+    std::array<char, 4096> buffer{};
+    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr)
         result.output += buffer.data();
-    const int status = pclose (pipe);
-    result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
 
-std::string temporary (const std::string& name) { return (std::filesystem::temp_directory_path() / ("lrk_module_" + std::to_string (::getpid()) + "_" + name)).string(); }
-
-std::string readFile (const std::string& path)
+std::string temporary(const std::string& name)
 {
-    std::ifstream in (path, std::ios::binary);
-    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+    return (std::filesystem::temp_directory_path() / ("lrk_module_" + std::to_string(::getpid()) + "_" + name))
+        .string();
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 } // namespace
 
-TEST (ModuleProcessor, ShowsSixtyNineParametersWithDecimalIdsInTheirOrder)
+TEST(ModuleProcessor, ShowsSixtyNineParametersWithDecimalIdsInTheirOrder)
 {
-    const auto result = renderHost ("--list-params --tail 0 --output /dev/null");
-    ASSERT_EQ (result.exitCode, 0) << result.output;
-    EXPECT_NE (result.output.find ("2 in, 2 out, 69 parameters"), std::string::npos) << result.output;
+    const auto result = renderHost("--list-params --tail 0 --output /dev/null");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("2 in, 2 out, 69 parameters"), std::string::npos) << result.output;
 
-    const std::regex line ("param (\\d+) id=(\\S+) name=([^\\n]*) value=");
+    const std::regex line("param (\\d+) id=(\\S+) name=([^\\n]*) value=");
     int count = 0;
-    for (auto it = std::sregex_iterator (result.output.begin(), result.output.end(), line); it != std::sregex_iterator(); ++it, ++count)
+    for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), line); it != std::sregex_iterator();
+         ++it, ++count)
     {
-        EXPECT_EQ ((*it)[1].str(), std::to_string (count));
-        EXPECT_EQ ((*it)[2].str(), std::to_string (count));
+        EXPECT_EQ((*it)[1].str(), std::to_string(count));
+        EXPECT_EQ((*it)[2].str(), std::to_string(count));
     }
-    EXPECT_EQ (count, 69);
-    EXPECT_NE (result.output.find ("id=0 name=Master On/Off"), std::string::npos);
-    EXPECT_NE (result.output.find ("id=68 name=B: Quantize Quarter"), std::string::npos);
+    EXPECT_EQ(count, 69);
+    EXPECT_NE(result.output.find("id=0 name=Master On/Off"), std::string::npos);
+    EXPECT_NE(result.output.find("id=68 name=B: Quantize Quarter"), std::string::npos);
 }
 
-TEST (ModuleProcessor, RendersTheDryInputUnchanged)
+TEST(ModuleProcessor, RendersTheDryInputUnchanged)
 {
-    const auto result = renderHost ("--rate 48000 --block 64 --tail 0 --output /dev/null");
-    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto result = renderHost("--rate 48000 --block 64 --tail 0 --output /dev/null");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
     // The default phrase peaks at the same level on both channels in and out.
-    const std::regex peak ("channel (\\d): peak (-?[0-9.]+) dBFS");
+    const std::regex peak("channel (\\d): peak (-?[0-9.]+) dBFS");
     std::smatch m;
     std::vector<double> peaks;
-    for (auto it = std::sregex_iterator (result.output.begin(), result.output.end(), peak); it != std::sregex_iterator(); ++it)
-        peaks.push_back (std::stod ((*it)[2].str()));
-    ASSERT_EQ (peaks.size(), 2u) << result.output;
-    EXPECT_NEAR (peaks[0], peaks[1], 1e-3);
-    EXPECT_LT (peaks[0], 0.0);
-    EXPECT_GT (peaks[0], -6.0);
-    EXPECT_NE (result.output.find ("output finite: yes"), std::string::npos);
+    for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), peak); it != std::sregex_iterator();
+         ++it)
+        peaks.push_back(std::stod((*it)[2].str()));
+    ASSERT_EQ(peaks.size(), 2u) << result.output;
+    EXPECT_NEAR(peaks[0], peaks[1], 1e-3);
+    EXPECT_LT(peaks[0], 0.0);
+    EXPECT_GT(peaks[0], -6.0);
+    EXPECT_NE(result.output.find("output finite: yes"), std::string::npos);
 }
 
-TEST (ModuleProcessor, StateSavedThroughTheModuleIsRestoredByAnotherInstance)
+TEST(ModuleProcessor, StateSavedThroughTheModuleIsRestoredByAnotherInstance)
 {
-    const auto first = temporary ("first.state");
-    const auto second = temporary ("second.state");
-    auto a = renderHost ("--param Mix=0.25 --param 17=0.75 --tail 0 --check-state-roundtrip --save-state '" + first + "' --output /dev/null");
-    ASSERT_EQ (a.exitCode, 0) << a.output;
-    EXPECT_NE (a.output.find ("state round trip: ok"), std::string::npos) << a.output;
+    const auto first = temporary("first.state");
+    const auto second = temporary("second.state");
+    auto a = renderHost("--param Mix=0.25 --param 17=0.75 --tail 0 --check-state-roundtrip --save-state '" + first +
+                        "' --output /dev/null");
+    ASSERT_EQ(a.exitCode, 0) << a.output;
+    EXPECT_NE(a.output.find("state round trip: ok"), std::string::npos) << a.output;
 
-    auto b = renderHost ("--state '" + first + "' --tail 0 --save-state '" + second + "' --output /dev/null");
-    ASSERT_EQ (b.exitCode, 0) << b.output;
+    auto b = renderHost("--state '" + first + "' --tail 0 --save-state '" + second + "' --output /dev/null");
+    ASSERT_EQ(b.exitCode, 0) << b.output;
 
-    const auto saved = readFile (first);
-    EXPECT_EQ (saved, readFile (second));
-    EXPECT_NE (saved.find ("VC2!"), std::string::npos);
-    EXPECT_NE (saved.find ("<MYPLUGINSETTINGS _0=\"1.0\""), std::string::npos);
-    EXPECT_NE (saved.find (" _18=\"0.25\""), std::string::npos);
-    EXPECT_NE (saved.find ("<PluginState LastPresetRecorded=\"\""), std::string::npos);
+    const auto saved = readFile(first);
+    EXPECT_EQ(saved, readFile(second));
+    EXPECT_NE(saved.find("VC2!"), std::string::npos);
+    EXPECT_NE(saved.find("<MYPLUGINSETTINGS _0=\"1.0\""), std::string::npos);
+    EXPECT_NE(saved.find(" _18=\"0.25\""), std::string::npos);
+    EXPECT_NE(saved.find("<PluginState LastPresetRecorded=\"\""), std::string::npos);
 
     // A fresh instance saves something else: the values came from the state.
-    const auto fresh = temporary ("fresh.state");
-    ASSERT_EQ (renderHost ("--tail 0 --save-state '" + fresh + "' --output /dev/null").exitCode, 0);
-    EXPECT_NE (readFile (fresh), saved);
-    for (const auto& f : { first, second, fresh })
-        std::filesystem::remove (f);
+    const auto fresh = temporary("fresh.state");
+    ASSERT_EQ(renderHost("--tail 0 --save-state '" + fresh + "' --output /dev/null").exitCode, 0);
+    EXPECT_NE(readFile(fresh), saved);
+    for (const auto& f : {first, second, fresh})
+        std::filesystem::remove(f);
 }
 
-TEST (ModuleProcessor, MidiThatDrivesNoParameterLeavesTheAudioAlone)
+TEST(ModuleProcessor, MidiThatDrivesNoParameterLeavesTheAudioAlone)
 {
     std::string controllers;
     for (int i = 0; i < 200; ++i)
-        controllers += " --cc " + std::to_string (i % 128) + "=" + std::to_string ((i * 37) % 128) + "@" + std::to_string (0.01 * i);
-    const auto plain = renderHost ("--block 100 --tail 0 --output /dev/null");
-    const auto withMidi = renderHost ("--block 100 --tail 0 --output /dev/null" + controllers);
-    ASSERT_EQ (withMidi.exitCode, 0) << withMidi.output;
-    const auto levels = [] (const std::string& output) { return output.substr (output.find ("channel 0:"), output.find ("cpu:") - output.find ("channel 0:")); };
-    EXPECT_EQ (levels (withMidi.output), levels (plain.output));
+        controllers +=
+            " --cc " + std::to_string(i % 128) + "=" + std::to_string((i * 37) % 128) + "@" + std::to_string(0.01 * i);
+    const auto plain = renderHost("--block 100 --tail 0 --output /dev/null");
+    const auto withMidi = renderHost("--block 100 --tail 0 --output /dev/null" + controllers);
+    ASSERT_EQ(withMidi.exitCode, 0) << withMidi.output;
+    const auto levels = [](const std::string& output) {
+        return output.substr(output.find("channel 0:"), output.find("cpu:") - output.find("channel 0:"));
+    };
+    EXPECT_EQ(levels(withMidi.output), levels(plain.output));
 }

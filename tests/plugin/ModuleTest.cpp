@@ -13,7 +13,7 @@ std::string runCommand(const std::string& command)
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (pipe == nullptr)
         return output;
-    std::array<char, 4096> buffer {};
+    std::array<char, 4096> buffer{};
     while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get()) != nullptr)
         output += buffer.data();
     return output;

@@ -20,7 +20,7 @@ CommandResult runCommand(const std::string& command)
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr)
         return result;
-    std::array<char, 4096> buffer {};
+    std::array<char, 4096> buffer{};
     while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr)
         result.output += buffer.data();
     const int status = pclose(pipe);
@@ -28,13 +28,17 @@ CommandResult runCommand(const std::string& command)
     return result;
 }
 
-std::string renderHost() { return std::string("'") + LRK_RENDERHOST_PATH + "' --module '" + LRK_VST2_MODULE_PATH + "'"; }
+std::string renderHost()
+{
+    return std::string("'") + LRK_RENDERHOST_PATH + "' --module '" + LRK_VST2_MODULE_PATH + "'";
+}
 } // namespace
 
 TEST(RenderHost, RendersTheDefaultPhraseThroughTheModule)
 {
     const auto out = (std::filesystem::temp_directory_path() / "lrk_renderhost_test.wav").string();
-    const auto result = runCommand(renderHost() + " --rate 44100 --block 37 --tail 0.5 --check-state-roundtrip --output '" + out + "'");
+    const auto result =
+        runCommand(renderHost() + " --rate 44100 --block 37 --tail 0.5 --check-state-roundtrip --output '" + out + "'");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("output finite: yes"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("state round trip: ok"), std::string::npos) << result.output;
@@ -44,6 +48,7 @@ TEST(RenderHost, RendersTheDefaultPhraseThroughTheModule)
 
 TEST(RenderHost, RefusesAModuleThatIsNotAPlugIn)
 {
-    const auto result = runCommand(std::string("'") + LRK_RENDERHOST_PATH + "' --module /nonexistent/module.so --output /dev/null");
+    const auto result =
+        runCommand(std::string("'") + LRK_RENDERHOST_PATH + "' --module /nonexistent/module.so --output /dev/null");
     EXPECT_NE(result.exitCode, 0);
 }

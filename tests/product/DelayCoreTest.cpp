@@ -17,7 +17,7 @@ TEST(DelayCore, SoftLimiterSettlesOnTheArcTangentAndNeverPassesItsCeiling)
     {
         double level, expected;
     };
-    for (const Row& r : { Row { 1.0, std::atan(k) / k }, Row { 1e-4, 1e-4 }, Row { 4.0, std::atan(4.0 * k) / k } })
+    for (const Row& r : {Row{1.0, std::atan(k) / k}, Row{1e-4, 1e-4}, Row{4.0, std::atan(4.0 * k) / k}})
     {
         LRK0047SoftLimiter limiter(44100.0, 1);
         std::vector<double> x(44100, r.level);
@@ -38,7 +38,7 @@ TEST(DelayCore, SoftLimiterSettlesOnTheArcTangentAndNeverPassesItsCeiling)
             ASSERT_LE(std::abs(x[i]), ceiling) << db << " dB, sample " << i;
     }
     // A non-finite sample is dropped and leaves the gain as it was.
-    double y[3] = { 0.25, std::nan(""), 0.25 };
+    double y[3] = {0.25, std::nan(""), 0.25};
     LRK0047SoftLimiter fresh(48000.0, 1);
     fresh.process(y, 0, 3);
     EXPECT_EQ(y[1], 0.0);
@@ -55,11 +55,10 @@ TEST(DelayCore, DecayEqualisationUsesTheSetTimes)
         double gainA, gainB;
     };
     // Beat 100 ms x multiplier; times in thousandths of the beat.
-    for (const Row& r : { Row { "250And500ms", 500, 2, 500, 1000, 50, 0.5, 0.25 },
-                          Row { "138And276Samples", 100, 4, 125, 250, 50, 0.5, 0.25 },
-                          Row { "LongerA", 500, 2, 1000, 500, 50, 0.25, 0.5 },
-                          Row { "Equal", 500, 2, 700, 700, 40, 0.4, 0.4 },
-                          Row { "AboveUnityNotEqualised", 500, 2, 500, 1000, 150, 1.5, 1.5 } })
+    for (const Row& r : {Row{"250And500ms", 500, 2, 500, 1000, 50, 0.5, 0.25},
+                         Row{"138And276Samples", 100, 4, 125, 250, 50, 0.5, 0.25},
+                         Row{"LongerA", 500, 2, 1000, 500, 50, 0.25, 0.5}, Row{"Equal", 500, 2, 700, 700, 40, 0.4, 0.4},
+                         Row{"AboveUnityNotEqualised", 500, 2, 500, 1000, 150, 1.5, 1.5}})
     {
         EngineRun run(44100.0, 128);
         run.plainDelay(r.feedback);
@@ -81,10 +80,11 @@ namespace
 // Renders `frames` with impulses on the left; each change is set before the block holding it.
 struct Session
 {
-    EngineRun run { 44100.0, 147 };
+    EngineRun run{44100.0, 147};
     std::vector<float> outLeft;
 
-    void play(std::size_t frames, const std::vector<std::size_t>& impulses, const std::vector<std::pair<std::size_t, std::pair<uint32_t, float>>>& changes)
+    void play(std::size_t frames, const std::vector<std::size_t>& impulses,
+              const std::vector<std::pair<std::size_t, std::pair<uint32_t, float>>>& changes)
     {
         std::vector<float> left(frames, 0.0f), right(frames, 0.0f), ol(frames), orr(frames);
         for (std::size_t i : impulses)
@@ -119,9 +119,9 @@ TEST(DelayCore, InfiniteHoldKeepsTheRepeatsAndShutsTheInput)
     s.run.set(ids::TempoBPM, 300.0f);
     s.run.set(ids::ATime, 250.0f);
     const std::size_t t = 2205, start = 100;
-    std::vector<std::pair<std::size_t, std::pair<uint32_t, float>>> changes = { { 4410, { ids::InfiniteHold, 1.0f } } };
+    std::vector<std::pair<std::size_t, std::pair<uint32_t, float>>> changes = {{4410, {ids::InfiniteHold, 1.0f}}};
     const std::size_t during = start + 20 * t + 7; // 0.9 s into the hold
-    s.play(start + 40 * t + 10, { start, during }, changes);
+    s.play(start + 40 * t + 10, {start, during}, changes);
     const float late1 = s.at(start + 30 * t), late2 = s.at(start + 31 * t);
     EXPECT_GT(std::abs(late1), 1e-4f);
     EXPECT_NEAR(late2 / late1, 1.0, 1e-3); // held: no decay
@@ -137,8 +137,7 @@ TEST(DelayCore, KillAllSilencesAndClearsThenTheLineHearsAgain)
     s.run.set(ids::TempoBPM, 300.0f);
     s.run.set(ids::ATime, 250.0f);
     const std::size_t t = 2205, start = 100, kill = start + 3 * t + 500;
-    s.play(start + 12 * t, { start },
-           { { kill, { ids::KillAll, 1.0f } }, { kill + 147, { ids::KillAll, 0.0f } } });
+    s.play(start + 12 * t, {start}, {{kill, {ids::KillAll, 1.0f}}, {kill + 147, {ids::KillAll, 0.0f}}});
     EXPECT_GT(std::abs(s.at(start + 3 * t)), 1e-3f);
     EXPECT_EQ(s.peakBetween(kill + 4410, start + 12 * t), 0.0f); // 75 ms fade, then empty buffers
 
@@ -148,7 +147,8 @@ TEST(DelayCore, KillAllSilencesAndClearsThenTheLineHearsAgain)
     again.run.set(ids::TempoMode, 1.0f);
     again.run.set(ids::TempoBPM, 300.0f);
     again.run.set(ids::ATime, 250.0f);
-    again.play(kill + 6000 + 3 * t, { kill + 6000 }, { { kill - 3000, { ids::KillAll, 1.0f } }, { kill - 2800, { ids::KillAll, 0.0f } } });
+    again.play(kill + 6000 + 3 * t, {kill + 6000},
+               {{kill - 3000, {ids::KillAll, 1.0f}}, {kill - 2800, {ids::KillAll, 0.0f}}});
     EXPECT_GT(std::abs(again.at(kill + 6000 + t)), 1e-3f);
     EXPECT_GT(std::abs(again.at(kill + 6000 + 2 * t)), 1e-3f);
 }
@@ -205,8 +205,8 @@ TEST(DelayCore, RatesTooLowForTheSubBlockRefuseToBuild)
 
 TEST(DelayCore, EnginesReportNoLatencyAndHQDoublesTheCoreRate)
 {
-    for (double rate : { 32000.0, 44100.0, 96000.0 })
-        for (uint32_t divisor : { 0u, 1u })
+    for (double rate : {32000.0, 44100.0, 96000.0})
+        for (uint32_t divisor : {0u, 1u})
         {
             LRK0047DSP engine(512, rate, 2, 2, 0, divisor);
             EXPECT_EQ(engine.getLatencySamples(), 0);

@@ -25,8 +25,8 @@ double analyticDb(double f, double fc, bool highPass)
 struct FilterRun
 {
     LRKResetCallbackList callbacks;
-    LRK0047DelayFilter filter{ 2, block, rate, callbacks };
-    LRKAudioBuffer<double> x{ 2, block };
+    LRK0047DelayFilter filter{2, block, rate, callbacks};
+    LRKAudioBuffer<double> x{2, block};
     uint64_t t = 0;
 
     // Sine of frequency f through the filter for seconds; returns the output's amplitude over
@@ -69,9 +69,9 @@ TEST(DelayFilter, CornerFrequencies)
         double low, high;
     };
     const Case cases[] = {
-        { 1.0f, 100.0f, 1000.0f, 821.8, 1162.2 },
-        { 1.0f, 0.0f, 1000.0f, 20.0, 20000.0 },
-        { 0.0f, 100.0f, 1000.0f, 20.0, 20000.0 },
+        {1.0f, 100.0f, 1000.0f, 821.8, 1162.2},
+        {1.0f, 0.0f, 1000.0f, 20.0, 20000.0},
+        {0.0f, 100.0f, 1000.0f, 20.0, 20000.0},
     };
     for (const Case& c : cases)
     {
@@ -87,7 +87,7 @@ TEST(DelayFilter, CornerFrequencies)
 
 TEST(DelayFilter, MagnitudeFollowsSecondOrderBandOnceSettled)
 {
-    for (double f : { 200.0, 500.0, 821.8, 977.3, 1162.2, 2000.0, 5000.0 })
+    for (double f : {200.0, 500.0, 821.8, 977.3, 1162.2, 2000.0, 5000.0})
     {
         FilterRun run;
         run.filter.setParameters(1.0f, 100.0f, 1000.0f);

@@ -17,8 +17,7 @@ struct GlideRow
 };
 
 class DelayLineGlide : public ::testing::TestWithParam<GlideRow>
-{
-};
+{};
 } // namespace
 
 TEST_P(DelayLineGlide, ATimeChangeTakesAsLongAsItsLawSays)
@@ -57,16 +56,15 @@ TEST_P(DelayLineGlide, ATimeChangeTakesAsLongAsItsLawSays)
     EXPECT_NEAR(line.getSetDelaySamples(), target, 0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, DelayLineGlide,
-    ::testing::Values(GlideRow { "AbsoluteTakesTheGlideTime", 1, 1, 1000, 500, 1000, 1000 },
-                      GlideRow { "AbsoluteShortChangeToo", 1, 1, 1000, 500, 550, 1000 },
-                      // Relative at 120 BPM: a beat minus a 32nd (437.5 ms) per glide time.
-                      GlideRow { "RelativeFullDistance", 1, 0, 1000, 125, 1000, 1000 },
-                      GlideRow { "RelativeHalfDistance", 1, 0, 1000, 125, 562.5f, 500 },
-                      GlideRow { "RelativeNeverUnderFiftyMs", 1, 0, 1000, 500, 510, 50 },
-                      GlideRow { "GlideOffJumpsAndCrossfades", 0, 0, 1000, 500, 1000, 1.4 }),
-    [](const ::testing::TestParamInfo<GlideRow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, DelayLineGlide,
+                         ::testing::Values(GlideRow{"AbsoluteTakesTheGlideTime", 1, 1, 1000, 500, 1000, 1000},
+                                           GlideRow{"AbsoluteShortChangeToo", 1, 1, 1000, 500, 550, 1000},
+                                           // Relative at 120 BPM: a beat minus a 32nd (437.5 ms) per glide time.
+                                           GlideRow{"RelativeFullDistance", 1, 0, 1000, 125, 1000, 1000},
+                                           GlideRow{"RelativeHalfDistance", 1, 0, 1000, 125, 562.5f, 500},
+                                           GlideRow{"RelativeNeverUnderFiftyMs", 1, 0, 1000, 500, 510, 50},
+                                           GlideRow{"GlideOffJumpsAndCrossfades", 0, 0, 1000, 500, 1000, 1.4}),
+                         [](const ::testing::TestParamInfo<GlideRow>& info) { return info.param.name; });
 
 TEST(DelayLine, WithGlideOffANewTimeCrossfadesWithoutAPitchChange)
 {
@@ -85,7 +83,8 @@ TEST(DelayLine, WithGlideOffANewTimeCrossfadesWithoutAPitchChange)
     {
         if (offset == 48000)
             run.set(ids::ATime, 510.0f);
-        run.block(left.data() + offset, right.data() + offset, outLeft.data() + offset, outRight.data() + offset, block);
+        run.block(left.data() + offset, right.data() + offset, outLeft.data() + offset, outRight.data() + offset,
+                  block);
     }
     // Zero crossings during the crossfade stay one half period (24 samples) apart.
     std::size_t last = 0, crossings = 0;

@@ -29,8 +29,7 @@ struct TempoRow
 };
 
 class DelayTimeTempo : public ::testing::TestWithParam<TempoRow>
-{
-};
+{};
 } // namespace
 
 TEST_P(DelayTimeTempo, FollowsItsSourceAndMultiplier)
@@ -46,20 +45,19 @@ TEST_P(DelayTimeTempo, FollowsItsSourceAndMultiplier)
     EXPECT_NEAR(times::currentTempo(s, r.host), r.expectedBpm, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, DelayTimeTempo,
-    ::testing::Values(TempoRow { "HostTempo", 0, 120, 500, 0, 2, 1, 97.0, 97.0f },
-                      TempoRow { "NoHostTempoYetIs120", 0, 80, 500, 0, 2, 1, 0.0, 120.0f },
-                      TempoRow { "NaNHostTempoIs120", 0, 80, 500, 0, 2, 1, std::nan(""), 120.0f },
-                      TempoRow { "HostTempoClampedHigh", 0, 120, 500, 0, 2, 1, 999.0, 300.0f },
-                      TempoRow { "HostTempoClampedLow", 0, 120, 500, 0, 2, 1, 10.0, 30.0f },
-                      TempoRow { "FreeTempo", 1, 90, 500, 0, 2, 1, 140.0, 90.0f },
-                      TempoRow { "MillisecondsNotClamped", 2, 120, 100, 0, 2, 1, 140.0, 600.0f },
-                      TempoRow { "DiscreteQuarter", 1, 100, 500, 0, 0, 1, 0.0, 25.0f },
-                      TempoRow { "DiscreteTimesTwo", 1, 100, 500, 0, 3, 1, 0.0, 200.0f },
-                      TempoRow { "DiscreteOutsideChoicesIsZero", 1, 100, 500, 0, 7, 1, 0.0, 0.0f },
-                      TempoRow { "Continuous", 1, 100, 500, 1, 0, 1.5f, 0.0, 150.0f }),
-    [](const ::testing::TestParamInfo<TempoRow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, DelayTimeTempo,
+                         ::testing::Values(TempoRow{"HostTempo", 0, 120, 500, 0, 2, 1, 97.0, 97.0f},
+                                           TempoRow{"NoHostTempoYetIs120", 0, 80, 500, 0, 2, 1, 0.0, 120.0f},
+                                           TempoRow{"NaNHostTempoIs120", 0, 80, 500, 0, 2, 1, std::nan(""), 120.0f},
+                                           TempoRow{"HostTempoClampedHigh", 0, 120, 500, 0, 2, 1, 999.0, 300.0f},
+                                           TempoRow{"HostTempoClampedLow", 0, 120, 500, 0, 2, 1, 10.0, 30.0f},
+                                           TempoRow{"FreeTempo", 1, 90, 500, 0, 2, 1, 140.0, 90.0f},
+                                           TempoRow{"MillisecondsNotClamped", 2, 120, 100, 0, 2, 1, 140.0, 600.0f},
+                                           TempoRow{"DiscreteQuarter", 1, 100, 500, 0, 0, 1, 0.0, 25.0f},
+                                           TempoRow{"DiscreteTimesTwo", 1, 100, 500, 0, 3, 1, 0.0, 200.0f},
+                                           TempoRow{"DiscreteOutsideChoicesIsZero", 1, 100, 500, 0, 7, 1, 0.0, 0.0f},
+                                           TempoRow{"Continuous", 1, 100, 500, 1, 0, 1.5f, 0.0, 150.0f}),
+                         [](const ::testing::TestParamInfo<TempoRow>& info) { return info.param.name; });
 
 namespace
 {
@@ -72,8 +70,7 @@ struct WalkRow
 };
 
 class DelayTimeQuantize : public ::testing::TestWithParam<WalkRow>
-{
-};
+{};
 } // namespace
 
 TEST_P(DelayTimeQuantize, WalksTowardTheNearestDivision)
@@ -82,15 +79,15 @@ TEST_P(DelayTimeQuantize, WalksTowardTheNearestDivision)
     EXPECT_FLOAT_EQ(times::quantize(r.time, r.amount, r.divisions.data(), uint32_t(r.divisions.size())), r.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, DelayTimeQuantize,
-    ::testing::Values(WalkRow { "NoDivisions", 400, 100, {}, 400 }, WalkRow { "AmountZero", 400, 0, { 250, 500 }, 400 },
-                      WalkRow { "OneDivisionSnaps", 900, 100, { 250 }, 250 },
-                      WalkRow { "MidpointGoesToTheShorter", 375, 100, { 250, 500 }, 250 },
-                      WalkRow { "JustPastTheMidpointGoesLonger", 375.1f, 100, { 250, 500 }, 500 },
-                      WalkRow { "HalfWayTowardTheLongest", 1000, 50, { 125, 250 }, 625 },
-                      WalkRow { "BelowTheFirstGoesToTheFirst", 130, 100, { 250, 500 }, 250 }),
-    [](const ::testing::TestParamInfo<WalkRow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, DelayTimeQuantize,
+                         ::testing::Values(WalkRow{"NoDivisions", 400, 100, {}, 400},
+                                           WalkRow{"AmountZero", 400, 0, {250, 500}, 400},
+                                           WalkRow{"OneDivisionSnaps", 900, 100, {250}, 250},
+                                           WalkRow{"MidpointGoesToTheShorter", 375, 100, {250, 500}, 250},
+                                           WalkRow{"JustPastTheMidpointGoesLonger", 375.1f, 100, {250, 500}, 500},
+                                           WalkRow{"HalfWayTowardTheLongest", 1000, 50, {125, 250}, 625},
+                                           WalkRow{"BelowTheFirstGoesToTheFirst", 130, 100, {250, 500}, 250}),
+                         [](const ::testing::TestParamInfo<WalkRow>& info) { return info.param.name; });
 
 TEST(DelayTime, SamplesFollowTheGridFractionTheTempoAndTheRate)
 {
@@ -102,7 +99,7 @@ TEST(DelayTime, SamplesFollowTheGridFractionTheTempoAndTheRate)
     s[ids::AQuantization].value = 100.0f;
     s[ids::AQuantize32nd + 3].value = 1.0f; // 1/4 beat only
     s[ids::BQuantization].value = 0.0f;
-    for (float sync : { 0.0f, 100.0f, 50.0f })
+    for (float sync : {0.0f, 100.0f, 50.0f})
     {
         s[ids::ABTimeSync].value = sync;
         const auto t = times::compute(s, 0.0, 48000.0);

@@ -24,8 +24,7 @@ struct EchoCase
 };
 
 class EngineEchoTrain : public ::testing::TestWithParam<EchoCase>
-{
-};
+{};
 } // namespace
 
 TEST_P(EngineEchoTrain, RepeatsSitAtWholeMultiplesOfTheSetTimeAndFallByTheFeedback)
@@ -52,11 +51,11 @@ TEST_P(EngineEchoTrain, RepeatsSitAtWholeMultiplesOfTheSetTimeAndFallByTheFeedba
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesAndHostBlocks, EngineEchoTrain,
-                         ::testing::Values(EchoCase { 44100, 1 }, EchoCase { 44100, 37 }, EchoCase { 44100, 64 },
-                                           EchoCase { 44100, 512 }, EchoCase { 44100, 4096 }, EchoCase { 48000, 1 },
-                                           EchoCase { 48000, 37 }, EchoCase { 48000, 64 }, EchoCase { 48000, 512 },
-                                           EchoCase { 48000, 4096 }, EchoCase { 96000, 1 }, EchoCase { 96000, 37 },
-                                           EchoCase { 96000, 64 }, EchoCase { 96000, 512 }, EchoCase { 96000, 4096 }),
+                         ::testing::Values(EchoCase{44100, 1}, EchoCase{44100, 37}, EchoCase{44100, 64},
+                                           EchoCase{44100, 512}, EchoCase{44100, 4096}, EchoCase{48000, 1},
+                                           EchoCase{48000, 37}, EchoCase{48000, 64}, EchoCase{48000, 512},
+                                           EchoCase{48000, 4096}, EchoCase{96000, 1}, EchoCase{96000, 37},
+                                           EchoCase{96000, 64}, EchoCase{96000, 512}, EchoCase{96000, 4096}),
                          [](const ::testing::TestParamInfo<EchoCase>& info) {
                              return std::to_string(int(info.param.rate)) + "Hz_" + std::to_string(info.param.block);
                          });
@@ -64,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(RatesAndHostBlocks, EngineEchoTrain,
 TEST(EngineEcho, DefaultHostTempoIs120AndTheMultiplierScalesIt)
 {
     // BPM Sync before any host tempo: ATime 900 is 0.9 x 500 ms; multiplier "2" halves it.
-    for (float multiplier : { 2.0f, 3.0f })
+    for (float multiplier : {2.0f, 3.0f})
     {
         EngineRun run(44100.0, 512);
         run.plainDelay(0.0f);
@@ -103,7 +102,7 @@ TEST(EngineEcho, BothLinesDecayAlikeWhateverTheirTimes)
 TEST(EngineEcho, TwiceTheFeedbackStaysBoundedAndFinite)
 {
     // A noise burst, and single-sample clicks alone: a click is shorter than the limiter's attack.
-    for (bool noiseBurst : { true, false })
+    for (bool noiseBurst : {true, false})
     {
         EngineRun run(48000.0, 512);
         run.plainDelay(200.0f);
@@ -125,7 +124,7 @@ TEST(EngineEcho, TwiceTheFeedbackStaysBoundedAndFinite)
         {
             ASSERT_TRUE(std::isfinite(outLeft[i]) && std::isfinite(outRight[i])) << i;
             float& p = peaks[i / 48000];
-            p = std::max({ p, std::abs(outLeft[i]), std::abs(outRight[i]) });
+            p = std::max({p, std::abs(outLeft[i]), std::abs(outRight[i])});
         }
         EXPECT_LT(peaks[2], 1.5f) << noiseBurst;
         EXPECT_LE(peaks[2], peaks[1] * 1.01f) << noiseBurst;
@@ -157,11 +156,11 @@ TEST(EngineEcho, PingPongAlternatesBetweenTheLines)
 
 TEST(EngineEcho, HighQualityModeKeepsTheEchoWithinHalfASample)
 {
-    for (auto [rate, block] : { std::pair<double, uint32_t> { 44100.0, 333 }, { 48000.0, 333 }, { 44100.0, 1 },
-                                { 48000.0, 37 }, { 96000.0, 512 } })
+    for (auto [rate, block] :
+         {std::pair<double, uint32_t>{44100.0, 333}, {48000.0, 333}, {44100.0, 1}, {48000.0, 37}, {96000.0, 512}})
     {
         std::vector<double> positions;
-        for (bool hq : { false, true })
+        for (bool hq : {false, true})
         {
             EngineRun run(rate, block, hq);
             ASSERT_EQ(run.engine->isHQ(), hq);

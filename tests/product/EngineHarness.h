@@ -24,8 +24,7 @@ struct EngineRun
     EngineRun(double rateHz, uint32_t block, bool hq = false)
         : engine(std::make_shared<LRK0047DSP>(block, rateHz, 2, 2, 0, hq ? 1 : 0)), maximumBlock(block), in(2, block),
           out(2, block)
-    {
-    }
+    {}
 
     void set(uint32_t index, float value) { engine->setParameterValue(index, value, false); }
 
@@ -73,8 +72,8 @@ inline std::vector<std::size_t> peaks(const std::vector<float>& x, float thresho
     for (std::size_t i = 1; i + 1 < x.size(); ++i)
     {
         const float a = std::abs(x[i]);
-        if (a > threshold && a >= std::abs(x[i - 1]) && a > std::abs(x[i + 1])
-            && (found.empty() || i - found.back() >= spacing))
+        if (a > threshold && a >= std::abs(x[i - 1]) && a > std::abs(x[i + 1]) &&
+            (found.empty() || i - found.back() >= spacing))
             found.push_back(i);
     }
     return found;

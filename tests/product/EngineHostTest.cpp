@@ -16,7 +16,8 @@ namespace
 LRKPublicDSP::EngineFactory productFactory()
 {
     return [](uint32_t block, double rate, uint32_t in, uint32_t out, uint32_t aux, uint32_t divisor) {
-        return std::static_pointer_cast<LRKAbstractDSP>(std::make_shared<LRK0047DSP>(block, rate, in, out, aux, divisor));
+        return std::static_pointer_cast<LRKAbstractDSP>(
+            std::make_shared<LRK0047DSP>(block, rate, in, out, aux, divisor));
     };
 }
 } // namespace
@@ -50,7 +51,7 @@ TEST(EngineHost, TheDspHostSwitchesToHQAndTheEchoStaysOnTime)
             host.setParameter(i, values[i]);
         LRKAudioBuffer<float>& in = host.getInputBuffer();
         in.clear(block);
-        for (std::size_t at : { first, second })
+        for (std::size_t at : {first, second})
             for (int k = -16; k <= 16; ++k)
             {
                 const std::size_t i = at + std::size_t(k + 16) - 16;
@@ -60,8 +61,8 @@ TEST(EngineHost, TheDspHostSwitchesToHQAndTheEchoStaysOnTime)
         host.process(block);
         std::copy(host.getOutputBuffer()[0], host.getOutputBuffer()[0] + block, outLeft.begin() + long(offset));
         // The work thread builds the HQ engine meanwhile; a real host would keep calling.
-        for (int wait = 0; offset >= hqAt && wait < 500 && host.isSwitchPending() && !host.isUpcomingReady()
-                           && host.getSwapCount() == 0;
+        for (int wait = 0; offset >= hqAt && wait < 500 && host.isSwitchPending() && !host.isUpcomingReady() &&
+                           host.getSwapCount() == 0;
              ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -14,7 +14,7 @@ using namespace engine_test;
 
 TEST(Engine, ProcessingAllocatesNothingEvenWhileEveryParameterMoves)
 {
-    for (bool hq : { false, true })
+    for (bool hq : {false, true})
     {
         EngineRun run(48000.0, 512, hq);
         std::vector<float> left(512, 0.1f), right(512, -0.1f), outLeft(512), outRight(512);
@@ -127,14 +127,18 @@ TEST(Engine, MeterItemsCarryTheTimesAndTheLineBlocks)
     std::map<std::pair<uint32_t, uint32_t>, std::vector<float>> last;
     auto hub = run.engine->getMeterHub();
     // B's output meter listens with a slot of 16 values: its items are cut to that capacity.
-    for (auto [element, sub] : { std::pair<uint32_t, uint32_t> { DelayTimesReadout, 0 }, { DelayVizA, 0 }, { DelayVizA, 1 },
-                                 { AOutputMeter, 0 }, { BOutputMeter, 0 } })
-        hub->addListener(element, sub,
-                         [&last, element, sub](const MeterData& d) {
-                             const auto& a = static_cast<const SharedMeterTypes::DataArray<float>&>(d);
-                             last[{ element, sub }] = std::vector<float>(a.getValues(), a.getValues() + a.getCount());
-                         },
-                         element == BOutputMeter ? 16 : 200);
+    for (auto [element, sub] : {std::pair<uint32_t, uint32_t>{DelayTimesReadout, 0},
+                                {DelayVizA, 0},
+                                {DelayVizA, 1},
+                                {AOutputMeter, 0},
+                                {BOutputMeter, 0}})
+        hub->addListener(
+            element, sub,
+            [&last, element, sub](const MeterData& d) {
+                const auto& a = static_cast<const SharedMeterTypes::DataArray<float>&>(d);
+                last[{element, sub}] = std::vector<float>(a.getValues(), a.getValues() + a.getCount());
+            },
+            element == BOutputMeter ? 16 : 200);
     std::vector<float> left(200), right(200, 0.0f), ol(200), orr(200);
     for (int b = 0; b < 150; ++b) // past the first echo at 450 ms
     {
@@ -147,13 +151,13 @@ TEST(Engine, MeterItemsCarryTheTimesAndTheLineBlocks)
     ASSERT_EQ(readout.size(), 2u);
     EXPECT_NEAR(readout[0], 450.0f, 0.02f); // ATime 900 at 120 BPM
     EXPECT_NEAR(readout[1], 450.0f, 0.02f); // B follows A (sync 0)
-    const auto& view = last[{ DelayVizA, 0 }];
+    const auto& view = last[{DelayVizA, 0}];
     ASSERT_EQ(view.size(), 3u);
     EXPECT_NEAR(view[0], 62.5f, 1e-3f);  // a 32nd at 120 BPM
     EXPECT_NEAR(view[1], 500.0f, 1e-3f); // the beat
     EXPECT_NEAR(view[2], 450.0f, 0.02f);
-    const auto& line = last[{ DelayVizA, 1 }];
-    const auto& meter = last[{ AOutputMeter, 0 }];
+    const auto& line = last[{DelayVizA, 1}];
+    const auto& meter = last[{AOutputMeter, 0}];
     ASSERT_EQ(line.size(), 200u);
     ASSERT_EQ(meter.size(), 200u);
     float lineRms = 0.0f, meterRms = 0.0f;

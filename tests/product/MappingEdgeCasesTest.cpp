@@ -31,10 +31,10 @@ float apply(Fn fn, unsigned index, float x)
 {
     switch (fn)
     {
-    case Fn::FromNormalised: return fromNormalised(index, x);
-    case Fn::SnapToStep: return snapToStep(index, x);
-    case Fn::Constrain: return constrain(index, x);
-    case Fn::ToNormalised: return toNormalised(index, x);
+        case Fn::FromNormalised: return fromNormalised(index, x);
+        case Fn::SnapToStep: return snapToStep(index, x);
+        case Fn::Constrain: return constrain(index, x);
+        case Fn::ToNormalised: return toNormalised(index, x);
     }
     return 0.0f;
 }
@@ -68,8 +68,7 @@ const ValueCase valueCases[] = {
 };
 
 class ValueEdgeCase : public testing::TestWithParam<ValueCase>
-{
-};
+{};
 
 TEST_P(ValueEdgeCase, GivesTheListedValue)
 {
@@ -90,25 +89,18 @@ struct StepCase
 const StepCase stepCases[] = {
     {11, 1500.0f, stepModeStandard, {100, 1}}, // standard 10 ms grown to three digits
     {11, 1500.0f, stepModeFine, {1, 1}},       // fine never grows for TempoMS
-    {13, 1.3f, stepModeCoarse, {1, 1}},
-    {13, 0.3f, stepModeCoarse, {1, 4}},
-    {13, 3.5f, stepModeCoarse, {4, 1}},
-    {13, 1.3f, stepModeStandard, {1, 100}}, // power-of-two needs a unit step
-    {42, 30.0f, stepModeCoarse, {50, 10}},   // coarse refined below 50 ms, not below fine
-    {42, 40.0f, stepModeStandard, {25, 1}},
-    {42, 2000.0f, stepModeCoarse, {500, 1}},
-    {30, 12345.0f, stepModeFine, {100, 1}},
-    {30, 10000.0f, stepModeFine, {100, 1}},
-    {30, 9999.0f, stepModeFine, {10, 1}},
-    {16, 7.0f, stepModeCoarse, {10, 1}}, // no finer steps in coarse mode
-    {16, 7.0f, stepModeStandard, {1, 10}},
-    {2, 500.0f, stepModeCoarse, {1, 1}},
+    {13, 1.3f, stepModeCoarse, {1, 1}},        {13, 0.3f, stepModeCoarse, {1, 4}},
+    {13, 3.5f, stepModeCoarse, {4, 1}},        {13, 1.3f, stepModeStandard, {1, 100}}, // power-of-two needs a unit step
+    {42, 30.0f, stepModeCoarse, {50, 10}}, // coarse refined below 50 ms, not below fine
+    {42, 40.0f, stepModeStandard, {25, 1}},    {42, 2000.0f, stepModeCoarse, {500, 1}},
+    {30, 12345.0f, stepModeFine, {100, 1}},    {30, 10000.0f, stepModeFine, {100, 1}},
+    {30, 9999.0f, stepModeFine, {10, 1}},      {16, 7.0f, stepModeCoarse, {10, 1}}, // no finer steps in coarse mode
+    {16, 7.0f, stepModeStandard, {1, 10}},     {2, 500.0f, stepModeCoarse, {1, 1}},
     {69, 1.0f, stepModeFine, {1, 1}},
 };
 
 class StepEdgeCase : public testing::TestWithParam<StepCase>
-{
-};
+{};
 
 TEST_P(StepEdgeCase, GivesTheListedStep)
 {

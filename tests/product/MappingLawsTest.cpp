@@ -14,8 +14,7 @@ using namespace LRK0047Params;
 constexpr int kSteps = 2000; // normalised grid 0, 1/2000 .. 1
 
 class EveryParameter : public testing::TestWithParam<unsigned>
-{
-};
+{};
 
 std::string nameOf(const testing::TestParamInfo<unsigned>& info)
 {
@@ -198,9 +197,9 @@ TEST(MappingGuards, LawsAndStepsAllocateNothing)
         for (float n : {0.0f, 0.3f, 1.0f, std::numeric_limits<float>::quiet_NaN()})
         {
             const float x = LRK0047Params::fromNormalised(i, n);
-            sink += LRK0047Params::toNormalised(i, x) + LRK0047Params::constrain(i, x * 3.0f)
-                    + controlSnapAndClampParameter(i, x, LRK0047Params::stepModeCoarse)
-                    + static_cast<float>(controlParameterStep(i, x, LRK0047Params::stepModeStandard).numerator);
+            sink += LRK0047Params::toNormalised(i, x) + LRK0047Params::constrain(i, x * 3.0f) +
+                    controlSnapAndClampParameter(i, x, LRK0047Params::stepModeCoarse) +
+                    static_cast<float>(controlParameterStep(i, x, LRK0047Params::stepModeStandard).numerator);
         }
     EXPECT_EQ(counter.allocations(), 0u);
     EXPECT_TRUE(std::isfinite(sink));

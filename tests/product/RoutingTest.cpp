@@ -17,8 +17,7 @@ struct InputRow
 };
 
 class RoutingInputMode : public ::testing::TestWithParam<InputRow>
-{
-};
+{};
 
 // Left input 0.02 and right 0.01 at the same instant; returns line A's first echo on the left.
 float firstEchoOfLineA(float mode, bool pingPongA = false)
@@ -44,8 +43,8 @@ TEST_P(RoutingInputMode, LineAHearsItsChosenInput)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RoutingInputMode,
-                         ::testing::Values(InputRow { "Left", 0, 0.02 }, InputRow { "Right", 1, 0.01 },
-                                           InputRow { "Sum", 2, 0.015 }),
+                         ::testing::Values(InputRow{"Left", 0, 0.02}, InputRow{"Right", 1, 0.01},
+                                           InputRow{"Sum", 2, 0.015}),
                          [](const ::testing::TestParamInfo<InputRow>& info) { return info.param.name; });
 
 TEST(Routing, LineOnSwitchesAndPingPongAGateTheInputs)
@@ -55,8 +54,8 @@ TEST(Routing, LineOnSwitchesAndPingPongAGateTheInputs)
         float aOn, bOn, pingPong;
         bool leftEcho, rightEcho;
     };
-    for (const Row& r : { Row { 1, 1, 0, true, true }, Row { 0, 1, 0, false, true }, Row { 1, 0, 0, true, false },
-                          Row { 0, 1, 1, false, false } }) // "A" keeps B's input away whatever BOnOff says
+    for (const Row& r : {Row{1, 1, 0, true, true}, Row{0, 1, 0, false, true}, Row{1, 0, 0, true, false},
+                         Row{0, 1, 1, false, false}}) // "A" keeps B's input away whatever BOnOff says
     {
         EngineRun run(44100.0, 256);
         run.plainDelay(0.0f);
@@ -80,8 +79,8 @@ TEST(Routing, DryPanPlacesTheInputsWithACentreAtMinusThreeDecibels)
     };
     const double centre = 20.0 * std::log10(std::pow(std::cos(3.141592653589793 / 4.0), 0.9965784));
     ASSERT_NEAR(centre, -3.0, 1e-3);
-    for (const Row& r : { Row { 0, 0, -200, -200, 0 }, Row { 50, centre, centre, -200, 0 },
-                          Row { 100, -200, 0, -200, 0 }, Row { -50, 0, -200, centre, centre } })
+    for (const Row& r : {Row{0, 0, -200, -200, 0}, Row{50, centre, centre, -200, 0}, Row{100, -200, 0, -200, 0},
+                         Row{-50, 0, -200, centre, centre}})
     {
         for (int side = 0; side < 2; ++side)
         {
@@ -102,7 +101,7 @@ TEST(Routing, DryPanPlacesTheInputsWithACentreAtMinusThreeDecibels)
 
 TEST(Routing, MixAndOutputGainAtTheirEnds)
 {
-    for (float mix : { 0.0f, 100.0f })
+    for (float mix : {0.0f, 100.0f})
     {
         EngineRun run(44100.0, 256);
         run.set(ids::Mix, mix);

@@ -1,6 +1,3 @@
 #include <gtest/gtest.h>
 
-TEST(ProductSmoke, LibraryLinks)
-{
-    SUCCEED();
-}
+TEST(ProductSmoke, LibraryLinks) { SUCCEED(); }

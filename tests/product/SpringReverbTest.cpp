@@ -18,8 +18,8 @@ std::vector<LRKDSPParameterState> springOn(float amount)
     std::vector<LRKDSPParameterState> s(69);
     for (auto& p : s)
         p.changed = 0;
-    s[ids::SpringAmount] = { amount, amount, 1, 0, 0 };
-    s[ids::SpringOnOff] = { 1.0f, 1.0f, 1, 0, 0 };
+    s[ids::SpringAmount] = {amount, amount, 1, 0, 0};
+    s[ids::SpringOnOff] = {1.0f, 1.0f, 1, 0, 0};
     return s;
 }
 
@@ -69,7 +69,7 @@ TEST(SpringReverb, EqualsNaiveConvolutionOfResampledResponsesWhateverTheChunking
             ch.push_back(u(rng));
     const double scale = LRK0047SpringReverb::impulseScale(rate);
 
-    for (uint32_t chunking : { 1u, 37u, 512u })
+    for (uint32_t chunking : {1u, 37u, 512u})
     {
         LRKResetCallbackList callbacks;
         LRK0047SpringReverb spring(maxBlock, rate, callbacks, syntheticSource(shortFrames, longFrames));
@@ -77,15 +77,16 @@ TEST(SpringReverb, EqualsNaiveConvolutionOfResampledResponsesWhateverTheChunking
         ASSERT_TRUE(spring.isReady());
         // Wet share 1; manual decay 50 %: short gain 1.4142135 - 0.25 x 0.41421354, long 0.25.
         auto s = springOn(100.0f);
-        s[ids::SpringDecayMode] = { 1.0f, 1.0f, 1, 0, 0 };
-        s[ids::SpringDecay] = { 50.0f, 50.0f, 1, 0, 0 };
+        s[ids::SpringDecayMode] = {1.0f, 1.0f, 1, 0, 0};
+        s[ids::SpringDecay] = {50.0f, 50.0f, 1, 0, 0};
         spring.updateParameters(s);
         LRKAudioBuffer<float> d(2, maxBlock), dry(2, maxBlock);
         std::vector<double> out[2];
         std::mt19937 sizes(chunking);
         for (uint32_t pos = 0; pos < total;)
         {
-            const uint32_t n = std::min<uint32_t>(total - pos, chunking == 37u ? 1u + uint32_t(sizes() % 300u) : chunking);
+            const uint32_t n =
+                std::min<uint32_t>(total - pos, chunking == 37u ? 1u + uint32_t(sizes() % 300u) : chunking);
             for (uint32_t c = 0; c < 2; ++c)
                 std::copy(x[c].begin() + pos, x[c].begin() + pos + n, d[c]);
             {
@@ -121,17 +122,17 @@ TEST(SpringReverb, ParameterLaw)
         float shortGain, longGain, wet;
     };
     const Case cases[] = {
-        { 100.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f },
-        { 0.0f, 0.0f, 0.0f, 1.4142135f, 0.0f, 0.0f },
-        { 50.0f, 1.0f, 100.0f, 1.0f, 1.0f, 0.70710678f },
+        {100.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f},
+        {0.0f, 0.0f, 0.0f, 1.4142135f, 0.0f, 0.0f},
+        {50.0f, 1.0f, 100.0f, 1.0f, 1.0f, 0.70710678f},
     };
     for (const Case& c : cases)
     {
         LRKResetCallbackList callbacks;
         LRK0047SpringReverb spring(128, 48000.0, callbacks, syntheticSource(100, 200));
         auto s = springOn(c.amount);
-        s[ids::SpringDecayMode] = { c.decayMode, c.decayMode, 1, 0, 0 };
-        s[ids::SpringDecay] = { c.decay, c.decay, 1, 0, 0 };
+        s[ids::SpringDecayMode] = {c.decayMode, c.decayMode, 1, 0, 0};
+        s[ids::SpringDecay] = {c.decay, c.decay, 1, 0, 0};
         spring.updateParameters(s);
         LRKAudioBuffer<float> d(2, 128), dry(2, 128);
         spring.process(d, dry, 128);
@@ -167,7 +168,7 @@ TEST(SpringReverb, FailingLoadLeavesSpringSilentAndTheRestWorking)
 TEST(SpringReverb, AudioThreadNeverWaitsForTheLoader)
 {
     // A loader that takes long: the first blocks run without the spring and return at once.
-    std::atomic<bool> release{ false };
+    std::atomic<bool> release{false};
     LRKResetCallbackList callbacks;
     LRK0047SpringReverb spring(128, 48000.0, callbacks, [&](const std::string& name, LRKAudioBuffer<float>& out) {
         while (!release.load())
@@ -205,7 +206,7 @@ TEST(SpringReverb, LevelWithinHalfDecibelAcrossRates)
         phases.push_back(2.0 * std::numbers::pi * u(rng));
     }
     std::vector<double> levels;
-    for (double rate : { 32000.0, 44100.0, 48000.0, 88200.0, 96000.0 })
+    for (double rate : {32000.0, 44100.0, 48000.0, 88200.0, 96000.0})
     {
         LRKResetCallbackList callbacks;
         LRK0047SpringReverb spring(512, rate, callbacks);
@@ -242,7 +243,7 @@ TEST(SpringReverb, LevelWithinHalfDecibelAcrossRates)
         levels.push_back(10.0 * std::log10(power / double(count)));
     }
     // Rates fed from one stored response: the resampling and the rate scaling keep the level.
-    for (size_t k : { 0u, 3u })
+    for (size_t k : {0u, 3u})
         EXPECT_NEAR(levels[k], levels[1], 0.1) << k;
     EXPECT_NEAR(levels[4], levels[2], 0.1);
     // The two stored sets are levelled to each other.

@@ -138,8 +138,7 @@ struct AdapterCase
 };
 
 class AdapterClassification : public testing::TestWithParam<AdapterCase>
-{
-};
+{};
 
 TEST_P(AdapterClassification, GivesVendorModelAndDefault)
 {
@@ -163,7 +162,7 @@ const AdapterCase adapterCases[] = {
     {"AMD Radeon HD 5450", GPUVendor::AMD, 5450, false},
     {"AMD Radeon RX 580", GPUVendor::AMD, 580, true},
     {"NVIDIA GeForce GTX 1060", GPUVendor::NVIDIA, 1060, true},
-    {"NVIDIA AMD Hybrid 630", GPUVendor::NVIDIA, 630, true}, // NVIDIA wins
+    {"NVIDIA AMD Hybrid 630", GPUVendor::NVIDIA, 630, true},               // NVIDIA wins
     {"Intel Graphics 99999999999999999999999", GPUVendor::Intel, 1, true}, // keeps model 1
     {"Microsoft Basic Display Adapter", GPUVendor::Other, 1, true},
     {"", GPUVendor::Other, 1, true},

@@ -14,10 +14,7 @@ namespace
 {
 using namespace LRK0047Params;
 
-std::string labelOf(const QRBParameterSpec& r)
-{
-    return std::to_string(r.index) + " " + r.id;
-}
+std::string labelOf(const QRBParameterSpec& r) { return std::to_string(r.index) + " " + r.id; }
 
 TEST(ParameterTable, HoldsOneRecordPerIndexAndRejectsLargerIndices)
 {
@@ -91,9 +88,9 @@ TEST(ParameterTable, ValueCountIsTheNumberOfFineSteps)
             EXPECT_EQ(r.valueCount, static_cast<float>(r.valueLabels.size())) << labelOf(r);
         }
     }
-    const std::pair<int, float> listed[] = {{2, 8751}, {7, 8751},  {30, 19981}, {10, 2701}, {11, 1901},
-                                            {13, 376}, {17, 601},  {37, 1081},  {38, 1081}, {42, 1999},
-                                            {12, 5},   {4, 3},     {3, 101},    {16, 201},  {31, 201}};
+    const std::pair<int, float> listed[] = {{2, 8751}, {7, 8751}, {30, 19981}, {10, 2701}, {11, 1901},
+                                            {13, 376}, {17, 601}, {37, 1081},  {38, 1081}, {42, 1999},
+                                            {12, 5},   {4, 3},    {3, 101},    {16, 201},  {31, 201}};
     for (const auto& [index, count] : listed)
         EXPECT_EQ(parameterSpec(static_cast<unsigned>(index)).valueCount, count) << index;
 }
@@ -215,7 +212,7 @@ TEST(ParameterTable, QuantizeGridFieldsMatchTheNoteLengths)
             SCOPED_TRACE(labelOf(r));
             EXPECT_EQ(r.gridSide, side);
             const double straight = std::ldexp(1.0, r.gridLength - 4);
-            const double expected = r.gridNoteKind == 1 ? straight
+            const double expected = r.gridNoteKind == 1   ? straight
                                     : r.gridNoteKind == 2 ? 1.5 * straight
                                                           : 2.0 / 3.0 * 2.0 * straight;
             EXPECT_DOUBLE_EQ(length.beats(), expected);

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace
@@ -18,7 +18,7 @@ struct TapeRun
 {
     double rate;
     LRK0047TapeProcessor tape;
-    LRKAudioBuffer<double> x{ 2, block };
+    LRKAudioBuffer<double> x{2, block};
     uint64_t t = 0;
 
     TapeRun(double r, bool hq, float amount, float lofi) : rate(r), tape(block + 6, r, 2, hq)
@@ -107,10 +107,10 @@ TEST(TapeProcessor, EqHitsTheCurveAnchors)
         double span, scale;
     };
     const Case cases[] = {
-        { 1.0f, 0.0f, LRK0047TapeCurves::response0, 48000.0, 1.0 },
-        { 2.0f, 0.0f, LRK0047TapeCurves::response0, 48000.0, 2.7034609349399998 },
-        { 0.5f, 1.0f / 3.0f, LRK0047TapeCurves::response1, 48000.0, 0.5 },
-        { 1.0f, 1.0f, LRK0047TapeCurves::response2, 32000.0, 1.0 },
+        {1.0f, 0.0f, LRK0047TapeCurves::response0, 48000.0, 1.0},
+        {2.0f, 0.0f, LRK0047TapeCurves::response0, 48000.0, 2.7034609349399998},
+        {0.5f, 1.0f / 3.0f, LRK0047TapeCurves::response1, 48000.0, 0.5},
+        {1.0f, 1.0f, LRK0047TapeCurves::response2, 32000.0, 1.0},
     };
     for (const Case& c : cases)
     {
@@ -118,7 +118,7 @@ TEST(TapeProcessor, EqHitsTheCurveAnchors)
         const auto& f = run.tape.getEqFrequencies();
         const auto& m = run.tape.getEqMagnitudes();
         int checked = 0;
-        for (unsigned anchor : { 0u, 100u, 500u, 1000u, 2000u, 3000u, 4000u })
+        for (unsigned anchor : {0u, 100u, 500u, 1000u, 2000u, 3000u, 4000u})
         {
             // The anchors whose entry falls on an EQ point frequency.
             const double hz = double(anchor) * c.span / 8192.0;
@@ -135,7 +135,7 @@ TEST(TapeProcessor, EqHitsTheCurveAnchors)
 TEST(TapeProcessor, DistortionRisesWithDrive)
 {
     double previous = -300.0;
-    for (float amount : { 1.0f, 1.5f, 2.0f })
+    for (float amount : {1.0f, 1.5f, 2.0f})
     {
         TapeRun run(48000.0, false, amount, 0.0f);
         const double thd = harmonicDistortionDb(run.sine(750.0, 0.5, 1.0), 750.0, 48000.0);
@@ -200,7 +200,7 @@ TEST(TapeProcessor, HqSaturationAliasesLess)
         TapeRun run(rate, hq != 0, 2.0f, 0.0f);
         const auto v = run.sine(f0, 0.9, 1.0);
         double alias = 0.0;
-        for (double f : { 6000.0, 15000.0, 24000.0, 33000.0, 42000.0 })
+        for (double f : {6000.0, 15000.0, 24000.0, 33000.0, 42000.0})
             alias += powerAt(v, f, rate);
         aliasDb[hq] = 10.0 * std::log10(alias / powerAt(v, f0, rate));
     }
@@ -216,7 +216,7 @@ TEST(TapeProcessor, LimiterBoundHoldsAtSteadyState)
     const double rate = 48000.0, k = LRK0047TapeProcessor::limiterSoftScale;
     LRKLevelLimiter limiter(1, block, rate);
     LRK0047TapeProcessor::configureLimiter(limiter);
-    for (double level : { 2.5, 4.0, 8.0 })
+    for (double level : {2.5, 4.0, 8.0})
     {
         limiter.setGainState(0, 1.0);
         const double soft = k * std::atan(level / k);

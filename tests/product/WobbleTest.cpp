@@ -43,7 +43,7 @@ double powerAt(const std::vector<double>& v, double f)
 
 TEST(Wobble, ModulationSpectrumPeaksAtTheSetRate)
 {
-    for (float w : { 0.1f, 0.25f, 0.5f, 0.75f, 1.0f })
+    for (float w : {0.1f, 0.25f, 0.5f, 0.75f, 1.0f})
     {
         LRK0047TapeWobble wobble(2, block, rate);
         wobble.setAmount(wobble.getBaseDepth());

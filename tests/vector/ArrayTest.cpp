@@ -19,7 +19,7 @@ void expectOutOfRange(const LRKArray<T>& a, uint32_t index)
 {
     try
     {
-        (void) a.at(index);
+        (void)a.at(index);
         FAIL() << "at(" << index << ") did not throw";
     }
     catch (const std::out_of_range& e)
@@ -30,8 +30,7 @@ void expectOutOfRange(const LRKArray<T>& a, uint32_t index)
 
 template <typename T>
 class ArrayTyped : public ::testing::Test
-{
-};
+{};
 using ElementTypes = ::testing::Types<float, double, unsigned char>;
 TYPED_TEST_SUITE(ArrayTyped, ElementTypes);
 } // namespace
@@ -56,7 +55,7 @@ TYPED_TEST(ArrayTyped, CountedArrayIsZeroFilledAndAlignedToTheBackEnd)
         EXPECT_TRUE(onBackendAlignment(a.data));
         for (uint32_t i = 0; i < n; ++i)
             ASSERT_EQ(a.data[i], TypeParam(0));
-        EXPECT_NO_THROW((void) a.at(n - 1));
+        EXPECT_NO_THROW((void)a.at(n - 1));
         expectOutOfRange(a, n);
     }
 }

@@ -38,7 +38,8 @@ template <typename T>
 {
     if (bitsOf(got) == bitsOf(want))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << got << " (0x" << std::hex << bitsOf(got) << "), want " << want << " (0x" << bitsOf(want) << ")";
+    return ::testing::AssertionFailure() << "got " << got << " (0x" << std::hex << bitsOf(got) << "), want " << want
+                                         << " (0x" << bitsOf(want) << ")";
 }
 
 bool canRunAvx2Fma() { return vLRK::detectInstructionSetLevel() >= 8 && vLRK::hasFMA3(); }
@@ -261,7 +262,8 @@ TEST_F(Avx2Classes, DivisionsAreExactEverywhereWithIeeeZerosAndInfinities)
         for (int k = 0; k < 41; ++k)
             EXPECT_TRUE(sameBits(out[k], 5.0f / 3.0f)) << k;
 
-        const std::vector<float> divisors = {0.0f, -0.0f, inf, -inf, 0.0f, -0.0f, inf, -inf, 0.0f, -0.0f, inf, -inf, 0.0f, -0.0f, inf, -inf, 0.0f, -0.0f, inf, -inf};
+        const std::vector<float> divisors = {0.0f, -0.0f, inf,  -inf,  0.0f, -0.0f, inf,  -inf,  0.0f, -0.0f,
+                                             inf,  -inf,  0.0f, -0.0f, inf,  -inf,  0.0f, -0.0f, inf,  -inf};
         const auto n = static_cast<uint32_t>(divisors.size());
         std::vector<float> ones(n, 1.0f), q(n);
         s.divideF32(ones.data(), divisors.data(), q.data(), n);
@@ -289,16 +291,19 @@ TEST_F(Avx2Classes, SplitComplexProductsShowWhichProductIsFused)
         classes[c]->complexMultiplyF32(&a, &b, &out, 9);
         for (int k = 0; k < 9; ++k)
         {
-            EXPECT_TRUE(sameBits(outIm[k], k < 8 ? 0x1p-11f + 0x1p-24f : 0x1p-11f)) << "class " << c << " element " << k;
+            EXPECT_TRUE(sameBits(outIm[k], k < 8 ? 0x1p-11f + 0x1p-24f : 0x1p-11f))
+                << "class " << c << " element " << k;
             EXPECT_TRUE(sameBits(outRe[k], -2 - 0x1p-11f)) << k;
         }
         // Multiply-accumulate of (1 + 2^-12 + i)^2 into 0: the real part shows the grouping. Eight
         // elements are one main-loop step of LRKAVX2FMA and all remainder for LRKAVX512F.
         std::vector<float> re(8, 1 + e12), im(8, 1.0f), accRe(8, 0.0f), accIm(8, 0.0f);
-        classes[c]->complexMultiplyAccumulateF32(re.data(), im.data(), re.data(), im.data(), accRe.data(), accIm.data(), 8);
+        classes[c]->complexMultiplyAccumulateF32(re.data(), im.data(), re.data(), im.data(), accRe.data(), accIm.data(),
+                                                 8);
         for (int k = 0; k < 8; ++k)
         {
-            EXPECT_TRUE(sameBits(accRe[k], c == 0 ? 0x1p-11f + 0x1p-24f : 0x1p-11f)) << "class " << c << " element " << k;
+            EXPECT_TRUE(sameBits(accRe[k], c == 0 ? 0x1p-11f + 0x1p-24f : 0x1p-11f))
+                << "class " << c << " element " << k;
             EXPECT_TRUE(sameBits(accIm[k], 2 + 0x1p-11f)) << k;
         }
         // (2 + 3i)(5 + 7i) = -11 + 29i, interleaved, in every element.
@@ -393,7 +398,8 @@ TEST_F(Avx2Classes, SignsRoundingAndOrderAtTheirLimits)
         for (uint32_t k = 0; k < 33; ++k)
             EXPECT_TRUE(sameBits(out[k], values[k] < 0 ? -2.0f : 2.0f)) << k;
         // unitTriangle stays in [0, 1] where x + 0.5 would round: odd integers above 2^23, and just below 1/2.
-        const std::vector<float> shapes = {0x1p23f + 1, 0x1p24f - 1, 0.49999997f, 2.5f, -2.5f, 0.25f, 8388607.5f, 3.0f, 1e30f};
+        const std::vector<float> shapes = {0x1p23f + 1, 0x1p24f - 1, 0.49999997f, 2.5f, -2.5f,
+                                           0.25f,       8388607.5f,  3.0f,        1e30f};
         const std::vector<float> want = {0.0f, 0.0f, 0.99999994f, 1.0f, 1.0f, 0.5f, 1.0f, 0.0f, 0.0f};
         std::vector<float> tri(shapes.size());
         s.unitTriangleF32(shapes.data(), tri.data(), static_cast<uint32_t>(shapes.size()));

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <emmintrin.h>
 #include <vector>
 #include <xmmintrin.h>
-#include <emmintrin.h>
 
 using lrkref::mainCount;
 
@@ -258,7 +258,8 @@ void quadraticInterpolate(const T* t, const T* positions, T* out, uint32_t count
 }
 
 template <typename T>
-void tableLookup(const T* in, T scale, T offset, const T* t, uint32_t size, T* out, uint32_t count, uint32_t L, bool extrapolate)
+void tableLookup(const T* in, T scale, T offset, const T* t, uint32_t size, T* out, uint32_t count, uint32_t L,
+                 bool extrapolate)
 {
     const uint32_t m = mainCount(count, L);
     const uint32_t last = size - 1;
@@ -323,7 +324,8 @@ void thresholdSign(const T* in, T thr, T v, T* out, uint32_t count)
 }
 
 template <typename T>
-void complexMultiply(const T* aRe, const T* aIm, const T* bRe, const T* bIm, T* outRe, T* outIm, uint32_t count, uint32_t W)
+void complexMultiply(const T* aRe, const T* aIm, const T* bRe, const T* bIm, T* outRe, T* outIm, uint32_t count,
+                     uint32_t W)
 {
     const uint32_t m = mainCount(count, W);
     for (uint32_t k = 0; k < count; ++k)

@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <stdexcept>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,82 +66,85 @@ std::vector<GuardCase> guardCases()
 {
     std::vector<GuardCase> cases;
     cases.push_back({"add, subtract, multiply, in place", [](LRKSIMD& s, uint32_t n) {
-        F a(n), b(n), o(n);
-        s.addF32(a.data, b.data, o.data, n);
-        s.subtractF32(a.data, b.data, o.data, n);
-        s.multiplyInPlaceF32(a.data, o.data, n);
-        D c(n), d(n), p(n);
-        s.addInPlaceF64(c.data, p.data, n);
-        s.multiplyF64(c.data, d.data, p.data, n);
-        s.addMultiplyF64(c.data, d.data, c.data, p.data, n);
-    }});
+                         F a(n), b(n), o(n);
+                         s.addF32(a.data, b.data, o.data, n);
+                         s.subtractF32(a.data, b.data, o.data, n);
+                         s.multiplyInPlaceF32(a.data, o.data, n);
+                         D c(n), d(n), p(n);
+                         s.addInPlaceF64(c.data, p.data, n);
+                         s.multiplyF64(c.data, d.data, p.data, n);
+                         s.addMultiplyF64(c.data, d.data, c.data, p.data, n);
+                     }});
     cases.push_back({"scalar operands", [](LRKSIMD& s, uint32_t n) {
-        F a(n), o(n);
-        s.scalarDivideF32(2.0f, a.data, o.data, n);
-        s.divideByScalarF32(a.data, 3.0f, o.data, n);
-        s.addScalarF32(a.data, 1.0f, o.data, n);
-        s.multiplyScalarF32(a.data, 2.0f, o.data, n);
-        D c(n), p(n);
-        s.divideByScalarF64(c.data, 3.0, p.data, n);
-        s.multiplyScalarF64(c.data, 2.0, p.data, n);
-    }});
+                         F a(n), o(n);
+                         s.scalarDivideF32(2.0f, a.data, o.data, n);
+                         s.divideByScalarF32(a.data, 3.0f, o.data, n);
+                         s.addScalarF32(a.data, 1.0f, o.data, n);
+                         s.multiplyScalarF32(a.data, 2.0f, o.data, n);
+                         D c(n), p(n);
+                         s.divideByScalarF64(c.data, 3.0, p.data, n);
+                         s.multiplyScalarF64(c.data, 2.0, p.data, n);
+                     }});
     cases.push_back({"shaping", [](LRKSIMD& s, uint32_t n) {
-        F a(n), o(n), coefficients(4);
-        s.clipF32(a.data, 0.5f, 1.5f, o.data, n);
-        s.polynomialF32(a.data, coefficients.data, 4, o.data, n);
-        s.reciprocalF32(a.data, o.data, n);
-        s.squareF32(a.data, o.data, n);
-        s.squareInPlaceF32(o.data, n);
-        D c(n), p(n), dc(3);
-        s.clipF64(c.data, 0.5, 1.5, p.data, n);
-        s.polynomialF64(c.data, dc.data, 3, p.data, n);
-        s.squareInPlaceF64(p.data, n);
-        s.fillF64(p.data, 1.0, n);
-        s.zeroF32(o.data, n);
-    }});
+                         F a(n), o(n), coefficients(4);
+                         s.clipF32(a.data, 0.5f, 1.5f, o.data, n);
+                         s.polynomialF32(a.data, coefficients.data, 4, o.data, n);
+                         s.reciprocalF32(a.data, o.data, n);
+                         s.squareF32(a.data, o.data, n);
+                         s.squareInPlaceF32(o.data, n);
+                         D c(n), p(n), dc(3);
+                         s.clipF64(c.data, 0.5, 1.5, p.data, n);
+                         s.polynomialF64(c.data, dc.data, 3, p.data, n);
+                         s.squareInPlaceF64(p.data, n);
+                         s.fillF64(p.data, 1.0, n);
+                         s.zeroF32(o.data, n);
+                     }});
     cases.push_back({"reductions", [](LRKSIMD& s, uint32_t n) {
-        F a(n), b(n), c(n), o(2);
-        s.dotProductF32(a.data, b.data, o.data, n);
-        s.dotProduct2F32(a.data, b.data, c.data, o.data, o.data + 1, n);
-        s.sumOfSquaresF32(a.data, o.data, n);
-        D x(n), y(n), z(n), p(2);
-        s.dotProductF64(x.data, y.data, p.data, n);
-        s.dotProduct2F64(x.data, y.data, z.data, p.data, p.data + 1, n);
-        s.meanF64(x.data, p.data, n);
-    }});
+                         F a(n), b(n), c(n), o(2);
+                         s.dotProductF32(a.data, b.data, o.data, n);
+                         s.dotProduct2F32(a.data, b.data, c.data, o.data, o.data + 1, n);
+                         s.sumOfSquaresF32(a.data, o.data, n);
+                         D x(n), y(n), z(n), p(2);
+                         s.dotProductF64(x.data, y.data, p.data, n);
+                         s.dotProduct2F64(x.data, y.data, z.data, p.data, p.data + 1, n);
+                         s.meanF64(x.data, p.data, n);
+                     }});
     cases.push_back({"correlation and convolution", [](LRKSIMD& s, uint32_t n) {
-        const uint32_t len = 37, stride = 2;
-        const uint32_t span = n == 0 ? 0 : (n - 1) * stride + len;
-        F x1(span), x2(span), y(len), o1(n), o2(n);
-        s.correlateLags2F32(x1.data, x2.data, static_cast<int32_t>(stride), y.data, len, o1.data, o2.data, n);
-        D dx(span), dy(len), dout(n);
-        s.correlateLagsF64(dx.data, static_cast<int32_t>(stride), dy.data, len, dout.data, n);
-        F signal(n + len - 1), backwards(len, true), out(n);
-        s.convolveF32(signal.data, 1, backwards.data + (len - 1), -1, out.data, 1, n, len);
-    }});
+                         const uint32_t len = 37, stride = 2;
+                         const uint32_t span = n == 0 ? 0 : (n - 1) * stride + len;
+                         F x1(span), x2(span), y(len), o1(n), o2(n);
+                         s.correlateLags2F32(x1.data, x2.data, static_cast<int32_t>(stride), y.data, len, o1.data,
+                                             o2.data, n);
+                         D dx(span), dy(len), dout(n);
+                         s.correlateLagsF64(dx.data, static_cast<int32_t>(stride), dy.data, len, dout.data, n);
+                         F signal(n + len - 1), backwards(len, true), out(n);
+                         s.convolveF32(signal.data, 1, backwards.data + (len - 1), -1, out.data, 1, n, len);
+                     }});
     cases.push_back({"table lookups", [](LRKSIMD& s, uint32_t n) {
-        F in(n), table(9), o(n);
-        s.tableLookupF32(in.data, 3.0f, -1.0f, table.data, 9, o.data, n);
-        s.tableLookupExtrapolateF32(in.data, 3.0f, -1.0f, table.data, 9, o.data, n);
-        D din(n), dtable(9), dout(n);
-        s.tableLookupF64(din.data, 3.0, -1.0, dtable.data, 9, dout.data, n);
-        s.tableLookupExtrapolateF64(din.data, 3.0, -1.0, dtable.data, 9, dout.data, n);
-    }});
+                         F in(n), table(9), o(n);
+                         s.tableLookupF32(in.data, 3.0f, -1.0f, table.data, 9, o.data, n);
+                         s.tableLookupExtrapolateF32(in.data, 3.0f, -1.0f, table.data, 9, o.data, n);
+                         D din(n), dtable(9), dout(n);
+                         s.tableLookupF64(din.data, 3.0, -1.0, dtable.data, 9, dout.data, n);
+                         s.tableLookupExtrapolateF64(din.data, 3.0, -1.0, dtable.data, 9, dout.data, n);
+                     }});
     cases.push_back({"split complex", [](LRKSIMD& s, uint32_t n) {
-        F ar(n), ai(n), br(n), bi(n), cr(n), ci(n), dr(n), di(n);
-        LRKSplitComplex<float> a{ar.data, ai.data};
-        const LRKSplitComplex<float> b{br.data, bi.data};
-        s.complexMultiplyInPlaceF32(&a, &b, n);
-        s.complexMultiplyAccumulateF32(ar.data, ai.data, br.data, bi.data, cr.data, ci.data, n);
-        s.complexMultiplyAccumulate2F32(ar.data, ai.data, br.data, bi.data, dr.data, di.data, cr.data, ci.data, ar.data, ai.data, n);
-        s.complexAddF32(ar.data, ai.data, br.data, bi.data, cr.data, ci.data, n);
-        D xr(n), xi(n), hr(n), hi(n), yr(n), yi(n);
-        s.complexMultiplyAccumulateF64(xr.data, xi.data, hr.data, hi.data, yr.data, yi.data, n);
-        s.complexMultiplyAccumulate2F64(xr.data, xi.data, hr.data, hi.data, hr.data, hi.data, yr.data, yi.data, xr.data, xi.data, n);
-        LRKSplitComplex<double> x{xr.data, xi.data};
-        const LRKSplitComplex<double> h{hr.data, hi.data};
-        s.complexMultiplyInPlaceF64(&x, &h, n);
-    }});
+                         F ar(n), ai(n), br(n), bi(n), cr(n), ci(n), dr(n), di(n);
+                         LRKSplitComplex<float> a{ar.data, ai.data};
+                         const LRKSplitComplex<float> b{br.data, bi.data};
+                         s.complexMultiplyInPlaceF32(&a, &b, n);
+                         s.complexMultiplyAccumulateF32(ar.data, ai.data, br.data, bi.data, cr.data, ci.data, n);
+                         s.complexMultiplyAccumulate2F32(ar.data, ai.data, br.data, bi.data, dr.data, di.data, cr.data,
+                                                         ci.data, ar.data, ai.data, n);
+                         s.complexAddF32(ar.data, ai.data, br.data, bi.data, cr.data, ci.data, n);
+                         D xr(n), xi(n), hr(n), hi(n), yr(n), yi(n);
+                         s.complexMultiplyAccumulateF64(xr.data, xi.data, hr.data, hi.data, yr.data, yi.data, n);
+                         s.complexMultiplyAccumulate2F64(xr.data, xi.data, hr.data, hi.data, hr.data, hi.data, yr.data,
+                                                         yi.data, xr.data, xi.data, n);
+                         LRKSplitComplex<double> x{xr.data, xi.data};
+                         const LRKSplitComplex<double> h{hr.data, hi.data};
+                         s.complexMultiplyInPlaceF64(&x, &h, n);
+                     }});
     return cases;
 }
 

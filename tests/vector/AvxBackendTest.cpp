@@ -109,7 +109,8 @@ TEST_F(AvxPair, SplitComplexMultiplyFusesTheRealPartInTheMainLoopOnly)
         classes[c]->complexMultiplyF32(&a, &a, &out, 9);
         for (int k = 0; k < 9; ++k)
         {
-            EXPECT_TRUE(sameBits(outRe[k], c == 1 && k < 8 ? 0x1p-11f + 0x1p-24f : 0x1p-11f)) << "class " << c << " value " << k;
+            EXPECT_TRUE(sameBits(outRe[k], c == 1 && k < 8 ? 0x1p-11f + 0x1p-24f : 0x1p-11f))
+                << "class " << c << " value " << k;
             EXPECT_TRUE(sameBits(outIm[k], 2 + 0x1p-11f)) << "class " << c << " value " << k;
         }
     }
@@ -119,7 +120,8 @@ TEST_F(AvxPair, SplitComplexMultiplyFusesTheRealPartInTheMainLoopOnly)
     {
         classes[c]->complexMultiplyF64(&da, &da, &dout, 5);
         for (int k = 0; k < 5; ++k)
-            EXPECT_TRUE(sameBits(doutRe[k], c == 1 && k < 4 ? 0x1p-26 + 0x1p-54 : 0x1p-26)) << "class " << c << " value " << k;
+            EXPECT_TRUE(sameBits(doutRe[k], c == 1 && k < 4 ? 0x1p-26 + 0x1p-54 : 0x1p-26))
+                << "class " << c << " value " << k;
     }
 }
 
@@ -133,7 +135,8 @@ TEST_F(AvxPair, InterleavedMultiplyFusesLikeTheSplitForm)
         classes[c]->interleavedComplexMultiplyF32(a.data(), a.data(), out.data(), 9);
         for (int k = 0; k < 9; ++k)
         {
-            EXPECT_TRUE(sameBits(out[2 * k], c == 1 && k < 8 ? 0x1p-11f + 0x1p-24f : 0x1p-11f)) << "class " << c << " value " << k;
+            EXPECT_TRUE(sameBits(out[2 * k], c == 1 && k < 8 ? 0x1p-11f + 0x1p-24f : 0x1p-11f))
+                << "class " << c << " value " << k;
             EXPECT_TRUE(sameBits(out[2 * k + 1], 2 + 0x1p-11f)) << "class " << c << " value " << k;
         }
     }
@@ -145,7 +148,8 @@ TEST_F(AvxPair, SplitAccumulationOrderDiffersBetweenMainLoopAndRemainder)
     for (int c = 0; c < 2; ++c)
     {
         std::vector<float> small(9, e12), one(9, 1.0f), accRe(9, 1.0f), accIm(9, 0.0f);
-        classes[c]->complexMultiplyAccumulateF32(small.data(), one.data(), small.data(), one.data(), accRe.data(), accIm.data(), 9);
+        classes[c]->complexMultiplyAccumulateF32(small.data(), one.data(), small.data(), one.data(), accRe.data(),
+                                                 accIm.data(), 9);
         for (int k = 0; k < 9; ++k)
         {
             EXPECT_TRUE(sameBits(accRe[k], k < 8 ? 0x1p-24f : 0.0f)) << "class " << c << " value " << k;
@@ -153,12 +157,14 @@ TEST_F(AvxPair, SplitAccumulationOrderDiffersBetweenMainLoopAndRemainder)
         }
         // In double 2^-24 survives either order; 2^-54 only the main loop's (eight values per step).
         std::vector<double> dsmall(9, 0x1p-12), done(9, 1.0), dre(9, 1.0), dim(9, 0.0);
-        classes[c]->complexMultiplyAccumulateF64(dsmall.data(), done.data(), dsmall.data(), done.data(), dre.data(), dim.data(), 9);
+        classes[c]->complexMultiplyAccumulateF64(dsmall.data(), done.data(), dsmall.data(), done.data(), dre.data(),
+                                                 dim.data(), 9);
         for (int k = 0; k < 9; ++k)
             EXPECT_TRUE(sameBits(dre[k], 0x1p-24)) << "class " << c << " value " << k;
         std::vector<double> tiny(9, e27);
         std::fill(dre.begin(), dre.end(), 1.0);
-        classes[c]->complexMultiplyAccumulateF64(tiny.data(), done.data(), tiny.data(), done.data(), dre.data(), dim.data(), 9);
+        classes[c]->complexMultiplyAccumulateF64(tiny.data(), done.data(), tiny.data(), done.data(), dre.data(),
+                                                 dim.data(), 9);
         for (int k = 0; k < 9; ++k)
             EXPECT_TRUE(sameBits(dre[k], k < 8 ? 0x1p-54 : 0.0)) << "class " << c << " value " << k;
     }

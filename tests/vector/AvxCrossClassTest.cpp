@@ -69,7 +69,8 @@ Family familyOf(const std::string& operation)
 }
 
 // Runs one kernel case on both classes with identical inputs; true when every array matches bit for bit.
-::testing::AssertionResult sameBits(LRKSIMD& first, LRKSIMD& second, const KernelCase& spec, uint32_t count, ValueSet values)
+::testing::AssertionResult sameBits(LRKSIMD& first, LRKSIMD& second, const KernelCase& spec, uint32_t count,
+                                    ValueSet values)
 {
     std::mt19937 rng(count * 7919u + static_cast<uint32_t>(values));
     FillContext context{values, rng};
@@ -93,7 +94,8 @@ Family familyOf(const std::string& operation)
     spec.call(second, p2.data(), count);
     for (size_t j = 0; j < pristine.size(); ++j)
         if (std::memcmp(forFirst[j].data(), forSecond[j].data(), forFirst[j].size()) != 0)
-            return ::testing::AssertionFailure() << spec.operation << " [" << spec.scenario << "] count " << count << ": array " << j << " differs";
+            return ::testing::AssertionFailure()
+                   << spec.operation << " [" << spec.scenario << "] count " << count << ": array " << j << " differs";
     return ::testing::AssertionSuccess();
 }
 

@@ -220,7 +220,8 @@ void quadraticInterpolate(bool fused, const T* t, const T* positions, T* out, ui
 }
 
 template <typename T>
-void tableLookup(bool fused, const T* in, T scale, T offset, const T* t, uint32_t n, T* out, uint32_t count, bool extrapolate)
+void tableLookup(bool fused, const T* in, T scale, T offset, const T* t, uint32_t n, T* out, uint32_t count,
+                 bool extrapolate)
 {
     const uint32_t main = mainCount(count, 4 * lanes<T>);
     const uint32_t lastIndex = n - 1;
@@ -328,7 +329,8 @@ void elementwise(bool fused, uint32_t count, uint32_t step, F f)
 }
 
 template <typename T>
-void complexMultiply(bool fused, const T* aRe, const T* aIm, const T* bRe, const T* bIm, T* outRe, T* outIm, uint32_t count)
+void complexMultiply(bool fused, const T* aRe, const T* aIm, const T* bRe, const T* bIm, T* outRe, T* outIm,
+                     uint32_t count)
 {
     elementwise(fused, count, lanes<T>, [&](bool f, uint32_t k) {
         const T ar = aRe[k], ai = aIm[k], br = bRe[k], bi = bIm[k];

@@ -17,10 +17,10 @@ constexpr uint32_t bit(int n) { return uint32_t{1} << n; }
 
 // CPUID leaf 1 of processors by generation.
 constexpr uint32_t baseEdx = bit(0) | bit(15) | bit(23) | bit(24) | bit(25) | bit(26); // x87 CMOV MMX FXSR SSE SSE2
-constexpr uint32_t sse42Ecx = bit(0) | bit(9) | bit(19) | bit(20) | bit(23);          // SSE3 SSSE3 SSE4.1 SSE4.2 POPCNT
-constexpr uint32_t avxEcx = sse42Ecx | bit(27) | bit(28);                               // OSXSAVE AVX
-constexpr uint32_t avx512Ebx = bit(5) | bit(16) | bit(17) | bit(31);                    // AVX2 F DQ VL
-constexpr uint64_t avx512Xcr0 = 0xE7;                                                   // x87 SSE AVX opmask ZMM
+constexpr uint32_t sse42Ecx = bit(0) | bit(9) | bit(19) | bit(20) | bit(23); // SSE3 SSSE3 SSE4.1 SSE4.2 POPCNT
+constexpr uint32_t avxEcx = sse42Ecx | bit(27) | bit(28);                    // OSXSAVE AVX
+constexpr uint32_t avx512Ebx = bit(5) | bit(16) | bit(17) | bit(31);         // AVX2 F DQ VL
+constexpr uint64_t avx512Xcr0 = 0xE7;                                        // x87 SSE AVX opmask ZMM
 
 class FakeCpu final : public vLRK::CpuFeatureReader
 {
@@ -41,11 +41,14 @@ public:
             return r;
         switch (leaf)
         {
-        case 0: r.eax = highestLeaf; break;
-        case 1: r.ecx = leaf1Ecx; r.edx = leaf1Edx; break;
-        case 7: r.ebx = leaf7Ebx; break;
-        case 0xD: r.eax = leafDEax; break;
-        default: break;
+            case 0: r.eax = highestLeaf; break;
+            case 1:
+                r.ecx = leaf1Ecx;
+                r.edx = leaf1Edx;
+                break;
+            case 7: r.ebx = leaf7Ebx; break;
+            case 0xD: r.eax = leafDEax; break;
+            default: break;
         }
         return r;
     }
@@ -109,7 +112,8 @@ TEST(BackendSelection, GradesEveryProcessorGeneration)
         {"AVX without leaf 7", 6, avxEcx | fma, baseEdx, avx512Ebx, 0x67, avx512Xcr0, 7},
         {"AVX2 (Haswell)", 0xD, avxEcx | fma, baseEdx, bit(5), 0x7, 0x7, 8},
         {"AVX2 without leaf 0xD", 7, avxEcx | fma, baseEdx, avx512Ebx, 0, avx512Xcr0, 8},
-        {"AVX-512 state reported, no AVX-512F", 0xD, avxEcx | fma, baseEdx, bit(5) | bit(17) | bit(31), 0x67, avx512Xcr0, 8},
+        {"AVX-512 state reported, no AVX-512F", 0xD, avxEcx | fma, baseEdx, bit(5) | bit(17) | bit(31), 0x67,
+         avx512Xcr0, 8},
         {"AVX-512F without DQ", 0xD, avxEcx | fma, baseEdx, avx512Ebx & ~bit(17), 0x67, avx512Xcr0, 8},
         {"AVX-512F without VL", 0xD, avxEcx | fma, baseEdx, avx512Ebx & ~bit(31), 0x67, avx512Xcr0, 8},
         {"AVX-512 without opmask state component", 0xD, avxEcx | fma, baseEdx, avx512Ebx, 0x47, avx512Xcr0, 8},
@@ -260,9 +264,11 @@ TEST(ActiveBackend, IsChosenOnceAndNeverNull)
 TEST(ActiveBackend, FollowsTheProcessorOrTheForcingVariable)
 {
     const char* forcedName = std::getenv("LRK_SIMD_BACKEND");
-    const vLRK::ForcedBackend* forced = forcedName != nullptr && *forcedName != '\0' ? vLRK::findForcedBackend(forcedName) : nullptr;
-    const std::unique_ptr<LRKSIMD> expected(forced != nullptr ? vLRK::createSIMD(forced->level, forced->fma)
-                                                              : vLRK::createSIMD(vLRK::detectInstructionSetLevel(), vLRK::hasFMA3()));
+    const vLRK::ForcedBackend* forced =
+        forcedName != nullptr && *forcedName != '\0' ? vLRK::findForcedBackend(forcedName) : nullptr;
+    const std::unique_ptr<LRKSIMD> expected(forced != nullptr
+                                                ? vLRK::createSIMD(forced->level, forced->fma)
+                                                : vLRK::createSIMD(vLRK::detectInstructionSetLevel(), vLRK::hasFMA3()));
     ASSERT_NE(expected, nullptr);
     EXPECT_EQ(typeid(*vLRK::activeSIMD), typeid(*expected));
 }

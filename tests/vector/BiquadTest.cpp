@@ -61,8 +61,7 @@ std::vector<std::unique_ptr<Biquad<T>>> allForms(uint32_t capacity)
 
 template <typename T>
 class BiquadTyped : public ::testing::Test
-{
-};
+{};
 using SampleTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(BiquadTyped, SampleTypes);
 } // namespace
@@ -225,7 +224,7 @@ TYPED_TEST(BiquadTyped, CoefficientChangeKeepsAConstantInputContinuous)
         EXPECT_LT(settling, 0.1);
         const auto [clearedStep, clearedSettling] = maxDeviationAfter(*f, true);
         EXPECT_GT(clearedStep, 0.9);
-        (void) clearedSettling;
+        (void)clearedSettling;
     }
 }
 

@@ -99,8 +99,7 @@ void forwardComplex(FFTData<1, T>& plan, const T* inRe, const T* inIm, T* outRe,
 
 template <typename T>
 class FFTTyped : public ::testing::Test
-{
-};
+{};
 using SampleTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(FFTTyped, SampleTypes);
 
@@ -324,7 +323,8 @@ TEST(FFTPlan, PackedSpectralProductIsCircularConvolution)
     std::vector<float> aRe(n / 2), aIm(n / 2), bRe(n / 2), bIm(n / 2), accRe(n / 2, 0.0f), accIm(n / 2, 0.0f), y(n);
     vLRK_FFT::forwardRealF32(*owner, a.data(), aRe.data(), aIm.data());
     vLRK_FFT::forwardRealF32(*owner, b.data(), bRe.data(), bIm.data());
-    vLRK::complexMultiplyAccumulateF32(aRe.data(), aIm.data(), bRe.data(), bIm.data(), accRe.data(), accIm.data(), n / 2, true);
+    vLRK::complexMultiplyAccumulateF32(aRe.data(), aIm.data(), bRe.data(), bIm.data(), accRe.data(), accIm.data(),
+                                       n / 2, true);
     vLRK_FFT::inverseRealF32(*owner, accRe.data(), accIm.data(), y.data());
     for (uint32_t t = 0; t < n; ++t)
     {

@@ -41,9 +41,24 @@ template <typename T>
 std::vector<T> specialValues()
 {
     using L = std::numeric_limits<T>;
-    return {L::quiet_NaN(),  -L::quiet_NaN(), T(0),          -T(0),       L::infinity(), -L::infinity(),
-            L::denorm_min(), -L::denorm_min(), L::min() / 3, -L::min() / 3, L::max(),     -L::max(),
-            L::min(),        T(1),            T(-1),         T(0.5),      T(-2.5),       T(2.5)};
+    return {L::quiet_NaN(),
+            -L::quiet_NaN(),
+            T(0),
+            -T(0),
+            L::infinity(),
+            -L::infinity(),
+            L::denorm_min(),
+            -L::denorm_min(),
+            L::min() / 3,
+            -L::min() / 3,
+            L::max(),
+            -L::max(),
+            L::min(),
+            T(1),
+            T(-1),
+            T(0.5),
+            T(-2.5),
+            T(2.5)};
 }
 
 // Uniform numbers in [lo, hi], a quarter of them exact multiples of 1/4 (integers, halves, ties);
@@ -54,7 +69,8 @@ Fill numbers(T lo = T(-4), T hi = T(4), std::vector<T> allowedSpecials = special
     return [=](void* data, size_t n, FillContext& context) {
         T* values = static_cast<T*>(data);
         std::uniform_real_distribution<T> uniform(lo, hi);
-        std::uniform_int_distribution<int> quarters(static_cast<int>(std::ceil(lo * 4)), static_cast<int>(std::floor(hi * 4)));
+        std::uniform_int_distribution<int> quarters(static_cast<int>(std::ceil(lo * 4)),
+                                                    static_cast<int>(std::floor(hi * 4)));
         std::uniform_int_distribution<int> die(0, 19);
         for (size_t k = 0; k < n; ++k)
         {
@@ -109,7 +125,8 @@ ArrayDecl scalarOutput()
 
 // An element-wise kernel over `inputs` arrays into one output that may be any of the inputs.
 template <typename T>
-KernelCase elementwise(const std::string& operation, int inputs, std::function<void(LRKSIMD&, void* const*, uint32_t)> call,
+KernelCase elementwise(const std::string& operation, int inputs,
+                       std::function<void(LRKSIMD&, void* const*, uint32_t)> call,
                        Tolerance tolerance = Tolerance::bitwise(), std::string scenario = {})
 {
     KernelCase entry;
@@ -148,28 +165,36 @@ void addElementwise(std::vector<KernelCase>& table)
     using C = void (LRKSIMD::*)(const T*, const T*, const T*, T*, uint32_t);
     using D = void (LRKSIMD::*)(const T*, const T*, const T*, const T*, T*, uint32_t);
     const auto unary = [&](const char* name, U fn, Tolerance tolerance = Tolerance::bitwise()) {
-        table.push_back(elementwise<T>(name, 1, [fn](LRKSIMD& s, void* const* p, uint32_t n) {
-            (s.*fn)(static_cast<const T*>(p[0]), static_cast<T*>(p[1]), n);
-        }, tolerance));
+        table.push_back(elementwise<T>(
+            name, 1,
+            [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+                (s.*fn)(static_cast<const T*>(p[0]), static_cast<T*>(p[1]), n);
+            },
+            tolerance));
     };
     const auto binary = [&](const char* name, B fn, Tolerance tolerance = Tolerance::bitwise()) {
-        table.push_back(elementwise<T>(name, 2, [fn](LRKSIMD& s, void* const* p, uint32_t n) {
-            (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n);
-        }, tolerance));
+        table.push_back(elementwise<T>(
+            name, 2,
+            [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+                (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n);
+            },
+            tolerance));
     };
     const auto ternary = [&](const char* name, C fn, std::function<double(void* const*, int, size_t, uint32_t)> terms) {
         table.push_back(elementwise<T>(name, 3, [fn](LRKSIMD& s, void* const* p, uint32_t n) {
-            (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]), static_cast<T*>(p[3]), n);
+            (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]),
+                    static_cast<T*>(p[3]), n);
         }));
         table.back().termMagnitude = std::move(terms);
     };
     const auto quaternary = [&](const char* name, D fn) {
         table.push_back(elementwise<T>(name, 4, [fn](LRKSIMD& s, void* const* p, uint32_t n) {
-            (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]), static_cast<const T*>(p[3]),
-                    static_cast<T*>(p[4]), n);
+            (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]),
+                    static_cast<const T*>(p[3]), static_cast<T*>(p[4]), n);
         }));
         table.back().termMagnitude = [](void* const* p, int, size_t k, uint32_t) {
-            return std::abs(double(at<T>(p, 0, k) * at<T>(p, 1, k))) + std::abs(double(at<T>(p, 2, k) * at<T>(p, 3, k)));
+            return std::abs(double(at<T>(p, 0, k) * at<T>(p, 1, k))) +
+                   std::abs(double(at<T>(p, 2, k) * at<T>(p, 3, k)));
         };
     };
     const auto productPlusC = [](void* const* p, int, size_t k, uint32_t) {
@@ -199,27 +224,33 @@ void addElementwise(std::vector<KernelCase>& table)
     ternary("subtractMultiply", pick<T>(&LRKSIMD::subtractMultiplyF32, &LRKSIMD::subtractMultiplyF64), sumTimesC);
     ternary("multiplyAdd", pick<T>(&LRKSIMD::multiplyAddF32, &LRKSIMD::multiplyAddF64), productPlusC);
     ternary("multiplySubtract", pick<T>(&LRKSIMD::multiplySubtractF32, &LRKSIMD::multiplySubtractF64), productPlusC);
-    ternary("multiply3", pick<T>(&LRKSIMD::multiply3F32, &LRKSIMD::multiply3F64), [](void* const* p, int, size_t k, uint32_t) {
-        return std::abs(double(at<T>(p, 0, k)) * double(at<T>(p, 1, k)) * double(at<T>(p, 2, k)));
-    });
+    ternary("multiply3", pick<T>(&LRKSIMD::multiply3F32, &LRKSIMD::multiply3F64),
+            [](void* const* p, int, size_t k, uint32_t) {
+                return std::abs(double(at<T>(p, 0, k)) * double(at<T>(p, 1, k)) * double(at<T>(p, 2, k)));
+            });
     ternary("lerp", pick<T>(&LRKSIMD::lerpF32, &LRKSIMD::lerpF64), [](void* const* p, int, size_t k, uint32_t) {
         const double a = at<T>(p, 0, k), b = at<T>(p, 1, k), t = at<T>(p, 2, k);
         return std::abs(a * t) + std::abs(b) + std::abs(b * t);
     });
 
     quaternary("multiplyMultiplyAdd", pick<T>(&LRKSIMD::multiplyMultiplyAddF32, &LRKSIMD::multiplyMultiplyAddF64));
-    quaternary("multiplyMultiplySubtract", pick<T>(&LRKSIMD::multiplyMultiplySubtractF32, &LRKSIMD::multiplyMultiplySubtractF64));
+    quaternary("multiplyMultiplySubtract",
+               pick<T>(&LRKSIMD::multiplyMultiplySubtractF32, &LRKSIMD::multiplyMultiplySubtractF64));
 
     // dst = src op dst; src may be dst itself.
     using InPlace = void (LRKSIMD::*)(const T*, T*, uint32_t);
-    for (const auto& [name, fn] : {std::pair<const char*, InPlace>{"addInPlace", pick<T>(&LRKSIMD::addInPlaceF32, &LRKSIMD::addInPlaceF64)},
-                                   std::pair<const char*, InPlace>{"multiplyInPlace", pick<T>(&LRKSIMD::multiplyInPlaceF32, &LRKSIMD::multiplyInPlaceF64)}})
+    for (const auto& [name, fn] :
+         {std::pair<const char*, InPlace>{"addInPlace", pick<T>(&LRKSIMD::addInPlaceF32, &LRKSIMD::addInPlaceF64)},
+          std::pair<const char*, InPlace>{"multiplyInPlace",
+                                          pick<T>(&LRKSIMD::multiplyInPlaceF32, &LRKSIMD::multiplyInPlaceF64)}})
     {
         KernelCase entry;
         entry.operation = named<T>(name);
         entry.arrays = {input<T>(), inOut<T>()};
         entry.aliasings = {{{0, 1}}};
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const T*>(p[0]), static_cast<T*>(p[1]), n); };
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+            (s.*fn)(static_cast<const T*>(p[0]), static_cast<T*>(p[1]), n);
+        };
         table.push_back(std::move(entry));
     }
     {
@@ -244,14 +275,20 @@ void addScalarOperand(std::vector<KernelCase>& table)
     };
     for (const auto& [name, fn] : inScalar)
         for (const T s : scalarChoices<T>())
-            table.push_back(elementwise<T>(name, 1, [fn, s](LRKSIMD& simd, void* const* p, uint32_t n) {
-                (simd.*fn)(static_cast<const T*>(p[0]), s, static_cast<T*>(p[1]), n);
-            }, Tolerance::bitwise(), "s=" + scalarName(s)));
+            table.push_back(elementwise<T>(
+                name, 1,
+                [fn, s](LRKSIMD& simd, void* const* p, uint32_t n) {
+                    (simd.*fn)(static_cast<const T*>(p[0]), s, static_cast<T*>(p[1]), n);
+                },
+                Tolerance::bitwise(), "s=" + scalarName(s)));
     const auto scalarDivide = pick<T>(&LRKSIMD::scalarDivideF32, &LRKSIMD::scalarDivideF64);
     for (const T s : scalarChoices<T>())
-        table.push_back(elementwise<T>("scalarDivide", 1, [scalarDivide, s](LRKSIMD& simd, void* const* p, uint32_t n) {
-            (simd.*scalarDivide)(s, static_cast<const T*>(p[0]), static_cast<T*>(p[1]), n);
-        }, Tolerance::bitwise(), "s=" + scalarName(s)));
+        table.push_back(elementwise<T>(
+            "scalarDivide", 1,
+            [scalarDivide, s](LRKSIMD& simd, void* const* p, uint32_t n) {
+                (simd.*scalarDivide)(s, static_cast<const T*>(p[0]), static_cast<T*>(p[1]), n);
+            },
+            Tolerance::bitwise(), "s=" + scalarName(s)));
 
     // Two scalar parameters.
     using InSS = void (LRKSIMD::*)(const T*, T, T, T*, uint32_t);
@@ -262,19 +299,29 @@ void addScalarOperand(std::vector<KernelCase>& table)
         InSS fn;
         std::vector<std::pair<T, T>> parameters;
     } twoScalars[] = {
-        {"clip", pick<T>(&LRKSIMD::clipF32, &LRKSIMD::clipF64), {{T(-1), T(1)}, {T(2), T(1)}, {T(-0.5), T(0.25)}, {-T(0), T(0)}}},
-        {"thresholdSign", pick<T>(&LRKSIMD::thresholdSignF32, &LRKSIMD::thresholdSignF64), {{T(0), T(1)}, {T(0.5), T(2.5)}, {T(-1.25), T(-3)}}},
-        {"triangle", pick<T>(&LRKSIMD::triangleF32, &LRKSIMD::triangleF64), {{T(1), T(1)}, {T(0.5), T(3)}, {T(2), T(-0.25)}}},
-        {"multiplyScalarAddScalar", pick<T>(&LRKSIMD::multiplyScalarAddScalarF32, &LRKSIMD::multiplyScalarAddScalarF64),
+        {"clip",
+         pick<T>(&LRKSIMD::clipF32, &LRKSIMD::clipF64),
+         {{T(-1), T(1)}, {T(2), T(1)}, {T(-0.5), T(0.25)}, {-T(0), T(0)}}},
+        {"thresholdSign",
+         pick<T>(&LRKSIMD::thresholdSignF32, &LRKSIMD::thresholdSignF64),
+         {{T(0), T(1)}, {T(0.5), T(2.5)}, {T(-1.25), T(-3)}}},
+        {"triangle",
+         pick<T>(&LRKSIMD::triangleF32, &LRKSIMD::triangleF64),
+         {{T(1), T(1)}, {T(0.5), T(3)}, {T(2), T(-0.25)}}},
+        {"multiplyScalarAddScalar",
+         pick<T>(&LRKSIMD::multiplyScalarAddScalarF32, &LRKSIMD::multiplyScalarAddScalarF64),
          {{T(1.5), T(-0.25)}, {-T(0), nan}, {T(2), T(1)}}},
     };
     for (const auto& family : twoScalars)
         for (const auto& [s1, s2] : family.parameters)
         {
             const InSS fn = family.fn;
-            table.push_back(elementwise<T>(family.name, 1, [fn, s1 = s1, s2 = s2](LRKSIMD& simd, void* const* p, uint32_t n) {
-                (simd.*fn)(static_cast<const T*>(p[0]), s1, s2, static_cast<T*>(p[1]), n);
-            }, Tolerance::bitwise(), scalarName(s1) + ", " + scalarName(s2)));
+            table.push_back(elementwise<T>(
+                family.name, 1,
+                [fn, s1 = s1, s2 = s2](LRKSIMD& simd, void* const* p, uint32_t n) {
+                    (simd.*fn)(static_cast<const T*>(p[0]), s1, s2, static_cast<T*>(p[1]), n);
+                },
+                Tolerance::bitwise(), scalarName(s1) + ", " + scalarName(s2)));
             if (std::string(family.name) == "multiplyScalarAddScalar")
                 table.back().termMagnitude = [s1 = s1, s2 = s2](void* const* p, int, size_t k, uint32_t) {
                     return std::abs(double(at<T>(p, 0, k) * s1)) + std::abs(double(s2));
@@ -285,21 +332,30 @@ void addScalarOperand(std::vector<KernelCase>& table)
     for (const T s : {T(1.5), T(-0.75), -T(0), std::numeric_limits<T>::infinity()})
     {
         const auto msa = pick<T>(&LRKSIMD::multiplyScalarAddF32, &LRKSIMD::multiplyScalarAddF64);
-        table.push_back(elementwise<T>("multiplyScalarAdd", 2, [msa, s](LRKSIMD& simd, void* const* p, uint32_t n) {
-            (simd.*msa)(static_cast<const T*>(p[0]), s, static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n);
-        }, Tolerance::bitwise(), "s=" + scalarName(s)));
+        table.push_back(elementwise<T>(
+            "multiplyScalarAdd", 2,
+            [msa, s](LRKSIMD& simd, void* const* p, uint32_t n) {
+                (simd.*msa)(static_cast<const T*>(p[0]), s, static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n);
+            },
+            Tolerance::bitwise(), "s=" + scalarName(s)));
         table.back().termMagnitude = [s](void* const* p, int, size_t k, uint32_t) {
             return std::abs(double(at<T>(p, 0, k) * s)) + std::abs(double(at<T>(p, 1, k)));
         };
         const auto sms = pick<T>(&LRKSIMD::subtractMultiplyScalarF32, &LRKSIMD::subtractMultiplyScalarF64);
-        table.push_back(elementwise<T>("subtractMultiplyScalar", 2, [sms, s](LRKSIMD& simd, void* const* p, uint32_t n) {
-            (simd.*sms)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), s, static_cast<T*>(p[2]), n);
-        }, Tolerance::bitwise(), "s=" + scalarName(s)));
+        table.push_back(elementwise<T>(
+            "subtractMultiplyScalar", 2,
+            [sms, s](LRKSIMD& simd, void* const* p, uint32_t n) {
+                (simd.*sms)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), s, static_cast<T*>(p[2]), n);
+            },
+            Tolerance::bitwise(), "s=" + scalarName(s)));
         const T s2 = T(0.5) - s;
         const auto mix = pick<T>(&LRKSIMD::mixScalarsF32, &LRKSIMD::mixScalarsF64);
-        table.push_back(elementwise<T>("mixScalars", 2, [mix, s, s2](LRKSIMD& simd, void* const* p, uint32_t n) {
-            (simd.*mix)(static_cast<const T*>(p[0]), s, static_cast<const T*>(p[1]), s2, static_cast<T*>(p[2]), n);
-        }, Tolerance::bitwise(), scalarName(s) + ", " + scalarName(s2)));
+        table.push_back(elementwise<T>(
+            "mixScalars", 2,
+            [mix, s, s2](LRKSIMD& simd, void* const* p, uint32_t n) {
+                (simd.*mix)(static_cast<const T*>(p[0]), s, static_cast<const T*>(p[1]), s2, static_cast<T*>(p[2]), n);
+            },
+            Tolerance::bitwise(), scalarName(s) + ", " + scalarName(s2)));
         table.back().termMagnitude = [s, s2](void* const* p, int, size_t k, uint32_t) {
             return std::abs(double(at<T>(p, 0, k) * s)) + std::abs(double(at<T>(p, 1, k) * s2));
         };
@@ -310,13 +366,17 @@ template <typename T>
 void addDataMovement(std::vector<KernelCase>& table)
 {
     using Split = void (LRKSIMD::*)(const T*, T*, T*, uint32_t);
-    for (const auto& [name, fn] : {std::pair<const char*, Split>{"deinterleave", pick<T>(&LRKSIMD::deinterleaveF32, &LRKSIMD::deinterleaveF64)},
-                                   std::pair<const char*, Split>{"complexToSplit", pick<T>(&LRKSIMD::complexToSplitF32, &LRKSIMD::complexToSplitF64)}})
+    for (const auto& [name, fn] :
+         {std::pair<const char*, Split>{"deinterleave", pick<T>(&LRKSIMD::deinterleaveF32, &LRKSIMD::deinterleaveF64)},
+          std::pair<const char*, Split>{"complexToSplit",
+                                        pick<T>(&LRKSIMD::complexToSplitF32, &LRKSIMD::complexToSplitF64)}})
     {
         KernelCase entry;
         entry.operation = named<T>(name);
         entry.arrays = {input<T>(numbers<T>(), 2), output<T>(), output<T>()};
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const T*>(p[0]), static_cast<T*>(p[1]), static_cast<T*>(p[2]), n); };
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+            (s.*fn)(static_cast<const T*>(p[0]), static_cast<T*>(p[1]), static_cast<T*>(p[2]), n);
+        };
         entry.tolerance = Tolerance::exact();
         table.push_back(std::move(entry));
     }
@@ -325,7 +385,9 @@ void addDataMovement(std::vector<KernelCase>& table)
         entry.operation = named<T>("swap");
         entry.arrays = {inOut<T>(), inOut<T>()};
         const auto fn = pick<T>(&LRKSIMD::swapF32, &LRKSIMD::swapF64);
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<T*>(p[0]), static_cast<T*>(p[1]), n); };
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+            (s.*fn)(static_cast<T*>(p[0]), static_cast<T*>(p[1]), n);
+        };
         entry.tolerance = Tolerance::exact();
         table.push_back(std::move(entry));
     }
@@ -338,7 +400,8 @@ void addDataMovement(std::vector<KernelCase>& table)
         entry.tolerance = Tolerance::exact();
         table.push_back(std::move(entry));
     }
-    for (const T value : {T(1.5), -T(0), std::numeric_limits<T>::quiet_NaN(), -std::numeric_limits<T>::infinity(), std::numeric_limits<T>::denorm_min()})
+    for (const T value : {T(1.5), -T(0), std::numeric_limits<T>::quiet_NaN(), -std::numeric_limits<T>::infinity(),
+                          std::numeric_limits<T>::denorm_min()})
     {
         KernelCase entry;
         entry.operation = named<T>("fill");
@@ -390,15 +453,19 @@ void addDataMovement(std::vector<KernelCase>& table)
             for (uint32_t k = 0; k < n; ++k)
             {
                 if (indices[k] < 0 || static_cast<uint32_t>(indices[k]) >= n || seen[static_cast<size_t>(indices[k])])
-                    return ::testing::AssertionFailure() << "not a permutation at position " << k << " (index " << indices[k] << ")";
+                    return ::testing::AssertionFailure()
+                           << "not a permutation at position " << k << " (index " << indices[k] << ")";
                 seen[static_cast<size_t>(indices[k])] = true;
             }
             for (uint32_t k = 1; k < n; ++k)
             {
                 const T previous = values[indices[k - 1]], current = values[indices[k]];
-                const bool inOrder = std::isnan(current) || (!std::isnan(previous) && (ascending ? !(current < previous) : !(current > previous)));
+                const bool inOrder =
+                    std::isnan(current) ||
+                    (!std::isnan(previous) && (ascending ? !(current < previous) : !(current > previous)));
                 if (!inOrder)
-                    return ::testing::AssertionFailure() << "values " << previous << " then " << current << " at positions " << k - 1 << ", " << k;
+                    return ::testing::AssertionFailure()
+                           << "values " << previous << " then " << current << " at positions " << k - 1 << ", " << k;
             }
             return ::testing::AssertionSuccess();
         };
@@ -411,15 +478,20 @@ void addIntegers(std::vector<KernelCase>& table)
 {
     if constexpr (std::is_same_v<T, float>)
         for (const int32_t k : {1, -7, INT32_MAX, INT32_MIN, 65537})
-            for (const auto& [name, fn] : {std::pair<const char*, void (LRKSIMD::*)(const int32_t*, int32_t, int32_t*, uint32_t)>{"addScalarI32", &LRKSIMD::addScalarI32},
-                                           std::pair<const char*, void (LRKSIMD::*)(const int32_t*, int32_t, int32_t*, uint32_t)>{"multiplyScalarI32", &LRKSIMD::multiplyScalarI32}})
+            for (const auto& [name, fn] :
+                 {std::pair<const char*, void (LRKSIMD::*)(const int32_t*, int32_t, int32_t*, uint32_t)>{
+                      "addScalarI32", &LRKSIMD::addScalarI32},
+                  std::pair<const char*, void (LRKSIMD::*)(const int32_t*, int32_t, int32_t*, uint32_t)>{
+                      "multiplyScalarI32", &LRKSIMD::multiplyScalarI32}})
             {
                 KernelCase entry;
                 entry.operation = name;
                 entry.scenario = "k=" + std::to_string(k);
                 entry.arrays = {array(Elem::i32, Role::in, integers()), array(Elem::i32, Role::out)};
                 entry.aliasings = {{{1, 0}}};
-                entry.call = [fn = fn, k](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const int32_t*>(p[0]), k, static_cast<int32_t*>(p[1]), n); };
+                entry.call = [fn = fn, k](LRKSIMD& s, void* const* p, uint32_t n) {
+                    (s.*fn)(static_cast<const int32_t*>(p[0]), k, static_cast<int32_t*>(p[1]), n);
+                };
                 table.push_back(std::move(entry));
             }
 }
@@ -444,7 +516,9 @@ void addReductions(std::vector<KernelCase>& table)
         KernelCase entry;
         entry.operation = named<T>(r.name);
         entry.arrays = {input<T>(), scalarOutput<T>()};
-        entry.call = [fn = r.fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const T*>(p[0]), static_cast<T*>(p[1]), n); };
+        entry.call = [fn = r.fn](LRKSIMD& s, void* const* p, uint32_t n) {
+            (s.*fn)(static_cast<const T*>(p[0]), static_cast<T*>(p[1]), n);
+        };
         entry.termMagnitude = [squares = r.squares, divide = r.divide](void* const* p, int, size_t, uint32_t n) {
             double sum = 0;
             for (size_t k = 0; k < n; ++k)
@@ -458,7 +532,9 @@ void addReductions(std::vector<KernelCase>& table)
         entry.operation = named<T>("dotProduct");
         entry.arrays = {input<T>(), input<T>(), scalarOutput<T>()};
         const auto fn = pick<T>(&LRKSIMD::dotProductF32, &LRKSIMD::dotProductF64);
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n); };
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+            (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n);
+        };
         entry.termMagnitude = [](void* const* p, int, size_t, uint32_t n) {
             double sum = 0;
             for (size_t k = 0; k < n; ++k)
@@ -473,7 +549,8 @@ void addReductions(std::vector<KernelCase>& table)
         entry.arrays = {input<T>(), input<T>(), input<T>(), scalarOutput<T>(), scalarOutput<T>()};
         const auto fn = pick<T>(&LRKSIMD::dotProduct2F32, &LRKSIMD::dotProduct2F64);
         entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
-            (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]), static_cast<T*>(p[3]), static_cast<T*>(p[4]), n);
+            (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]),
+                    static_cast<T*>(p[3]), static_cast<T*>(p[4]), n);
         };
         entry.termMagnitude = [](void* const* p, int array, size_t, uint32_t n) {
             double sum = 0;
@@ -510,7 +587,7 @@ void addFiltering(std::vector<KernelCase>& table)
             }
         };
         entry.arrays = {inOut<T>(), array(elemOf<T>, Role::in, coefficients, 0, 6 * sections),
-                       array(elemOf<T>, Role::inOut, numbers<T>(T(-0.5), T(0.5), {}), 0, 2 * sections)};
+                        array(elemOf<T>, Role::inOut, numbers<T>(T(-0.5), T(0.5), {}), 0, 2 * sections)};
         const auto fn = pick<T>(&LRKSIMD::biquadCascadeF32, &LRKSIMD::biquadCascadeF64);
         entry.call = [fn, sections](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<T*>(p[0]), n, static_cast<const T*>(p[1]), static_cast<T*>(p[2]), sections);
@@ -525,8 +602,10 @@ void addFiltering(std::vector<KernelCase>& table)
             KernelCase entry;
             entry.operation = named<T>("convolve");
             entry.scenario = "taps=" + std::to_string(taps) + " step=" + std::to_string(step);
-            entry.arrays = {{elemOf<T>, Role::in, [taps](uint32_t n) { return n == 0 ? 0 : n + taps - 1; }, numbers<T>()},
-                           array(elemOf<T>, Role::in, numbers<T>(), 0, taps), output<T>()};
+            entry.arrays = {
+                {elemOf<T>, Role::in, [taps](uint32_t n) { return n == 0 ? 0 : n + taps - 1; }, numbers<T>()},
+                array(elemOf<T>, Role::in, numbers<T>(), 0, taps),
+                output<T>()};
             const auto fn = pick<T>(&LRKSIMD::convolveF32, &LRKSIMD::convolveF64);
             entry.call = [fn, step, taps](LRKSIMD& s, void* const* p, uint32_t n) {
                 const T* h = static_cast<const T*>(p[1]) + (step < 0 && taps > 0 ? taps - 1 : 0);
@@ -549,7 +628,9 @@ void addFiltering(std::vector<KernelCase>& table)
                 KernelCase entry;
                 entry.operation = named<T>(twoInputs ? "correlateLags2" : "correlateLags");
                 entry.scenario = "stride=" + std::to_string(stride) + " len=" + std::to_string(len);
-                const auto xLength = [stride, len](uint32_t lags) { return lags == 0 ? 0 : (lags - 1) * static_cast<size_t>(stride) + len; };
+                const auto xLength = [stride, len](uint32_t lags) {
+                    return lags == 0 ? 0 : (lags - 1) * static_cast<size_t>(stride) + len;
+                };
                 const ArrayDecl x{elemOf<T>, Role::in, xLength, numbers<T>()};
                 const ArrayDecl y = array(elemOf<T>, Role::in, numbers<T>(), 0, len);
                 const auto terms = [stride, len](void* const* p, int array, size_t j, uint32_t) {
@@ -557,7 +638,8 @@ void addFiltering(std::vector<KernelCase>& table)
                     const int yArray = 2;
                     double sum = 0;
                     for (uint32_t i = 0; i < len; ++i)
-                        sum += std::abs(double(at<T>(p, xArray, j * static_cast<size_t>(stride) + i)) * double(at<T>(p, yArray, i)));
+                        sum += std::abs(double(at<T>(p, xArray, j * static_cast<size_t>(stride) + i)) *
+                                        double(at<T>(p, yArray, i)));
                     return sum;
                 };
                 if (twoInputs)
@@ -565,8 +647,8 @@ void addFiltering(std::vector<KernelCase>& table)
                     entry.arrays = {x, x, y, output<T>(), output<T>()};
                     const auto fn = pick<T>(&LRKSIMD::correlateLags2F32, &LRKSIMD::correlateLags2F64);
                     entry.call = [fn, stride, len](LRKSIMD& s, void* const* p, uint32_t lags) {
-                        (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), stride, static_cast<const T*>(p[2]), len,
-                                static_cast<T*>(p[3]), static_cast<T*>(p[4]), lags);
+                        (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), stride,
+                                static_cast<const T*>(p[2]), len, static_cast<T*>(p[3]), static_cast<T*>(p[4]), lags);
                     };
                     entry.termMagnitude = terms;
                 }
@@ -575,12 +657,14 @@ void addFiltering(std::vector<KernelCase>& table)
                     entry.arrays = {x, y, output<T>()};
                     const auto fn = pick<T>(&LRKSIMD::correlateLagsF32, &LRKSIMD::correlateLagsF64);
                     entry.call = [fn, stride, len](LRKSIMD& s, void* const* p, uint32_t lags) {
-                        (s.*fn)(static_cast<const T*>(p[0]), stride, static_cast<const T*>(p[1]), len, static_cast<T*>(p[2]), lags);
+                        (s.*fn)(static_cast<const T*>(p[0]), stride, static_cast<const T*>(p[1]), len,
+                                static_cast<T*>(p[2]), lags);
                     };
                     entry.termMagnitude = [stride, len](void* const* p, int, size_t j, uint32_t) {
                         double sum = 0;
                         for (uint32_t i = 0; i < len; ++i)
-                            sum += std::abs(double(at<T>(p, 0, j * static_cast<size_t>(stride) + i)) * double(at<T>(p, 1, i)));
+                            sum += std::abs(double(at<T>(p, 0, j * static_cast<size_t>(stride) + i)) *
+                                            double(at<T>(p, 1, i)));
                         return sum;
                     };
                 }
@@ -593,7 +677,8 @@ void addFiltering(std::vector<KernelCase>& table)
         KernelCase entry;
         entry.operation = named<T>("polynomial");
         entry.scenario = std::to_string(terms) + " coefficients";
-        entry.arrays = {input<T>(numbers<T>(T(-1.25), T(1.25))), array(elemOf<T>, Role::in, numbers<T>(T(-1), T(1), {}), 0, terms), output<T>()};
+        entry.arrays = {input<T>(numbers<T>(T(-1.25), T(1.25))),
+                        array(elemOf<T>, Role::in, numbers<T>(T(-1), T(1), {}), 0, terms), output<T>()};
         entry.aliasings = {{{2, 0}}};
         const auto fn = pick<T>(&LRKSIMD::polynomialF32, &LRKSIMD::polynomialF64);
         entry.call = [fn, terms](LRKSIMD& s, void* const* p, uint32_t n) {
@@ -614,7 +699,8 @@ template <typename T>
 void addLookups(std::vector<KernelCase>& table)
 {
     using L = std::numeric_limits<T>;
-    const std::vector<T> positionSpecials = {L::quiet_NaN(), T(0), -T(0), L::infinity(), -L::infinity(), L::denorm_min(), -L::denorm_min()};
+    const std::vector<T> positionSpecials = {
+        L::quiet_NaN(), T(0), -T(0), L::infinity(), -L::infinity(), L::denorm_min(), -L::denorm_min()};
     const std::vector<T> finiteSpecials = {L::quiet_NaN(), T(0), -T(0), L::denorm_min(), -L::denorm_min()};
     for (const bool extrapolate : {false, true})
         for (const uint32_t n : {1u, 2u, 3u, 17u})
@@ -630,19 +716,23 @@ void addLookups(std::vector<KernelCase>& table)
                 // Positions from two below the table to two above, with the end points exactly;
                 // infinite positions only for the clamping form.
                 const T top = static_cast<T>(n - 1);
-                const Fill positions = [=, base = numbers<T>(T(-2), top + 2, extrapolate ? finiteSpecials : positionSpecials)](
-                                           void* data, size_t count, FillContext& context) {
-                    base(data, count, context);
-                    T* p = static_cast<T*>(data);
-                    for (size_t k = 0; k < count; k += 5)
-                        p[k] = (k % 2 == 0 ? top - offset : -offset) / scale;
-                };
-                entry.arrays = {input<T>(positions), array(elemOf<T>, Role::in, numbers<T>(T(-8), T(8), {}), 0, n), output<T>()};
+                const Fill positions =
+                    [=, base = numbers<T>(T(-2), top + 2, extrapolate ? finiteSpecials : positionSpecials)](
+                        void* data, size_t count, FillContext& context) {
+                        base(data, count, context);
+                        T* p = static_cast<T*>(data);
+                        for (size_t k = 0; k < count; k += 5)
+                            p[k] = (k % 2 == 0 ? top - offset : -offset) / scale;
+                    };
+                entry.arrays = {input<T>(positions), array(elemOf<T>, Role::in, numbers<T>(T(-8), T(8), {}), 0, n),
+                                output<T>()};
                 entry.aliasings = {{{2, 0}}};
-                const auto fn = extrapolate ? pick<T>(&LRKSIMD::tableLookupExtrapolateF32, &LRKSIMD::tableLookupExtrapolateF64)
-                                            : pick<T>(&LRKSIMD::tableLookupF32, &LRKSIMD::tableLookupF64);
+                const auto fn = extrapolate
+                                    ? pick<T>(&LRKSIMD::tableLookupExtrapolateF32, &LRKSIMD::tableLookupExtrapolateF64)
+                                    : pick<T>(&LRKSIMD::tableLookupF32, &LRKSIMD::tableLookupF64);
                 entry.call = [fn, scale = scale, offset = offset, n](LRKSIMD& s, void* const* p, uint32_t count) {
-                    (s.*fn)(static_cast<const T*>(p[0]), scale, offset, static_cast<const T*>(p[1]), n, static_cast<T*>(p[2]), count);
+                    (s.*fn)(static_cast<const T*>(p[0]), scale, offset, static_cast<const T*>(p[1]), n,
+                            static_cast<T*>(p[2]), count);
                 };
                 entry.termMagnitude = [n](void* const* p, int, size_t, uint32_t) {
                     double largest = 0;
@@ -660,8 +750,10 @@ void addLookups(std::vector<KernelCase>& table)
         entry.scenario = "n=" + std::to_string(n);
         // Every position below n - 1 is valid; +infinity is not.
         const T below = std::nextafter(static_cast<T>(n - 1), T(0));
-        const std::vector<T> specials = {L::quiet_NaN(), T(0), -T(0), -L::infinity(), L::denorm_min(), -L::denorm_min()};
-        entry.arrays = {array(elemOf<T>, Role::in, numbers<T>(T(-4), T(4), {}), 0, n), input<T>(numbers<T>(T(-1.5), below, specials)), output<T>()};
+        const std::vector<T> specials = {L::quiet_NaN(),  T(0), -T(0), -L::infinity(), L::denorm_min(),
+                                         -L::denorm_min()};
+        entry.arrays = {array(elemOf<T>, Role::in, numbers<T>(T(-4), T(4), {}), 0, n),
+                        input<T>(numbers<T>(T(-1.5), below, specials)), output<T>()};
         entry.aliasings = {{{2, 1}}};
         const auto fn = pick<T>(&LRKSIMD::quadraticInterpolateF32, &LRKSIMD::quadraticInterpolateF64);
         entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t count) {
@@ -680,7 +772,9 @@ void addLookups(std::vector<KernelCase>& table)
 template <typename T>
 void addComplex(std::vector<KernelCase>& table)
 {
-    const auto abs2 = [](void* const* p, int x, int y, size_t k) { return std::abs(double(at<T>(p, x, k)) * double(at<T>(p, y, k))); };
+    const auto abs2 = [](void* const* p, int x, int y, size_t k) {
+        return std::abs(double(at<T>(p, x, k)) * double(at<T>(p, y, k)));
+    };
     {
         KernelCase entry;
         entry.operation = named<T>("complexAdd");
@@ -688,8 +782,8 @@ void addComplex(std::vector<KernelCase>& table)
         entry.aliasings = {{{4, 0}, {5, 1}}, {{4, 2}, {5, 3}}};
         const auto fn = pick<T>(&LRKSIMD::complexAddF32, &LRKSIMD::complexAddF64);
         entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
-            (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]), static_cast<const T*>(p[3]),
-                    static_cast<T*>(p[4]), static_cast<T*>(p[5]), n);
+            (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]),
+                    static_cast<const T*>(p[3]), static_cast<T*>(p[4]), static_cast<T*>(p[5]), n);
         };
         table.push_back(std::move(entry));
     }
@@ -705,7 +799,9 @@ void addComplex(std::vector<KernelCase>& table)
             const LRKSplitComplex<T> b{static_cast<T*>(p[2]), static_cast<T*>(p[3])};
             (s.*fn)(&a, &b, n);
         };
-        entry.termMagnitude = [abs2](void* const* p, int, size_t k, uint32_t) { return abs2(p, 0, 2, k) + abs2(p, 1, 3, k) + abs2(p, 0, 3, k) + abs2(p, 1, 2, k); };
+        entry.termMagnitude = [abs2](void* const* p, int, size_t k, uint32_t) {
+            return abs2(p, 0, 2, k) + abs2(p, 1, 3, k) + abs2(p, 0, 3, k) + abs2(p, 1, 2, k);
+        };
         table.push_back(std::move(entry));
     }
     {
@@ -720,7 +816,9 @@ void addComplex(std::vector<KernelCase>& table)
             const LRKSplitComplex<T> out{static_cast<T*>(p[4]), static_cast<T*>(p[5])};
             (s.*fn)(&a, &b, &out, n);
         };
-        entry.termMagnitude = [abs2](void* const* p, int, size_t k, uint32_t) { return abs2(p, 0, 2, k) + abs2(p, 1, 3, k) + abs2(p, 0, 3, k) + abs2(p, 1, 2, k); };
+        entry.termMagnitude = [abs2](void* const* p, int, size_t k, uint32_t) {
+            return abs2(p, 0, 2, k) + abs2(p, 1, 3, k) + abs2(p, 0, 3, k) + abs2(p, 1, 2, k);
+        };
         table.push_back(std::move(entry));
     }
     // Interleaved: arrays of 2 * count values.
@@ -736,7 +834,9 @@ void addComplex(std::vector<KernelCase>& table)
         entry.arrays = {input<T>(numbers<T>(), 2), input<T>(numbers<T>(), 2), output<T>(2)};
         entry.aliasings = {{{2, 0}}, {{2, 1}}};
         const auto fn = pick<T>(&LRKSIMD::interleavedComplexMultiplyF32, &LRKSIMD::interleavedComplexMultiplyF64);
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n); };
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+            (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n);
+        };
         entry.termMagnitude = [](void* const* p, int, size_t k, uint32_t) {
             const size_t c = k & ~size_t{1};
             const double ar = at<T>(p, 0, c), ai = at<T>(p, 0, c + 1), br = at<T>(p, 1, c), bi = at<T>(p, 1, c + 1);
@@ -748,8 +848,11 @@ void addComplex(std::vector<KernelCase>& table)
         KernelCase entry;
         entry.operation = named<T>("interleavedComplexMultiplyAccumulate");
         entry.arrays = {input<T>(numbers<T>(), 2), input<T>(numbers<T>(), 2), inOut<T>(numbers<T>(), 2)};
-        const auto fn = pick<T>(&LRKSIMD::interleavedComplexMultiplyAccumulateF32, &LRKSIMD::interleavedComplexMultiplyAccumulateF64);
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n); };
+        const auto fn = pick<T>(&LRKSIMD::interleavedComplexMultiplyAccumulateF32,
+                                &LRKSIMD::interleavedComplexMultiplyAccumulateF64);
+        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+            (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n);
+        };
         entry.termMagnitude = interleavedTerms;
         table.push_back(std::move(entry));
     }
@@ -759,28 +862,31 @@ void addComplex(std::vector<KernelCase>& table)
         entry.arrays = {input<T>(), input<T>(), input<T>(), input<T>(), inOut<T>(), inOut<T>()};
         const auto fn = pick<T>(&LRKSIMD::complexMultiplyAccumulateF32, &LRKSIMD::complexMultiplyAccumulateF64);
         entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
-            (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]), static_cast<const T*>(p[3]),
-                    static_cast<T*>(p[4]), static_cast<T*>(p[5]), n);
+            (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]),
+                    static_cast<const T*>(p[3]), static_cast<T*>(p[4]), static_cast<T*>(p[5]), n);
         };
         entry.termMagnitude = [abs2](void* const* p, int array, size_t k, uint32_t) {
-            return std::abs(double(at<T>(p, array, k))) + (array == 4 ? abs2(p, 0, 2, k) + abs2(p, 1, 3, k) : abs2(p, 0, 3, k) + abs2(p, 1, 2, k));
+            return std::abs(double(at<T>(p, array, k))) +
+                   (array == 4 ? abs2(p, 0, 2, k) + abs2(p, 1, 3, k) : abs2(p, 0, 3, k) + abs2(p, 1, 2, k));
         };
         table.push_back(std::move(entry));
     }
     {
         KernelCase entry;
         entry.operation = named<T>("complexMultiplyAccumulate2");
-        entry.arrays = {input<T>(), input<T>(), input<T>(), input<T>(), input<T>(), input<T>(), inOut<T>(), inOut<T>(), inOut<T>(), inOut<T>()};
+        entry.arrays = {input<T>(), input<T>(), input<T>(), input<T>(), input<T>(),
+                        input<T>(), inOut<T>(), inOut<T>(), inOut<T>(), inOut<T>()};
         const auto fn = pick<T>(&LRKSIMD::complexMultiplyAccumulate2F32, &LRKSIMD::complexMultiplyAccumulate2F64);
         entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
-            (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]), static_cast<const T*>(p[3]),
-                    static_cast<const T*>(p[4]), static_cast<const T*>(p[5]), static_cast<T*>(p[6]), static_cast<T*>(p[7]),
-                    static_cast<T*>(p[8]), static_cast<T*>(p[9]), n);
+            (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]),
+                    static_cast<const T*>(p[3]), static_cast<const T*>(p[4]), static_cast<const T*>(p[5]),
+                    static_cast<T*>(p[6]), static_cast<T*>(p[7]), static_cast<T*>(p[8]), static_cast<T*>(p[9]), n);
         };
         entry.termMagnitude = [abs2](void* const* p, int array, size_t k, uint32_t) {
             const int xRe = array < 8 ? 0 : 2, xIm = xRe + 1;
             const bool real = array % 2 == 0;
-            return std::abs(double(at<T>(p, array, k))) + (real ? abs2(p, 4, xRe, k) + abs2(p, 5, xIm, k) : abs2(p, 4, xIm, k) + abs2(p, 5, xRe, k));
+            return std::abs(double(at<T>(p, array, k))) +
+                   (real ? abs2(p, 4, xRe, k) + abs2(p, 5, xIm, k) : abs2(p, 4, xIm, k) + abs2(p, 5, xRe, k));
         };
         table.push_back(std::move(entry));
     }

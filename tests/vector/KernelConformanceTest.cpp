@@ -4,10 +4,7 @@
 
 namespace lrktest
 {
-TEST_P(KernelConformance, MatchesReferenceModel)
-{
-    runConformanceCase(*GetParam().backend, GetParam().operation);
-}
+TEST_P(KernelConformance, MatchesReferenceModel) { runConformanceCase(*GetParam().backend, GetParam().operation); }
 
 namespace
 {

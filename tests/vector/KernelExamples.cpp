@@ -36,14 +36,19 @@ template <typename T>
 void expectRepeated(const std::vector<T>& got, const std::vector<T>& pattern, const char* what)
 {
     for (size_t k = 0; k < got.size(); ++k)
-        EXPECT_TRUE(sameValue(got[k], pattern[k % pattern.size()])) << what << " element " << k << ": got " << got[k] << ", want "
-                                                                    << pattern[k % pattern.size()];
+        EXPECT_TRUE(sameValue(got[k], pattern[k % pattern.size()]))
+            << what << " element " << k << ": got " << got[k] << ", want " << pattern[k % pattern.size()];
 }
 
 template <typename T>
 void reductionExamples(LRKSIMD& s)
 {
-    const auto F = [](auto f32, auto f64) { if constexpr (std::is_same_v<T, float>) return f32; else return f64; };
+    const auto F = [](auto f32, auto f64) {
+        if constexpr (std::is_same_v<T, float>)
+            return f32;
+        else
+            return f64;
+    };
     const T nan = std::numeric_limits<T>::quiet_NaN();
     T out = T(7), outB = T(7);
     const std::vector<T> one = {1, 2, 3, 4, 5};
@@ -71,12 +76,14 @@ void reductionExamples(LRKSIMD& s)
     std::vector<T> data = {1, 0, 0, 0};
     std::vector<T> coefficients = {T(0.5), T(0.5), 0, nan, 0, 0};
     std::vector<T> state = {0, 0};
-    (s.*F(&LRKSIMD::biquadCascadeF32, &LRKSIMD::biquadCascadeF64))(data.data(), 4, coefficients.data(), state.data(), 1);
+    (s.*F(&LRKSIMD::biquadCascadeF32, &LRKSIMD::biquadCascadeF64))(data.data(), 4, coefficients.data(), state.data(),
+                                                                   1);
     EXPECT_EQ(data, (std::vector<T>{T(0.5), T(0.5), 0, 0}));
     EXPECT_EQ(state[0], T(0));
     std::vector<T> passThrough = {T(0.25), T(-1), T(3)};
     const std::vector<T> unity = {1, 0, 0, nan, 0, 0};
-    (s.*F(&LRKSIMD::biquadCascadeF32, &LRKSIMD::biquadCascadeF64))(passThrough.data(), 3, unity.data(), state.data(), 1);
+    (s.*F(&LRKSIMD::biquadCascadeF32, &LRKSIMD::biquadCascadeF64))(passThrough.data(), 3, unity.data(), state.data(),
+                                                                   1);
     EXPECT_EQ(passThrough, (std::vector<T>{T(0.25), T(-1), T(3)}));
 
     // One block of 64 or two of 32 with the state carried: the same output.
@@ -115,7 +122,12 @@ void reductionExamples(LRKSIMD& s)
 template <typename T>
 void complexExamples(LRKSIMD& s)
 {
-    const auto F = [](auto f32, auto f64) { if constexpr (std::is_same_v<T, float>) return f32; else return f64; };
+    const auto F = [](auto f32, auto f64) {
+        if constexpr (std::is_same_v<T, float>)
+            return f32;
+        else
+            return f64;
+    };
     std::vector<T> aRe = repeated<T>({1}), aIm = repeated<T>({2}), bRe = repeated<T>({3}), bIm = repeated<T>({4});
     std::vector<T> outRe(repeatLength), outIm(repeatLength);
     const LRKSplitComplex<T> a{aRe.data(), aIm.data()}, b{bRe.data(), bIm.data()}, out{outRe.data(), outIm.data()};
@@ -128,14 +140,14 @@ void complexExamples(LRKSIMD& s)
     expectRepeated(aIm, {10}, "complexMultiplyInPlace im");
     const std::vector<T> interleavedA = repeated<T>({1, 2}, 10), interleavedB = repeated<T>({3, 4}, 10);
     std::vector<T> interleavedOut(10);
-    (s.*F(&LRKSIMD::interleavedComplexMultiplyF32, &LRKSIMD::interleavedComplexMultiplyF64))(interleavedA.data(), interleavedB.data(),
-                                                                                              interleavedOut.data(), 5);
+    (s.*F(&LRKSIMD::interleavedComplexMultiplyF32, &LRKSIMD::interleavedComplexMultiplyF64))(
+        interleavedA.data(), interleavedB.data(), interleavedOut.data(), 5);
     expectRepeated(interleavedOut, {-5, 10}, "interleavedComplexMultiply of 5 elements");
 
     std::vector<T> accRe = repeated<T>({1}), accIm = repeated<T>({1});
     const std::vector<T> zero = repeated<T>({0}), one = repeated<T>({1});
-    (s.*F(&LRKSIMD::complexMultiplyAccumulateF32, &LRKSIMD::complexMultiplyAccumulateF64))(zero.data(), one.data(), zero.data(), one.data(),
-                                                                                            accRe.data(), accIm.data(), repeatLength);
+    (s.*F(&LRKSIMD::complexMultiplyAccumulateF32, &LRKSIMD::complexMultiplyAccumulateF64))(
+        zero.data(), one.data(), zero.data(), one.data(), accRe.data(), accIm.data(), repeatLength);
     expectRepeated(accRe, {0}, "(1 + i) + i * i re");
     expectRepeated(accIm, {1}, "(1 + i) + i * i im");
 
@@ -156,10 +168,13 @@ void complexExamples(LRKSIMD& s)
                 value = u(rng);
         std::vector<std::vector<T>> single = v;
         (s.*F(&LRKSIMD::complexMultiplyAccumulate2F32, &LRKSIMD::complexMultiplyAccumulate2F64))(
-            v[0].data(), v[1].data(), v[2].data(), v[3].data(), v[4].data(), v[5].data(), v[6].data(), v[7].data(), v[8].data(), v[9].data(), count);
+            v[0].data(), v[1].data(), v[2].data(), v[3].data(), v[4].data(), v[5].data(), v[6].data(), v[7].data(),
+            v[8].data(), v[9].data(), count);
         const auto mac = F(&LRKSIMD::complexMultiplyAccumulateF32, &LRKSIMD::complexMultiplyAccumulateF64);
-        (s.*mac)(single[0].data(), single[1].data(), single[4].data(), single[5].data(), single[6].data(), single[7].data(), count);
-        (s.*mac)(single[2].data(), single[3].data(), single[4].data(), single[5].data(), single[8].data(), single[9].data(), count);
+        (s.*mac)(single[0].data(), single[1].data(), single[4].data(), single[5].data(), single[6].data(),
+                 single[7].data(), count);
+        (s.*mac)(single[2].data(), single[3].data(), single[4].data(), single[5].data(), single[8].data(),
+                 single[9].data(), count);
         using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
         for (size_t j = 6; j < 10; ++j)
             for (uint32_t k = 0; k < count; ++k)
@@ -171,7 +186,12 @@ void complexExamples(LRKSIMD& s)
 template <typename T>
 void lookupAndShapingExamples(LRKSIMD& s)
 {
-    const auto F = [](auto f32, auto f64) { if constexpr (std::is_same_v<T, float>) return f32; else return f64; };
+    const auto F = [](auto f32, auto f64) {
+        if constexpr (std::is_same_v<T, float>)
+            return f32;
+        else
+            return f64;
+    };
     const T nan = std::numeric_limits<T>::quiet_NaN(), inf = std::numeric_limits<T>::infinity();
     std::vector<T> out(repeatLength);
     const auto run = [&](auto fn, const std::vector<T>& pattern, auto... parameters) {
@@ -186,12 +206,14 @@ void lookupAndShapingExamples(LRKSIMD& s)
     expectRepeated(out, {0}, "tableLookup of a one-element table");
     run(F(&LRKSIMD::tableLookupF32, &LRKSIMD::tableLookupF64), {2}, T(1), T(0), table.data(), 3u);
     expectRepeated(out, {20}, "tableLookup at the last element, every lane");
-    run(F(&LRKSIMD::tableLookupExtrapolateF32, &LRKSIMD::tableLookupExtrapolateF64), {-1, 3, T(2.5), nan}, T(1), T(0), table.data(), 3u);
+    run(F(&LRKSIMD::tableLookupExtrapolateF32, &LRKSIMD::tableLookupExtrapolateF64), {-1, 3, T(2.5), nan}, T(1), T(0),
+        table.data(), 3u);
     expectRepeated(out, {-10, 30, 25, nan}, "tableLookupExtrapolate");
 
     const std::vector<T> squares = {0, 1, 4, 9, 16};
     const std::vector<T> positions = repeated<T>({T(2.5), T(1.5), T(0.5)});
-    (s.*F(&LRKSIMD::quadraticInterpolateF32, &LRKSIMD::quadraticInterpolateF64))(squares.data(), positions.data(), out.data(), repeatLength);
+    (s.*F(&LRKSIMD::quadraticInterpolateF32, &LRKSIMD::quadraticInterpolateF64))(squares.data(), positions.data(),
+                                                                                 out.data(), repeatLength);
     expectRepeated(out, {T(6.25), T(2.25), T(0.25)}, "quadraticInterpolate of squares");
 
     run(F(&LRKSIMD::fractionF32, &LRKSIMD::fractionF64), {T(-1.25), 3, inf});
@@ -252,7 +274,8 @@ void lookupAndShapingExamples(LRKSIMD& s)
     const std::vector<int32_t> integers = repeated<int32_t>({7, 2000000000});
     std::vector<int32_t> products(repeatLength);
     const std::vector<T> factors = repeated<T>({T(-0.5), 2});
-    (s.*F(&LRKSIMD::multiplyIntByRealF32, &LRKSIMD::multiplyIntByRealF64))(integers.data(), factors.data(), products.data(), repeatLength);
+    (s.*F(&LRKSIMD::multiplyIntByRealF32, &LRKSIMD::multiplyIntByRealF64))(integers.data(), factors.data(),
+                                                                           products.data(), repeatLength);
     expectRepeated(products, {-3, INT32_MIN}, "multiplyIntByReal");
 }
 

@@ -82,23 +82,25 @@ bool matches(T got, T ref, Tolerance tolerance, double scale, bool scaleFromTerm
 {
     switch (tolerance.kind)
     {
-    case Tolerance::Kind::exact: return bitsOf(got) == bitsOf(ref);
-    case Tolerance::Kind::bitwise: return bitsOf(got) == bitsOf(ref) || (std::isnan(got) && std::isnan(ref));
-    case Tolerance::Kind::ulps:
-        if (scaleFromTerms && scale > static_cast<double>(std::numeric_limits<T>::max()))
-        {
-            // A term beyond the type's range: where it is rounded decides between infinity and NaN.
-            const double bound = tolerance.ulps * std::numeric_limits<T>::epsilon() * scale;
-            return !std::isfinite(got) || (std::isfinite(ref) && std::abs(static_cast<double>(got) - static_cast<double>(ref)) <= bound);
-        }
-        if (std::isnan(ref) || std::isnan(got))
-            return std::isnan(ref) && std::isnan(got);
-        if (std::isinf(ref) || std::isinf(got))
-            return got == ref;
-        {
-            const double bound = tolerance.ulps * (std::numeric_limits<T>::epsilon() * scale + std::numeric_limits<T>::min());
-            return std::abs(static_cast<double>(got) - static_cast<double>(ref)) <= bound;
-        }
+        case Tolerance::Kind::exact: return bitsOf(got) == bitsOf(ref);
+        case Tolerance::Kind::bitwise: return bitsOf(got) == bitsOf(ref) || (std::isnan(got) && std::isnan(ref));
+        case Tolerance::Kind::ulps:
+            if (scaleFromTerms && scale > static_cast<double>(std::numeric_limits<T>::max()))
+            {
+                // A term beyond the type's range: where it is rounded decides between infinity and NaN.
+                const double bound = tolerance.ulps * std::numeric_limits<T>::epsilon() * scale;
+                return !std::isfinite(got) ||
+                       (std::isfinite(ref) && std::abs(static_cast<double>(got) - static_cast<double>(ref)) <= bound);
+            }
+            if (std::isnan(ref) || std::isnan(got))
+                return std::isnan(ref) && std::isnan(got);
+            if (std::isinf(ref) || std::isinf(got))
+                return got == ref;
+            {
+                const double bound =
+                    tolerance.ulps * (std::numeric_limits<T>::epsilon() * scale + std::numeric_limits<T>::min());
+                return std::abs(static_cast<double>(got) - static_cast<double>(ref)) <= bound;
+            }
     }
     return false;
 }
@@ -118,9 +120,9 @@ const char* valueSetName(ValueSet v)
 {
     switch (v)
     {
-    case ValueSet::finite: return "finite";
-    case ValueSet::special: return "special";
-    case ValueSet::specialFlushed: return "special+FTZ/DAZ";
+        case ValueSet::finite: return "finite";
+        case ValueSet::special: return "special";
+        case ValueSet::specialFlushed: return "special+FTZ/DAZ";
     }
     return "?";
 }
@@ -147,7 +149,7 @@ struct Configuration
     uint32_t count;
     int offsetPattern; // index into offsetPatterns
     ValueSet values;
-    int aliasing;      // -1 out of place, else index into the entry's aliasings
+    int aliasing; // -1 out of place, else index into the entry's aliasings
 };
 
 std::string describe(const KernelCase& entry, const Configuration& c)
@@ -170,34 +172,36 @@ std::string describe(const KernelCase& entry, const Configuration& c)
 }
 
 template <typename T>
-::testing::AssertionResult compareElements(const KernelCase& entry, const Tolerance& tolerance, const T* got, const T* ref,
-                                           size_t length, int array, void* const* inputs, uint32_t count)
+::testing::AssertionResult compareElements(const KernelCase& entry, const Tolerance& tolerance, const T* got,
+                                           const T* ref, size_t length, int array, void* const* inputs, uint32_t count)
 {
     for (size_t k = 0; k < length; ++k)
     {
         const bool fromTerms = tolerance.kind == Tolerance::Kind::ulps && entry.termMagnitude;
-        const double scale = fromTerms ? entry.termMagnitude(inputs, array, k, count) : std::abs(static_cast<double>(ref[k]));
+        const double scale =
+            fromTerms ? entry.termMagnitude(inputs, array, k, count) : std::abs(static_cast<double>(ref[k]));
         if (!matches(got[k], ref[k], tolerance, scale, fromTerms))
-            return ::testing::AssertionFailure() << "array " << array << " element " << k << ": got " << describe(got[k])
-                                                 << ", reference " << describe(ref[k]);
+            return ::testing::AssertionFailure() << "array " << array << " element " << k << ": got "
+                                                 << describe(got[k]) << ", reference " << describe(ref[k]);
     }
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult compareArray(const KernelCase& entry, const Tolerance& tolerance, Elem elem, const unsigned char* got,
-                                        const unsigned char* want, size_t length, int array, void* const* inputs, uint32_t count)
+::testing::AssertionResult compareArray(const KernelCase& entry, const Tolerance& tolerance, Elem elem,
+                                        const unsigned char* got, const unsigned char* want, size_t length, int array,
+                                        void* const* inputs, uint32_t count)
 {
     switch (elem)
     {
-    case Elem::f32:
-        return compareElements(entry, tolerance, reinterpret_cast<const float*>(got), reinterpret_cast<const float*>(want), length, array,
-                               inputs, count);
-    case Elem::f64:
-        return compareElements(entry, tolerance, reinterpret_cast<const double*>(got), reinterpret_cast<const double*>(want), length, array,
-                               inputs, count);
-    case Elem::i32:
-        return compareElements(entry, Tolerance::exact(), reinterpret_cast<const int32_t*>(got), reinterpret_cast<const int32_t*>(want),
-                               length, array, inputs, count);
+        case Elem::f32:
+            return compareElements(entry, tolerance, reinterpret_cast<const float*>(got),
+                                   reinterpret_cast<const float*>(want), length, array, inputs, count);
+        case Elem::f64:
+            return compareElements(entry, tolerance, reinterpret_cast<const double*>(got),
+                                   reinterpret_cast<const double*>(want), length, array, inputs, count);
+        case Elem::i32:
+            return compareElements(entry, Tolerance::exact(), reinterpret_cast<const int32_t*>(got),
+                                   reinterpret_cast<const int32_t*>(want), length, array, inputs, count);
     }
     return ::testing::AssertionFailure() << "unknown element type";
 }
@@ -209,8 +213,9 @@ template <typename T>
                                             const KernelCase& entry, const Configuration& c)
 {
     const size_t arrayCount = entry.arrays.size();
-    std::mt19937 rng(static_cast<uint32_t>(std::hash<std::string>{}(entry.operation + entry.scenario) ^ (c.count * 2654435761u)
-                                           ^ (static_cast<uint32_t>(c.values) << 8) ^ static_cast<uint32_t>(c.offsetPattern)));
+    std::mt19937 rng(static_cast<uint32_t>(std::hash<std::string>{}(entry.operation + entry.scenario) ^
+                                           (c.count * 2654435761u) ^ (static_cast<uint32_t>(c.values) << 8) ^
+                                           static_cast<uint32_t>(c.offsetPattern)));
     FillContext fill{c.values, rng};
     static const std::vector<Alias> noAliases;
     const std::vector<Alias>& aliases = c.aliasing >= 0 ? entry.aliasings[static_cast<size_t>(c.aliasing)] : noAliases;
@@ -254,8 +259,8 @@ template <typename T>
     const uint32_t modeAfter = _mm_getcsr();
     _mm_setcsr(callerMxcsr);
     if ((modeAfter & ~statusFlagBits) != (mode & ~statusFlagBits))
-        return ::testing::AssertionFailure() << describe(entry, c) << ": the kernel changed MXCSR from 0x" << std::hex << mode
-                                             << " to 0x" << modeAfter;
+        return ::testing::AssertionFailure() << describe(entry, c) << ": the kernel changed MXCSR from 0x" << std::hex
+                                             << mode << " to 0x" << modeAfter;
 
     if (entry.check)
     {
@@ -300,9 +305,10 @@ template <typename T>
         const unsigned char* untouched = pristine[j].begin();
         const size_t dataBegin = (guardElements + offsets[j]) * elemBytes[j];
         const size_t dataEnd = dataBegin + lengths[j] * elemBytes[j];
-        if (std::memcmp(got, untouched, dataBegin) != 0 || std::memcmp(got + dataEnd, untouched + dataEnd, forBackend[j].bytes() - dataEnd) != 0)
-            return ::testing::AssertionFailure() << describe(entry, c) << ": array " << j << " written outside its " << lengths[j]
-                                                 << " elements";
+        if (std::memcmp(got, untouched, dataBegin) != 0 ||
+            std::memcmp(got + dataEnd, untouched + dataEnd, forBackend[j].bytes() - dataEnd) != 0)
+            return ::testing::AssertionFailure()
+                   << describe(entry, c) << ": array " << j << " written outside its " << lengths[j] << " elements";
         if (!written[j])
         {
             if (std::memcmp(got + dataBegin, expected[j], dataEnd - dataBegin) != 0)
@@ -311,24 +317,28 @@ template <typename T>
         }
         if (entry.check)
             continue;
-        const ::testing::AssertionResult same = compareArray(entry, tolerance, entry.arrays[j].elem, got + dataBegin, expected[j], lengths[j],
-                                                             resultOf[j], inputPointers.data(), c.count);
+        const ::testing::AssertionResult same =
+            compareArray(entry, tolerance, entry.arrays[j].elem, got + dataBegin, expected[j], lengths[j], resultOf[j],
+                         inputPointers.data(), c.count);
         if (!same)
             return ::testing::AssertionFailure() << describe(entry, c) << ": " << same.message();
     }
     return ::testing::AssertionSuccess();
 }
 
-void runKernelCases(const BackendUnderTest& backend, LRKSIMD& simd, ReferenceModel& reference, const std::string& operation)
+void runKernelCases(const BackendUnderTest& backend, LRKSIMD& simd, ReferenceModel& reference,
+                    const std::string& operation)
 {
     const std::vector<KernelCase> entries = kernelCases(operation);
     ASSERT_FALSE(entries.empty()) << "no kernel case named " << operation;
     for (const KernelCase& entry : entries)
     {
-        const bool isDouble = std::any_of(entry.arrays.begin(), entry.arrays.end(), [](const ArrayDecl& a) { return a.elem == Elem::f64; });
+        const bool isDouble = std::any_of(entry.arrays.begin(), entry.arrays.end(),
+                                          [](const ArrayDecl& a) { return a.elem == Elem::f64; });
         const std::vector<uint32_t> counts =
-            entry.counts.empty() ? standardCounts(static_cast<uint32_t>(isDouble ? backend.vectorLengthF64 : backend.vectorLengthF32))
-                                : entry.counts;
+            entry.counts.empty()
+                ? standardCounts(static_cast<uint32_t>(isDouble ? backend.vectorLengthF64 : backend.vectorLengthF32))
+                : entry.counts;
         for (const uint32_t count : counts)
             for (int offsetPattern = 0; offsetPattern < offsetPatternCount; ++offsetPattern)
                 for (const ValueSet values : {ValueSet::finite, ValueSet::special, ValueSet::specialFlushed})
@@ -391,7 +401,8 @@ std::string unsupportedReason(const BackendUnderTest& backend)
 {
     const int32_t level = vLRK::detectInstructionSetLevel();
     if (level < backend.requiredLevel)
-        return "needs processor level " + std::to_string(backend.requiredLevel) + ", this one is level " + std::to_string(level);
+        return "needs processor level " + std::to_string(backend.requiredLevel) + ", this one is level " +
+               std::to_string(level);
     if (backend.requiresFma && !vLRK::hasFMA3())
         return "needs FMA3, which this processor lacks";
     return {};
@@ -430,5 +441,8 @@ void runConformanceCase(const BackendUnderTest& backend, const std::string& oper
     return ::testing::ValuesIn(params);
 }
 
-std::string conformanceCaseName(const ::testing::TestParamInfo<KernelConformanceParam>& info) { return info.param.operation; }
+std::string conformanceCaseName(const ::testing::TestParamInfo<KernelConformanceParam>& info)
+{
+    return info.param.operation;
+}
 } // namespace lrktest

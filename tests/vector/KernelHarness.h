@@ -55,15 +55,15 @@ struct Tolerance
 
 struct BackendUnderTest
 {
-    std::string name;                 // test-name prefix, e.g. "SSE41"
-    int32_t requiredLevel = 5;        // vLRK::detectInstructionSetLevel() needed to run it
-    bool requiresFma = false;         // vLRK::hasFMA3() needed as well
-    int32_t alignmentBytes = 16;      // expected LRKSIMD::alignment
-    int32_t vectorLengthF32 = 4;      // expected floats per register
-    int32_t vectorLengthF64 = 2;      // expected doubles per register
-    std::function<std::unique_ptr<LRKSIMD>()> create;                  // only called when supported
-    std::function<std::unique_ptr<ReferenceModel>()> createReference;  // the model it must match
-    std::map<std::string, Tolerance> toleranceOverrides;               // by operation, e.g. "divideF32"
+    std::string name;                                 // test-name prefix, e.g. "SSE41"
+    int32_t requiredLevel = 5;                        // vLRK::detectInstructionSetLevel() needed to run it
+    bool requiresFma = false;                         // vLRK::hasFMA3() needed as well
+    int32_t alignmentBytes = 16;                      // expected LRKSIMD::alignment
+    int32_t vectorLengthF32 = 4;                      // expected floats per register
+    int32_t vectorLengthF64 = 2;                      // expected doubles per register
+    std::function<std::unique_ptr<LRKSIMD>()> create; // only called when supported
+    std::function<std::unique_ptr<ReferenceModel>()> createReference; // the model it must match
+    std::map<std::string, Tolerance> toleranceOverrides;              // by operation, e.g. "divideF32"
 };
 
 // Empty when this processor can run the back-end, else why not.
@@ -82,7 +82,10 @@ struct KernelConformanceParam
     std::string operation;
 };
 
-inline void PrintTo(const KernelConformanceParam& param, std::ostream* os) { *os << param.backend->name << " " << param.operation; }
+inline void PrintTo(const KernelConformanceParam& param, std::ostream* os)
+{
+    *os << param.backend->name << " " << param.operation;
+}
 
 // Parameters for INSTANTIATE_TEST_SUITE_P: every operation of the table for this back-end.
 ::testing::internal::ParamGenerator<KernelConformanceParam> conformanceCases(BackendUnderTest backend);

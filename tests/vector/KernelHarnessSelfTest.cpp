@@ -56,7 +56,8 @@ struct NotSafeInPlace : ReferenceModel
 
 struct ReadsBeyondTable : ReferenceModel
 {
-    void tableLookupF32(const float* in, float scale, float offset, const float* t, uint32_t size, float* out, uint32_t n) override
+    void tableLookupF32(const float* in, float scale, float offset, const float* t, uint32_t size, float* out,
+                        uint32_t n) override
     {
         for (uint32_t k = 0; k < n; ++k)
         {
@@ -137,8 +138,8 @@ int failuresOf(const BackendUnderTest& backend, const std::string& operation)
 {
     ::testing::TestPartResultArray results;
     {
-        ::testing::ScopedFakeTestPartResultReporter reporter(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
-                                                             &results);
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
         runConformanceCase(backend, operation);
     }
     return results.size();

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <numeric>
 #include <emmintrin.h>
+#include <numeric>
 #include <xmmintrin.h>
 
 using lrkref::mainCount;
@@ -455,7 +455,8 @@ void interleavedMultiply(const T* a, const T* b, T* out, uint32_t count, bool ac
 }
 
 template <typename T>
-void complexMultiplyAccumulate(const T* aRe, const T* aIm, const T* bRe, const T* bIm, T* accRe, T* accIm, uint32_t count)
+void complexMultiplyAccumulate(const T* aRe, const T* aIm, const T* bRe, const T* bIm, T* accRe, T* accIm,
+                               uint32_t count)
 {
     for (uint32_t k = 0; k < count; ++k)
     {

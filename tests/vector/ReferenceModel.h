@@ -22,8 +22,10 @@ public:
     ReferenceModel() = default;
     ~ReferenceModel() override = default;
 
-    void biquadCascadeF32(float* data, uint32_t count, const float* coefficients, float* state, uint32_t sections) override;
-    void biquadCascadeF64(double* data, uint32_t count, const double* coefficients, double* state, uint32_t sections) override;
+    void biquadCascadeF32(float* data, uint32_t count, const float* coefficients, float* state,
+                          uint32_t sections) override;
+    void biquadCascadeF64(double* data, uint32_t count, const double* coefficients, double* state,
+                          uint32_t sections) override;
     int32_t alignment() override;
     bool isAlignedF64(const void* p) override;
     bool isAlignedF32(const void* p) override;
@@ -49,8 +51,10 @@ public:
     void deinterleaveF32(const float* src, float* first, float* second, uint32_t pairs) override;
     void complexToSplitF64(const double* src, double* re, double* im, uint32_t count) override;
     void complexToSplitF32(const float* src, float* re, float* im, uint32_t count) override;
-    void convolveF64(const double* x, int32_t xStride, const double* h, int32_t step, double* out, int32_t outStride, uint32_t count, uint32_t taps) override;
-    void convolveF32(const float* x, int32_t xStride, const float* h, int32_t step, float* out, int32_t outStride, uint32_t count, uint32_t taps) override;
+    void convolveF64(const double* x, int32_t xStride, const double* h, int32_t step, double* out, int32_t outStride,
+                     uint32_t count, uint32_t taps) override;
+    void convolveF32(const float* x, int32_t xStride, const float* h, int32_t step, float* out, int32_t outStride,
+                     uint32_t count, uint32_t taps) override;
     void copySignF64(const double* a, const double* b, double* out, uint32_t count) override;
     void copySignF32(const float* a, const float* b, float* out, uint32_t count) override;
     void lerpF64(const double* a, const double* b, const double* t, double* out, uint32_t count) override;
@@ -59,8 +63,10 @@ public:
     void divideF32(const float* a, const float* b, float* out, uint32_t count) override;
     void dotProductF64(const double* a, const double* b, double* out, uint32_t count) override;
     void dotProductF32(const float* a, const float* b, float* out, uint32_t count) override;
-    void dotProduct2F64(const double* a, const double* b, const double* c, double* outA, double* outB, uint32_t count) override;
-    void dotProduct2F32(const float* a, const float* b, const float* c, float* outA, float* outB, uint32_t count) override;
+    void dotProduct2F64(const double* a, const double* b, const double* c, double* outA, double* outB,
+                        uint32_t count) override;
+    void dotProduct2F32(const float* a, const float* b, const float* c, float* outA, float* outB,
+                        uint32_t count) override;
     uint32_t denormalFlushMask() override;
     uint32_t getMXCSR() override;
     void setMXCSR(uint32_t value) override;
@@ -69,10 +75,14 @@ public:
     void clipF32(const float* in, float lo, float hi, float* out, uint32_t count) override;
     void zeroF64(double* out, uint32_t count) override;
     void zeroF32(float* out, uint32_t count) override;
-    void correlateLagsF64(const double* x, int32_t stride, const double* y, uint32_t len, double* out, uint32_t lags) override;
-    void correlateLagsF32(const float* x, int32_t stride, const float* y, uint32_t len, float* out, uint32_t lags) override;
-    void correlateLags2F64(const double* x1, const double* x2, int32_t stride, const double* y, uint32_t len, double* out1, double* out2, uint32_t lags) override;
-    void correlateLags2F32(const float* x1, const float* x2, int32_t stride, const float* y, uint32_t len, float* out1, float* out2, uint32_t lags) override;
+    void correlateLagsF64(const double* x, int32_t stride, const double* y, uint32_t len, double* out,
+                          uint32_t lags) override;
+    void correlateLagsF32(const float* x, int32_t stride, const float* y, uint32_t len, float* out,
+                          uint32_t lags) override;
+    void correlateLags2F64(const double* x1, const double* x2, int32_t stride, const double* y, uint32_t len,
+                           double* out1, double* out2, uint32_t lags) override;
+    void correlateLags2F32(const float* x1, const float* x2, int32_t stride, const float* y, uint32_t len, float* out1,
+                           float* out2, uint32_t lags) override;
     void fillF64(double* out, double value, uint32_t count) override;
     void fillF32(float* out, float value, uint32_t count) override;
     void floorF64(const double* in, double* out, uint32_t count) override;
@@ -95,10 +105,14 @@ public:
     void multiplyAddF32(const float* a, const float* b, const float* c, float* out, uint32_t count) override;
     void multiply3F64(const double* a, const double* b, const double* c, double* out, uint32_t count) override;
     void multiply3F32(const float* a, const float* b, const float* c, float* out, uint32_t count) override;
-    void multiplyMultiplyAddF64(const double* a, const double* b, const double* c, const double* d, double* out, uint32_t count) override;
-    void multiplyMultiplyAddF32(const float* a, const float* b, const float* c, const float* d, float* out, uint32_t count) override;
-    void multiplyMultiplySubtractF64(const double* a, const double* b, const double* c, const double* d, double* out, uint32_t count) override;
-    void multiplyMultiplySubtractF32(const float* a, const float* b, const float* c, const float* d, float* out, uint32_t count) override;
+    void multiplyMultiplyAddF64(const double* a, const double* b, const double* c, const double* d, double* out,
+                                uint32_t count) override;
+    void multiplyMultiplyAddF32(const float* a, const float* b, const float* c, const float* d, float* out,
+                                uint32_t count) override;
+    void multiplyMultiplySubtractF64(const double* a, const double* b, const double* c, const double* d, double* out,
+                                     uint32_t count) override;
+    void multiplyMultiplySubtractF32(const float* a, const float* b, const float* c, const float* d, float* out,
+                                     uint32_t count) override;
     void multiplySubtractF64(const double* a, const double* b, const double* c, double* out, uint32_t count) override;
     void multiplySubtractF32(const float* a, const float* b, const float* c, float* out, uint32_t count) override;
     void negateF64(const double* in, double* out, uint32_t count) override;
@@ -137,10 +151,14 @@ public:
     void squareInPlaceF32(float* x, uint32_t count) override;
     void swapF64(double* a, double* b, uint32_t count) override;
     void swapF32(float* a, float* b, uint32_t count) override;
-    void tableLookupF64(const double* in, double scale, double offset, const double* table, uint32_t n, double* out, uint32_t count) override;
-    void tableLookupF32(const float* in, float scale, float offset, const float* table, uint32_t n, float* out, uint32_t count) override;
-    void tableLookupExtrapolateF64(const double* in, double scale, double offset, const double* table, uint32_t n, double* out, uint32_t count) override;
-    void tableLookupExtrapolateF32(const float* in, float scale, float offset, const float* table, uint32_t n, float* out, uint32_t count) override;
+    void tableLookupF64(const double* in, double scale, double offset, const double* table, uint32_t n, double* out,
+                        uint32_t count) override;
+    void tableLookupF32(const float* in, float scale, float offset, const float* table, uint32_t n, float* out,
+                        uint32_t count) override;
+    void tableLookupExtrapolateF64(const double* in, double scale, double offset, const double* table, uint32_t n,
+                                   double* out, uint32_t count) override;
+    void tableLookupExtrapolateF32(const float* in, float scale, float offset, const float* table, uint32_t n,
+                                   float* out, uint32_t count) override;
     void maxScalarF64(const double* in, double s, double* out, uint32_t count) override;
     void maxScalarF32(const float* in, float s, float* out, uint32_t count) override;
     void thresholdSignF64(const double* in, double threshold, double value, double* out, uint32_t count) override;
@@ -149,20 +167,32 @@ public:
     void triangleF32(const float* in, float a, float b, float* out, uint32_t count) override;
     void unitTriangleF64(const double* in, double* out, uint32_t count) override;
     void unitTriangleF32(const float* in, float* out, uint32_t count) override;
-    void complexAddF64(const double* aRe, const double* aIm, const double* bRe, const double* bIm, double* outRe, double* outIm, uint32_t count) override;
-    void complexAddF32(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* outRe, float* outIm, uint32_t count) override;
-    void complexMultiplyInPlaceF64(LRKSplitComplex<double>* a, const LRKSplitComplex<double>* b, uint32_t count) override;
+    void complexAddF64(const double* aRe, const double* aIm, const double* bRe, const double* bIm, double* outRe,
+                       double* outIm, uint32_t count) override;
+    void complexAddF32(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* outRe,
+                       float* outIm, uint32_t count) override;
+    void complexMultiplyInPlaceF64(LRKSplitComplex<double>* a, const LRKSplitComplex<double>* b,
+                                   uint32_t count) override;
     void complexMultiplyInPlaceF32(LRKSplitComplex<float>* a, const LRKSplitComplex<float>* b, uint32_t count) override;
-    void complexMultiplyF64(const LRKSplitComplex<double>* a, const LRKSplitComplex<double>* b, const LRKSplitComplex<double>* out, uint32_t count) override;
-    void complexMultiplyF32(const LRKSplitComplex<float>* a, const LRKSplitComplex<float>* b, const LRKSplitComplex<float>* out, uint32_t count) override;
+    void complexMultiplyF64(const LRKSplitComplex<double>* a, const LRKSplitComplex<double>* b,
+                            const LRKSplitComplex<double>* out, uint32_t count) override;
+    void complexMultiplyF32(const LRKSplitComplex<float>* a, const LRKSplitComplex<float>* b,
+                            const LRKSplitComplex<float>* out, uint32_t count) override;
     void interleavedComplexMultiplyF64(const double* a, const double* b, double* out, uint32_t count) override;
     void interleavedComplexMultiplyF32(const float* a, const float* b, float* out, uint32_t count) override;
-    void complexMultiplyAccumulateF64(const double* aRe, const double* aIm, const double* bRe, const double* bIm, double* accRe, double* accIm, uint32_t count) override;
-    void complexMultiplyAccumulateF32(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* accRe, float* accIm, uint32_t count) override;
-    void interleavedComplexMultiplyAccumulateF64(const double* a, const double* b, double* acc, uint32_t count) override;
+    void complexMultiplyAccumulateF64(const double* aRe, const double* aIm, const double* bRe, const double* bIm,
+                                      double* accRe, double* accIm, uint32_t count) override;
+    void complexMultiplyAccumulateF32(const float* aRe, const float* aIm, const float* bRe, const float* bIm,
+                                      float* accRe, float* accIm, uint32_t count) override;
+    void interleavedComplexMultiplyAccumulateF64(const double* a, const double* b, double* acc,
+                                                 uint32_t count) override;
     void interleavedComplexMultiplyAccumulateF32(const float* a, const float* b, float* acc, uint32_t count) override;
-    void complexMultiplyAccumulate2F64(const double* x1Re, const double* x1Im, const double* x2Re, const double* x2Im, const double* hRe, const double* hIm, double* acc1Re, double* acc1Im, double* acc2Re, double* acc2Im, uint32_t count) override;
-    void complexMultiplyAccumulate2F32(const float* x1Re, const float* x1Im, const float* x2Re, const float* x2Im, const float* hRe, const float* hIm, float* acc1Re, float* acc1Im, float* acc2Re, float* acc2Im, uint32_t count) override;
+    void complexMultiplyAccumulate2F64(const double* x1Re, const double* x1Im, const double* x2Re, const double* x2Im,
+                                       const double* hRe, const double* hIm, double* acc1Re, double* acc1Im,
+                                       double* acc2Re, double* acc2Im, uint32_t count) override;
+    void complexMultiplyAccumulate2F32(const float* x1Re, const float* x1Im, const float* x2Re, const float* x2Im,
+                                       const float* hRe, const float* hIm, float* acc1Re, float* acc1Im, float* acc2Re,
+                                       float* acc2Im, uint32_t count) override;
 };
 
 namespace lrkref

@@ -13,7 +13,8 @@ TEST(ScalarMath, RoundTakesHalvesAwayFromZero)
     const struct
     {
         double in, out;
-    } cases[] = {{0.5, 1.0}, {1.5, 2.0}, {2.5, 3.0}, {-0.5, -1.0}, {-2.5, -3.0}, {2.4999999999999996, 2.0}, {-1.25, -1.0}};
+    } cases[] = {{0.5, 1.0},   {1.5, 2.0}, {2.5, 3.0}, {-0.5, -1.0}, {-2.5, -3.0}, {2.4999999999999996, 2.0},
+                 {-1.25, -1.0}};
     for (const auto& c : cases)
         EXPECT_EQ(scalarRound(c.in), c.out) << c.in;
 }

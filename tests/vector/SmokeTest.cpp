@@ -1,6 +1,3 @@
 #include <gtest/gtest.h>
 
-TEST(VectorSmoke, LibraryLinks)
-{
-    SUCCEED();
-}
+TEST(VectorSmoke, LibraryLinks) { SUCCEED(); }

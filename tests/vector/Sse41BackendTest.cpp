@@ -58,8 +58,7 @@ protected:
 
 template <typename T>
 class Sse41Typed : public Sse41Backend
-{
-};
+{};
 using ElementTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(Sse41Typed, ElementTypes);
 
@@ -110,7 +109,8 @@ TYPED_TEST(Sse41Typed, DivisionsGiveIeeeQuotientsForZeroAndInfiniteDivisors)
                 b[at] = divisor;
                 auto expectQuotients = [&](const char* what, auto quotient) {
                     for (uint32_t k = 0; k < count; ++k)
-                        ASSERT_EQ(bitsOf(out[k]), bitsOf(quotient(k))) << what << " count " << count << " element " << k << " divisor " << divisor;
+                        ASSERT_EQ(bitsOf(out[k]), bitsOf(quotient(k)))
+                            << what << " count " << count << " element " << k << " divisor " << divisor;
                 };
                 if constexpr (std::is_same_v<T, float>)
                 {
@@ -199,7 +199,8 @@ TEST_F(Sse41Backend, SumOfSquaresFollowsItsFixedOrder)
             in[k] = spread(random) * std::ldexp(1.0f, int(k % 9) * 3 - 12);
         float lanes[4];
         for (int l = 0; l < 4; ++l)
-            lanes[l] = (((0.0f + in[l] * in[l]) + (0.0f + in[4 + l] * in[4 + l])) + (0.0f + in[8 + l] * in[8 + l])) + (0.0f + in[12 + l] * in[12 + l]);
+            lanes[l] = (((0.0f + in[l] * in[l]) + (0.0f + in[4 + l] * in[4 + l])) + (0.0f + in[8 + l] * in[8 + l])) +
+                       (0.0f + in[12 + l] * in[12 + l]);
         const float vectorSum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
         float pair[4];
         for (int l = 0; l < 4; ++l)
@@ -283,10 +284,10 @@ TYPED_TEST(Sse41Typed, ArgsortWithNaNGivesAPermutationWithNaNLast)
                 {
                     switch (pattern)
                     {
-                        case 0: values[k] = T(random() % 1000); break;                 // random
-                        case 1: values[k] = T(k % 3); break;                             // few distinct
-                        case 2: values[k] = T(k < count / 2 ? k : count - k); break;    // organ pipe
-                        default: values[k] = T(count - k); break;                       // descending
+                        case 0: values[k] = T(random() % 1000); break;               // random
+                        case 1: values[k] = T(k % 3); break;                         // few distinct
+                        case 2: values[k] = T(k < count / 2 ? k : count - k); break; // organ pipe
+                        default: values[k] = T(count - k); break;                    // descending
                     }
                     if (random() % 5 == 0)
                         values[k] = std::numeric_limits<T>::quiet_NaN();
@@ -310,7 +311,8 @@ TYPED_TEST(Sse41Typed, ArgsortWithNaNGivesAPermutationWithNaNLast)
                     else
                     {
                         ASSERT_FALSE(inNaNs) << "number after NaN at " << k;
-                        const bool ordered = k == 0 || (ascending ? values[indices[k - 1]] <= v : values[indices[k - 1]] >= v);
+                        const bool ordered =
+                            k == 0 || (ascending ? values[indices[k - 1]] <= v : values[indices[k - 1]] >= v);
                         ASSERT_TRUE(ordered) << k;
                     }
                 }

@@ -77,19 +77,24 @@ TEST(Wrappers, DoubleFunctionsMatchStdLoops)
 {
     const auto flat = [](double ulps) { return [ulps](double) { return ulps; }; };
     std::vector<UnaryCase<double>> cases = {
-        {"amplitudeToDecibels", 1e-6, 100.0, vLRK::amplitudeToDecibelsF64, [](double x) { return 20.0 * std::log10(x); }, flat(4)},
-        {"decibelsToAmplitude", -140.0, 40.0, vLRK::decibelsToAmplitudeF64, [](double x) { return std::pow(10.0, x / 20.0); },
+        {"amplitudeToDecibels", 1e-6, 100.0, vLRK::amplitudeToDecibelsF64,
+         [](double x) { return 20.0 * std::log10(x); }, flat(4)},
+        {"decibelsToAmplitude", -140.0, 40.0, vLRK::decibelsToAmplitudeF64,
+         [](double x) { return std::pow(10.0, x / 20.0); },
          [](double x) { return 4 + 2 * std::fabs(x * 0.1151292546497); }},
         {"power 2.5", 1e-3, 50.0, [](const double* in, double* out, uint32_t n) { vLRK::powerF64(in, 2.5, out, n); },
          [](double x) { return std::pow(x, 2.5); }, [](double x) { return 4 + 2 * std::fabs(2.5 * std::log(x)); }},
-        {"exponential base 3", -20.0, 20.0, [](const double* in, double* out, uint32_t n) { vLRK::exponentialF64(3.0, in, out, n); },
+        {"exponential base 3", -20.0, 20.0,
+         [](const double* in, double* out, uint32_t n) { vLRK::exponentialF64(3.0, in, out, n); },
          [](double x) { return std::pow(3.0, x); }, [](double x) { return 4 + 2 * std::fabs(x * std::log(3.0)); }},
         {"oneMinus", -4.0, 4.0, vLRK::oneMinusF64, [](double x) { return 1.0 - x; }, flat(0)},
         {"negate", -4.0, 4.0, vLRK::negateF64, [](double x) { return -x; }, flat(0)},
         {"clipUnit", -3.0, 3.0, vLRK::clipUnitF64, [](double x) { return std::min(std::max(x, -1.0), 1.0); }, flat(0)},
-        {"thresholdBelow 0", -3.0, 3.0, [](const double* in, double* out, uint32_t n) { vLRK::thresholdBelowF64(in, 0.0, out, n); },
+        {"thresholdBelow 0", -3.0, 3.0,
+         [](const double* in, double* out, uint32_t n) { vLRK::thresholdBelowF64(in, 0.0, out, n); },
          [](double x) { return x < 0.0 ? 0.0 : x; }, flat(0)},
-        {"divideByScalar 3", -9.0, 9.0, [](const double* in, double* out, uint32_t n) { vLRK::divideByScalarF64(in, 3.0, out, n); },
+        {"divideByScalar 3", -9.0, 9.0,
+         [](const double* in, double* out, uint32_t n) { vLRK::divideByScalarF64(in, 3.0, out, n); },
          [](double x) { return x / 3.0; }, flat(0)},
         {"modulo 0.75", -9.0, 9.0, [](const double* in, double* out, uint32_t n) { vLRK::moduloF64(in, 0.75, out, n); },
          [](double x) { return std::fmod(x, 0.75); }, flat(32)},
@@ -107,13 +112,16 @@ TEST(Wrappers, FloatFunctionsMatchStdLoops)
 {
     const auto flat = [](double ulps) { return [ulps](float) { return ulps; }; };
     std::vector<UnaryCase<float>> cases = {
-        {"decibelsToAmplitude", -140.0, 40.0, vLRK::decibelsToAmplitudeF32, [](float x) { return float(std::pow(10.0, double(x) / 20.0)); },
+        {"decibelsToAmplitude", -140.0, 40.0, vLRK::decibelsToAmplitudeF32,
+         [](float x) { return float(std::pow(10.0, double(x) / 20.0)); },
          [](float x) { return 4 + 2 * std::fabs(x * 0.1151292546497f); }},
         {"power 0.5", 1e-3, 50.0, [](const float* in, float* out, uint32_t n) { vLRK::powerF32(in, 0.5f, out, n); },
-         [](float x) { return float(std::sqrt(double(x))); }, [](float x) { return 4 + 2 * std::fabs(0.5f * std::log(x)); }},
+         [](float x) { return float(std::sqrt(double(x))); },
+         [](float x) { return 4 + 2 * std::fabs(0.5f * std::log(x)); }},
         {"oneMinus", -4.0, 4.0, vLRK::oneMinusF32, [](float x) { return 1.0f - x; }, flat(0)},
         {"negate", -4.0, 4.0, vLRK::negateF32, [](float x) { return -x; }, flat(0)},
-        {"clip -0.5 0.5", -2.0, 2.0, [](const float* in, float* out, uint32_t n) { vLRK::clipF32(in, -0.5f, 0.5f, out, n); },
+        {"clip -0.5 0.5", -2.0, 2.0,
+         [](const float* in, float* out, uint32_t n) { vLRK::clipF32(in, -0.5f, 0.5f, out, n); },
          [](float x) { return x < -0.5f ? -0.5f : (x > 0.5f ? 0.5f : x); }, flat(0)},
         {"minScalar", -2.0, 2.0, [](const float* in, float* out, uint32_t n) { vLRK::minScalarF32(in, 0.3f, out, n); },
          [](float x) { return std::min(x, 0.3f); }, flat(0)},
@@ -278,7 +286,8 @@ TEST(Wrappers, PackedMultiplyAccumulateOfNoBinsTouchesNothing)
     // Null inputs prove nothing is read; the accumulator must keep its values.
     float accRe[1] = {5}, accIm[1] = {6};
     vLRK::complexMultiplyAccumulateF32(nullptr, nullptr, nullptr, nullptr, accRe, accIm, 0, true);
-    vLRK::complexMultiplyAccumulate2F32(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, accRe, accIm, accRe, accIm, 0);
+    vLRK::complexMultiplyAccumulate2F32(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, accRe, accIm, accRe,
+                                        accIm, 0);
     EXPECT_EQ(accRe[0], 5.0f);
     EXPECT_EQ(accIm[0], 6.0f);
 }

@@ -42,7 +42,8 @@ std::vector<double> renderTank(const TankDesign& tank, double rate, int frames)
     {
         const double w = 2.0 * M_PI * 4800.0 / rate, alpha = std::sin(w) / (2.0 * M_SQRT1_2), cw = std::cos(w);
         const double a0 = 1.0 + alpha;
-        const double b0 = (1.0 - cw) / 2.0 / a0, b1 = (1.0 - cw) / a0, b2 = b0, a1 = -2.0 * cw / a0, a2 = (1.0 - alpha) / a0;
+        const double b0 = (1.0 - cw) / 2.0 / a0, b1 = (1.0 - cw) / a0, b2 = b0, a1 = -2.0 * cw / a0,
+                     a2 = (1.0 - alpha) / a0;
         double s1 = 0.0, s2 = 0.0;
         for (auto& v : a)
         {
@@ -73,7 +74,8 @@ std::vector<double> renderTank(const TankDesign& tank, double rate, int frames)
     return a;
 }
 
-bool writeFlac(const std::string& path, const std::vector<double>& left, const std::vector<double>& right, unsigned rate, double scale)
+bool writeFlac(const std::string& path, const std::vector<double>& left, const std::vector<double>& right,
+               unsigned rate, double scale)
 {
     const auto frames = left.size();
     std::vector<FLAC__int32> interleaved(frames * 2);
@@ -81,23 +83,27 @@ bool writeFlac(const std::string& path, const std::vector<double>& left, const s
     for (size_t i = 0; i < frames; ++i)
     {
         interleaved[2 * i] = static_cast<FLAC__int32>(std::lround(std::clamp(left[i] * scale, -1.0, 1.0) * fullScale));
-        interleaved[2 * i + 1] = static_cast<FLAC__int32>(std::lround(std::clamp(right[i] * scale, -1.0, 1.0) * fullScale));
+        interleaved[2 * i + 1] =
+            static_cast<FLAC__int32>(std::lround(std::clamp(right[i] * scale, -1.0, 1.0) * fullScale));
     }
 
     FLAC__StreamEncoder* encoder = FLAC__stream_encoder_new();
     if (encoder == nullptr)
         return false;
-    bool ok = FLAC__stream_encoder_set_channels(encoder, 2) && FLAC__stream_encoder_set_bits_per_sample(encoder, 32)
-              && FLAC__stream_encoder_set_sample_rate(encoder, rate) && FLAC__stream_encoder_set_compression_level(encoder, 8)
-              && FLAC__stream_encoder_set_total_samples_estimate(encoder, frames);
-    ok = ok && FLAC__stream_encoder_init_file(encoder, path.c_str(), nullptr, nullptr) == FLAC__STREAM_ENCODER_INIT_STATUS_OK;
+    bool ok = FLAC__stream_encoder_set_channels(encoder, 2) && FLAC__stream_encoder_set_bits_per_sample(encoder, 32) &&
+              FLAC__stream_encoder_set_sample_rate(encoder, rate) &&
+              FLAC__stream_encoder_set_compression_level(encoder, 8) &&
+              FLAC__stream_encoder_set_total_samples_estimate(encoder, frames);
+    ok = ok &&
+         FLAC__stream_encoder_init_file(encoder, path.c_str(), nullptr, nullptr) == FLAC__STREAM_ENCODER_INIT_STATUS_OK;
     ok = ok && FLAC__stream_encoder_process_interleaved(encoder, interleaved.data(), static_cast<unsigned>(frames));
     ok = FLAC__stream_encoder_finish(encoder) && ok;
     FLAC__stream_encoder_delete(encoder);
     return ok;
 }
 
-SpringDesign spring(double loopDelaySeconds, double decaySeconds, int sections, double coefficient, double transitionHz, uint32_t seed)
+SpringDesign spring(double loopDelaySeconds, double decaySeconds, int sections, double coefficient, double transitionHz,
+                    uint32_t seed)
 {
     SpringDesign d;
     d.loopDelaySeconds = loopDelaySeconds;
@@ -120,12 +126,18 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
 
     const Response responses[] = {
-        { "s06_short", 0.8219, 36245, 39450,
-          { spring(0.0297, 0.95, 130, 0.74, 4300.0, 11), spring(0.0361, 0.85, 150, 0.75, 3900.0, 12), 0.8 },
-          { spring(0.0318, 0.95, 136, 0.74, 4200.0, 21), spring(0.0343, 0.85, 144, 0.75, 4000.0, 22), 0.8 } },
-        { "s06_long", 6.0, 264600, 288000,
-          { spring(0.0531, 4.2, 150, 0.76, 4100.0, 31), spring(0.0617, 3.8, 160, 0.77, 3700.0, 32), 0.75 },
-          { spring(0.0559, 4.2, 154, 0.76, 4000.0, 41), spring(0.0588, 3.8, 156, 0.77, 3800.0, 42), 0.75 } },
+        {"s06_short",
+         0.8219,
+         36245,
+         39450,
+         {spring(0.0297, 0.95, 130, 0.74, 4300.0, 11), spring(0.0361, 0.85, 150, 0.75, 3900.0, 12), 0.8},
+         {spring(0.0318, 0.95, 136, 0.74, 4200.0, 21), spring(0.0343, 0.85, 144, 0.75, 4000.0, 22), 0.8}},
+        {"s06_long",
+         6.0,
+         264600,
+         288000,
+         {spring(0.0531, 4.2, 150, 0.76, 4100.0, 31), spring(0.0617, 3.8, 160, 0.77, 3700.0, 32), 0.75},
+         {spring(0.0559, 4.2, 154, 0.76, 4000.0, 41), spring(0.0588, 3.8, 156, 0.77, 3800.0, 42), 0.75}},
     };
 
     for (const auto& response : responses)
@@ -135,7 +147,7 @@ int main(int argc, char** argv)
         const auto right441 = renderTank(response.right, 44100.0, response.frames441);
         double peak = 0.0;
         for (size_t i = 0; i < left441.size(); ++i)
-            peak = std::max({ peak, std::abs(left441[i]), std::abs(right441[i]) });
+            peak = std::max({peak, std::abs(left441[i]), std::abs(right441[i])});
         const double scale = 0.5 / peak;
 
         const auto left48 = renderTank(response.left, 48000.0, response.frames48);
@@ -149,16 +161,18 @@ int main(int argc, char** argv)
                 e += l[i] * l[i] + r[i] * r[i];
             return e;
         };
-        const double scale48 = scale * (48000.0 / 44100.0) * std::sqrt(energy(left441, right441) / energy(left48, right48));
+        const double scale48 =
+            scale * (48000.0 / 44100.0) * std::sqrt(energy(left441, right441) / energy(left48, right48));
 
         const auto path441 = folder + "/" + response.name + "_441.flac";
         const auto path48 = folder + "/" + response.name + "_48.flac";
-        if (! writeFlac(path441, left441, right441, 44100, scale) || ! writeFlac(path48, left48, right48, 48000, scale48))
+        if (!writeFlac(path441, left441, right441, 44100, scale) || !writeFlac(path48, left48, right48, 48000, scale48))
         {
             std::fprintf(stderr, "cannot write %s\n", response.name.c_str());
             return 1;
         }
-        std::printf("%s: %d / %d frames, scale %.6f / %.6f\n", response.name.c_str(), response.frames441, response.frames48, scale, scale48);
+        std::printf("%s: %d / %d frames, scale %.6f / %.6f\n", response.name.c_str(), response.frames441,
+                    response.frames48, scale, scale48);
     }
     return 0;
 }

@@ -20,7 +20,8 @@ SpringTank::SpringTank(const SpringDesign& d, double rate) : design(d), sampleRa
 
     lowpassCoefficient = std::exp(-2.0 * M_PI * design.lowpassHz / sampleRate);
 
-    const auto maxDelay = static_cast<size_t>(std::ceil((design.loopDelaySeconds + 4.0 * design.wanderSeconds) * sampleRate)) + 4;
+    const auto maxDelay =
+        static_cast<size_t>(std::ceil((design.loopDelaySeconds + 4.0 * design.wanderSeconds) * sampleRate)) + 4;
     loopBuffer.assign(maxDelay, 0.0);
     allpassX.assign(static_cast<size_t>(design.allpassSections * stretch), 0.0);
     allpassY.assign(static_cast<size_t>(design.allpassSections * stretch), 0.0);

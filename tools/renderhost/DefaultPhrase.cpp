@@ -24,15 +24,15 @@ juce::AudioBuffer<float> makeDefaultPhrase(double sampleRate, double seconds)
     }
 
     // Three decaying tones (A4, C#5, E5), each a quarter note long.
-    const double frequencies[] = { 440.0, 554.37, 659.26 };
+    const double frequencies[] = {440.0, 554.37, 659.26};
     for (int k = 0; k < 3; ++k)
     {
         const int start = (4 + k) * beat;
         for (int i = 0; i < beat && start + i < frames; ++i)
         {
             const double t = i / sampleRate;
-            const float value = static_cast<float>(0.4 * std::sin(2.0 * juce::MathConstants<double>::pi * frequencies[k] * t)
-                                                   * std::exp(-t * 6.0));
+            const float value = static_cast<float>(
+                0.4 * std::sin(2.0 * juce::MathConstants<double>::pi * frequencies[k] * t) * std::exp(-t * 6.0));
             buffer.setSample(0, start + i, value);
             buffer.setSample(1, start + i, value);
         }

@@ -23,9 +23,9 @@ namespace
 {
 struct Options
 {
-    juce::String modulePath { LRK_DEFAULT_MODULE_PATH };
+    juce::String modulePath{LRK_DEFAULT_MODULE_PATH};
     juce::String inputPath;
-    juce::String outputPath { "render.wav" };
+    juce::String outputPath{"render.wav"};
     double sampleRate = 48000.0;
     int blockSize = 512;
     double tailSeconds = 2.0;
@@ -49,31 +49,49 @@ std::optional<Options> parseOptions(const juce::StringArray& args)
             return args[++i];
         };
         std::optional<juce::String> value;
-        if (arg == "--list-params") { options.listParameters = true; continue; }
-        if (arg == "--check-state-roundtrip") { options.checkStateRoundTrip = true; continue; }
-        if (! (value = next()))
+        if (arg == "--list-params")
+        {
+            options.listParameters = true;
+            continue;
+        }
+        if (arg == "--check-state-roundtrip")
+        {
+            options.checkStateRoundTrip = true;
+            continue;
+        }
+        if (!(value = next()))
         {
             std::cerr << "missing value after " << arg << "\n";
             return std::nullopt;
         }
-        if (arg == "--module") options.modulePath = *value;
-        else if (arg == "--input") options.inputPath = *value;
-        else if (arg == "--output") options.outputPath = *value;
-        else if (arg == "--rate") options.sampleRate = value->getDoubleValue();
-        else if (arg == "--block") options.blockSize = value->getIntValue();
-        else if (arg == "--tail") options.tailSeconds = value->getDoubleValue();
-        else if (arg == "--param") options.parameterSettings.add(*value);
-        else if (arg == "--cc") options.controllerEvents.add(*value);
-        else if (arg == "--state") options.statePath = *value;
-        else if (arg == "--save-state") options.saveStatePath = *value;
+        if (arg == "--module")
+            options.modulePath = *value;
+        else if (arg == "--input")
+            options.inputPath = *value;
+        else if (arg == "--output")
+            options.outputPath = *value;
+        else if (arg == "--rate")
+            options.sampleRate = value->getDoubleValue();
+        else if (arg == "--block")
+            options.blockSize = value->getIntValue();
+        else if (arg == "--tail")
+            options.tailSeconds = value->getDoubleValue();
+        else if (arg == "--param")
+            options.parameterSettings.add(*value);
+        else if (arg == "--cc")
+            options.controllerEvents.add(*value);
+        else if (arg == "--state")
+            options.statePath = *value;
+        else if (arg == "--save-state")
+            options.saveStatePath = *value;
         else
         {
             std::cerr << "unknown option " << arg << "\n";
             return std::nullopt;
         }
     }
-    if (options.sampleRate < 8000.0 || options.sampleRate > 1536000.0 || options.blockSize < 1 || options.blockSize > 65536
-        || options.tailSeconds < 0.0 || options.tailSeconds > 600.0)
+    if (options.sampleRate < 8000.0 || options.sampleRate > 1536000.0 || options.blockSize < 1 ||
+        options.blockSize > 65536 || options.tailSeconds < 0.0 || options.tailSeconds > 600.0)
     {
         std::cerr << "rate must be 8000..1536000 Hz, block 1..65536 frames, tail 0..600 s\n";
         return std::nullopt;
@@ -113,7 +131,8 @@ std::optional<juce::AudioBuffer<float>> readInput(const Options& options, double
         return std::nullopt;
     }
     fileRate = reader->sampleRate;
-    juce::AudioBuffer<float> buffer(static_cast<int>(std::max(1u, reader->numChannels)), static_cast<int>(reader->lengthInSamples));
+    juce::AudioBuffer<float> buffer(static_cast<int>(std::max(1u, reader->numChannels)),
+                                    static_cast<int>(reader->lengthInSamples));
     reader->read(&buffer, 0, buffer.getNumSamples(), 0, true, true);
     return buffer;
 }
@@ -136,7 +155,7 @@ bool applyParameterSettings(juce::AudioPluginInstance& plugin, const juce::Strin
                 break;
             }
         }
-        if (! found)
+        if (!found)
         {
             std::cerr << "no parameter named " << name << "\n";
             return false;
@@ -146,16 +165,19 @@ bool applyParameterSettings(juce::AudioPluginInstance& plugin, const juce::Strin
 }
 
 // "7=64@0.5": controller 7 to 64 at 0.5 s, channel 1.
-std::optional<std::vector<std::pair<int, juce::MidiMessage>>> parseControllerEvents(const juce::StringArray& texts, double sampleRate)
+std::optional<std::vector<std::pair<int, juce::MidiMessage>>> parseControllerEvents(const juce::StringArray& texts,
+                                                                                    double sampleRate)
 {
     std::vector<std::pair<int, juce::MidiMessage>> events;
     for (const auto& text : texts)
     {
         const auto number = text.upToFirstOccurrenceOf("=", false, false).trim();
-        const auto value = text.fromFirstOccurrenceOf("=", false, false).upToFirstOccurrenceOf("@", false, false).trim();
+        const auto value =
+            text.fromFirstOccurrenceOf("=", false, false).upToFirstOccurrenceOf("@", false, false).trim();
         const auto when = text.fromFirstOccurrenceOf("@", false, false).trim();
-        if (! number.containsOnly("0123456789") || ! value.containsOnly("0123456789") || number.isEmpty() || value.isEmpty()
-            || number.getIntValue() > 127 || value.getIntValue() > 127 || when.getDoubleValue() < 0.0 || when.getDoubleValue() > 600.0)
+        if (!number.containsOnly("0123456789") || !value.containsOnly("0123456789") || number.isEmpty() ||
+            value.isEmpty() || number.getIntValue() > 127 || value.getIntValue() > 127 || when.getDoubleValue() < 0.0 ||
+            when.getDoubleValue() > 600.0)
         {
             std::cerr << "--cc takes NUMBER=VALUE@SECONDS with NUMBER and VALUE 0..127: " << text << "\n";
             return std::nullopt;
@@ -182,7 +204,8 @@ int run(const Options& options)
         for (auto* parameter : plugin->getParameters())
         {
             auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter);
-            std::cout << "param " << parameter->getParameterIndex() << " id=" << (hosted ? hosted->getParameterID() : juce::String())
+            std::cout << "param " << parameter->getParameterIndex()
+                      << " id=" << (hosted ? hosted->getParameterID() : juce::String())
                       << " name=" << parameter->getName(256) << " value=" << parameter->getValue() << "\n";
         }
     }
@@ -190,30 +213,30 @@ int run(const Options& options)
     if (options.statePath.isNotEmpty())
     {
         juce::MemoryBlock state;
-        if (! juce::File(options.statePath).loadFileAsData(state))
+        if (!juce::File(options.statePath).loadFileAsData(state))
         {
             std::cerr << "cannot read state " << options.statePath << "\n";
             return 1;
         }
         plugin->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     }
-    if (! applyParameterSettings(*plugin, options.parameterSettings))
+    if (!applyParameterSettings(*plugin, options.parameterSettings))
         return 1;
 
     const auto controllerEvents = parseControllerEvents(options.controllerEvents, options.sampleRate);
-    if (! controllerEvents)
+    if (!controllerEvents)
         return 1;
 
     double fileRate = 0.0;
     auto input = readInput(options, fileRate);
-    if (! input)
+    if (!input)
         return 1;
     if (std::abs(fileRate - options.sampleRate) > 0.5)
         std::cout << "note: input is at " << fileRate << " Hz and is played at " << options.sampleRate << " Hz\n";
 
     const int inputChannels = plugin->getTotalNumInputChannels();
     const int outputChannels = plugin->getTotalNumOutputChannels();
-    const int channels = std::max({ inputChannels, outputChannels, 1 });
+    const int channels = std::max({inputChannels, outputChannels, 1});
     const int totalFrames = input->getNumSamples() + static_cast<int>(options.tailSeconds * options.sampleRate);
     juce::AudioBuffer<float> output(std::max(outputChannels, 1), totalFrames);
     output.clear();
@@ -256,11 +279,12 @@ int run(const Options& options)
         for (int i = 0; i < output.getNumSamples(); ++i)
             finite = finite && std::isfinite(output.getSample(ch, i));
     for (int ch = 0; ch < output.getNumChannels(); ++ch)
-        std::cout << "channel " << ch << ": peak " << toDecibels(output.getMagnitude(ch, 0, output.getNumSamples())) << " dBFS, rms "
-                  << toDecibels(output.getRMSLevel(ch, 0, output.getNumSamples())) << " dBFS\n";
+        std::cout << "channel " << ch << ": peak " << toDecibels(output.getMagnitude(ch, 0, output.getNumSamples()))
+                  << " dBFS, rms " << toDecibels(output.getRMSLevel(ch, 0, output.getNumSamples())) << " dBFS\n";
     const double audioSeconds = totalFrames / options.sampleRate;
     std::cout << "cpu: " << processSeconds * 1000.0 << " ms for " << audioSeconds << " s of audio ("
-              << 100.0 * processSeconds / audioSeconds << " % of real time), worst block " << worstBlockSeconds * 1.0e6 << " us\n";
+              << 100.0 * processSeconds / audioSeconds << " % of real time), worst block " << worstBlockSeconds * 1.0e6
+              << " us\n";
     std::cout << "output finite: " << (finite ? "yes" : "no") << "\n";
 
     if (options.checkStateRoundTrip)
@@ -271,14 +295,14 @@ int run(const Options& options)
         plugin->getStateInformation(second);
         const bool same = first == second;
         std::cout << "state round trip: " << (same ? "ok" : "differs") << " (" << first.getSize() << " bytes)\n";
-        if (! same)
+        if (!same)
             return 1;
     }
     if (options.saveStatePath.isNotEmpty())
     {
         juce::MemoryBlock state;
         plugin->getStateInformation(state);
-        if (! juce::File(options.saveStatePath).replaceWithData(state.getData(), state.getSize()))
+        if (!juce::File(options.saveStatePath).replaceWithData(state.getData(), state.getSize()))
         {
             std::cerr << "cannot write state " << options.saveStatePath << "\n";
             return 1;
@@ -289,8 +313,9 @@ int run(const Options& options)
     outFile.deleteFile();
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(new juce::FileOutputStream(outFile), options.sampleRate, static_cast<unsigned>(output.getNumChannels()), 24, {}, 0));
-    if (writer == nullptr || ! writer->writeFromAudioSampleBuffer(output, 0, output.getNumSamples()))
+        wav.createWriterFor(new juce::FileOutputStream(outFile), options.sampleRate,
+                            static_cast<unsigned>(output.getNumChannels()), 24, {}, 0));
+    if (writer == nullptr || !writer->writeFromAudioSampleBuffer(output, 0, output.getNumSamples()))
     {
         std::cerr << "cannot write " << options.outputPath << "\n";
         return 1;
@@ -307,7 +332,7 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         args.add(juce::String::fromUTF8(argv[i]));
     const auto options = parseOptions(args);
-    if (! options)
+    if (!options)
         return 2;
     return run(*options);
 }

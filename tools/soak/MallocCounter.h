@@ -18,7 +18,7 @@ struct HeapCalls
 bool mallocCounterAvailable();
 
 // Starts or stops counting on the calling thread.
-void setCountingOnThisThread (bool on);
+void setCountingOnThisThread(bool on);
 // The calling thread's counts since it started.
 HeapCalls heapCallsOnThisThread();
 
@@ -26,9 +26,9 @@ HeapCalls heapCallsOnThisThread();
 class CountingScope
 {
 public:
-    CountingScope() { setCountingOnThisThread (true); }
-    ~CountingScope() { setCountingOnThisThread (false); }
-    CountingScope (const CountingScope&) = delete;
-    CountingScope& operator= (const CountingScope&) = delete;
+    CountingScope() { setCountingOnThisThread(true); }
+    ~CountingScope() { setCountingOnThisThread(false); }
+    CountingScope(const CountingScope&) = delete;
+    CountingScope& operator=(const CountingScope&) = delete;
 };
 } // namespace lrk::soak

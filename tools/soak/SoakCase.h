@@ -15,9 +15,9 @@ namespace lrk::soak
 class ModuleLoader
 {
 public:
-    explicit ModuleLoader (juce::String modulePath);
+    explicit ModuleLoader(juce::String modulePath);
     bool found() const { return description != nullptr; }
-    std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate, int blockSize, juce::String& error);
+    std::unique_ptr<juce::AudioPluginInstance> create(double sampleRate, int blockSize, juce::String& error);
 
 private:
     juce::VSTPluginFormat format;
@@ -27,7 +27,7 @@ private:
 // Progress the watchdog reads: bumped by every processed block and every finished step.
 std::atomic<std::uint64_t>& heartbeat();
 // What the program is doing, for the watchdog's message. Set by the message thread only.
-void setActivity (const std::string& text);
+void setActivity(const std::string& text);
 std::string activity();
 
 struct CaseFigures
@@ -38,12 +38,12 @@ struct CaseFigures
     std::uint64_t allocations = 0;
     std::uint64_t firstBlockAllocations = 0; // in the first block after the preparation and after a host reset
     std::uint64_t frees = 0;
-    std::uint64_t nonFiniteBlocks = 0; // outside the recovery after the bad block
+    std::uint64_t nonFiniteBlocks = 0;         // outside the recovery after the bad block
     std::uint64_t nonFiniteBeforeBadBlock = 0; // of those, with ordinary input
     // The first block with non-finite output outside the recovery, and every parameter's value
     // (normalised, as the host sees it) just after that block.
     std::int64_t firstNonFiniteBlock = -1;
-    std::array<float, 69> valuesAtFirstNonFinite {};
+    std::array<float, 69> valuesAtFirstNonFinite{};
     std::uint64_t recoveryBlocks = 0; // blocks from the bad block to the last non-finite output after it
     bool neededReset = false;         // the output after the bad block was not finite, so the host reset the plug-in
     bool stateRoundTripOk = true;
@@ -66,8 +66,9 @@ struct CaseOptions
 // One stream: random automation on every block, a state save and restore half way through, a
 // block of NaN, infinities and subnormals at three quarters followed by silence. The audio runs on
 // its own thread; the state calls come from the calling (message) thread, as a host makes them.
-CaseFigures runStreamCase (ModuleLoader& loader, const CaseOptions& options, std::string& failure);
+CaseFigures runStreamCase(ModuleLoader& loader, const CaseOptions& options, std::string& failure);
 
 // Instantiate, prepare, process a few blocks, destroy; returns false with a message on a fault.
-bool runLifecycleCycle (ModuleLoader& loader, int cycle, std::uint32_t seed, std::string& failure, double& worstBlockSeconds);
+bool runLifecycleCycle(ModuleLoader& loader, int cycle, std::uint32_t seed, std::string& failure,
+                       double& worstBlockSeconds);
 } // namespace lrk::soak

@@ -84,8 +84,8 @@ void complexMacOf(const T* aRe, const T* aIm, const T* bRe, const T* bIm, T* acc
 
 // Two accumulations sharing h, each as complexMacOf with a = x and b = h; h loaded once per step.
 template <typename Ar, uint32_t Step, typename T>
-void complexMac2Of(const T* x1Re, const T* x1Im, const T* x2Re, const T* x2Im, const T* hRe, const T* hIm, T* acc1Re, T* acc1Im,
-                   T* acc2Re, T* acc2Im, uint32_t count)
+void complexMac2Of(const T* x1Re, const T* x1Im, const T* x2Re, const T* x2Im, const T* hRe, const T* hIm, T* acc1Re,
+                   T* acc1Im, T* acc2Re, T* acc2Im, uint32_t count)
 {
     using R = Reg<T>;
     runFrame<Step, R::lanes>(

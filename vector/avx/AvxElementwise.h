@@ -15,14 +15,16 @@ template <typename T>
 void absOfArray(const T* in, T* out, uint32_t count)
 {
     const auto sign = Reg<T>::signMask();
-    map1<T, stepOf<T>(8, 4)>(in, out, count, [&](auto x) { return vandnot(sign, x); }, [](T x) { return absOf(x); });
+    map1<T, stepOf<T>(8, 4)>(
+        in, out, count, [&](auto x) { return vandnot(sign, x); }, [](T x) { return absOf(x); });
 }
 
 template <typename T>
 void negateArray(const T* in, T* out, uint32_t count)
 {
     const auto sign = Reg<T>::signMask();
-    map1<T, stepOf<T>(8, 4)>(in, out, count, [&](auto x) { return vxor(sign, x); }, [](T x) { return flipSign(x); });
+    map1<T, stepOf<T>(8, 4)>(
+        in, out, count, [&](auto x) { return vxor(sign, x); }, [](T x) { return flipSign(x); });
 }
 
 template <typename T>
@@ -37,32 +39,37 @@ void copySignArray(const T* a, const T* b, T* out, uint32_t count)
 template <typename T>
 void addArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, stepOf<T>(8, 4)>(a, b, out, count, [](auto x, auto y) { return vadd(x, y); }, [](T x, T y) { return x + y; });
+    map2<T, stepOf<T>(8, 4)>(
+        a, b, out, count, [](auto x, auto y) { return vadd(x, y); }, [](T x, T y) { return x + y; });
 }
 
 template <typename T>
 void subtractArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, stepOf<T>(8, 4)>(a, b, out, count, [](auto x, auto y) { return vsub(x, y); }, [](T x, T y) { return x - y; });
+    map2<T, stepOf<T>(8, 4)>(
+        a, b, out, count, [](auto x, auto y) { return vsub(x, y); }, [](T x, T y) { return x - y; });
 }
 
 template <typename T>
 void multiplyArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, stepOf<T>(8, 4)>(a, b, out, count, [](auto x, auto y) { return vmul(x, y); }, [](T x, T y) { return x * y; });
+    map2<T, stepOf<T>(8, 4)>(
+        a, b, out, count, [](auto x, auto y) { return vmul(x, y); }, [](T x, T y) { return x * y; });
 }
 
 template <typename T>
 void squareArray(const T* in, T* out, uint32_t count)
 {
-    map1<T, stepOf<T>(8, 4)>(in, out, count, [](auto x) { return vmul(x, x); }, [](T x) { return x * x; });
+    map1<T, stepOf<T>(8, 4)>(
+        in, out, count, [](auto x) { return vmul(x, x); }, [](T x) { return x * x; });
 }
 
 // a > b ? a : b, so NaN in either gives b.
 template <typename T>
 void maxArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, stepOf<T>(8, 4)>(a, b, out, count, [](auto x, auto y) { return vmax(x, y); }, [](T x, T y) { return x > y ? x : y; });
+    map2<T, stepOf<T>(8, 4)>(
+        a, b, out, count, [](auto x, auto y) { return vmax(x, y); }, [](T x, T y) { return x > y ? x : y; });
 }
 
 template <typename T>
@@ -82,7 +89,8 @@ template <typename T>
 void maxScalarArray(const T* in, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, stepOf<T>(8, 4)>(in, out, count, [&](auto x) { return vselect(sv, x, vcmpge(x, sv)); }, [&](T x) { return x >= s ? x : s; });
+    map1<T, stepOf<T>(8, 4)>(
+        in, out, count, [&](auto x) { return vselect(sv, x, vcmpge(x, sv)); }, [&](T x) { return x >= s ? x : s; });
 }
 
 // m = (x > lo ? x : lo); out = (m < hi ? m : hi). NaN becomes lo, and hi wins when lo > hi.
@@ -103,42 +111,48 @@ template <typename T>
 void addMultiplyArrays(const T* a, const T* b, const T* c, T* out, uint32_t count)
 {
     map3<T, stepOf<T>(8, 4)>(
-        a, b, c, out, count, [](auto x, auto y, auto z) { return vmul(vadd(x, y), z); }, [](T x, T y, T z) { return (x + y) * z; });
+        a, b, c, out, count, [](auto x, auto y, auto z) { return vmul(vadd(x, y), z); },
+        [](T x, T y, T z) { return (x + y) * z; });
 }
 
 template <typename T>
 void subtractMultiplyArrays(const T* a, const T* b, const T* c, T* out, uint32_t count)
 {
     map3<T, stepOf<T>(16, 8)>(
-        a, b, c, out, count, [](auto x, auto y, auto z) { return vmul(vsub(x, y), z); }, [](T x, T y, T z) { return (x - y) * z; });
+        a, b, c, out, count, [](auto x, auto y, auto z) { return vmul(vsub(x, y), z); },
+        [](T x, T y, T z) { return (x - y) * z; });
 }
 
 template <typename T>
 void multiply3Arrays(const T* a, const T* b, const T* c, T* out, uint32_t count)
 {
     map3<T, stepOf<T>(16, 8)>(
-        a, b, c, out, count, [](auto x, auto y, auto z) { return vmul(vmul(x, y), z); }, [](T x, T y, T z) { return (x * y) * z; });
+        a, b, c, out, count, [](auto x, auto y, auto z) { return vmul(vmul(x, y), z); },
+        [](T x, T y, T z) { return (x * y) * z; });
 }
 
 template <typename T>
 void subtractMultiplyScalarArray(const T* a, const T* b, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map2<T, stepOf<T>(8, 4)>(a, b, out, count, [&](auto x, auto y) { return vmul(vsub(x, y), sv); }, [&](T x, T y) { return (x - y) * s; });
+    map2<T, stepOf<T>(8, 4)>(
+        a, b, out, count, [&](auto x, auto y) { return vmul(vsub(x, y), sv); }, [&](T x, T y) { return (x - y) * s; });
 }
 
 template <typename T>
 void addScalarArray(const T* in, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, 16>(in, out, count, [&](auto x) { return vadd(x, sv); }, [&](T x) { return x + s; });
+    map1<T, 16>(
+        in, out, count, [&](auto x) { return vadd(x, sv); }, [&](T x) { return x + s; });
 }
 
 template <typename T>
 void multiplyScalarArray(const T* in, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, stepOf<T>(32, 16)>(in, out, count, [&](auto x) { return vmul(x, sv); }, [&](T x) { return x * s; });
+    map1<T, stepOf<T>(32, 16)>(
+        in, out, count, [&](auto x) { return vmul(x, sv); }, [&](T x) { return x * s; });
 }
 
 // x >= 0 (ordered, -0 included): pos = x, neg = +0; otherwise (negative or NaN): pos = +0,
@@ -194,7 +208,8 @@ template <typename Ar, typename T>
 void multiplyAddArrays(const T* a, const T* b, const T* c, T* out, uint32_t count)
 {
     map3<T, stepOf<T>(8, 4)>(
-        a, b, c, out, count, [](auto x, auto y, auto z) { return Ar::madd(x, y, z); }, [](T x, T y, T z) { return x * y + z; });
+        a, b, c, out, count, [](auto x, auto y, auto z) { return Ar::madd(x, y, z); },
+        [](T x, T y, T z) { return x * y + z; });
 }
 
 template <typename Ar, typename T>
@@ -218,7 +233,8 @@ template <typename Ar, typename T>
 void multiplyScalarAddArray(const T* a, T s, const T* b, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map2<T, stepOf<T>(16, 4)>(a, b, out, count, [&](auto x, auto y) { return Ar::madd(x, sv, y); }, [&](T x, T y) { return x * s + y; });
+    map2<T, stepOf<T>(16, 4)>(
+        a, b, out, count, [&](auto x, auto y) { return Ar::madd(x, sv, y); }, [&](T x, T y) { return x * s + y; });
 }
 
 template <typename Ar, typename T>
@@ -226,7 +242,8 @@ void multiplyScalarAddScalarArray(const T* in, T s1, T s2, T* out, uint32_t coun
 {
     const auto v1 = Reg<T>::set1(s1);
     const auto v2 = Reg<T>::set1(s2);
-    map1<T, stepOf<T>(8, 4)>(in, out, count, [&](auto x) { return Ar::madd(x, v1, v2); }, [&](T x) { return x * s1 + s2; });
+    map1<T, stepOf<T>(8, 4)>(
+        in, out, count, [&](auto x) { return Ar::madd(x, v1, v2); }, [&](T x) { return x * s1 + s2; });
 }
 
 template <typename Ar, typename T>
@@ -235,7 +252,8 @@ void mixScalarsArray(const T* a, T s1, const T* b, T s2, T* out, uint32_t count)
     const auto v1 = Reg<T>::set1(s1);
     const auto v2 = Reg<T>::set1(s2);
     map2<T, stepOf<T>(8, 4)>(
-        a, b, out, count, [&](auto x, auto y) { return Ar::madd(x, v1, vmul(y, v2)); }, [&](T x, T y) { return x * s1 + y * s2; });
+        a, b, out, count, [&](auto x, auto y) { return Ar::madd(x, v1, vmul(y, v2)); },
+        [&](T x, T y) { return x * s1 + y * s2; });
 }
 
 // ---- 128-bit element loops: a*b - c*d and a*b - c, products rounded before the subtraction ----
@@ -258,7 +276,8 @@ void multiplyMultiplySubtractArrays(const T* a, const T* b, const T* c, const T*
                                                   _mm_mul_ps(_mm_loadu_ps(c + k), _mm_loadu_ps(d + k))));
             if (count - k >= 2)
             {
-                store2(out + k, _mm_sub_ps(_mm_mul_ps(load2(a + k), load2(b + k)), _mm_mul_ps(load2(c + k), load2(d + k))));
+                store2(out + k,
+                       _mm_sub_ps(_mm_mul_ps(load2(a + k), load2(b + k)), _mm_mul_ps(load2(c + k), load2(d + k))));
                 k += 2;
             }
         }
@@ -277,14 +296,16 @@ template <typename T>
 void multiplySubtractArrays(const T* a, const T* b, const T* c, T* out, uint32_t count)
 {
     uint32_t k = 0;
-    const bool separate = !rangesOverlap(out, a, count) && !rangesOverlap(out, b, count) && !rangesOverlap(out, c, count);
+    const bool separate =
+        !rangesOverlap(out, a, count) && !rangesOverlap(out, b, count) && !rangesOverlap(out, c, count);
     if constexpr (std::is_same_v<T, float>)
     {
         if (separate && count >= 2)
         {
             for (; count - k >= 16; k += 16)
                 for (uint32_t r = 0; r < 16; r += 4)
-                    _mm_storeu_ps(out + k + r, _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(a + k + r), _mm_loadu_ps(b + k + r)), _mm_loadu_ps(c + k + r)));
+                    _mm_storeu_ps(out + k + r, _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(a + k + r), _mm_loadu_ps(b + k + r)),
+                                                          _mm_loadu_ps(c + k + r)));
             for (; count - k >= 2; k += 2)
                 store2(out + k, _mm_sub_ps(_mm_mul_ps(load2(a + k), load2(b + k)), load2(c + k)));
         }
@@ -294,7 +315,8 @@ void multiplySubtractArrays(const T* a, const T* b, const T* c, T* out, uint32_t
         if (separate && count >= 8)
             for (; count - k >= 8; k += 8)
                 for (uint32_t r = 0; r < 8; r += 2)
-                    _mm_storeu_pd(out + k + r, _mm_sub_pd(_mm_mul_pd(_mm_loadu_pd(a + k + r), _mm_loadu_pd(b + k + r)), _mm_loadu_pd(c + k + r)));
+                    _mm_storeu_pd(out + k + r, _mm_sub_pd(_mm_mul_pd(_mm_loadu_pd(a + k + r), _mm_loadu_pd(b + k + r)),
+                                                          _mm_loadu_pd(c + k + r)));
     }
     for (; k < count; ++k)
         out[k] = a[k] * b[k] - c[k];
@@ -305,28 +327,32 @@ void multiplySubtractArrays(const T* a, const T* b, const T* c, T* out, uint32_t
 template <typename T>
 void divideArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, stepOf<T>(8, 4)>(a, b, out, count, [](auto x, auto y) { return vdiv(x, y); }, [](T x, T y) { return x / y; });
+    map2<T, stepOf<T>(8, 4)>(
+        a, b, out, count, [](auto x, auto y) { return vdiv(x, y); }, [](T x, T y) { return x / y; });
 }
 
 template <typename T>
 void scalarDivideArray(T s, const T* in, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, stepOf<T>(8, 4)>(in, out, count, [&](auto x) { return vdiv(sv, x); }, [&](T x) { return s / x; });
+    map1<T, stepOf<T>(8, 4)>(
+        in, out, count, [&](auto x) { return vdiv(sv, x); }, [&](T x) { return s / x; });
 }
 
 template <typename T>
 void reciprocalArray(const T* in, T* out, uint32_t count)
 {
     const auto one = Reg<T>::set1(T(1));
-    map1<T, stepOf<T>(8, 4)>(in, out, count, [&](auto x) { return vdiv(one, x); }, [](T x) { return T(1) / x; });
+    map1<T, stepOf<T>(8, 4)>(
+        in, out, count, [&](auto x) { return vdiv(one, x); }, [](T x) { return T(1) / x; });
 }
 
 template <typename T>
 void divideByScalarArray(const T* in, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, stepOf<T>(8, 4)>(in, out, count, [&](auto x) { return vdiv(x, sv); }, [&](T x) { return x / s; });
+    map1<T, stepOf<T>(8, 4)>(
+        in, out, count, [&](auto x) { return vdiv(x, sv); }, [&](T x) { return x / s; });
 }
 } // namespace
 } // namespace lrk_avx

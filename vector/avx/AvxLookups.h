@@ -14,8 +14,14 @@ namespace lrk_avx
 namespace
 {
 // Lane-wise truncation of whole-number values to 32-bit indices.
-inline void storeIndices(int32_t* indices, __m256 v) { _mm256_store_si256(reinterpret_cast<__m256i*>(indices), _mm256_cvttps_epi32(v)); }
-inline void storeIndices(int32_t* indices, __m256d v) { _mm_store_si128(reinterpret_cast<__m128i*>(indices), _mm256_cvttpd_epi32(v)); }
+inline void storeIndices(int32_t* indices, __m256 v)
+{
+    _mm256_store_si256(reinterpret_cast<__m256i*>(indices), _mm256_cvttps_epi32(v));
+}
+inline void storeIndices(int32_t* indices, __m256d v)
+{
+    _mm_store_si128(reinterpret_cast<__m128i*>(indices), _mm256_cvttpd_epi32(v));
+}
 
 // Truncation toward zero as the processor converts: NaN and out of range give INT32_MIN.
 inline int32_t truncateToIndex(float x) { return _mm_cvttss_si32(_mm_set_ss(x)); }
@@ -24,8 +30,8 @@ inline int32_t truncateToIndex(double x) { return _mm_cvttsd_si32(_mm_set_sd(x))
 // Register of table[index[l] + delta] for every lane l, built element by element.
 inline __m256 gather(const float* t, const int32_t* index, ptrdiff_t delta)
 {
-    return _mm256_setr_ps(t[index[0] + delta], t[index[1] + delta], t[index[2] + delta], t[index[3] + delta], t[index[4] + delta],
-                          t[index[5] + delta], t[index[6] + delta], t[index[7] + delta]);
+    return _mm256_setr_ps(t[index[0] + delta], t[index[1] + delta], t[index[2] + delta], t[index[3] + delta],
+                          t[index[4] + delta], t[index[5] + delta], t[index[6] + delta], t[index[7] + delta]);
 }
 inline __m256d gather(const double* t, const int32_t* index, ptrdiff_t delta)
 {
@@ -74,7 +80,8 @@ RegOf<T> lookupRegister(RegOf<T> x, const LookupConstants<T>& k, const T* table)
 }
 
 template <typename T>
-T lookupElement(T x, T scale, T offset, const T* table, uint32_t lastIndex, T last, bool extrapolate, T slope0, T slopeN)
+T lookupElement(T x, T scale, T offset, const T* table, uint32_t lastIndex, T last, bool extrapolate, T slope0,
+                T slopeN)
 {
     const T p = scale * x + offset;
     if (!(p >= T(0)))
@@ -95,7 +102,8 @@ void lookupArray(const T* in, T scale, T offset, const T* table, uint32_t tableS
     const T last = static_cast<T>(lastIndex);
     const T slope0 = Extrapolate ? table[1] - table[0] : T(0);
     const T slopeN = Extrapolate ? table[lastIndex] - table[lastIndex - 1] : T(0);
-    const LookupConstants<T> k{R::set1(scale), R::set1(offset), R::zero(), R::set1(last), R::set1(slope0), R::set1(slopeN), lastIndex};
+    const LookupConstants<T> k{R::set1(scale),  R::set1(offset), R::zero(), R::set1(last),
+                               R::set1(slope0), R::set1(slopeN), lastIndex};
     runFrame<4 * L, 4 * L>(
         count, addressBits(in, out),
         [&](auto al, size_t i) {
@@ -106,7 +114,9 @@ void lookupArray(const T* in, T scale, T offset, const T* table, uint32_t tableS
             for (uint32_t r = 0; r < 4; ++r)
                 R::template store<A>(out + i + r * L, lookupRegister<Ar, Extrapolate, T>(x[r], k, table));
         },
-        [&](size_t j) { out[j] = lookupElement(in[j], scale, offset, table, lastIndex, last, Extrapolate, slope0, slopeN); });
+        [&](size_t j) {
+            out[j] = lookupElement(in[j], scale, offset, table, lastIndex, last, Extrapolate, slope0, slopeN);
+        });
 }
 
 // The parabola through table[k - 1], table[k], table[k + 1] at pos, k = max(trunc(pos), 1):

@@ -68,8 +68,8 @@ inline void splitPairs(const float* src, float* first, float* second, uint32_t p
     uint32_t i = 0;
     for (; pairs - i >= 8; i += 8)
     {
-        const __m256 lo = _mm256_loadu_ps(src + 2 * i);     // p0 p1 | p2 p3
-        const __m256 hi = _mm256_loadu_ps(src + 2 * i + 8); // p4 p5 | p6 p7
+        const __m256 lo = _mm256_loadu_ps(src + 2 * i);            // p0 p1 | p2 p3
+        const __m256 hi = _mm256_loadu_ps(src + 2 * i + 8);        // p4 p5 | p6 p7
         const __m256 outer = _mm256_permute2f128_ps(lo, hi, 0x20); // p0 p1 | p4 p5
         const __m256 inner = _mm256_permute2f128_ps(lo, hi, 0x31); // p2 p3 | p6 p7
         _mm256_storeu_ps(first + i, _mm256_shuffle_ps(outer, inner, _MM_SHUFFLE(2, 0, 2, 0)));
@@ -87,8 +87,8 @@ inline void splitPairs(const double* src, double* first, double* second, uint32_
     uint32_t i = 0;
     for (; pairs - i >= 4; i += 4)
     {
-        const __m256d lo = _mm256_loadu_pd(src + 2 * i);     // p0 | p1
-        const __m256d hi = _mm256_loadu_pd(src + 2 * i + 4); // p2 | p3
+        const __m256d lo = _mm256_loadu_pd(src + 2 * i);            // p0 | p1
+        const __m256d hi = _mm256_loadu_pd(src + 2 * i + 4);        // p2 | p3
         const __m256d outer = _mm256_permute2f128_pd(lo, hi, 0x20); // p0 | p2
         const __m256d inner = _mm256_permute2f128_pd(lo, hi, 0x31); // p1 | p3
         _mm256_storeu_pd(first + i, _mm256_unpacklo_pd(outer, inner));
@@ -127,7 +127,8 @@ inline void multiplyIntByRealOf(const int32_t* a, const double* b, int32_t* out,
         for (; count - k >= 4; k += 4)
         {
             const __m256d x = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm256_cvttpd_epi32(_mm256_mul_pd(x, _mm256_loadu_pd(b + k))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                             _mm256_cvttpd_epi32(_mm256_mul_pd(x, _mm256_loadu_pd(b + k))));
         }
     for (; k < count; ++k)
         out[k] = _mm_cvttsd_si32(_mm_set_sd(double(a[k]) * b[k]));
@@ -139,7 +140,8 @@ inline void multiplyIntByRealOf(const int32_t* a, const float* b, int32_t* out, 
     if ((out == a || !rangesOverlap(out, a, count)) && !rangesOverlap(out, b, count))
         for (; count - k >= 8; k += 8)
         {
-            const __m256 x = _mm256_cvtepi32_ps(_mm256_castps_si256(_mm256_loadu_ps(reinterpret_cast<const float*>(a + k))));
+            const __m256 x =
+                _mm256_cvtepi32_ps(_mm256_castps_si256(_mm256_loadu_ps(reinterpret_cast<const float*>(a + k))));
             const __m256i r = _mm256_cvttps_epi32(_mm256_mul_ps(x, _mm256_loadu_ps(b + k)));
             _mm256_storeu_ps(reinterpret_cast<float*>(out + k), _mm256_castsi256_ps(r));
         }

@@ -31,8 +31,8 @@ void meanOf(const T* in, T* out, uint32_t count)
     using R = Reg<T>;
     auto acc = R::zero();
     runFrame<R::lanes, R::lanes>(
-        count, addressBits(in), [&](auto al, size_t i) { acc = vadd(acc, R::template load<decltype(al)::value>(in + i)); },
-        [](size_t) {});
+        count, addressBits(in),
+        [&](auto al, size_t i) { acc = vadd(acc, R::template load<decltype(al)::value>(in + i)); }, [](size_t) {});
     T sum = R::horizontalSum(acc);
     for (uint32_t k = count - count % R::lanes; k < count; ++k)
         sum = sum + in[k];
@@ -140,7 +140,7 @@ void dotProduct2Of(const T* a, const T* b, const T* c, T* outA, T* outB, uint32_
 // (x0 + x1) + (x2 + x3). Pairwise horizontal adds give the quarter and half sums of every register.
 inline __m256 laneSums(const __m256 (&r)[8])
 {
-    const __m256 low = _mm256_hadd_ps(_mm256_hadd_ps(r[0], r[1]), _mm256_hadd_ps(r[2], r[3])); // halves of rows 0..3
+    const __m256 low = _mm256_hadd_ps(_mm256_hadd_ps(r[0], r[1]), _mm256_hadd_ps(r[2], r[3]));  // halves of rows 0..3
     const __m256 high = _mm256_hadd_ps(_mm256_hadd_ps(r[4], r[5]), _mm256_hadd_ps(r[6], r[7])); // halves of rows 4..7
     return _mm256_add_ps(_mm256_permute2f128_ps(low, high, 0x20), _mm256_permute2f128_ps(low, high, 0x31));
 }
@@ -180,7 +180,8 @@ void convolveOf(const T* x, const T* h, int32_t step, T* out, uint32_t count, ui
             r = R::zero();
         for (uint32_t t = 0; t < tB; t += B)
         {
-            const auto hv = hStep > 0 ? R::template load<false>(h + t) : reversed(R::template load<false>(h - ptrdiff_t(t) - ptrdiff_t(B - 1)));
+            const auto hv = hStep > 0 ? R::template load<false>(h + t)
+                                      : reversed(R::template load<false>(h - ptrdiff_t(t) - ptrdiff_t(B - 1)));
             for (uint32_t r = 0; r < B; ++r)
                 row[r] = Ar::madd(hv, R::template load<false>(x + o + r + t), row[r]);
         }
@@ -207,7 +208,8 @@ void convolveOf(const T* x, const T* h, int32_t step, T* out, uint32_t count, ui
 // and used for every lag (and both signals); the elements after the last whole register are added
 // one product at a time; lags after the last whole block are remainder sums of all their products.
 template <typename Ar, uint32_t Signals, typename T>
-void correlateLagsOf(const T* const (&x)[Signals], int32_t stride, const T* y, uint32_t len, T* const (&out)[Signals], uint32_t lags)
+void correlateLagsOf(const T* const (&x)[Signals], int32_t stride, const T* y, uint32_t len, T* const (&out)[Signals],
+                     uint32_t lags)
 {
     using R = Reg<T>;
     constexpr uint32_t B = R::lanes;

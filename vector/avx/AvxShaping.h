@@ -13,14 +13,16 @@ namespace
 template <typename T>
 void floorArray(const T* in, T* out, uint32_t count)
 {
-    map1<T, stepOf<T>(8, 4)>(in, out, count, [](auto x) { return vfloor(x); }, [](T x) { return floorOf(x); });
+    map1<T, stepOf<T>(8, 4)>(
+        in, out, count, [](auto x) { return vfloor(x); }, [](T x) { return floorOf(x); });
 }
 
 // x - trunc(x): the sign of x, +0 for whole numbers, NaN for infinities.
 template <typename T>
 void fractionArray(const T* in, T* out, uint32_t count)
 {
-    map1<T, stepOf<T>(8, 4)>(in, out, count, [](auto x) { return vsub(x, vtrunc(x)); }, [](T x) { return x - truncOf(x); });
+    map1<T, stepOf<T>(8, 4)>(
+        in, out, count, [](auto x) { return vsub(x, vtrunc(x)); }, [](T x) { return x - truncOf(x); });
 }
 
 // x = b*in; (a + a)*|r - x| with r the nearest whole number: ties to even in the main loop, away

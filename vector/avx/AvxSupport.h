@@ -158,8 +158,14 @@ inline __m256 vcmpge(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ
 inline __m256d vcmpge(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
 // mask ? b : a, lane by lane, for comparison masks (all bits of a lane set or clear). Bitwise:
 // GCC 12 turns a variable blend on a comparison into per-lane branches without AVX2.
-inline __m256 vselect(__m256 a, __m256 b, __m256 mask) { return _mm256_or_ps(_mm256_and_ps(mask, b), _mm256_andnot_ps(mask, a)); }
-inline __m256d vselect(__m256d a, __m256d b, __m256d mask) { return _mm256_or_pd(_mm256_and_pd(mask, b), _mm256_andnot_pd(mask, a)); }
+inline __m256 vselect(__m256 a, __m256 b, __m256 mask)
+{
+    return _mm256_or_ps(_mm256_and_ps(mask, b), _mm256_andnot_ps(mask, a));
+}
+inline __m256d vselect(__m256d a, __m256d b, __m256d mask)
+{
+    return _mm256_or_pd(_mm256_and_pd(mask, b), _mm256_andnot_pd(mask, a));
+}
 // Rounding with the mode in the instruction, never the MXCSR rounding field.
 inline __m256 vfloor(__m256 a) { return _mm256_round_ps(a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
 inline __m256d vfloor(__m256d a) { return _mm256_round_pd(a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
@@ -219,13 +225,13 @@ inline void runFrame(uint32_t count, uintptr_t bits, Body&& body, Tail&& tail)
     {
         for (size_t i = 0; i < n; i += Step)
             for (size_t r = 0; r < Step; r += Lanes)
-                body(std::true_type {}, i + r);
+                body(std::true_type{}, i + r);
     }
     else
     {
         for (size_t i = 0; i < n; i += Step)
             for (size_t r = 0; r < Step; r += Lanes)
-                body(std::false_type {}, i + r);
+                body(std::false_type{}, i + r);
     }
     for (size_t k = n; k < count; ++k)
         tail(k);
@@ -267,7 +273,8 @@ inline void map3(const T* a, const T* b, const T* c, T* out, uint32_t count, Vec
         count, addressBits(a, b, c, out),
         [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
-            R::template store<A>(out + i, vec(R::template load<A>(a + i), R::template load<A>(b + i), R::template load<A>(c + i)));
+            R::template store<A>(
+                out + i, vec(R::template load<A>(a + i), R::template load<A>(b + i), R::template load<A>(c + i)));
         },
         [&](size_t k) { out[k] = scalar(a[k], b[k], c[k]); });
 }
@@ -280,8 +287,8 @@ inline void map4(const T* a, const T* b, const T* c, const T* d, T* out, uint32_
         count, addressBits(a, b, c, d, out),
         [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
-            R::template store<A>(out + i, vec(R::template load<A>(a + i), R::template load<A>(b + i), R::template load<A>(c + i),
-                                              R::template load<A>(d + i)));
+            R::template store<A>(out + i, vec(R::template load<A>(a + i), R::template load<A>(b + i),
+                                              R::template load<A>(c + i), R::template load<A>(d + i)));
         },
         [&](size_t k) { out[k] = scalar(a[k], b[k], c[k], d[k]); });
 }

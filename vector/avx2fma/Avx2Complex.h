@@ -11,8 +11,8 @@ namespace lrk_avx2
 namespace
 {
 template <typename Rg>
-void complexAddArrays(const typename Rg::T* aRe, const typename Rg::T* aIm, const typename Rg::T* bRe, const typename Rg::T* bIm,
-                      typename Rg::T* outRe, typename Rg::T* outIm, uint32_t count)
+void complexAddArrays(const typename Rg::T* aRe, const typename Rg::T* aIm, const typename Rg::T* bRe,
+                      const typename Rg::T* bIm, typename Rg::T* outRe, typename Rg::T* outIm, uint32_t count)
 {
     using V = typename Rg::V;
     const int32_t m = mainCount(count, Rg::W);
@@ -36,8 +36,8 @@ void complexAddArrays(const typename Rg::T* aRe, const typename Rg::T* aIm, cons
 // Main loop: re = fma(ar, br, -fl(ai*bi)), im = fma(ar, bi, fl(br*ai)).
 // Remainder: the same real part, im = fma(br, ai, fl(ar*bi)).
 template <typename Rg>
-void complexMultiplyArrays(const typename Rg::T* aRe, const typename Rg::T* aIm, const typename Rg::T* bRe, const typename Rg::T* bIm,
-                           typename Rg::T* outRe, typename Rg::T* outIm, uint32_t count)
+void complexMultiplyArrays(const typename Rg::T* aRe, const typename Rg::T* aIm, const typename Rg::T* bRe,
+                           const typename Rg::T* bIm, typename Rg::T* outRe, typename Rg::T* outIm, uint32_t count)
 {
     using T = typename Rg::T;
     using V = typename Rg::V;
@@ -63,8 +63,8 @@ void complexMultiplyArrays(const typename Rg::T* aRe, const typename Rg::T* aIm,
 // accIm = fma(ar, bi, fma(ai, br, accIm)). Remainder: accRe = fnma(ai, bi, fma(ar, br, accRe)),
 // accIm = fl(accIm + fma(ai, br, fl(ar*bi))).
 template <typename Rg, int32_t R>
-void complexMacMain(const typename Rg::T* aRe, const typename Rg::T* aIm, const typename Rg::T* bRe, const typename Rg::T* bIm,
-                    typename Rg::T* accRe, typename Rg::T* accIm, int32_t i)
+void complexMacMain(const typename Rg::T* aRe, const typename Rg::T* aIm, const typename Rg::T* bRe,
+                    const typename Rg::T* bIm, typename Rg::T* accRe, typename Rg::T* accIm, int32_t i)
 {
     using V = typename Rg::V;
     V cr[R], ci[R];
@@ -93,8 +93,8 @@ void complexMacElement(const T* aRe, const T* aIm, const T* bRe, const T* bIm, T
 }
 
 template <typename Rg, int32_t R>
-void complexMacArrays(const typename Rg::T* aRe, const typename Rg::T* aIm, const typename Rg::T* bRe, const typename Rg::T* bIm,
-                      typename Rg::T* accRe, typename Rg::T* accIm, uint32_t count)
+void complexMacArrays(const typename Rg::T* aRe, const typename Rg::T* aIm, const typename Rg::T* bRe,
+                      const typename Rg::T* bIm, typename Rg::T* accRe, typename Rg::T* accIm, uint32_t count)
 {
     constexpr int32_t B = R * Rg::W;
     const int32_t m = mainCount(count, B);
@@ -107,9 +107,10 @@ void complexMacArrays(const typename Rg::T* aRe, const typename Rg::T* aIm, cons
 
 // acc1 += x1*h and acc2 += x2*h in one pass, each by the rules above; one register per array.
 template <typename Rg>
-void complexMac2Arrays(const typename Rg::T* x1Re, const typename Rg::T* x1Im, const typename Rg::T* x2Re, const typename Rg::T* x2Im,
-                       const typename Rg::T* hRe, const typename Rg::T* hIm, typename Rg::T* acc1Re, typename Rg::T* acc1Im,
-                       typename Rg::T* acc2Re, typename Rg::T* acc2Im, uint32_t count)
+void complexMac2Arrays(const typename Rg::T* x1Re, const typename Rg::T* x1Im, const typename Rg::T* x2Re,
+                       const typename Rg::T* x2Im, const typename Rg::T* hRe, const typename Rg::T* hIm,
+                       typename Rg::T* acc1Re, typename Rg::T* acc1Im, typename Rg::T* acc2Re, typename Rg::T* acc2Im,
+                       uint32_t count)
 {
     using V = typename Rg::V;
     const int32_t m = mainCount(count, Rg::W);

@@ -34,7 +34,8 @@ template <typename Rg, int32_t R = 1> void multiplyMultiplySubtractArrays(const 
 
 // Main loop fma(-t, b, fma(t, a, b)); remainder fl(fma(t, a, -fl(t*b)) + b).
 template <typename Rg>
-void lerpArrays(const typename Rg::T* a, const typename Rg::T* b, const typename Rg::T* t, typename Rg::T* out, uint32_t n)
+void lerpArrays(const typename Rg::T* a, const typename Rg::T* b, const typename Rg::T* t, typename Rg::T* out,
+                uint32_t n)
 {
     mapArrays<Rg, 2>(
         n, out, [](auto x, auto y, auto w) { return fnmadd(w, y, fmadd(w, x, y)); },
@@ -42,16 +43,19 @@ void lerpArrays(const typename Rg::T* a, const typename Rg::T* b, const typename
 }
 
 template <typename Rg>
-void subtractMultiplyScalarArrays(const typename Rg::T* a, const typename Rg::T* b, typename Rg::T s, typename Rg::T* out, uint32_t n)
+void subtractMultiplyScalarArrays(const typename Rg::T* a, const typename Rg::T* b, typename Rg::T s,
+                                  typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, 1>(n, out, [s](auto x, auto y) { return mul(sub(x, y), spread<decltype(x)>(s)); }, a, b);
+    mapSame<Rg, 1>(
+        n, out, [s](auto x, auto y) { return mul(sub(x, y), spread<decltype(x)>(s)); }, a, b);
 }
 
 // Scalar-operand kernels.
 template <typename Rg, int32_t R = 1>
 void scalarDivideArray(typename Rg::T s, const typename Rg::T* in, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, R>(n, out, [s](auto x) { return div(spread<decltype(x)>(s), x); }, in);
+    mapSame<Rg, R>(
+        n, out, [s](auto x) { return div(spread<decltype(x)>(s), x); }, in);
 }
 
 // A true division in every element, the remainder included: a multiplication by a rounded 1/s
@@ -59,45 +63,56 @@ void scalarDivideArray(typename Rg::T s, const typename Rg::T* in, typename Rg::
 template <typename Rg, int32_t R = 1>
 void divideByScalarArray(const typename Rg::T* in, typename Rg::T s, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, R>(n, out, [s](auto x) { return div(x, spread<decltype(x)>(s)); }, in);
+    mapSame<Rg, R>(
+        n, out, [s](auto x) { return div(x, spread<decltype(x)>(s)); }, in);
 }
 
 template <typename Rg, int32_t R>
 void addScalarArray(const typename Rg::T* in, typename Rg::T s, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, R>(n, out, [s](auto x) { return add(x, spread<decltype(x)>(s)); }, in);
+    mapSame<Rg, R>(
+        n, out, [s](auto x) { return add(x, spread<decltype(x)>(s)); }, in);
 }
 
 template <typename Rg, int32_t R>
 void multiplyScalarArray(const typename Rg::T* in, typename Rg::T s, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, R>(n, out, [s](auto x) { return mul(x, spread<decltype(x)>(s)); }, in);
+    mapSame<Rg, R>(
+        n, out, [s](auto x) { return mul(x, spread<decltype(x)>(s)); }, in);
 }
 
 template <typename Rg, int32_t R>
-void multiplyScalarAddArray(const typename Rg::T* a, typename Rg::T s, const typename Rg::T* b, typename Rg::T* out, uint32_t n)
+void multiplyScalarAddArray(const typename Rg::T* a, typename Rg::T s, const typename Rg::T* b, typename Rg::T* out,
+                            uint32_t n)
 {
-    mapSame<Rg, R>(n, out, [s](auto x, auto y) { return fmadd(x, spread<decltype(x)>(s), y); }, a, b);
+    mapSame<Rg, R>(
+        n, out, [s](auto x, auto y) { return fmadd(x, spread<decltype(x)>(s), y); }, a, b);
 }
 
 template <typename Rg>
-void multiplyScalarAddScalarArray(const typename Rg::T* in, typename Rg::T s1, typename Rg::T s2, typename Rg::T* out, uint32_t n)
+void multiplyScalarAddScalarArray(const typename Rg::T* in, typename Rg::T s1, typename Rg::T s2, typename Rg::T* out,
+                                  uint32_t n)
 {
-    mapSame<Rg, 1>(n, out, [s1, s2](auto x) { return fmadd(x, spread<decltype(x)>(s1), spread<decltype(x)>(s2)); }, in);
+    mapSame<Rg, 1>(
+        n, out, [s1, s2](auto x) { return fmadd(x, spread<decltype(x)>(s1), spread<decltype(x)>(s2)); }, in);
 }
 
 // fma(a, s1, fl(b*s2))
 template <typename Rg>
-void mixScalarsArray(const typename Rg::T* a, typename Rg::T s1, const typename Rg::T* b, typename Rg::T s2, typename Rg::T* out, uint32_t n)
+void mixScalarsArray(const typename Rg::T* a, typename Rg::T s1, const typename Rg::T* b, typename Rg::T s2,
+                     typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, 1>(n, out, [s1, s2](auto x, auto y) { return fmadd(x, spread<decltype(x)>(s1), mul(y, spread<decltype(x)>(s2))); }, a, b);
+    mapSame<Rg, 1>(
+        n, out, [s1, s2](auto x, auto y) { return fmadd(x, spread<decltype(x)>(s1), mul(y, spread<decltype(x)>(s2))); },
+        a, b);
 }
 
 // in > s ? in : s
 template <typename Rg>
 void maxScalarArray(const typename Rg::T* in, typename Rg::T s, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, 1>(n, out, [s](auto x) { return vmax(x, spread<decltype(x)>(s)); }, in);
+    mapSame<Rg, 1>(
+        n, out, [s](auto x) { return vmax(x, spread<decltype(x)>(s)); }, in);
 }
 
 // 32-bit integers, four registers of eight per step, wrapping.
@@ -149,45 +164,52 @@ void multiplyIntByRealArray(const int32_t* a, const T* b, int32_t* out, uint32_t
 template <typename Rg, int32_t R>
 void clipArray(const typename Rg::T* in, typename Rg::T lo, typename Rg::T hi, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, R>(n, out, [lo, hi](auto x) { return vmin(vmax(x, spread<decltype(x)>(lo)), spread<decltype(x)>(hi)); }, in);
+    mapSame<Rg, R>(
+        n, out, [lo, hi](auto x) { return vmin(vmax(x, spread<decltype(x)>(lo)), spread<decltype(x)>(hi)); }, in);
 }
 
 template <typename Rg, int32_t R = 1>
 void negateArray(const typename Rg::T* in, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, R>(n, out, [](auto x) { return flipSign(x); }, in);
+    mapSame<Rg, R>(
+        n, out, [](auto x) { return flipSign(x); }, in);
 }
 
 template <typename Rg>
 void absArray(const typename Rg::T* in, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, 1>(n, out, [](auto x) { return clearSign(x); }, in);
+    mapSame<Rg, 1>(
+        n, out, [](auto x) { return clearSign(x); }, in);
 }
 
 template <typename Rg>
 void floorArray(const typename Rg::T* in, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, 1>(n, out, [](auto x) { return roundDown(x); }, in);
+    mapSame<Rg, 1>(
+        n, out, [](auto x) { return roundDown(x); }, in);
 }
 
 // x - trunc(x): negative inputs give negative fractions, infinities NaN.
 template <typename Rg>
 void fractionArray(const typename Rg::T* in, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, 1>(n, out, [](auto x) { return sub(x, truncate(x)); }, in);
+    mapSame<Rg, 1>(
+        n, out, [](auto x) { return sub(x, truncate(x)); }, in);
 }
 
 template <typename Rg, int32_t R = 1>
 void reciprocalArray(const typename Rg::T* in, typename Rg::T* out, uint32_t n)
 {
     using T = typename Rg::T;
-    mapSame<Rg, R>(n, out, [](auto x) { return div(spread<decltype(x)>(T(1)), x); }, in);
+    mapSame<Rg, R>(
+        n, out, [](auto x) { return div(spread<decltype(x)>(T(1)), x); }, in);
 }
 
 template <typename Rg>
 void squareArray(const typename Rg::T* in, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, 1>(n, out, [](auto x) { return mul(x, x); }, in);
+    mapSame<Rg, 1>(
+        n, out, [](auto x) { return mul(x, x); }, in);
 }
 
 // -v where x <= thr (ordered), else v: NaN inputs give v in the main loop and the remainder alike.
@@ -197,7 +219,11 @@ void thresholdSignArray(const typename Rg::T* in, typename Rg::T thr, typename R
     using T = typename Rg::T;
     const T negative = flipSign(v);
     mapArrays<Rg, 4>(
-        n, out, [thr, v, negative](auto x) { using X = decltype(x); return lessEqualSelect(x, spread<X>(thr), spread<X>(v), spread<X>(negative)); },
+        n, out,
+        [thr, v, negative](auto x) {
+            using X = decltype(x);
+            return lessEqualSelect(x, spread<X>(thr), spread<X>(v), spread<X>(negative));
+        },
         [thr, v, negative](T x) { return x < thr ? negative : v; }, in);
 }
 
@@ -207,21 +233,27 @@ template <typename Rg>
 void triangleArray(const typename Rg::T* in, typename Rg::T a, typename Rg::T b, typename Rg::T* out, uint32_t n)
 {
     const typename Rg::T twoA = a + a;
-    mapSame<Rg, 1>(n, out, [b, twoA](auto v) {
-        using X = decltype(v);
-        const X x = mul(spread<X>(b), v);
-        return mul(clearSign(sub(roundEven(x), x)), spread<X>(twoA));
-    }, in);
+    mapSame<Rg, 1>(
+        n, out,
+        [b, twoA](auto v) {
+            using X = decltype(v);
+            const X x = mul(spread<X>(b), v);
+            return mul(clearSign(sub(roundEven(x), x)), spread<X>(twoA));
+        },
+        in);
 }
 
 // |2(x - rint(x))| with ties to even: in [0, 1] for every finite x, also where x + 0.5 would round.
 template <typename Rg>
 void unitTriangleArray(const typename Rg::T* in, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, 1>(n, out, [](auto x) {
-        const auto d = sub(x, roundEven(x));
-        return clearSign(add(d, d));
-    }, in);
+    mapSame<Rg, 1>(
+        n, out,
+        [](auto x) {
+            const auto d = sub(x, roundEven(x));
+            return clearSign(add(d, d));
+        },
+        in);
 }
 
 // pos = x, neg = +0 for x >= 0 (+infinity included); pos = +0, neg = x or -x below 0. Selected by
@@ -279,7 +311,8 @@ void splitSignArray(const typename Rg::T* in, typename Rg::T* pos, typename Rg::
 // Running powers from the constant term: acc = c[nc-1]; acc = fma(p, c[j], acc), p = fl(p*x).
 // The coefficients are spread over a table of 64 registers on the stack first.
 template <typename Rg>
-void polynomialArray(const typename Rg::T* in, const typename Rg::T* c, uint32_t nc, typename Rg::T* out, uint32_t count)
+void polynomialArray(const typename Rg::T* in, const typename Rg::T* c, uint32_t nc, typename Rg::T* out,
+                     uint32_t count)
 {
     using T = typename Rg::T;
     using V = typename Rg::V;

@@ -68,7 +68,7 @@ void lookupBlock(LookupContext<Rg, L>& cx, const typename Rg::T* in, typename Rg
     }
     for (int32_t r = 0; r < R; ++r)
         Rg::store(out + r * Rg::W, result[r]);
-    (void) sizeof(T);
+    (void)sizeof(T);
 }
 
 // The element formula: t[0] below the table (and for NaN), t[last] at or above its end, else

@@ -35,7 +35,8 @@ inline float registerTree(__m512 v)
 inline double registerTree(__m512d v)
 {
     const __m512 bits = _mm512_castpd_ps(v);
-    return registerTree(_mm256_add_pd(_mm256_castps_pd(_mm512_extractf32x8_ps(bits, 0)), _mm256_castps_pd(_mm512_extractf32x8_ps(bits, 1))));
+    return registerTree(_mm256_add_pd(_mm256_castps_pd(_mm512_extractf32x8_ps(bits, 0)),
+                                      _mm256_castps_pd(_mm512_extractf32x8_ps(bits, 1))));
 }
 #endif
 
@@ -66,9 +67,9 @@ void meanArray(const T* in, T* out, uint32_t count)
 // How a reduction combines its lanes and its remainder.
 enum class TailBlock
 {
-    none,        // remainder: one chain of fused products from +0
-    pairwise,    // when 2W remain: 2W products folded to W lanes, pairwise tree, then the chain
-    crossed512,  // the same over 512-bit lanes with the (0 + 2) + (1 + 3) pairing at the end
+    none,       // remainder: one chain of fused products from +0
+    pairwise,   // when 2W remain: 2W products folded to W lanes, pairwise tree, then the chain
+    crossed512, // the same over 512-bit lanes with the (0 + 2) + (1 + 3) pairing at the end
 };
 
 // Sum of x[i]*y[i]: K accumulators of traits Rg, merged ((a0 + a1) + a2) + a3, reduced with
@@ -122,8 +123,8 @@ typename Rg::T productSum(const typename Rg::T* x, const typename Rg::T* y, uint
 // Both sums of dotProduct2 in one pass, c read once: each output with its own K accumulators,
 // lane tree and remainder exactly as productSum gives it.
 template <typename Rg, int32_t K, TailBlock tail, typename LaneTree>
-void productSums(const typename Rg::T* c, const typename Rg::T* a, const typename Rg::T* b, uint32_t count, LaneTree laneTree,
-                 typename Rg::T& sumA, typename Rg::T& sumB)
+void productSums(const typename Rg::T* c, const typename Rg::T* a, const typename Rg::T* b, uint32_t count,
+                 LaneTree laneTree, typename Rg::T& sumA, typename Rg::T& sumB)
 {
     using T = typename Rg::T;
     using V = typename Rg::V;
@@ -199,11 +200,13 @@ void blockTrees(const typename Rg::V* acc, typename Rg::T* out)
                 // Halves through the 32-bit extraction: GCC 12's 256-bit casts and 64-bit extraction
                 // warn of an uninitialised source.
                 if constexpr (sizeof(T) == 4)
-                    folded[k] = _mm256_add_ps(_mm512_extractf32x8_ps(acc[g + k], 0), _mm512_extractf32x8_ps(acc[g + k], 1));
+                    folded[k] =
+                        _mm256_add_ps(_mm512_extractf32x8_ps(acc[g + k], 0), _mm512_extractf32x8_ps(acc[g + k], 1));
                 else
                 {
                     const __m512 bits = _mm512_castpd_ps(acc[g + k]);
-                    folded[k] = _mm256_add_pd(_mm256_castps_pd(_mm512_extractf32x8_ps(bits, 0)), _mm256_castps_pd(_mm512_extractf32x8_ps(bits, 1)));
+                    folded[k] = _mm256_add_pd(_mm256_castps_pd(_mm512_extractf32x8_ps(bits, 0)),
+                                              _mm256_castps_pd(_mm512_extractf32x8_ps(bits, 1)));
                 }
             }
             pairwiseTrees(folded, out + g);

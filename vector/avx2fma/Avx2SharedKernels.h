@@ -57,16 +57,21 @@ void divideF64(const double* a, const double* b, double* out, uint32_t n);
 void divideF32(const float* a, const float* b, float* out, uint32_t n);
 void maxF64(const double* a, const double* b, double* out, uint32_t n);
 void maxF32(const float* a, const float* b, float* out, uint32_t n);
-void convolveF64(const double* x, int32_t xStride, const double* h, int32_t step, double* out, int32_t outStride, uint32_t n, uint32_t taps);
-void convolveF32(const float* x, int32_t xStride, const float* h, int32_t step, float* out, int32_t outStride, uint32_t n, uint32_t taps);
+void convolveF64(const double* x, int32_t xStride, const double* h, int32_t step, double* out, int32_t outStride,
+                 uint32_t n, uint32_t taps);
+void convolveF32(const float* x, int32_t xStride, const float* h, int32_t step, float* out, int32_t outStride,
+                 uint32_t n, uint32_t taps);
 void multiplyAddF64(const double* a, const double* b, const double* c, double* out, uint32_t n);
 void multiplyAddF32(const float* a, const float* b, const float* c, float* out, uint32_t n);
 void multiply3F64(const double* a, const double* b, const double* c, double* out, uint32_t n);
 void multiply3F32(const float* a, const float* b, const float* c, float* out, uint32_t n);
-void multiplyMultiplyAddF64(const double* a, const double* b, const double* c, const double* d, double* out, uint32_t n);
+void multiplyMultiplyAddF64(const double* a, const double* b, const double* c, const double* d, double* out,
+                            uint32_t n);
 void multiplyMultiplyAddF32(const float* a, const float* b, const float* c, const float* d, float* out, uint32_t n);
-void multiplyMultiplySubtractF64(const double* a, const double* b, const double* c, const double* d, double* out, uint32_t n);
-void multiplyMultiplySubtractF32(const float* a, const float* b, const float* c, const float* d, float* out, uint32_t n);
+void multiplyMultiplySubtractF64(const double* a, const double* b, const double* c, const double* d, double* out,
+                                 uint32_t n);
+void multiplyMultiplySubtractF32(const float* a, const float* b, const float* c, const float* d, float* out,
+                                 uint32_t n);
 void multiplySubtractF64(const double* a, const double* b, const double* c, double* out, uint32_t n);
 void multiplySubtractF32(const float* a, const float* b, const float* c, float* out, uint32_t n);
 void subtractMultiplyF64(const double* a, const double* b, const double* c, double* out, uint32_t n);
@@ -97,6 +102,8 @@ void swapF64(double* a, double* b, uint32_t n);
 void swapF32(float* a, float* b, uint32_t n);
 void argsortF64(const double* values, int32_t* indices, uint32_t n, bool ascending);
 void argsortF32(const float* values, int32_t* indices, uint32_t n, bool ascending);
-void complexMultiplyF64(const LRKSplitComplex<double>* a, const LRKSplitComplex<double>* b, const LRKSplitComplex<double>* out, uint32_t n);
-void complexMultiplyF32(const LRKSplitComplex<float>* a, const LRKSplitComplex<float>* b, const LRKSplitComplex<float>* out, uint32_t n);
+void complexMultiplyF64(const LRKSplitComplex<double>* a, const LRKSplitComplex<double>* b,
+                        const LRKSplitComplex<double>* out, uint32_t n);
+void complexMultiplyF32(const LRKSplitComplex<float>* a, const LRKSplitComplex<float>* b,
+                        const LRKSplitComplex<float>* out, uint32_t n);
 } // namespace lrk_avx2_shared

@@ -44,12 +44,10 @@ template <typename T>
 struct Reg256;
 template <>
 struct Reg256<float> : F32x8
-{
-};
+{};
 template <>
 struct Reg256<double> : F64x4
-{
-};
+{};
 
 // clang-format off
 inline __m256 add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
@@ -161,12 +159,10 @@ template <typename T>
 struct Reg512;
 template <>
 struct Reg512<float> : F32x16
-{
-};
+{};
 template <>
 struct Reg512<double> : F64x8
-{
-};
+{};
 
 // The full-mask forms avoid GCC 12's uninitialised-source warnings of the unmasked ones; the
 // opmask is constant all-ones, no element is masked.

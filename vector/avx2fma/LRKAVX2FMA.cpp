@@ -218,20 +218,30 @@ void LRKAVX2FMA::tableLookupExtrapolateUnalignedF32(void* cx, const float* in, f
 
 namespace
 {
-bool aligned32(const void* a, const void* b) { return ((reinterpret_cast<uintptr_t>(a) | reinterpret_cast<uintptr_t>(b)) & 31u) == 0; }
-bool aligned32(const void* a, const void* b, const void* c) { return ((reinterpret_cast<uintptr_t>(a) | reinterpret_cast<uintptr_t>(b) | reinterpret_cast<uintptr_t>(c)) & 31u) == 0; }
+bool aligned32(const void* a, const void* b)
+{
+    return ((reinterpret_cast<uintptr_t>(a) | reinterpret_cast<uintptr_t>(b)) & 31u) == 0;
+}
+bool aligned32(const void* a, const void* b, const void* c)
+{
+    return ((reinterpret_cast<uintptr_t>(a) | reinterpret_cast<uintptr_t>(b) | reinterpret_cast<uintptr_t>(c)) & 31u) ==
+           0;
+}
 } // namespace
 
-void LRKAVX2FMA::tableLookupF64(const double* in, double scale, double offset, const double* table, uint32_t size, double* out, uint32_t n)
+void LRKAVX2FMA::tableLookupF64(const double* in, double scale, double offset, const double* table, uint32_t size,
+                                double* out, uint32_t n)
 {
     LookupF64 cx;
     const bool aligned = aligned32(in, out);
-    lookupArray<Rd, 16, false>(in, scale, offset, table, size, out, n, cx, [&](LookupF64& c, const double* i, double* o) {
-        aligned ? tableLookupAlignedF64(&c, i, o) : tableLookupUnalignedF64(&c, i, o);
-    });
+    lookupArray<Rd, 16, false>(in, scale, offset, table, size, out, n, cx,
+                               [&](LookupF64& c, const double* i, double* o) {
+                                   aligned ? tableLookupAlignedF64(&c, i, o) : tableLookupUnalignedF64(&c, i, o);
+                               });
 }
 
-void LRKAVX2FMA::tableLookupF32(const float* in, float scale, float offset, const float* table, uint32_t size, float* out, uint32_t n)
+void LRKAVX2FMA::tableLookupF32(const float* in, float scale, float offset, const float* table, uint32_t size,
+                                float* out, uint32_t n)
 {
     LookupF32 cx;
     const bool aligned = aligned32(in, out);
@@ -240,16 +250,19 @@ void LRKAVX2FMA::tableLookupF32(const float* in, float scale, float offset, cons
     });
 }
 
-void LRKAVX2FMA::tableLookupExtrapolateF64(const double* in, double scale, double offset, const double* table, uint32_t size, double* out, uint32_t n)
+void LRKAVX2FMA::tableLookupExtrapolateF64(const double* in, double scale, double offset, const double* table,
+                                           uint32_t size, double* out, uint32_t n)
 {
     LookupF64 cx;
     const bool aligned = aligned32(in, out);
-    lookupArray<Rd, 16, true>(in, scale, offset, table, size, out, n, cx, [&](LookupF64& c, const double* i, double* o) {
-        aligned ? tableLookupExtrapolateAlignedF64(&c, i, o) : tableLookupExtrapolateUnalignedF64(&c, i, o);
-    });
+    lookupArray<Rd, 16, true>(
+        in, scale, offset, table, size, out, n, cx, [&](LookupF64& c, const double* i, double* o) {
+            aligned ? tableLookupExtrapolateAlignedF64(&c, i, o) : tableLookupExtrapolateUnalignedF64(&c, i, o);
+        });
 }
 
-void LRKAVX2FMA::tableLookupExtrapolateF32(const float* in, float scale, float offset, const float* table, uint32_t size, float* out, uint32_t n)
+void LRKAVX2FMA::tableLookupExtrapolateF32(const float* in, float scale, float offset, const float* table,
+                                           uint32_t size, float* out, uint32_t n)
 {
     LookupF32 cx;
     const bool aligned = aligned32(in, out);

@@ -227,20 +227,30 @@ void LRKAVX512F::tableLookupExtrapolateUnalignedF32(void* cx, const float* in, f
 
 namespace
 {
-bool aligned64(const void* a, const void* b) { return ((reinterpret_cast<uintptr_t>(a) | reinterpret_cast<uintptr_t>(b)) & 63u) == 0; }
-bool aligned32(const void* a, const void* b, const void* c) { return ((reinterpret_cast<uintptr_t>(a) | reinterpret_cast<uintptr_t>(b) | reinterpret_cast<uintptr_t>(c)) & 31u) == 0; }
+bool aligned64(const void* a, const void* b)
+{
+    return ((reinterpret_cast<uintptr_t>(a) | reinterpret_cast<uintptr_t>(b)) & 63u) == 0;
+}
+bool aligned32(const void* a, const void* b, const void* c)
+{
+    return ((reinterpret_cast<uintptr_t>(a) | reinterpret_cast<uintptr_t>(b) | reinterpret_cast<uintptr_t>(c)) & 31u) ==
+           0;
+}
 } // namespace
 
-void LRKAVX512F::tableLookupF64(const double* in, double scale, double offset, const double* table, uint32_t size, double* out, uint32_t n)
+void LRKAVX512F::tableLookupF64(const double* in, double scale, double offset, const double* table, uint32_t size,
+                                double* out, uint32_t n)
 {
     LookupF64 cx;
     const bool aligned = aligned64(in, out);
-    lookupArray<Wd, 32, false>(in, scale, offset, table, size, out, n, cx, [&](LookupF64& c, const double* i, double* o) {
-        aligned ? tableLookupAlignedF64(&c, i, o) : tableLookupUnalignedF64(&c, i, o);
-    });
+    lookupArray<Wd, 32, false>(in, scale, offset, table, size, out, n, cx,
+                               [&](LookupF64& c, const double* i, double* o) {
+                                   aligned ? tableLookupAlignedF64(&c, i, o) : tableLookupUnalignedF64(&c, i, o);
+                               });
 }
 
-void LRKAVX512F::tableLookupF32(const float* in, float scale, float offset, const float* table, uint32_t size, float* out, uint32_t n)
+void LRKAVX512F::tableLookupF32(const float* in, float scale, float offset, const float* table, uint32_t size,
+                                float* out, uint32_t n)
 {
     LookupF32 cx;
     const bool aligned = aligned64(in, out);
@@ -249,16 +259,19 @@ void LRKAVX512F::tableLookupF32(const float* in, float scale, float offset, cons
     });
 }
 
-void LRKAVX512F::tableLookupExtrapolateF64(const double* in, double scale, double offset, const double* table, uint32_t size, double* out, uint32_t n)
+void LRKAVX512F::tableLookupExtrapolateF64(const double* in, double scale, double offset, const double* table,
+                                           uint32_t size, double* out, uint32_t n)
 {
     LookupF64 cx;
     const bool aligned = aligned64(in, out);
-    lookupArray<Wd, 32, true>(in, scale, offset, table, size, out, n, cx, [&](LookupF64& c, const double* i, double* o) {
-        aligned ? tableLookupExtrapolateAlignedF64(&c, i, o) : tableLookupExtrapolateUnalignedF64(&c, i, o);
-    });
+    lookupArray<Wd, 32, true>(
+        in, scale, offset, table, size, out, n, cx, [&](LookupF64& c, const double* i, double* o) {
+            aligned ? tableLookupExtrapolateAlignedF64(&c, i, o) : tableLookupExtrapolateUnalignedF64(&c, i, o);
+        });
 }
 
-void LRKAVX512F::tableLookupExtrapolateF32(const float* in, float scale, float offset, const float* table, uint32_t size, float* out, uint32_t n)
+void LRKAVX512F::tableLookupExtrapolateF32(const float* in, float scale, float offset, const float* table,
+                                           uint32_t size, float* out, uint32_t n)
 {
     LookupF32 cx;
     const bool aligned = aligned64(in, out);

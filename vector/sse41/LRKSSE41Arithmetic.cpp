@@ -18,14 +18,16 @@ template <typename T>
 void absOfArray(const T* in, T* out, uint32_t count)
 {
     const auto sign = Reg<T>::signMask();
-    map1<T, step<T>(4, 2)>(in, out, count, [&](auto x) { return vandnot(sign, x); }, [](T x) { return absOf(x); });
+    map1<T, step<T>(4, 2)>(
+        in, out, count, [&](auto x) { return vandnot(sign, x); }, [](T x) { return absOf(x); });
 }
 
 template <typename T>
 void negateArray(const T* in, T* out, uint32_t count)
 {
     const auto sign = Reg<T>::signMask();
-    map1<T, step<T>(4, 2)>(in, out, count, [&](auto x) { return vxor(sign, x); }, [](T x) { return -x; });
+    map1<T, step<T>(4, 2)>(
+        in, out, count, [&](auto x) { return vxor(sign, x); }, [](T x) { return -x; });
 }
 
 template <typename T>
@@ -40,25 +42,29 @@ void copySignArray(const T* a, const T* b, T* out, uint32_t count)
 template <typename T>
 void addArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, step<T>(4, 2)>(a, b, out, count, [](auto x, auto y) { return vadd(x, y); }, [](T x, T y) { return x + y; });
+    map2<T, step<T>(4, 2)>(
+        a, b, out, count, [](auto x, auto y) { return vadd(x, y); }, [](T x, T y) { return x + y; });
 }
 
 template <typename T>
 void subtractArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, step<T>(4, 2)>(a, b, out, count, [](auto x, auto y) { return vsub(x, y); }, [](T x, T y) { return x - y; });
+    map2<T, step<T>(4, 2)>(
+        a, b, out, count, [](auto x, auto y) { return vsub(x, y); }, [](T x, T y) { return x - y; });
 }
 
 template <typename T>
 void multiplyArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, step<T>(4, 2)>(a, b, out, count, [](auto x, auto y) { return vmul(x, y); }, [](T x, T y) { return x * y; });
+    map2<T, step<T>(4, 2)>(
+        a, b, out, count, [](auto x, auto y) { return vmul(x, y); }, [](T x, T y) { return x * y; });
 }
 
 template <typename T>
 void maxArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, step<T>(4, 2)>(a, b, out, count, [](auto x, auto y) { return vmax(x, y); }, [](T x, T y) { return x > y ? x : y; });
+    map2<T, step<T>(4, 2)>(
+        a, b, out, count, [](auto x, auto y) { return vmax(x, y); }, [](T x, T y) { return x > y ? x : y; });
 }
 
 template <typename T>
@@ -77,28 +83,32 @@ template <typename T>
 void addMultiplyArrays(const T* a, const T* b, const T* c, T* out, uint32_t count)
 {
     map3<T, step<T>(4, 2)>(
-        a, b, c, out, count, [](auto x, auto y, auto z) { return vmul(vadd(x, y), z); }, [](T x, T y, T z) { return (x + y) * z; });
+        a, b, c, out, count, [](auto x, auto y, auto z) { return vmul(vadd(x, y), z); },
+        [](T x, T y, T z) { return (x + y) * z; });
 }
 
 template <typename T>
 void multiplyAddArrays(const T* a, const T* b, const T* c, T* out, uint32_t count)
 {
     map3<T, step<T>(4, 2)>(
-        a, b, c, out, count, [](auto x, auto y, auto z) { return vadd(vmul(x, y), z); }, [](T x, T y, T z) { return x * y + z; });
+        a, b, c, out, count, [](auto x, auto y, auto z) { return vadd(vmul(x, y), z); },
+        [](T x, T y, T z) { return x * y + z; });
 }
 
 template <typename T>
 void multiply3Arrays(const T* a, const T* b, const T* c, T* out, uint32_t count)
 {
     map3<T, step<T>(8, 4)>(
-        a, b, c, out, count, [](auto x, auto y, auto z) { return vmul(vmul(x, y), z); }, [](T x, T y, T z) { return (x * y) * z; });
+        a, b, c, out, count, [](auto x, auto y, auto z) { return vmul(vmul(x, y), z); },
+        [](T x, T y, T z) { return (x * y) * z; });
 }
 
 template <typename T>
 void subtractMultiplyArrays(const T* a, const T* b, const T* c, T* out, uint32_t count)
 {
     map3<T, step<T>(8, 4)>(
-        a, b, c, out, count, [](auto x, auto y, auto z) { return vmul(vsub(x, y), z); }, [](T x, T y, T z) { return (x - y) * z; });
+        a, b, c, out, count, [](auto x, auto y, auto z) { return vmul(vsub(x, y), z); },
+        [](T x, T y, T z) { return (x - y) * z; });
 }
 
 // a*t + b*(1 - t), as (a*t + b) - b*t in the main loop and (a*t - b*t) + b in the remainder.
@@ -129,8 +139,8 @@ void multiplyMultiplySubtractArrays(const T* a, const T* b, const T* c, const T*
 {
     using R = Reg<T>;
     uint32_t k = 0;
-    if (!overlapsOtherThanInPlace(out, a, count) && !overlapsOtherThanInPlace(out, b, count) && !overlapsOtherThanInPlace(out, c, count) &&
-        !overlapsOtherThanInPlace(out, d, count))
+    if (!overlapsOtherThanInPlace(out, a, count) && !overlapsOtherThanInPlace(out, b, count) &&
+        !overlapsOtherThanInPlace(out, c, count) && !overlapsOtherThanInPlace(out, d, count))
     {
         for (; k + R::lanes <= count; k += R::lanes)
         {
@@ -148,7 +158,8 @@ void multiplySubtractArrays(const T* a, const T* b, const T* c, T* out, uint32_t
 {
     using R = Reg<T>;
     uint32_t k = 0;
-    if (!overlapsOtherThanInPlace(out, a, count) && !overlapsOtherThanInPlace(out, b, count) && !overlapsOtherThanInPlace(out, c, count))
+    if (!overlapsOtherThanInPlace(out, a, count) && !overlapsOtherThanInPlace(out, b, count) &&
+        !overlapsOtherThanInPlace(out, c, count))
     {
         for (; k + R::lanes <= count; k += R::lanes)
         {
@@ -163,28 +174,32 @@ void multiplySubtractArrays(const T* a, const T* b, const T* c, T* out, uint32_t
 template <typename T>
 void squareArray(const T* in, T* out, uint32_t count)
 {
-    map1<T, step<T>(4, 2)>(in, out, count, [](auto x) { return vmul(x, x); }, [](T x) { return squareOf(x); });
+    map1<T, step<T>(4, 2)>(
+        in, out, count, [](auto x) { return vmul(x, x); }, [](T x) { return squareOf(x); });
 }
 
 template <typename T>
 void addScalarArray(const T* in, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, 8>(in, out, count, [&](auto x) { return vadd(x, sv); }, [&](T x) { return x + s; });
+    map1<T, 8>(
+        in, out, count, [&](auto x) { return vadd(x, sv); }, [&](T x) { return x + s; });
 }
 
 template <typename T>
 void multiplyScalarArray(const T* in, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, step<T>(16, 8)>(in, out, count, [&](auto x) { return vmul(x, sv); }, [&](T x) { return x * s; });
+    map1<T, step<T>(16, 8)>(
+        in, out, count, [&](auto x) { return vmul(x, sv); }, [&](T x) { return x * s; });
 }
 
 template <typename T>
 void multiplyScalarAddArray(const T* a, T s, const T* b, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map2<T, step<T>(8, 2)>(a, b, out, count, [&](auto x, auto y) { return vadd(vmul(x, sv), y); }, [&](T x, T y) { return x * s + y; });
+    map2<T, step<T>(8, 2)>(
+        a, b, out, count, [&](auto x, auto y) { return vadd(vmul(x, sv), y); }, [&](T x, T y) { return x * s + y; });
 }
 
 template <typename T>
@@ -192,7 +207,8 @@ void multiplyScalarAddScalarArray(const T* in, T s1, T s2, T* out, uint32_t coun
 {
     const auto v1 = Reg<T>::set1(s1);
     const auto v2 = Reg<T>::set1(s2);
-    map1<T, step<T>(4, 2)>(in, out, count, [&](auto x) { return vadd(vmul(x, v1), v2); }, [&](T x) { return x * s1 + s2; });
+    map1<T, step<T>(4, 2)>(
+        in, out, count, [&](auto x) { return vadd(vmul(x, v1), v2); }, [&](T x) { return x * s1 + s2; });
 }
 
 template <typename T>
@@ -201,14 +217,16 @@ void mixScalarsArray(const T* a, T s1, const T* b, T s2, T* out, uint32_t count)
     const auto v1 = Reg<T>::set1(s1);
     const auto v2 = Reg<T>::set1(s2);
     map2<T, step<T>(4, 2)>(
-        a, b, out, count, [&](auto x, auto y) { return vadd(vmul(x, v1), vmul(y, v2)); }, [&](T x, T y) { return x * s1 + y * s2; });
+        a, b, out, count, [&](auto x, auto y) { return vadd(vmul(x, v1), vmul(y, v2)); },
+        [&](T x, T y) { return x * s1 + y * s2; });
 }
 
 template <typename T>
 void subtractMultiplyScalarArray(const T* a, const T* b, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map2<T, step<T>(4, 2)>(a, b, out, count, [&](auto x, auto y) { return vmul(vsub(x, y), sv); }, [&](T x, T y) { return (x - y) * s; });
+    map2<T, step<T>(4, 2)>(
+        a, b, out, count, [&](auto x, auto y) { return vmul(vsub(x, y), sv); }, [&](T x, T y) { return (x - y) * s; });
 }
 
 // m = (x > lo ? x : lo); out = (m < hi ? m : hi). NaN becomes lo, and hi wins when lo > hi.
@@ -230,7 +248,8 @@ template <typename T>
 void maxScalarArray(const T* in, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, step<T>(4, 2)>(in, out, count, [&](auto x) { return vblend(sv, x, vcmple(sv, x)); }, [&](T x) { return x > s ? x : s; });
+    map1<T, step<T>(4, 2)>(
+        in, out, count, [&](auto x) { return vblend(sv, x, vcmple(sv, x)); }, [&](T x) { return x > s ? x : s; });
 }
 
 // Divisions are exact IEEE divisions everywhere, remainders included, so divisors of +-0 and +-inf
@@ -238,28 +257,32 @@ void maxScalarArray(const T* in, T s, T* out, uint32_t count)
 template <typename T>
 void divideArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, step<T>(4, 2)>(a, b, out, count, [](auto x, auto y) { return vdiv(x, y); }, [](T x, T y) { return x / y; });
+    map2<T, step<T>(4, 2)>(
+        a, b, out, count, [](auto x, auto y) { return vdiv(x, y); }, [](T x, T y) { return x / y; });
 }
 
 template <typename T>
 void scalarDivideArray(T s, const T* in, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, step<T>(4, 2)>(in, out, count, [&](auto x) { return vdiv(sv, x); }, [&](T x) { return s / x; });
+    map1<T, step<T>(4, 2)>(
+        in, out, count, [&](auto x) { return vdiv(sv, x); }, [&](T x) { return s / x; });
 }
 
 template <typename T>
 void reciprocalArray(const T* in, T* out, uint32_t count)
 {
     const auto one = Reg<T>::set1(T(1));
-    map1<T, step<T>(4, 2)>(in, out, count, [&](auto x) { return vdiv(one, x); }, [](T x) { return T(1) / x; });
+    map1<T, step<T>(4, 2)>(
+        in, out, count, [&](auto x) { return vdiv(one, x); }, [](T x) { return T(1) / x; });
 }
 
 template <typename T>
 void divideByScalarArray(const T* in, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, step<T>(4, 2)>(in, out, count, [&](auto x) { return vdiv(x, sv); }, [&](T x) { return x / s; });
+    map1<T, step<T>(4, 2)>(
+        in, out, count, [&](auto x) { return vdiv(x, sv); }, [&](T x) { return x / s; });
 }
 } // namespace
 
@@ -267,65 +290,153 @@ void LRKSSE41::absF64(const double* in, double* out, uint32_t count) { absOfArra
 void LRKSSE41::absF32(const float* in, float* out, uint32_t count) { absOfArray(in, out, count); }
 void LRKSSE41::negateF64(const double* in, double* out, uint32_t count) { negateArray(in, out, count); }
 void LRKSSE41::negateF32(const float* in, float* out, uint32_t count) { negateArray(in, out, count); }
-void LRKSSE41::copySignF64(const double* a, const double* b, double* out, uint32_t count) { copySignArray(a, b, out, count); }
-void LRKSSE41::copySignF32(const float* a, const float* b, float* out, uint32_t count) { copySignArray(a, b, out, count); }
+void LRKSSE41::copySignF64(const double* a, const double* b, double* out, uint32_t count)
+{
+    copySignArray(a, b, out, count);
+}
+void LRKSSE41::copySignF32(const float* a, const float* b, float* out, uint32_t count)
+{
+    copySignArray(a, b, out, count);
+}
 
 void LRKSSE41::addF64(const double* a, const double* b, double* out, uint32_t count) { addArrays(a, b, out, count); }
 void LRKSSE41::addF32(const float* a, const float* b, float* out, uint32_t count) { addArrays(a, b, out, count); }
-void LRKSSE41::addInPlaceF64(const double* src, double* dst, uint32_t count) { addArrays<double>(src, dst, dst, count); }
+void LRKSSE41::addInPlaceF64(const double* src, double* dst, uint32_t count)
+{
+    addArrays<double>(src, dst, dst, count);
+}
 void LRKSSE41::addInPlaceF32(const float* src, float* dst, uint32_t count) { addArrays<float>(src, dst, dst, count); }
-void LRKSSE41::subtractF64(const double* a, const double* b, double* out, uint32_t count) { subtractArrays(a, b, out, count); }
-void LRKSSE41::subtractF32(const float* a, const float* b, float* out, uint32_t count) { subtractArrays(a, b, out, count); }
-void LRKSSE41::multiplyF64(const double* a, const double* b, double* out, uint32_t count) { multiplyArrays(a, b, out, count); }
-void LRKSSE41::multiplyF32(const float* a, const float* b, float* out, uint32_t count) { multiplyArrays(a, b, out, count); }
-void LRKSSE41::multiplyInPlaceF64(const double* src, double* dst, uint32_t count) { multiplyArrays<double>(src, dst, dst, count); }
-void LRKSSE41::multiplyInPlaceF32(const float* src, float* dst, uint32_t count) { multiplyArrays<float>(src, dst, dst, count); }
+void LRKSSE41::subtractF64(const double* a, const double* b, double* out, uint32_t count)
+{
+    subtractArrays(a, b, out, count);
+}
+void LRKSSE41::subtractF32(const float* a, const float* b, float* out, uint32_t count)
+{
+    subtractArrays(a, b, out, count);
+}
+void LRKSSE41::multiplyF64(const double* a, const double* b, double* out, uint32_t count)
+{
+    multiplyArrays(a, b, out, count);
+}
+void LRKSSE41::multiplyF32(const float* a, const float* b, float* out, uint32_t count)
+{
+    multiplyArrays(a, b, out, count);
+}
+void LRKSSE41::multiplyInPlaceF64(const double* src, double* dst, uint32_t count)
+{
+    multiplyArrays<double>(src, dst, dst, count);
+}
+void LRKSSE41::multiplyInPlaceF32(const float* src, float* dst, uint32_t count)
+{
+    multiplyArrays<float>(src, dst, dst, count);
+}
 void LRKSSE41::maxF64(const double* a, const double* b, double* out, uint32_t count) { maxArrays(a, b, out, count); }
 void LRKSSE41::maxF32(const float* a, const float* b, float* out, uint32_t count) { maxArrays(a, b, out, count); }
-void LRKSSE41::maxMagnitudeF64(const double* a, const double* b, double* out, uint32_t count) { maxMagnitudeArrays(a, b, out, count); }
-void LRKSSE41::maxMagnitudeF32(const float* a, const float* b, float* out, uint32_t count) { maxMagnitudeArrays(a, b, out, count); }
+void LRKSSE41::maxMagnitudeF64(const double* a, const double* b, double* out, uint32_t count)
+{
+    maxMagnitudeArrays(a, b, out, count);
+}
+void LRKSSE41::maxMagnitudeF32(const float* a, const float* b, float* out, uint32_t count)
+{
+    maxMagnitudeArrays(a, b, out, count);
+}
 
-void LRKSSE41::addMultiplyF64(const double* a, const double* b, const double* c, double* out, uint32_t count) { addMultiplyArrays(a, b, c, out, count); }
-void LRKSSE41::addMultiplyF32(const float* a, const float* b, const float* c, float* out, uint32_t count) { addMultiplyArrays(a, b, c, out, count); }
-void LRKSSE41::multiplyAddF64(const double* a, const double* b, const double* c, double* out, uint32_t count) { multiplyAddArrays(a, b, c, out, count); }
-void LRKSSE41::multiplyAddF32(const float* a, const float* b, const float* c, float* out, uint32_t count) { multiplyAddArrays(a, b, c, out, count); }
-void LRKSSE41::multiply3F64(const double* a, const double* b, const double* c, double* out, uint32_t count) { multiply3Arrays(a, b, c, out, count); }
-void LRKSSE41::multiply3F32(const float* a, const float* b, const float* c, float* out, uint32_t count) { multiply3Arrays(a, b, c, out, count); }
-void LRKSSE41::subtractMultiplyF64(const double* a, const double* b, const double* c, double* out, uint32_t count) { subtractMultiplyArrays(a, b, c, out, count); }
-void LRKSSE41::subtractMultiplyF32(const float* a, const float* b, const float* c, float* out, uint32_t count) { subtractMultiplyArrays(a, b, c, out, count); }
-void LRKSSE41::lerpF64(const double* a, const double* b, const double* t, double* out, uint32_t count) { lerpArrays(a, b, t, out, count); }
-void LRKSSE41::lerpF32(const float* a, const float* b, const float* t, float* out, uint32_t count) { lerpArrays(a, b, t, out, count); }
+void LRKSSE41::addMultiplyF64(const double* a, const double* b, const double* c, double* out, uint32_t count)
+{
+    addMultiplyArrays(a, b, c, out, count);
+}
+void LRKSSE41::addMultiplyF32(const float* a, const float* b, const float* c, float* out, uint32_t count)
+{
+    addMultiplyArrays(a, b, c, out, count);
+}
+void LRKSSE41::multiplyAddF64(const double* a, const double* b, const double* c, double* out, uint32_t count)
+{
+    multiplyAddArrays(a, b, c, out, count);
+}
+void LRKSSE41::multiplyAddF32(const float* a, const float* b, const float* c, float* out, uint32_t count)
+{
+    multiplyAddArrays(a, b, c, out, count);
+}
+void LRKSSE41::multiply3F64(const double* a, const double* b, const double* c, double* out, uint32_t count)
+{
+    multiply3Arrays(a, b, c, out, count);
+}
+void LRKSSE41::multiply3F32(const float* a, const float* b, const float* c, float* out, uint32_t count)
+{
+    multiply3Arrays(a, b, c, out, count);
+}
+void LRKSSE41::subtractMultiplyF64(const double* a, const double* b, const double* c, double* out, uint32_t count)
+{
+    subtractMultiplyArrays(a, b, c, out, count);
+}
+void LRKSSE41::subtractMultiplyF32(const float* a, const float* b, const float* c, float* out, uint32_t count)
+{
+    subtractMultiplyArrays(a, b, c, out, count);
+}
+void LRKSSE41::lerpF64(const double* a, const double* b, const double* t, double* out, uint32_t count)
+{
+    lerpArrays(a, b, t, out, count);
+}
+void LRKSSE41::lerpF32(const float* a, const float* b, const float* t, float* out, uint32_t count)
+{
+    lerpArrays(a, b, t, out, count);
+}
 
-void LRKSSE41::multiplyMultiplyAddF64(const double* a, const double* b, const double* c, const double* d, double* out, uint32_t count)
+void LRKSSE41::multiplyMultiplyAddF64(const double* a, const double* b, const double* c, const double* d, double* out,
+                                      uint32_t count)
 {
     multiplyMultiplyAddArrays(a, b, c, d, out, count);
 }
-void LRKSSE41::multiplyMultiplyAddF32(const float* a, const float* b, const float* c, const float* d, float* out, uint32_t count)
+void LRKSSE41::multiplyMultiplyAddF32(const float* a, const float* b, const float* c, const float* d, float* out,
+                                      uint32_t count)
 {
     multiplyMultiplyAddArrays(a, b, c, d, out, count);
 }
-void LRKSSE41::multiplyMultiplySubtractF64(const double* a, const double* b, const double* c, const double* d, double* out, uint32_t count)
+void LRKSSE41::multiplyMultiplySubtractF64(const double* a, const double* b, const double* c, const double* d,
+                                           double* out, uint32_t count)
 {
     multiplyMultiplySubtractArrays(a, b, c, d, out, count);
 }
-void LRKSSE41::multiplyMultiplySubtractF32(const float* a, const float* b, const float* c, const float* d, float* out, uint32_t count)
+void LRKSSE41::multiplyMultiplySubtractF32(const float* a, const float* b, const float* c, const float* d, float* out,
+                                           uint32_t count)
 {
     multiplyMultiplySubtractArrays(a, b, c, d, out, count);
 }
-void LRKSSE41::multiplySubtractF64(const double* a, const double* b, const double* c, double* out, uint32_t count) { multiplySubtractArrays(a, b, c, out, count); }
-void LRKSSE41::multiplySubtractF32(const float* a, const float* b, const float* c, float* out, uint32_t count) { multiplySubtractArrays(a, b, c, out, count); }
+void LRKSSE41::multiplySubtractF64(const double* a, const double* b, const double* c, double* out, uint32_t count)
+{
+    multiplySubtractArrays(a, b, c, out, count);
+}
+void LRKSSE41::multiplySubtractF32(const float* a, const float* b, const float* c, float* out, uint32_t count)
+{
+    multiplySubtractArrays(a, b, c, out, count);
+}
 
 void LRKSSE41::squareF64(const double* in, double* out, uint32_t count) { squareArray(in, out, count); }
 void LRKSSE41::squareF32(const float* in, float* out, uint32_t count) { squareArray(in, out, count); }
 void LRKSSE41::squareInPlaceF64(double* x, uint32_t count) { squareArray<double>(x, x, count); }
 void LRKSSE41::squareInPlaceF32(float* x, uint32_t count) { squareArray<float>(x, x, count); }
 
-void LRKSSE41::addScalarF64(const double* in, double s, double* out, uint32_t count) { addScalarArray(in, s, out, count); }
+void LRKSSE41::addScalarF64(const double* in, double s, double* out, uint32_t count)
+{
+    addScalarArray(in, s, out, count);
+}
 void LRKSSE41::addScalarF32(const float* in, float s, float* out, uint32_t count) { addScalarArray(in, s, out, count); }
-void LRKSSE41::multiplyScalarF64(const double* in, double s, double* out, uint32_t count) { multiplyScalarArray(in, s, out, count); }
-void LRKSSE41::multiplyScalarF32(const float* in, float s, float* out, uint32_t count) { multiplyScalarArray(in, s, out, count); }
-void LRKSSE41::multiplyScalarAddF64(const double* a, double s, const double* b, double* out, uint32_t count) { multiplyScalarAddArray(a, s, b, out, count); }
-void LRKSSE41::multiplyScalarAddF32(const float* a, float s, const float* b, float* out, uint32_t count) { multiplyScalarAddArray(a, s, b, out, count); }
+void LRKSSE41::multiplyScalarF64(const double* in, double s, double* out, uint32_t count)
+{
+    multiplyScalarArray(in, s, out, count);
+}
+void LRKSSE41::multiplyScalarF32(const float* in, float s, float* out, uint32_t count)
+{
+    multiplyScalarArray(in, s, out, count);
+}
+void LRKSSE41::multiplyScalarAddF64(const double* a, double s, const double* b, double* out, uint32_t count)
+{
+    multiplyScalarAddArray(a, s, b, out, count);
+}
+void LRKSSE41::multiplyScalarAddF32(const float* a, float s, const float* b, float* out, uint32_t count)
+{
+    multiplyScalarAddArray(a, s, b, out, count);
+}
 void LRKSSE41::multiplyScalarAddScalarF64(const double* in, double s1, double s2, double* out, uint32_t count)
 {
     multiplyScalarAddScalarArray(in, s1, s2, out, count);
@@ -334,8 +445,14 @@ void LRKSSE41::multiplyScalarAddScalarF32(const float* in, float s1, float s2, f
 {
     multiplyScalarAddScalarArray(in, s1, s2, out, count);
 }
-void LRKSSE41::mixScalarsF64(const double* a, double s1, const double* b, double s2, double* out, uint32_t count) { mixScalarsArray(a, s1, b, s2, out, count); }
-void LRKSSE41::mixScalarsF32(const float* a, float s1, const float* b, float s2, float* out, uint32_t count) { mixScalarsArray(a, s1, b, s2, out, count); }
+void LRKSSE41::mixScalarsF64(const double* a, double s1, const double* b, double s2, double* out, uint32_t count)
+{
+    mixScalarsArray(a, s1, b, s2, out, count);
+}
+void LRKSSE41::mixScalarsF32(const float* a, float s1, const float* b, float s2, float* out, uint32_t count)
+{
+    mixScalarsArray(a, s1, b, s2, out, count);
+}
 void LRKSSE41::subtractMultiplyScalarF64(const double* a, const double* b, double s, double* out, uint32_t count)
 {
     subtractMultiplyScalarArray(a, b, s, out, count);
@@ -345,16 +462,40 @@ void LRKSSE41::subtractMultiplyScalarF32(const float* a, const float* b, float s
     subtractMultiplyScalarArray(a, b, s, out, count);
 }
 
-void LRKSSE41::clipF64(const double* in, double lo, double hi, double* out, uint32_t count) { clipArray(in, lo, hi, out, count); }
-void LRKSSE41::clipF32(const float* in, float lo, float hi, float* out, uint32_t count) { clipArray(in, lo, hi, out, count); }
-void LRKSSE41::maxScalarF64(const double* in, double s, double* out, uint32_t count) { maxScalarArray(in, s, out, count); }
+void LRKSSE41::clipF64(const double* in, double lo, double hi, double* out, uint32_t count)
+{
+    clipArray(in, lo, hi, out, count);
+}
+void LRKSSE41::clipF32(const float* in, float lo, float hi, float* out, uint32_t count)
+{
+    clipArray(in, lo, hi, out, count);
+}
+void LRKSSE41::maxScalarF64(const double* in, double s, double* out, uint32_t count)
+{
+    maxScalarArray(in, s, out, count);
+}
 void LRKSSE41::maxScalarF32(const float* in, float s, float* out, uint32_t count) { maxScalarArray(in, s, out, count); }
 
-void LRKSSE41::divideF64(const double* a, const double* b, double* out, uint32_t count) { divideArrays(a, b, out, count); }
+void LRKSSE41::divideF64(const double* a, const double* b, double* out, uint32_t count)
+{
+    divideArrays(a, b, out, count);
+}
 void LRKSSE41::divideF32(const float* a, const float* b, float* out, uint32_t count) { divideArrays(a, b, out, count); }
-void LRKSSE41::scalarDivideF64(double s, const double* in, double* out, uint32_t count) { scalarDivideArray(s, in, out, count); }
-void LRKSSE41::scalarDivideF32(float s, const float* in, float* out, uint32_t count) { scalarDivideArray(s, in, out, count); }
+void LRKSSE41::scalarDivideF64(double s, const double* in, double* out, uint32_t count)
+{
+    scalarDivideArray(s, in, out, count);
+}
+void LRKSSE41::scalarDivideF32(float s, const float* in, float* out, uint32_t count)
+{
+    scalarDivideArray(s, in, out, count);
+}
 void LRKSSE41::reciprocalF64(const double* in, double* out, uint32_t count) { reciprocalArray(in, out, count); }
 void LRKSSE41::reciprocalF32(const float* in, float* out, uint32_t count) { reciprocalArray(in, out, count); }
-void LRKSSE41::divideByScalarF64(const double* in, double s, double* out, uint32_t count) { divideByScalarArray(in, s, out, count); }
-void LRKSSE41::divideByScalarF32(const float* in, float s, float* out, uint32_t count) { divideByScalarArray(in, s, out, count); }
+void LRKSSE41::divideByScalarF64(const double* in, double s, double* out, uint32_t count)
+{
+    divideByScalarArray(in, s, out, count);
+}
+void LRKSSE41::divideByScalarF32(const float* in, float s, float* out, uint32_t count)
+{
+    divideByScalarArray(in, s, out, count);
+}

@@ -78,8 +78,8 @@ void complexMacOf(const T* aRe, const T* aIm, const T* bRe, const T* bIm, T* acc
 }
 
 template <typename T>
-void complexMac2Of(const T* x1Re, const T* x1Im, const T* x2Re, const T* x2Im, const T* hRe, const T* hIm, T* acc1Re, T* acc1Im, T* acc2Re,
-                   T* acc2Im, uint32_t count)
+void complexMac2Of(const T* x1Re, const T* x1Im, const T* x2Re, const T* x2Im, const T* hRe, const T* hIm, T* acc1Re,
+                   T* acc1Im, T* acc2Re, T* acc2Im, uint32_t count)
 {
     using R = Reg<T>;
     runFrame<R::lanes, R::lanes>(
@@ -155,12 +155,14 @@ void interleavedMultiplyOf(const T* a, const T* b, T* out, uint32_t count)
 }
 } // namespace
 
-void LRKSSE41::complexAddF64(const double* aRe, const double* aIm, const double* bRe, const double* bIm, double* outRe, double* outIm, uint32_t count)
+void LRKSSE41::complexAddF64(const double* aRe, const double* aIm, const double* bRe, const double* bIm, double* outRe,
+                             double* outIm, uint32_t count)
 {
     complexAddOf(aRe, aIm, bRe, bIm, outRe, outIm, count);
 }
 
-void LRKSSE41::complexAddF32(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* outRe, float* outIm, uint32_t count)
+void LRKSSE41::complexAddF32(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* outRe,
+                             float* outIm, uint32_t count)
 {
     complexAddOf(aRe, aIm, bRe, bIm, outRe, outIm, count);
 }
@@ -175,14 +177,14 @@ void LRKSSE41::complexMultiplyInPlaceF32(LRKSplitComplex<float>* a, const LRKSpl
     complexMultiplyOf<float>(a->re, a->im, b->re, b->im, a->re, a->im, count);
 }
 
-void LRKSSE41::complexMultiplyF64(const LRKSplitComplex<double>* a, const LRKSplitComplex<double>* b, const LRKSplitComplex<double>* out,
-                                  uint32_t count)
+void LRKSSE41::complexMultiplyF64(const LRKSplitComplex<double>* a, const LRKSplitComplex<double>* b,
+                                  const LRKSplitComplex<double>* out, uint32_t count)
 {
     complexMultiplyOf<double>(a->re, a->im, b->re, b->im, out->re, out->im, count);
 }
 
-void LRKSSE41::complexMultiplyF32(const LRKSplitComplex<float>* a, const LRKSplitComplex<float>* b, const LRKSplitComplex<float>* out,
-                                  uint32_t count)
+void LRKSSE41::complexMultiplyF32(const LRKSplitComplex<float>* a, const LRKSplitComplex<float>* b,
+                                  const LRKSplitComplex<float>* out, uint32_t count)
 {
     complexMultiplyOf<float>(a->re, a->im, b->re, b->im, out->re, out->im, count);
 }
@@ -197,14 +199,14 @@ void LRKSSE41::interleavedComplexMultiplyF32(const float* a, const float* b, flo
     interleavedMultiplyOf<false>(a, b, out, count);
 }
 
-void LRKSSE41::complexMultiplyAccumulateF64(const double* aRe, const double* aIm, const double* bRe, const double* bIm, double* accRe, double* accIm,
-                                            uint32_t count)
+void LRKSSE41::complexMultiplyAccumulateF64(const double* aRe, const double* aIm, const double* bRe, const double* bIm,
+                                            double* accRe, double* accIm, uint32_t count)
 {
     complexMacOf(aRe, aIm, bRe, bIm, accRe, accIm, count);
 }
 
-void LRKSSE41::complexMultiplyAccumulateF32(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* accRe, float* accIm,
-                                            uint32_t count)
+void LRKSSE41::complexMultiplyAccumulateF32(const float* aRe, const float* aIm, const float* bRe, const float* bIm,
+                                            float* accRe, float* accIm, uint32_t count)
 {
     complexMacOf(aRe, aIm, bRe, bIm, accRe, accIm, count);
 }
@@ -219,14 +221,16 @@ void LRKSSE41::interleavedComplexMultiplyAccumulateF32(const float* a, const flo
     interleavedMultiplyOf<true>(a, b, acc, count);
 }
 
-void LRKSSE41::complexMultiplyAccumulate2F64(const double* x1Re, const double* x1Im, const double* x2Re, const double* x2Im, const double* hRe,
-                                             const double* hIm, double* acc1Re, double* acc1Im, double* acc2Re, double* acc2Im, uint32_t count)
+void LRKSSE41::complexMultiplyAccumulate2F64(const double* x1Re, const double* x1Im, const double* x2Re,
+                                             const double* x2Im, const double* hRe, const double* hIm, double* acc1Re,
+                                             double* acc1Im, double* acc2Re, double* acc2Im, uint32_t count)
 {
     complexMac2Of(x1Re, x1Im, x2Re, x2Im, hRe, hIm, acc1Re, acc1Im, acc2Re, acc2Im, count);
 }
 
-void LRKSSE41::complexMultiplyAccumulate2F32(const float* x1Re, const float* x1Im, const float* x2Re, const float* x2Im, const float* hRe,
-                                             const float* hIm, float* acc1Re, float* acc1Im, float* acc2Re, float* acc2Im, uint32_t count)
+void LRKSSE41::complexMultiplyAccumulate2F32(const float* x1Re, const float* x1Im, const float* x2Re, const float* x2Im,
+                                             const float* hRe, const float* hIm, float* acc1Re, float* acc1Im,
+                                             float* acc2Re, float* acc2Im, uint32_t count)
 {
     complexMac2Of(x1Re, x1Im, x2Re, x2Im, hRe, hIm, acc1Re, acc1Im, acc2Re, acc2Im, count);
 }

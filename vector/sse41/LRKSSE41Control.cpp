@@ -17,8 +17,7 @@ void fillWith(T* out, T value, uint32_t count)
     using R = Reg<T>;
     const auto v = R::set1(value);
     runFrame<R::lanes, R::lanes>(
-        count, addressBits(out),
-        [&](auto a, size_t i) { R::template store<decltype(a)::value>(out + i, v); },
+        count, addressBits(out), [&](auto a, size_t i) { R::template store<decltype(a)::value>(out + i, v); },
         [&](size_t k) { out[k] = value; });
 }
 
@@ -188,7 +187,8 @@ void LRKSSE41::biquadCascadeF32(float* data, uint32_t count, const float* coeffi
     runBiquads(data, count, coefficients, state, sections);
 }
 
-void LRKSSE41::biquadCascadeF64(double* data, uint32_t count, const double* coefficients, double* state, uint32_t sections)
+void LRKSSE41::biquadCascadeF64(double* data, uint32_t count, const double* coefficients, double* state,
+                                uint32_t sections)
 {
     runBiquads(data, count, coefficients, state, sections);
 }
@@ -222,10 +222,22 @@ void LRKSSE41::zeroF32(float* out, uint32_t count) { fillWith(out, 0.0f, count);
 void LRKSSE41::fillF64(double* out, double value, uint32_t count) { fillWith(out, value, count); }
 void LRKSSE41::fillF32(float* out, float value, uint32_t count) { fillWith(out, value, count); }
 
-void LRKSSE41::deinterleaveF64(const double* src, double* first, double* second, uint32_t pairs) { splitPairs(src, first, second, pairs); }
-void LRKSSE41::deinterleaveF32(const float* src, float* first, float* second, uint32_t pairs) { splitPairs(src, first, second, pairs); }
-void LRKSSE41::complexToSplitF64(const double* src, double* re, double* im, uint32_t count) { splitPairs(src, re, im, count); }
-void LRKSSE41::complexToSplitF32(const float* src, float* re, float* im, uint32_t count) { splitPairs(src, re, im, count); }
+void LRKSSE41::deinterleaveF64(const double* src, double* first, double* second, uint32_t pairs)
+{
+    splitPairs(src, first, second, pairs);
+}
+void LRKSSE41::deinterleaveF32(const float* src, float* first, float* second, uint32_t pairs)
+{
+    splitPairs(src, first, second, pairs);
+}
+void LRKSSE41::complexToSplitF64(const double* src, double* re, double* im, uint32_t count)
+{
+    splitPairs(src, re, im, count);
+}
+void LRKSSE41::complexToSplitF32(const float* src, float* re, float* im, uint32_t count)
+{
+    splitPairs(src, re, im, count);
+}
 
 void LRKSSE41::swapF64(double* a, double* b, uint32_t count) { swapArrays(a, b, count); }
 void LRKSSE41::swapF32(float* a, float* b, uint32_t count) { swapArrays(a, b, count); }

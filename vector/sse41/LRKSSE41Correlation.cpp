@@ -29,7 +29,8 @@ void convolveOf(const T* x, const T* h, int32_t step, T* out, uint32_t count, ui
         for (uint32_t k0 = 0; k0 < groupedTaps; k0 += L)
         {
             // Coefficients h[k * step] for k = k0 .. k0 + L - 1, lane by lane.
-            const auto hv = hStep > 0 ? R::template load<false>(h + k0) : reversed(R::template load<false>(h - ptrdiff_t(k0) - ptrdiff_t(L - 1)));
+            const auto hv = hStep > 0 ? R::template load<false>(h + k0)
+                                      : reversed(R::template load<false>(h - ptrdiff_t(k0) - ptrdiff_t(L - 1)));
             for (uint32_t o = 0; o < L; ++o)
                 acc[o] = vadd(acc[o], vmul(R::template load<false>(x + i0 + o + k0), hv));
         }
@@ -109,7 +110,8 @@ void correlateLagsOf(const T* x, int32_t stride, const T* y, uint32_t len, T* ou
 }
 
 template <typename T>
-void correlateLags2Of(const T* x1, const T* x2, int32_t stride, const T* y, uint32_t len, T* out1, T* out2, uint32_t lags)
+void correlateLags2Of(const T* x1, const T* x2, int32_t stride, const T* y, uint32_t len, T* out1, T* out2,
+                      uint32_t lags)
 {
     using R = Reg<T>;
     constexpr uint32_t L = R::lanes;
@@ -157,17 +159,20 @@ void correlateLags2Of(const T* x1, const T* x2, int32_t stride, const T* y, uint
 }
 } // namespace
 
-void LRKSSE41::convolveF64(const double* x, int32_t, const double* h, int32_t step, double* out, int32_t, uint32_t count, uint32_t taps)
+void LRKSSE41::convolveF64(const double* x, int32_t, const double* h, int32_t step, double* out, int32_t,
+                           uint32_t count, uint32_t taps)
 {
     convolveOf(x, h, step, out, count, taps);
 }
 
-void LRKSSE41::convolveF32(const float* x, int32_t, const float* h, int32_t step, float* out, int32_t, uint32_t count, uint32_t taps)
+void LRKSSE41::convolveF32(const float* x, int32_t, const float* h, int32_t step, float* out, int32_t, uint32_t count,
+                           uint32_t taps)
 {
     convolveOf(x, h, step, out, count, taps);
 }
 
-void LRKSSE41::correlateLagsF64(const double* x, int32_t stride, const double* y, uint32_t len, double* out, uint32_t lags)
+void LRKSSE41::correlateLagsF64(const double* x, int32_t stride, const double* y, uint32_t len, double* out,
+                                uint32_t lags)
 {
     correlateLagsOf(x, stride, y, len, out, lags);
 }
@@ -177,14 +182,14 @@ void LRKSSE41::correlateLagsF32(const float* x, int32_t stride, const float* y, 
     correlateLagsOf(x, stride, y, len, out, lags);
 }
 
-void LRKSSE41::correlateLags2F64(const double* x1, const double* x2, int32_t stride, const double* y, uint32_t len, double* out1, double* out2,
-                                 uint32_t lags)
+void LRKSSE41::correlateLags2F64(const double* x1, const double* x2, int32_t stride, const double* y, uint32_t len,
+                                 double* out1, double* out2, uint32_t lags)
 {
     correlateLags2Of(x1, x2, stride, y, len, out1, out2, lags);
 }
 
-void LRKSSE41::correlateLags2F32(const float* x1, const float* x2, int32_t stride, const float* y, uint32_t len, float* out1, float* out2,
-                                 uint32_t lags)
+void LRKSSE41::correlateLags2F32(const float* x1, const float* x2, int32_t stride, const float* y, uint32_t len,
+                                 float* out1, float* out2, uint32_t lags)
 {
     correlateLags2Of(x1, x2, stride, y, len, out1, out2, lags);
 }

@@ -11,15 +11,24 @@ namespace
 template <typename T>
 constexpr uint32_t blockSize = std::is_same_v<T, float> ? 16u : 8u;
 
-inline void truncToIndices(__m128 v, int32_t (&idx)[4]) { _mm_storeu_si128(reinterpret_cast<__m128i*>(idx), _mm_cvttps_epi32(v)); }
-inline void truncToIndices(__m128d v, int32_t (&idx)[2]) { _mm_storel_epi64(reinterpret_cast<__m128i*>(idx), _mm_cvttpd_epi32(v)); }
+inline void truncToIndices(__m128 v, int32_t (&idx)[4])
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(idx), _mm_cvttps_epi32(v));
+}
+inline void truncToIndices(__m128d v, int32_t (&idx)[2])
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(idx), _mm_cvttpd_epi32(v));
+}
 
 // Register of t[idx[l] + delta] for every lane l.
 inline __m128 fetch(const float* t, const int32_t (&idx)[4], int32_t delta)
 {
     return _mm_setr_ps(t[idx[0] + delta], t[idx[1] + delta], t[idx[2] + delta], t[idx[3] + delta]);
 }
-inline __m128d fetch(const double* t, const int32_t (&idx)[2], int32_t delta) { return _mm_setr_pd(t[idx[0] + delta], t[idx[1] + delta]); }
+inline __m128d fetch(const double* t, const int32_t (&idx)[2], int32_t delta)
+{
+    return _mm_setr_pd(t[idx[0] + delta], t[idx[1] + delta]);
+}
 
 // t[i] and t[i + 1] for every lane, i already clamped to last (whose upper neighbour is itself).
 // Each lane reads the two neighbours with one load at min(i, last - 1), so tables of two or more
@@ -29,7 +38,9 @@ inline void fetchNeighbours(const float* t, __m128i i, __m128i last, __m128i las
     const __m128i j = _mm_min_epi32(i, lastPair);
     // Two indices per 64-bit move; they are never negative, so their halves need no sign extension.
     const auto j01 = uint64_t(_mm_cvtsi128_si64(j)), j23 = uint64_t(_mm_extract_epi64(j, 1));
-    const auto pairAt = [t](uint64_t k) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + k))); };
+    const auto pairAt = [t](uint64_t k) {
+        return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + k)));
+    };
     const __m128 p01 = _mm_movelh_ps(pairAt(uint32_t(j01)), pairAt(j01 >> 32));
     const __m128 p23 = _mm_movelh_ps(pairAt(uint32_t(j23)), pairAt(j23 >> 32));
     const __m128 low = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
@@ -43,7 +54,8 @@ inline void fetchNeighbours(const double* t, __m128i i, __m128i last, __m128i la
     const __m128d p0 = _mm_loadu_pd(t + _mm_cvtsi128_si32(j));
     const __m128d p1 = _mm_loadu_pd(t + _mm_extract_epi32(j, 1));
     upper = _mm_unpackhi_pd(p0, p1);
-    lower = _mm_blendv_pd(_mm_unpacklo_pd(p0, p1), upper, _mm_castsi128_pd(_mm_cvtepi32_epi64(_mm_cmpeq_epi32(i, last))));
+    lower =
+        _mm_blendv_pd(_mm_unpacklo_pd(p0, p1), upper, _mm_castsi128_pd(_mm_cvtepi32_epi64(_mm_cmpeq_epi32(i, last))));
 }
 
 inline __m128i truncToIndexRegister(__m128 v) { return _mm_cvttps_epi32(v); }
@@ -143,24 +155,26 @@ void quadraticOf(const T* table, const T* positions, T* out, uint32_t count)
 }
 } // namespace
 
-void LRKSSE41::tableLookupF64(const double* in, double scale, double offset, const double* table, uint32_t n, double* out, uint32_t count)
+void LRKSSE41::tableLookupF64(const double* in, double scale, double offset, const double* table, uint32_t n,
+                              double* out, uint32_t count)
 {
     lookupTable<false>(in, scale, offset, table, n, out, count);
 }
 
-void LRKSSE41::tableLookupF32(const float* in, float scale, float offset, const float* table, uint32_t n, float* out, uint32_t count)
+void LRKSSE41::tableLookupF32(const float* in, float scale, float offset, const float* table, uint32_t n, float* out,
+                              uint32_t count)
 {
     lookupTable<false>(in, scale, offset, table, n, out, count);
 }
 
-void LRKSSE41::tableLookupExtrapolateF64(const double* in, double scale, double offset, const double* table, uint32_t n, double* out,
-                                         uint32_t count)
+void LRKSSE41::tableLookupExtrapolateF64(const double* in, double scale, double offset, const double* table, uint32_t n,
+                                         double* out, uint32_t count)
 {
     lookupTable<true>(in, scale, offset, table, n, out, count);
 }
 
-void LRKSSE41::tableLookupExtrapolateF32(const float* in, float scale, float offset, const float* table, uint32_t n, float* out,
-                                         uint32_t count)
+void LRKSSE41::tableLookupExtrapolateF32(const float* in, float scale, float offset, const float* table, uint32_t n,
+                                         float* out, uint32_t count)
 {
     lookupTable<true>(in, scale, offset, table, n, out, count);
 }

@@ -213,10 +213,17 @@ void LRKSSE41::meanSquareF32(const float* in, float* out, uint32_t count)
 
 void LRKSSE41::sumOfSquaresF64(const double* in, double* out, uint32_t count) { sumOfSquaresOf(in, out, count); }
 void LRKSSE41::sumOfSquaresF32(const float* in, float* out, uint32_t count) { sumOfSquaresOf(in, out, count); }
-void LRKSSE41::dotProductF64(const double* a, const double* b, double* out, uint32_t count) { dotProductOf(a, b, out, count); }
-void LRKSSE41::dotProductF32(const float* a, const float* b, float* out, uint32_t count) { dotProductOf(a, b, out, count); }
+void LRKSSE41::dotProductF64(const double* a, const double* b, double* out, uint32_t count)
+{
+    dotProductOf(a, b, out, count);
+}
+void LRKSSE41::dotProductF32(const float* a, const float* b, float* out, uint32_t count)
+{
+    dotProductOf(a, b, out, count);
+}
 
-void LRKSSE41::dotProduct2F64(const double* a, const double* b, const double* c, double* outA, double* outB, uint32_t count)
+void LRKSSE41::dotProduct2F64(const double* a, const double* b, const double* c, double* outA, double* outB,
+                              uint32_t count)
 {
     dotProduct2Of(a, b, c, outA, outB, count);
 }

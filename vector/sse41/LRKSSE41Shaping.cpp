@@ -16,14 +16,16 @@ constexpr uint32_t step(uint32_t f, uint32_t d)
 template <typename T>
 void floorArray(const T* in, T* out, uint32_t count)
 {
-    map1<T, step<T>(4, 2)>(in, out, count, [](auto x) { return vfloor(x); }, [](T x) { return floorOf(x); });
+    map1<T, step<T>(4, 2)>(
+        in, out, count, [](auto x) { return vfloor(x); }, [](T x) { return floorOf(x); });
 }
 
 // x - trunc(x): keeps the sign of x, +0 for whole numbers, NaN for infinities.
 template <typename T>
 void fractionArray(const T* in, T* out, uint32_t count)
 {
-    map1<T, step<T>(4, 2)>(in, out, count, [](auto x) { return vsub(x, vtrunc(x)); }, [](T x) { return x - truncOf(x); });
+    map1<T, step<T>(4, 2)>(
+        in, out, count, [](auto x) { return vsub(x, vtrunc(x)); }, [](T x) { return x - truncOf(x); });
 }
 
 // u = b*x; (a + a)*|r - u| with r the nearest whole number (ties to even in the main loop, away
@@ -113,8 +115,14 @@ void LRKSSE41::floorF64(const double* in, double* out, uint32_t count) { floorAr
 void LRKSSE41::floorF32(const float* in, float* out, uint32_t count) { floorArray(in, out, count); }
 void LRKSSE41::fractionF64(const double* in, double* out, uint32_t count) { fractionArray(in, out, count); }
 void LRKSSE41::fractionF32(const float* in, float* out, uint32_t count) { fractionArray(in, out, count); }
-void LRKSSE41::triangleF64(const double* in, double a, double b, double* out, uint32_t count) { triangleArray(in, a, b, out, count); }
-void LRKSSE41::triangleF32(const float* in, float a, float b, float* out, uint32_t count) { triangleArray(in, a, b, out, count); }
+void LRKSSE41::triangleF64(const double* in, double a, double b, double* out, uint32_t count)
+{
+    triangleArray(in, a, b, out, count);
+}
+void LRKSSE41::triangleF32(const float* in, float a, float b, float* out, uint32_t count)
+{
+    triangleArray(in, a, b, out, count);
+}
 void LRKSSE41::unitTriangleF64(const double* in, double* out, uint32_t count) { unitTriangleArray(in, out, count); }
 void LRKSSE41::unitTriangleF32(const float* in, float* out, uint32_t count) { unitTriangleArray(in, out, count); }
 

@@ -199,9 +199,9 @@ inline void runFrame(uint32_t count, uintptr_t bits, Body&& body, Tail&& tail)
                     body(aligned, i + r);
     };
     if (lowBitsClear(bits))
-        mainLoop(std::true_type {});
+        mainLoop(std::true_type{});
     else
-        mainLoop(std::false_type {});
+        mainLoop(std::false_type{});
     for (size_t k = n; k < count; ++k)
         tail(k);
 }
@@ -242,7 +242,8 @@ inline void map3(const T* a, const T* b, const T* c, T* out, uint32_t count, Vec
         count, addressBits(a, b, c, out),
         [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
-            R::template store<A>(out + i, vec(R::template load<A>(a + i), R::template load<A>(b + i), R::template load<A>(c + i)));
+            R::template store<A>(
+                out + i, vec(R::template load<A>(a + i), R::template load<A>(b + i), R::template load<A>(c + i)));
         },
         [&](size_t k) { out[k] = scalar(a[k], b[k], c[k]); });
 }
@@ -255,8 +256,8 @@ inline void map4(const T* a, const T* b, const T* c, const T* d, T* out, uint32_
         count, addressBits(a, b, c, d, out),
         [&](auto al, size_t i) {
             constexpr bool A = decltype(al)::value;
-            R::template store<A>(out + i, vec(R::template load<A>(a + i), R::template load<A>(b + i), R::template load<A>(c + i),
-                                              R::template load<A>(d + i)));
+            R::template store<A>(out + i, vec(R::template load<A>(a + i), R::template load<A>(b + i),
+                                              R::template load<A>(c + i), R::template load<A>(d + i)));
         },
         [&](size_t k) { out[k] = scalar(a[k], b[k], c[k], d[k]); });
 }

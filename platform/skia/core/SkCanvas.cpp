@@ -77,9 +77,10 @@ void SkCanvas::clipPath(const SkPath& path, SkClipOp op, bool doAntiAlias)
         return;
     Impl& s = *state;
     const cairo_antialias_t aa = doAntiAlias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE;
-    const cairo_fill_rule_t rule = (path.getFillType() == SkPathFillType::kWinding || path.getFillType() == SkPathFillType::kInverseWinding)
-                                       ? CAIRO_FILL_RULE_WINDING
-                                       : CAIRO_FILL_RULE_EVEN_ODD;
+    const cairo_fill_rule_t rule =
+        (path.getFillType() == SkPathFillType::kWinding || path.getFillType() == SkPathFillType::kInverseWinding)
+            ? CAIRO_FILL_RULE_WINDING
+            : CAIRO_FILL_RULE_EVEN_ODD;
     const bool inverse = path.isInverseFillType();
     if (op == SkClipOp::kDifference && inverse)
     {
@@ -185,9 +186,15 @@ void SkCanvas::drawPaint(const SkPaint& paint)
     s.render(SkPath::Rect(SkRect::Make(clip)), SkPaint::kFill_Style, fill, SkMatrix::I());
 }
 
-void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint) { state->drawPath(SkPath::Rect(rect.makeSorted()), paint, false); }
+void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint)
+{
+    state->drawPath(SkPath::Rect(rect.makeSorted()), paint, false);
+}
 
-void SkCanvas::drawRRect(const SkRRect& rrect, const SkPaint& paint) { state->drawPath(SkPath::RRect(rrect), paint, false); }
+void SkCanvas::drawRRect(const SkRRect& rrect, const SkPaint& paint)
+{
+    state->drawPath(SkPath::RRect(rrect), paint, false);
+}
 
 void SkCanvas::drawRoundRect(const SkRect& rect, SkScalar rx, SkScalar ry, const SkPaint& paint)
 {
@@ -205,7 +212,7 @@ void SkCanvas::drawCircle(SkScalar cx, SkScalar cy, SkScalar radius, const SkPai
 
 void SkCanvas::drawLine(SkScalar x0, SkScalar y0, SkScalar x1, SkScalar y1, const SkPaint& paint)
 {
-    state->drawPath(SkPath::Line({ x0, y0 }, { x1, y1 }), paint, true);
+    state->drawPath(SkPath::Line({x0, y0}, {x1, y1}), paint, true);
 }
 
 void SkCanvas::drawPath(const SkPath& path, const SkPaint& paint) { state->drawPath(path, paint, false); }

@@ -25,7 +25,7 @@ public:
         SaveLayerRec(const SkRect* bounds, const SkPaint* paint) : fBounds(bounds), fPaint(paint) {}
         const SkRect* fBounds = nullptr;
         const SkPaint* fPaint = nullptr;
-        const SkImageFilter* fBackdrop = nullptr;  // not supported; ignored
+        const SkImageFilter* fBackdrop = nullptr; // not supported; ignored
     };
 
     ~SkCanvas();
@@ -64,7 +64,10 @@ public:
     void clipRect(const SkRect& rect, bool doAntiAlias = false) { clipRect(rect, SkClipOp::kIntersect, doAntiAlias); }
     void clipRRect(const SkRRect& rrect, SkClipOp op, bool doAntiAlias);
     void clipRRect(const SkRRect& rrect, SkClipOp op) { clipRRect(rrect, op, false); }
-    void clipRRect(const SkRRect& rrect, bool doAntiAlias = false) { clipRRect(rrect, SkClipOp::kIntersect, doAntiAlias); }
+    void clipRRect(const SkRRect& rrect, bool doAntiAlias = false)
+    {
+        clipRRect(rrect, SkClipOp::kIntersect, doAntiAlias);
+    }
     void clipPath(const SkPath& path, SkClipOp op, bool doAntiAlias);
     void clipPath(const SkPath& path, SkClipOp op) { clipPath(path, op, false); }
     void clipPath(const SkPath& path, bool doAntiAlias = false) { clipPath(path, SkClipOp::kIntersect, doAntiAlias); }
@@ -84,7 +87,10 @@ public:
     void drawRoundRect(const SkRect& rect, SkScalar rx, SkScalar ry, const SkPaint& paint);
     void drawOval(const SkRect& oval, const SkPaint& paint);
     void drawCircle(SkScalar cx, SkScalar cy, SkScalar radius, const SkPaint& paint);
-    void drawCircle(SkPoint center, SkScalar radius, const SkPaint& paint) { drawCircle(center.fX, center.fY, radius, paint); }
+    void drawCircle(SkPoint center, SkScalar radius, const SkPaint& paint)
+    {
+        drawCircle(center.fX, center.fY, radius, paint);
+    }
     // Lines are always stroked, whatever the paint's style.
     void drawLine(SkScalar x0, SkScalar y0, SkScalar x1, SkScalar y1, const SkPaint& paint);
     void drawLine(SkPoint p0, SkPoint p1, const SkPaint& paint) { drawLine(p0.fX, p0.fY, p1.fX, p1.fY, paint); }
@@ -96,8 +102,8 @@ public:
         drawTextBlob(blob.get(), x, y, paint);
     }
     // Unshaped text: one glyph per character from the font's character map, laid by advances.
-    void drawSimpleText(const void* text, size_t byteLength, SkTextEncoding encoding, SkScalar x, SkScalar y, const SkFont& font,
-                        const SkPaint& paint);
+    void drawSimpleText(const void* text, size_t byteLength, SkTextEncoding encoding, SkScalar x, SkScalar y,
+                        const SkFont& font, const SkPaint& paint);
     void drawString(const char str[], SkScalar x, SkScalar y, const SkFont& font, const SkPaint& paint);
     void drawString(const SkString& str, SkScalar x, SkScalar y, const SkFont& font, const SkPaint& paint)
     {

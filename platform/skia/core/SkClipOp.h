@@ -2,6 +2,7 @@
 
 enum class SkClipOp
 {
-    kDifference, kIntersect,
+    kDifference,
+    kIntersect,
     kMax_EnumValue = kIntersect
 };

@@ -41,7 +41,7 @@ struct SkColor4f
 
     static SkColor4f FromColor(SkColor c)
     {
-        return { SkColorGetR(c) / 255.0f, SkColorGetG(c) / 255.0f, SkColorGetB(c) / 255.0f, SkColorGetA(c) / 255.0f };
+        return {SkColorGetR(c) / 255.0f, SkColorGetG(c) / 255.0f, SkColorGetB(c) / 255.0f, SkColorGetA(c) / 255.0f};
     }
     // Each component clamped to 0..1 and rounded to the nearest of 256 levels.
     SkColor toSkColor() const
@@ -49,7 +49,7 @@ struct SkColor4f
         auto byte = [](float v) { return U8CPU(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
         return SkColorSetARGB(byte(fA), byte(fR), byte(fG), byte(fB));
     }
-    SkColor4f makeOpaque() const { return { fR, fG, fB, 1.0f }; }
+    SkColor4f makeOpaque() const { return {fR, fG, fB, 1.0f}; }
     bool isOpaque() const { return fA == 1.0f; }
     const float* vec() const { return &fR; }
     friend bool operator==(const SkColor4f& a, const SkColor4f& b)
@@ -61,10 +61,10 @@ struct SkColor4f
 
 namespace SkColors
 {
-constexpr SkColor4f kTransparent { 0, 0, 0, 0 };
-constexpr SkColor4f kBlack { 0, 0, 0, 1 };
-constexpr SkColor4f kWhite { 1, 1, 1, 1 };
-constexpr SkColor4f kRed { 1, 0, 0, 1 };
-constexpr SkColor4f kGreen { 0, 1, 0, 1 };
-constexpr SkColor4f kBlue { 0, 0, 1, 1 };
-}  // namespace SkColors
+constexpr SkColor4f kTransparent{0, 0, 0, 0};
+constexpr SkColor4f kBlack{0, 0, 0, 1};
+constexpr SkColor4f kWhite{1, 1, 1, 1};
+constexpr SkColor4f kRed{1, 0, 0, 1};
+constexpr SkColor4f kGreen{0, 1, 0, 1};
+constexpr SkColor4f kBlue{0, 0, 1, 1};
+} // namespace SkColors

@@ -7,7 +7,7 @@
 namespace
 {
 void freeProc(const void* ptr, void*) { std::free(const_cast<void*>(ptr)); }
-}  // namespace
+} // namespace
 
 SkData::~SkData()
 {
@@ -36,10 +36,7 @@ sk_sp<SkData> SkData::MakeWithProc(const void* ptr, size_t length, ReleaseProc p
     return sk_sp<SkData>(new SkData(ptr, length, proc, ctx));
 }
 
-sk_sp<SkData> SkData::MakeEmpty()
-{
-    return MakeWithProc(nullptr, 0, nullptr, nullptr);
-}
+sk_sp<SkData> SkData::MakeEmpty() { return MakeWithProc(nullptr, 0, nullptr, nullptr); }
 
 sk_sp<SkData> SkData::MakeFromFileName(const char path[])
 {

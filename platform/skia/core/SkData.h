@@ -12,7 +12,10 @@ public:
     static sk_sp<SkData> MakeUninitialized(size_t length);
     // Borrows ptr; proc(ptr, ctx) runs when the last reference goes (a no-op proc leaves the bytes where they are).
     static sk_sp<SkData> MakeWithProc(const void* ptr, size_t length, ReleaseProc proc, void* ctx);
-    static sk_sp<SkData> MakeWithoutCopy(const void* data, size_t length) { return MakeWithProc(data, length, nullptr, nullptr); }
+    static sk_sp<SkData> MakeWithoutCopy(const void* data, size_t length)
+    {
+        return MakeWithProc(data, length, nullptr, nullptr);
+    }
     static sk_sp<SkData> MakeEmpty();
     // The whole file read into memory; null when it cannot be read.
     static sk_sp<SkData> MakeFromFileName(const char path[]);
@@ -27,7 +30,9 @@ public:
     bool equals(const SkData* other) const;
 
 private:
-    SkData(const void* p, size_t n, ReleaseProc proc, void* ctx) : ptr(p), length(n), releaseProc(proc), releaseContext(ctx) {}
+    SkData(const void* p, size_t n, ReleaseProc proc, void* ctx)
+        : ptr(p), length(n), releaseProc(proc), releaseContext(ctx)
+    {}
 
     const void* ptr;
     size_t length;

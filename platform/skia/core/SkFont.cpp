@@ -26,8 +26,8 @@ SkScalar SkFont::getMetrics(SkFontMetrics* out) const
         m.fUnderlineThickness = e.underlineThickness * size;
         m.fStrikeoutPosition = e.strikeoutPosition * size;
         m.fStrikeoutThickness = e.strikeoutThickness * size;
-        m.fFlags = SkFontMetrics::kUnderlineThicknessIsValid_Flag | SkFontMetrics::kUnderlinePositionIsValid_Flag
-                   | SkFontMetrics::kStrikeoutThicknessIsValid_Flag | SkFontMetrics::kStrikeoutPositionIsValid_Flag;
+        m.fFlags = SkFontMetrics::kUnderlineThicknessIsValid_Flag | SkFontMetrics::kUnderlinePositionIsValid_Flag |
+                   SkFontMetrics::kStrikeoutThicknessIsValid_Flag | SkFontMetrics::kStrikeoutPositionIsValid_Flag;
     }
     if (out)
         *out = m;
@@ -39,7 +39,8 @@ int SkFont::countText(const void* text, size_t byteLength, SkTextEncoding encodi
     return int(lrk::skia::decodeText(text, byteLength, encoding).size());
 }
 
-int SkFont::textToGlyphs(const void* text, size_t byteLength, SkTextEncoding encoding, SkGlyphID glyphs[], int maxGlyphCount) const
+int SkFont::textToGlyphs(const void* text, size_t byteLength, SkTextEncoding encoding, SkGlyphID glyphs[],
+                         int maxGlyphCount) const
 {
     if (encoding == SkTextEncoding::kGlyphID)
     {
@@ -59,7 +60,8 @@ int SkFont::textToGlyphs(const void* text, size_t byteLength, SkTextEncoding enc
     return int(chars.size());
 }
 
-SkScalar SkFont::measureText(const void* text, size_t byteLength, SkTextEncoding encoding, SkRect* bounds, const SkPaint*) const
+SkScalar SkFont::measureText(const void* text, size_t byteLength, SkTextEncoding encoding, SkRect* bounds,
+                             const SkPaint*) const
 {
     const int n = textToGlyphs(text, byteLength, encoding, nullptr, 0);
     std::vector<SkGlyphID> glyphs(static_cast<size_t>(std::max(n, 0)));
@@ -126,7 +128,8 @@ bool SkFont::getPath(SkGlyphID glyph, SkPath* path) const
     return true;
 }
 
-void SkFont::getPaths(const SkGlyphID glyphs[], int count, void (*proc)(const SkPath*, const SkMatrix&, void*), void* ctx) const
+void SkFont::getPaths(const SkGlyphID glyphs[], int count, void (*proc)(const SkPath*, const SkMatrix&, void*),
+                      void* ctx) const
 {
     if (!proc)
         return;

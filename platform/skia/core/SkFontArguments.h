@@ -15,8 +15,16 @@ struct SkFontArguments
         int coordinateCount = 0;
     };
 
-    SkFontArguments& setCollectionIndex(int index) { collectionIndex = index; return *this; }
-    SkFontArguments& setVariationDesignPosition(VariationPosition position) { variation = position; return *this; }
+    SkFontArguments& setCollectionIndex(int index)
+    {
+        collectionIndex = index;
+        return *this;
+    }
+    SkFontArguments& setVariationDesignPosition(VariationPosition position)
+    {
+        variation = position;
+        return *this;
+    }
     int getCollectionIndex() const { return collectionIndex; }
     VariationPosition getVariationDesignPosition() const { return variation; }
 

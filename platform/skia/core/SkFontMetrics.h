@@ -4,8 +4,14 @@
 // Vertical metrics at a font's size; distances above the baseline are negative.
 struct SkFontMetrics
 {
-    enum FontMetricsFlags { kUnderlineThicknessIsValid_Flag = 1, kUnderlinePositionIsValid_Flag = 2,
-                            kStrikeoutThicknessIsValid_Flag = 4, kStrikeoutPositionIsValid_Flag = 8, kBoundsInvalid_Flag = 16 };
+    enum FontMetricsFlags
+    {
+        kUnderlineThicknessIsValid_Flag = 1,
+        kUnderlinePositionIsValid_Flag = 2,
+        kStrikeoutThicknessIsValid_Flag = 4,
+        kStrikeoutPositionIsValid_Flag = 8,
+        kBoundsInvalid_Flag = 16
+    };
     uint32_t fFlags = 0;
     SkScalar fTop = 0;
     SkScalar fAscent = 0;
@@ -23,6 +29,14 @@ struct SkFontMetrics
     SkScalar fStrikeoutThickness = 0;
     SkScalar fStrikeoutPosition = 0;
 
-    bool hasUnderlineThickness(SkScalar* t) const { *t = fUnderlineThickness; return fFlags & kUnderlineThicknessIsValid_Flag; }
-    bool hasUnderlinePosition(SkScalar* p) const { *p = fUnderlinePosition; return fFlags & kUnderlinePositionIsValid_Flag; }
+    bool hasUnderlineThickness(SkScalar* t) const
+    {
+        *t = fUnderlineThickness;
+        return fFlags & kUnderlineThicknessIsValid_Flag;
+    }
+    bool hasUnderlinePosition(SkScalar* p) const
+    {
+        *p = fUnderlinePosition;
+        return fFlags & kUnderlinePositionIsValid_Flag;
+    }
 };

@@ -44,7 +44,8 @@ protected:
         return tf;
     }
 
-    sk_sp<SkTypeface> onMatchFamilyStyleCharacter(const char familyName[], const SkFontStyle& style, const char* bcp47[], int bcp47Count,
+    sk_sp<SkTypeface> onMatchFamilyStyleCharacter(const char familyName[], const SkFontStyle& style,
+                                                  const char* bcp47[], int bcp47Count,
                                                   SkUnichar character) const override
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -62,7 +63,8 @@ protected:
         for (int i = 0; sorted && i < sorted->nfont && !tf; ++i)
         {
             FcCharSet* cs = nullptr;
-            if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &cs) == FcResultMatch && cs && FcCharSetHasChar(cs, FcChar32(character)))
+            if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &cs) == FcResultMatch && cs &&
+                FcCharSetHasChar(cs, FcChar32(character)))
                 tf = typefaceFor(sorted->fonts[i]);
         }
         if (sorted)
@@ -80,7 +82,8 @@ protected:
 private:
     static bool isGeneric(const char* family)
     {
-        static const char* generic[] = { "sans-serif", "sans", "serif", "monospace", "mono", "system-ui", "cursive", "fantasy" };
+        static const char* generic[] = {"sans-serif", "sans",      "serif",   "monospace",
+                                        "mono",       "system-ui", "cursive", "fantasy"};
         for (const char* g : generic)
             if (strcasecmp(family, g) == 0)
                 return true;
@@ -102,9 +105,9 @@ private:
         if (familyName && *familyName)
             FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName));
         FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(style.weight()));
-        static const int widths[] = { FC_WIDTH_ULTRACONDENSED, FC_WIDTH_EXTRACONDENSED, FC_WIDTH_CONDENSED, FC_WIDTH_SEMICONDENSED,
-                                      FC_WIDTH_NORMAL, FC_WIDTH_SEMIEXPANDED, FC_WIDTH_EXPANDED, FC_WIDTH_EXTRAEXPANDED,
-                                      FC_WIDTH_ULTRAEXPANDED };
+        static const int widths[] = {FC_WIDTH_ULTRACONDENSED, FC_WIDTH_EXTRACONDENSED, FC_WIDTH_CONDENSED,
+                                     FC_WIDTH_SEMICONDENSED,  FC_WIDTH_NORMAL,         FC_WIDTH_SEMIEXPANDED,
+                                     FC_WIDTH_EXPANDED,       FC_WIDTH_EXTRAEXPANDED,  FC_WIDTH_ULTRAEXPANDED};
         FcPatternAddInteger(pattern, FC_WIDTH, widths[std::clamp(style.width(), 1, 9) - 1]);
         FcPatternAddInteger(pattern, FC_SLANT,
                             style.slant() == SkFontStyle::kItalic_Slant    ? FC_SLANT_ITALIC
@@ -164,9 +167,8 @@ private:
 };
 
 class EmptyManager final : public SkFontMgr
-{
-};
-}  // namespace
+{};
+} // namespace
 
 sk_sp<SkFontMgr> SkFontMgr::RefDefault()
 {

@@ -19,13 +19,19 @@ public:
         return onMatchFamilyStyle(familyName, style);
     }
     // A face that maps character, preferring the family, style and the last of the BCP 47 languages.
-    sk_sp<SkTypeface> matchFamilyStyleCharacter(const char familyName[], const SkFontStyle& style, const char* bcp47[], int bcp47Count,
-                                                SkUnichar character) const
+    sk_sp<SkTypeface> matchFamilyStyleCharacter(const char familyName[], const SkFontStyle& style, const char* bcp47[],
+                                                int bcp47Count, SkUnichar character) const
     {
         return onMatchFamilyStyleCharacter(familyName, style, bcp47, bcp47Count, character);
     }
-    sk_sp<SkTypeface> makeFromData(sk_sp<SkData> data, int ttcIndex = 0) const { return SkTypeface::MakeFromData(std::move(data), ttcIndex); }
-    sk_sp<SkTypeface> makeFromFile(const char path[], int ttcIndex = 0) const { return SkTypeface::MakeFromFile(path, ttcIndex); }
+    sk_sp<SkTypeface> makeFromData(sk_sp<SkData> data, int ttcIndex = 0) const
+    {
+        return SkTypeface::MakeFromData(std::move(data), ttcIndex);
+    }
+    sk_sp<SkTypeface> makeFromFile(const char path[], int ttcIndex = 0) const
+    {
+        return SkTypeface::MakeFromFile(path, ttcIndex);
+    }
     // matchFamilyStyle, falling back to the default face.
     sk_sp<SkTypeface> legacyMakeTypeface(const char familyName[], SkFontStyle style) const
     {
@@ -36,7 +42,8 @@ protected:
     virtual int onCountFamilies() const { return 0; }
     virtual void onGetFamilyName(int, SkString* familyName) const { familyName->reset(); }
     virtual sk_sp<SkTypeface> onMatchFamilyStyle(const char[], const SkFontStyle&) const { return nullptr; }
-    virtual sk_sp<SkTypeface> onMatchFamilyStyleCharacter(const char[], const SkFontStyle&, const char*[], int, SkUnichar) const
+    virtual sk_sp<SkTypeface> onMatchFamilyStyleCharacter(const char[], const SkFontStyle&, const char*[], int,
+                                                          SkUnichar) const
     {
         return nullptr;
     }

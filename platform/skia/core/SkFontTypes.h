@@ -2,10 +2,16 @@
 
 enum class SkTextEncoding
 {
-    kUTF8, kUTF16, kUTF32, kGlyphID
+    kUTF8,
+    kUTF16,
+    kUTF32,
+    kGlyphID
 };
 
 enum class SkFontHinting
 {
-    kNone, kSlight, kNormal, kFull
+    kNone,
+    kSlight,
+    kNormal,
+    kFull
 };

@@ -6,7 +6,10 @@
 class SkImageFilter : public SkRefCnt
 {
 public:
-    enum class Kind { kDropShadow };
+    enum class Kind
+    {
+        kDropShadow
+    };
 
     struct DropShadowParams
     {

@@ -8,7 +8,7 @@ enum SkColorType
     kAlpha_8_SkColorType,
     kRGBA_8888_SkColorType,
     kBGRA_8888_SkColorType,
-    kN32_SkColorType = kBGRA_8888_SkColorType  // little-endian native order
+    kN32_SkColorType = kBGRA_8888_SkColorType // little-endian native order
 };
 
 enum SkAlphaType
@@ -29,15 +29,27 @@ public:
     static SkImageInfo Make(int width, int height, SkColorType ct, SkAlphaType at)
     {
         SkImageInfo info;
-        info.dims = { width, height };
+        info.dims = {width, height};
         info.colorTypeValue = ct;
         info.alphaTypeValue = at;
         return info;
     }
-    static SkImageInfo Make(SkISize size, SkColorType ct, SkAlphaType at) { return Make(size.fWidth, size.fHeight, ct, at); }
-    static SkImageInfo MakeN32Premul(int width, int height) { return Make(width, height, kN32_SkColorType, kPremul_SkAlphaType); }
-    static SkImageInfo MakeN32(int width, int height, SkAlphaType at) { return Make(width, height, kN32_SkColorType, at); }
-    static SkImageInfo MakeA8(int width, int height) { return Make(width, height, kAlpha_8_SkColorType, kPremul_SkAlphaType); }
+    static SkImageInfo Make(SkISize size, SkColorType ct, SkAlphaType at)
+    {
+        return Make(size.fWidth, size.fHeight, ct, at);
+    }
+    static SkImageInfo MakeN32Premul(int width, int height)
+    {
+        return Make(width, height, kN32_SkColorType, kPremul_SkAlphaType);
+    }
+    static SkImageInfo MakeN32(int width, int height, SkAlphaType at)
+    {
+        return Make(width, height, kN32_SkColorType, at);
+    }
+    static SkImageInfo MakeA8(int width, int height)
+    {
+        return Make(width, height, kAlpha_8_SkColorType, kPremul_SkAlphaType);
+    }
 
     int width() const { return dims.fWidth; }
     int height() const { return dims.fHeight; }
@@ -60,8 +72,8 @@ public:
     SkImageInfo makeColorType(SkColorType ct) const { return Make(dims, ct, alphaTypeValue); }
     friend bool operator==(const SkImageInfo& a, const SkImageInfo& b)
     {
-        return a.dims.fWidth == b.dims.fWidth && a.dims.fHeight == b.dims.fHeight && a.colorTypeValue == b.colorTypeValue
-               && a.alphaTypeValue == b.alphaTypeValue;
+        return a.dims.fWidth == b.dims.fWidth && a.dims.fHeight == b.dims.fHeight &&
+               a.colorTypeValue == b.colorTypeValue && a.alphaTypeValue == b.alphaTypeValue;
     }
 
 private:

@@ -11,8 +11,10 @@ SkMatrix& SkMatrix::setRotate(SkScalar degrees, SkScalar px, SkScalar py)
     const double rad = double(degrees) * 3.14159265358979323846 / 180.0;
     double s = std::sin(rad), c = std::cos(rad);
     // Quarter turns come out exact so that rotated rectangles stay on the pixel grid.
-    if (std::fabs(s) < 1e-12) s = 0;
-    if (std::fabs(c) < 1e-12) c = 0;
+    if (std::fabs(s) < 1e-12)
+        s = 0;
+    if (std::fabs(c) < 1e-12)
+        c = 0;
     return setSinCos(SkScalar(s), SkScalar(c), px, py);
 }
 
@@ -21,8 +23,9 @@ SkMatrix& SkMatrix::setConcat(const SkMatrix& a, const SkMatrix& b)
     SkScalar r[9];
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
-            r[row * 3 + col] = SkScalar(double(a.m[row * 3 + 0]) * b.m[0 * 3 + col] + double(a.m[row * 3 + 1]) * b.m[1 * 3 + col]
-                                        + double(a.m[row * 3 + 2]) * b.m[2 * 3 + col]);
+            r[row * 3 + col] =
+                SkScalar(double(a.m[row * 3 + 0]) * b.m[0 * 3 + col] + double(a.m[row * 3 + 1]) * b.m[1 * 3 + col] +
+                         double(a.m[row * 3 + 2]) * b.m[2 * 3 + col]);
     return set9(r);
 }
 
@@ -75,8 +78,8 @@ bool SkMatrix::invert(SkMatrix* inverse) const
 
 SkRect SkMatrix::mapRect(const SkRect& src) const
 {
-    SkPoint pts[4] = { mapXY(src.fLeft, src.fTop), mapXY(src.fRight, src.fTop), mapXY(src.fRight, src.fBottom),
-                       mapXY(src.fLeft, src.fBottom) };
+    SkPoint pts[4] = {mapXY(src.fLeft, src.fTop), mapXY(src.fRight, src.fTop), mapXY(src.fRight, src.fBottom),
+                      mapXY(src.fLeft, src.fBottom)};
     SkRect r;
     r.setBounds(pts, 4);
     return r;

@@ -15,9 +15,26 @@ class SkColorSpace;
 class SkPaint
 {
 public:
-    enum Style : uint8_t { kFill_Style, kStroke_Style, kStrokeAndFill_Style };
-    enum Cap { kButt_Cap, kRound_Cap, kSquare_Cap, kDefault_Cap = kButt_Cap };
-    enum Join : uint8_t { kMiter_Join, kRound_Join, kBevel_Join, kDefault_Join = kMiter_Join };
+    enum Style : uint8_t
+    {
+        kFill_Style,
+        kStroke_Style,
+        kStrokeAndFill_Style
+    };
+    enum Cap
+    {
+        kButt_Cap,
+        kRound_Cap,
+        kSquare_Cap,
+        kDefault_Cap = kButt_Cap
+    };
+    enum Join : uint8_t
+    {
+        kMiter_Join,
+        kRound_Join,
+        kBevel_Join,
+        kDefault_Join = kMiter_Join
+    };
 
     SkPaint() = default;
     explicit SkPaint(const SkColor4f& c, SkColorSpace* = nullptr) : colour(c) {}
@@ -46,9 +63,17 @@ public:
 
     // Width 0 draws a hairline: one device pixel wide whatever the matrix.
     SkScalar getStrokeWidth() const { return strokeWidth; }
-    void setStrokeWidth(SkScalar w) { if (w >= 0) strokeWidth = w; }
+    void setStrokeWidth(SkScalar w)
+    {
+        if (w >= 0)
+            strokeWidth = w;
+    }
     SkScalar getStrokeMiter() const { return strokeMiter; }
-    void setStrokeMiter(SkScalar m) { if (m >= 0) strokeMiter = m; }
+    void setStrokeMiter(SkScalar m)
+    {
+        if (m >= 0)
+            strokeMiter = m;
+    }
     Cap getStrokeCap() const { return cap; }
     void setStrokeCap(Cap c) { cap = c; }
     Join getStrokeJoin() const { return join; }
@@ -73,7 +98,7 @@ public:
     void setBlendMode(SkBlendMode mode) { blendMode = mode; }
 
 private:
-    SkColor4f colour { 0, 0, 0, 1 };
+    SkColor4f colour{0, 0, 0, 1};
     SkScalar strokeWidth = 0;
     SkScalar strokeMiter = 4;
     sk_sp<SkShader> shader;

@@ -14,9 +14,13 @@ SkPath SkPath::Make(const SkPoint points[], int pointCount, const uint8_t vs[], 
     {
         switch (vs[i])
         {
-            case 0: case 1: needPts += 1; break;
+            case 0:
+            case 1: needPts += 1; break;
             case 2: needPts += 2; break;
-            case 3: needPts += 2; needWeights += 1; break;
+            case 3:
+                needPts += 2;
+                needWeights += 1;
+                break;
             case 4: needPts += 3; break;
             case 5: break;
             default: return p;
@@ -30,11 +34,26 @@ SkPath SkPath::Make(const SkPoint points[], int pointCount, const uint8_t vs[], 
         const SkPoint* q = points + pi;
         switch (vs[i])
         {
-            case 0: p.moveTo(q[0]); pi += 1; break;
-            case 1: p.lineTo(q[0]); pi += 1; break;
-            case 2: p.quadTo(q[0], q[1]); pi += 2; break;
-            case 3: p.conicTo(q[0], q[1], ws[wi++]); pi += 2; break;
-            case 4: p.cubicTo(q[0], q[1], q[2]); pi += 3; break;
+            case 0:
+                p.moveTo(q[0]);
+                pi += 1;
+                break;
+            case 1:
+                p.lineTo(q[0]);
+                pi += 1;
+                break;
+            case 2:
+                p.quadTo(q[0], q[1]);
+                pi += 2;
+                break;
+            case 3:
+                p.conicTo(q[0], q[1], ws[wi++]);
+                pi += 2;
+                break;
+            case 4:
+                p.cubicTo(q[0], q[1], q[2]);
+                pi += 3;
+                break;
             default: p.close(); break;
         }
     }
@@ -81,7 +100,7 @@ void SkPath::injectMoveToIfNeeded()
 SkPath& SkPath::moveTo(SkScalar x, SkScalar y)
 {
     lastMove = int(pts.size());
-    pts.push_back({ x, y });
+    pts.push_back({x, y});
     verbList.push_back(SkPathVerb::kMove);
     return *this;
 }
@@ -89,7 +108,7 @@ SkPath& SkPath::moveTo(SkScalar x, SkScalar y)
 SkPath& SkPath::lineTo(SkScalar x, SkScalar y)
 {
     injectMoveToIfNeeded();
-    pts.push_back({ x, y });
+    pts.push_back({x, y});
     verbList.push_back(SkPathVerb::kLine);
     return *this;
 }
@@ -97,8 +116,8 @@ SkPath& SkPath::lineTo(SkScalar x, SkScalar y)
 SkPath& SkPath::quadTo(SkScalar x1, SkScalar y1, SkScalar x2, SkScalar y2)
 {
     injectMoveToIfNeeded();
-    pts.push_back({ x1, y1 });
-    pts.push_back({ x2, y2 });
+    pts.push_back({x1, y1});
+    pts.push_back({x2, y2});
     verbList.push_back(SkPathVerb::kQuad);
     return *this;
 }
@@ -106,12 +125,12 @@ SkPath& SkPath::quadTo(SkScalar x1, SkScalar y1, SkScalar x2, SkScalar y2)
 SkPath& SkPath::conicTo(SkScalar x1, SkScalar y1, SkScalar x2, SkScalar y2, SkScalar w)
 {
     if (!(w > 0))
-        return lineTo(x2, y2);  // a degenerate weight collapses the curve onto its chord
+        return lineTo(x2, y2); // a degenerate weight collapses the curve onto its chord
     if (w == 1)
         return quadTo(x1, y1, x2, y2);
     injectMoveToIfNeeded();
-    pts.push_back({ x1, y1 });
-    pts.push_back({ x2, y2 });
+    pts.push_back({x1, y1});
+    pts.push_back({x2, y2});
     weights.push_back(w);
     verbList.push_back(SkPathVerb::kConic);
     return *this;
@@ -120,9 +139,9 @@ SkPath& SkPath::conicTo(SkScalar x1, SkScalar y1, SkScalar x2, SkScalar y2, SkSc
 SkPath& SkPath::cubicTo(SkScalar x1, SkScalar y1, SkScalar x2, SkScalar y2, SkScalar x3, SkScalar y3)
 {
     injectMoveToIfNeeded();
-    pts.push_back({ x1, y1 });
-    pts.push_back({ x2, y2 });
-    pts.push_back({ x3, y3 });
+    pts.push_back({x1, y1});
+    pts.push_back({x2, y2});
+    pts.push_back({x3, y3});
     verbList.push_back(SkPathVerb::kCubic);
     return *this;
 }
@@ -154,7 +173,7 @@ SkPath& SkPath::close()
 
 SkPath& SkPath::addRect(const SkRect& r, SkPathDirection dir, unsigned start)
 {
-    const SkPoint corners[4] = { { r.fLeft, r.fTop }, { r.fRight, r.fTop }, { r.fRight, r.fBottom }, { r.fLeft, r.fBottom } };
+    const SkPoint corners[4] = {{r.fLeft, r.fTop}, {r.fRight, r.fTop}, {r.fRight, r.fBottom}, {r.fLeft, r.fBottom}};
     const int step = dir == SkPathDirection::kCW ? 1 : 3;
     int i = int(start % 4);
     moveTo(corners[i]);
@@ -171,15 +190,15 @@ SkPath& SkPath::addOval(const SkRect& oval, SkPathDirection dir)
     const SkRect o = oval.makeSorted();
     const SkScalar cx = o.centerX(), cy = o.centerY(), w = SK_ScalarRoot2Over2;
     // Four quarter conics starting at the right-hand extreme; clockwise on screen runs right, bottom, left, top.
-    const SkPoint ends[4] = { { cx, o.fBottom }, { o.fLeft, cy }, { cx, o.fTop }, { o.fRight, cy } };
-    const SkPoint ctrls[4] = { { o.fRight, o.fBottom }, { o.fLeft, o.fBottom }, { o.fLeft, o.fTop }, { o.fRight, o.fTop } };
+    const SkPoint ends[4] = {{cx, o.fBottom}, {o.fLeft, cy}, {cx, o.fTop}, {o.fRight, cy}};
+    const SkPoint ctrls[4] = {{o.fRight, o.fBottom}, {o.fLeft, o.fBottom}, {o.fLeft, o.fTop}, {o.fRight, o.fTop}};
     moveTo(o.fRight, cy);
     if (dir == SkPathDirection::kCW)
         for (int i = 0; i < 4; ++i)
             conicTo(ctrls[i], ends[i], w);
     else
         for (int i = 3; i >= 0; --i)
-            conicTo(ctrls[i], i == 0 ? SkPoint { o.fRight, cy } : ends[i - 1], w);
+            conicTo(ctrls[i], i == 0 ? SkPoint{o.fRight, cy} : ends[i - 1], w);
     return close();
 }
 
@@ -201,12 +220,15 @@ SkPath& SkPath::addRRect(const SkRRect& rr, SkPathDirection dir)
     const SkVector ul = rr.radii(SkRRect::kUpperLeft_Corner), ur = rr.radii(SkRRect::kUpperRight_Corner);
     const SkVector lr = rr.radii(SkRRect::kLowerRight_Corner), ll = rr.radii(SkRRect::kLowerLeft_Corner);
     // Edge end points in clockwise order with the corner each edge leads into.
-    struct Corner { SkPoint edgeEnd, ctrl, arcEnd; };
+    struct Corner
+    {
+        SkPoint edgeEnd, ctrl, arcEnd;
+    };
     const Corner cw[4] = {
-        { { r.fRight - ur.fX, r.fTop }, { r.fRight, r.fTop }, { r.fRight, r.fTop + ur.fY } },
-        { { r.fRight, r.fBottom - lr.fY }, { r.fRight, r.fBottom }, { r.fRight - lr.fX, r.fBottom } },
-        { { r.fLeft + ll.fX, r.fBottom }, { r.fLeft, r.fBottom }, { r.fLeft, r.fBottom - ll.fY } },
-        { { r.fLeft, r.fTop + ul.fY }, { r.fLeft, r.fTop }, { r.fLeft + ul.fX, r.fTop } },
+        {{r.fRight - ur.fX, r.fTop}, {r.fRight, r.fTop}, {r.fRight, r.fTop + ur.fY}},
+        {{r.fRight, r.fBottom - lr.fY}, {r.fRight, r.fBottom}, {r.fRight - lr.fX, r.fBottom}},
+        {{r.fLeft + ll.fX, r.fBottom}, {r.fLeft, r.fBottom}, {r.fLeft, r.fBottom - ll.fY}},
+        {{r.fLeft, r.fTop + ul.fY}, {r.fLeft, r.fTop}, {r.fLeft + ul.fX, r.fTop}},
     };
     auto arc = [&](const SkPoint& from, const Corner& c, const SkPoint& to) {
         if (from != to)
@@ -247,7 +269,7 @@ SkPath& SkPath::addPoly(const SkPoint points[], int count, bool closeIt)
 
 SkPath& SkPath::addPath(const SkPath& src, const SkMatrix& matrix, AddPathMode mode)
 {
-    const SkPath copy = src;  // src may be *this
+    const SkPath copy = src; // src may be *this
     size_t pi = 0, wi = 0;
     bool first = true;
     for (SkPathVerb v : copy.verbList)
@@ -262,10 +284,22 @@ SkPath& SkPath::addPath(const SkPath& src, const SkMatrix& matrix, AddPathMode m
                     moveTo(matrix.mapPoint(q[0]));
                 pi += 1;
                 break;
-            case SkPathVerb::kLine: lineTo(matrix.mapPoint(q[0])); pi += 1; break;
-            case SkPathVerb::kQuad: quadTo(matrix.mapPoint(q[0]), matrix.mapPoint(q[1])); pi += 2; break;
-            case SkPathVerb::kConic: conicTo(matrix.mapPoint(q[0]), matrix.mapPoint(q[1]), copy.weights[wi++]); pi += 2; break;
-            case SkPathVerb::kCubic: cubicTo(matrix.mapPoint(q[0]), matrix.mapPoint(q[1]), matrix.mapPoint(q[2])); pi += 3; break;
+            case SkPathVerb::kLine:
+                lineTo(matrix.mapPoint(q[0]));
+                pi += 1;
+                break;
+            case SkPathVerb::kQuad:
+                quadTo(matrix.mapPoint(q[0]), matrix.mapPoint(q[1]));
+                pi += 2;
+                break;
+            case SkPathVerb::kConic:
+                conicTo(matrix.mapPoint(q[0]), matrix.mapPoint(q[1]), copy.weights[wi++]);
+                pi += 2;
+                break;
+            case SkPathVerb::kCubic:
+                cubicTo(matrix.mapPoint(q[0]), matrix.mapPoint(q[1]), matrix.mapPoint(q[2]));
+                pi += 3;
+                break;
             case SkPathVerb::kClose: close(); break;
         }
         first = false;
@@ -296,28 +330,37 @@ SkPath::Verb SkPath::Iter::next(SkPoint out[4])
             pointIndex += 1;
             return kMove_Verb;
         case SkPathVerb::kLine:
-            out[0] = last; out[1] = q[0];
+            out[0] = last;
+            out[1] = q[0];
             last = q[0];
             pointIndex += 1;
             return kLine_Verb;
         case SkPathVerb::kQuad:
-            out[0] = last; out[1] = q[0]; out[2] = q[1];
+            out[0] = last;
+            out[1] = q[0];
+            out[2] = q[1];
             last = q[1];
             pointIndex += 2;
             return kQuad_Verb;
         case SkPathVerb::kConic:
-            out[0] = last; out[1] = q[0]; out[2] = q[1];
+            out[0] = last;
+            out[1] = q[0];
+            out[2] = q[1];
             last = q[1];
             weight = path->weights[weightIndex++];
             pointIndex += 2;
             return kConic_Verb;
         case SkPathVerb::kCubic:
-            out[0] = last; out[1] = q[0]; out[2] = q[1]; out[3] = q[2];
+            out[0] = last;
+            out[1] = q[0];
+            out[2] = q[1];
+            out[3] = q[2];
             last = q[2];
             pointIndex += 3;
             return kCubic_Verb;
         case SkPathVerb::kClose:
-            out[0] = last; out[1] = moveStart;
+            out[0] = last;
+            out[1] = moveStart;
             last = moveStart;
             return kClose_Verb;
     }

@@ -9,26 +9,61 @@
 class SkPath
 {
 public:
-    enum Verb { kMove_Verb, kLine_Verb, kQuad_Verb, kConic_Verb, kCubic_Verb, kClose_Verb, kDone_Verb };
-    enum AddPathMode { kAppend_AddPathMode, kExtend_AddPathMode };
+    enum Verb
+    {
+        kMove_Verb,
+        kLine_Verb,
+        kQuad_Verb,
+        kConic_Verb,
+        kCubic_Verb,
+        kClose_Verb,
+        kDone_Verb
+    };
+    enum AddPathMode
+    {
+        kAppend_AddPathMode,
+        kExtend_AddPathMode
+    };
 
     SkPath() = default;
     explicit SkPath(SkPathFillType ft) : fill(ft) {}
 
     // Builds a path from raw arrays. Verbs must consume exactly pointCount points and one weight per
     // conic; a mismatch gives an empty path.
-    static SkPath Make(const SkPoint pts[], int pointCount, const uint8_t verbs[], int verbCount, const SkScalar conicWeights[],
-                       int conicWeightCount, SkPathFillType fillType, bool isVolatile = false);
-    static SkPath Rect(const SkRect& r, SkPathDirection dir = SkPathDirection::kCW) { SkPath p; p.addRect(r, dir); return p; }
-    static SkPath Oval(const SkRect& r, SkPathDirection dir = SkPathDirection::kCW) { SkPath p; p.addOval(r, dir); return p; }
-    static SkPath RRect(const SkRRect& rr, SkPathDirection dir = SkPathDirection::kCW) { SkPath p; p.addRRect(rr, dir); return p; }
+    static SkPath Make(const SkPoint pts[], int pointCount, const uint8_t verbs[], int verbCount,
+                       const SkScalar conicWeights[], int conicWeightCount, SkPathFillType fillType,
+                       bool isVolatile = false);
+    static SkPath Rect(const SkRect& r, SkPathDirection dir = SkPathDirection::kCW)
+    {
+        SkPath p;
+        p.addRect(r, dir);
+        return p;
+    }
+    static SkPath Oval(const SkRect& r, SkPathDirection dir = SkPathDirection::kCW)
+    {
+        SkPath p;
+        p.addOval(r, dir);
+        return p;
+    }
+    static SkPath RRect(const SkRRect& rr, SkPathDirection dir = SkPathDirection::kCW)
+    {
+        SkPath p;
+        p.addRRect(rr, dir);
+        return p;
+    }
     static SkPath Circle(SkScalar x, SkScalar y, SkScalar r, SkPathDirection dir = SkPathDirection::kCW)
     {
         SkPath p;
         p.addCircle(x, y, r, dir);
         return p;
     }
-    static SkPath Line(SkPoint a, SkPoint b) { SkPath p; p.moveTo(a); p.lineTo(b); return p; }
+    static SkPath Line(SkPoint a, SkPoint b)
+    {
+        SkPath p;
+        p.moveTo(a);
+        p.lineTo(b);
+        return p;
+    }
     static SkPath Polygon(const SkPoint pts[], int count, bool isClosed)
     {
         SkPath p;
@@ -38,13 +73,31 @@ public:
 
     SkPathFillType getFillType() const { return fill; }
     void setFillType(SkPathFillType ft) { fill = ft; }
-    bool isInverseFillType() const { return fill == SkPathFillType::kInverseWinding || fill == SkPathFillType::kInverseEvenOdd; }
+    bool isInverseFillType() const
+    {
+        return fill == SkPathFillType::kInverseWinding || fill == SkPathFillType::kInverseEvenOdd;
+    }
     void toggleInverseFillType() { fill = static_cast<SkPathFillType>(static_cast<int>(fill) ^ 2); }
     bool isVolatile() const { return volatileFlag; }
-    SkPath& setIsVolatile(bool v) { volatileFlag = v; return *this; }
+    SkPath& setIsVolatile(bool v)
+    {
+        volatileFlag = v;
+        return *this;
+    }
 
-    SkPath& reset() { *this = SkPath(); return *this; }
-    SkPath& rewind() { pts.clear(); verbList.clear(); weights.clear(); lastMove = -1; return *this; }
+    SkPath& reset()
+    {
+        *this = SkPath();
+        return *this;
+    }
+    SkPath& rewind()
+    {
+        pts.clear();
+        verbList.clear();
+        weights.clear();
+        lastMove = -1;
+        return *this;
+    }
     bool isEmpty() const { return verbList.empty(); }
     bool isFinite() const;
     int countPoints() const { return int(pts.size()); }
@@ -88,14 +141,30 @@ public:
     {
         return addPath(src, SkMatrix::Translate(dx, dy), mode);
     }
-    SkPath& addPath(const SkPath& src, AddPathMode mode = kAppend_AddPathMode) { return addPath(src, SkMatrix::I(), mode); }
+    SkPath& addPath(const SkPath& src, AddPathMode mode = kAppend_AddPathMode)
+    {
+        return addPath(src, SkMatrix::I(), mode);
+    }
     SkPath& addPath(const SkPath& src, const SkMatrix& matrix, AddPathMode mode = kAppend_AddPathMode);
 
     void offset(SkScalar dx, SkScalar dy, SkPath* dst) const { transform(SkMatrix::Translate(dx, dy), dst); }
-    SkPath& offset(SkScalar dx, SkScalar dy) { offset(dx, dy, this); return *this; }
+    SkPath& offset(SkScalar dx, SkScalar dy)
+    {
+        offset(dx, dy, this);
+        return *this;
+    }
     void transform(const SkMatrix& matrix, SkPath* dst) const;
-    SkPath& transform(const SkMatrix& matrix) { transform(matrix, this); return *this; }
-    SkPath makeTransform(const SkMatrix& m) const { SkPath p; transform(m, &p); return p; }
+    SkPath& transform(const SkMatrix& matrix)
+    {
+        transform(matrix, this);
+        return *this;
+    }
+    SkPath makeTransform(const SkMatrix& m) const
+    {
+        SkPath p;
+        transform(m, &p);
+        return p;
+    }
     SkPath makeOffset(SkScalar dx, SkScalar dy) const { return makeTransform(SkMatrix::Translate(dx, dy)); }
 
     // Walks the verbs; pts[0] is the segment's start point (for a move, the new point).
@@ -109,7 +178,7 @@ public:
     private:
         const SkPath* path;
         size_t verbIndex = 0, pointIndex = 0, weightIndex = 0;
-        SkPoint last {}, moveStart {};
+        SkPoint last{}, moveStart{};
         SkScalar weight = 1;
     };
     using RawIter = Iter;
@@ -133,5 +202,5 @@ private:
     std::vector<SkScalar> weights;
     SkPathFillType fill = SkPathFillType::kWinding;
     bool volatileFlag = false;
-    int lastMove = -1;  // point index of the last move; -1 = none, below -1 = closed (~index)
+    int lastMove = -1; // point index of the last move; -1 = none, below -1 = closed (~index)
 };

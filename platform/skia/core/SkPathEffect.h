@@ -9,5 +9,6 @@ class SkPathEffect : public SkRefCnt
 {
 public:
     // Writes the filtered path into dst; false when the effect leaves the path unchanged.
-    virtual bool filterPath(SkPath* dst, const SkPath& src, SkStrokeRec* rec = nullptr, const SkRect* cullRect = nullptr) const = 0;
+    virtual bool filterPath(SkPath* dst, const SkPath& src, SkStrokeRec* rec = nullptr,
+                            const SkRect* cullRect = nullptr) const = 0;
 };

@@ -46,15 +46,9 @@ void SkPathMeasure::setPath(const SkPath* path, bool forceClosed)
     }
 }
 
-SkScalar SkPathMeasure::getLength()
-{
-    return current < contours.size() ? contours[current].distances.back() : 0;
-}
+SkScalar SkPathMeasure::getLength() { return current < contours.size() ? contours[current].distances.back() : 0; }
 
-bool SkPathMeasure::isClosed()
-{
-    return current < contours.size() && contours[current].closed;
-}
+bool SkPathMeasure::isClosed() { return current < contours.size() && contours[current].closed; }
 
 bool SkPathMeasure::nextContour()
 {

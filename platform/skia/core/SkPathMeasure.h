@@ -29,7 +29,7 @@ private:
     struct Contour
     {
         std::vector<SkPoint> points;
-        std::vector<SkScalar> distances;  // cumulative, one per point
+        std::vector<SkScalar> distances; // cumulative, one per point
         bool closed = false;
     };
     SkPoint pointAt(const Contour& c, SkScalar d, size_t* segment) const;

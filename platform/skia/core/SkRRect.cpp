@@ -6,7 +6,7 @@ void SkRRect::setRectXY(const SkRect& r, SkScalar xRad, SkScalar yRad)
     if (!rect.isFinite() || rect.isEmpty() || !(xRad > 0) || !(yRad > 0))
         xRad = yRad = 0;
     for (auto& c : corners)
-        c = { xRad, yRad };
+        c = {xRad, yRad};
     scaleRadiiToFit();
 }
 
@@ -17,7 +17,7 @@ void SkRRect::setRectRadii(const SkRect& r, const SkVector radii[4])
     {
         corners[i] = radii[i];
         if (!(corners[i].fX > 0) || !(corners[i].fY > 0))
-            corners[i] = { 0, 0 };
+            corners[i] = {0, 0};
     }
     scaleRadiiToFit();
 }
@@ -36,7 +36,7 @@ void SkRRect::scaleRadiiToFit()
     limit(corners[1].fY, corners[2].fY, rect.height());
     if (scale < 1.0)
         for (auto& c : corners)
-            c = { SkScalar(c.fX * scale), SkScalar(c.fY * scale) };
+            c = {SkScalar(c.fX * scale), SkScalar(c.fY * scale)};
 }
 
 SkRRect::Type SkRRect::getType() const
@@ -69,7 +69,7 @@ void SkRRect::inset(SkScalar dx, SkScalar dy, SkRRect* dst) const
     {
         radii[i] = corners[i];
         if (radii[i].fX > 0 && radii[i].fY > 0)
-            radii[i] = { radii[i].fX - dx, radii[i].fY - dy };
+            radii[i] = {radii[i].fX - dx, radii[i].fY - dy};
     }
     dst->setRectRadii(r, radii);
 }
@@ -79,7 +79,7 @@ bool SkRRect::contains(const SkRect& r) const
     if (!rect.contains(r))
         return false;
     // Each corner point of r must lie inside the ellipse of the corner it falls into.
-    const SkPoint pts[4] = { { r.fLeft, r.fTop }, { r.fRight, r.fTop }, { r.fRight, r.fBottom }, { r.fLeft, r.fBottom } };
+    const SkPoint pts[4] = {{r.fLeft, r.fTop}, {r.fRight, r.fTop}, {r.fRight, r.fBottom}, {r.fLeft, r.fBottom}};
     for (int i = 0; i < 4; ++i)
     {
         const SkVector rad = corners[i];

@@ -5,19 +5,52 @@
 class SkRRect
 {
 public:
-    enum Type { kEmpty_Type, kRect_Type, kOval_Type, kSimple_Type, kNinePatch_Type, kComplex_Type };
-    enum Corner { kUpperLeft_Corner, kUpperRight_Corner, kLowerRight_Corner, kLowerLeft_Corner };
+    enum Type
+    {
+        kEmpty_Type,
+        kRect_Type,
+        kOval_Type,
+        kSimple_Type,
+        kNinePatch_Type,
+        kComplex_Type
+    };
+    enum Corner
+    {
+        kUpperLeft_Corner,
+        kUpperRight_Corner,
+        kLowerRight_Corner,
+        kLowerLeft_Corner
+    };
 
     SkRRect() = default;
 
     static SkRRect MakeEmpty() { return SkRRect(); }
-    static SkRRect MakeRect(const SkRect& r) { SkRRect rr; rr.setRect(r); return rr; }
-    static SkRRect MakeOval(const SkRect& r) { SkRRect rr; rr.setOval(r); return rr; }
-    static SkRRect MakeRectXY(const SkRect& r, SkScalar xRad, SkScalar yRad) { SkRRect rr; rr.setRectXY(r, xRad, yRad); return rr; }
+    static SkRRect MakeRect(const SkRect& r)
+    {
+        SkRRect rr;
+        rr.setRect(r);
+        return rr;
+    }
+    static SkRRect MakeOval(const SkRect& r)
+    {
+        SkRRect rr;
+        rr.setOval(r);
+        return rr;
+    }
+    static SkRRect MakeRectXY(const SkRect& r, SkScalar xRad, SkScalar yRad)
+    {
+        SkRRect rr;
+        rr.setRectXY(r, xRad, yRad);
+        return rr;
+    }
 
     void setEmpty() { *this = SkRRect(); }
     void setRect(const SkRect& r) { setRectXY(r, 0, 0); }
-    void setOval(const SkRect& r) { SkRect s = r.makeSorted(); setRectXY(s, s.width() * 0.5f, s.height() * 0.5f); }
+    void setOval(const SkRect& r)
+    {
+        SkRect s = r.makeSorted();
+        setRectXY(s, s.width() * 0.5f, s.height() * 0.5f);
+    }
     void setRectXY(const SkRect& rect, SkScalar xRad, SkScalar yRad);
     void setRectRadii(const SkRect& rect, const SkVector radii[4]);
 
@@ -53,5 +86,5 @@ private:
     void scaleRadiiToFit();
 
     SkRect rect;
-    SkVector corners[4] {};
+    SkVector corners[4]{};
 };

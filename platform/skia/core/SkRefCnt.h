@@ -21,50 +21,76 @@ public:
     }
 
 private:
-    mutable std::atomic<int> refCount { 1 };
+    mutable std::atomic<int> refCount{1};
 };
 
 using SkRefCnt = SkRefCntBase;
 
-template <typename T> using SkNVRefCnt = SkRefCntBase;
+template <typename T>
+using SkNVRefCnt = SkRefCntBase;
 
-template <typename T> inline T* SkSafeRef(T* obj)
+template <typename T>
+inline T* SkSafeRef(T* obj)
 {
     if (obj)
         obj->ref();
     return obj;
 }
 
-template <typename T> inline void SkSafeUnref(T* obj)
+template <typename T>
+inline void SkSafeUnref(T* obj)
 {
     if (obj)
         obj->unref();
 }
 
-template <typename T> class sk_sp
+template <typename T>
+class sk_sp
 {
 public:
     using element_type = T;
 
     constexpr sk_sp() : ptr(nullptr) {}
     constexpr sk_sp(std::nullptr_t) : ptr(nullptr) {}
-    explicit sk_sp(T* obj) : ptr(obj) {}  // adopts the reference
+    explicit sk_sp(T* obj) : ptr(obj) {} // adopts the reference
     sk_sp(const sk_sp& other) : ptr(SkSafeRef(other.ptr)) {}
-    template <typename U> sk_sp(const sk_sp<U>& other) : ptr(SkSafeRef(other.get())) {}
+    template <typename U>
+    sk_sp(const sk_sp<U>& other) : ptr(SkSafeRef(other.get()))
+    {}
     sk_sp(sk_sp&& other) noexcept : ptr(other.release()) {}
-    template <typename U> sk_sp(sk_sp<U>&& other) noexcept : ptr(other.release()) {}
+    template <typename U>
+    sk_sp(sk_sp<U>&& other) noexcept : ptr(other.release())
+    {}
     ~sk_sp() { SkSafeUnref(ptr); }
 
-    sk_sp& operator=(std::nullptr_t) { reset(); return *this; }
+    sk_sp& operator=(std::nullptr_t)
+    {
+        reset();
+        return *this;
+    }
     sk_sp& operator=(const sk_sp& other)
     {
         if (this != &other)
             reset(SkSafeRef(other.ptr));
         return *this;
     }
-    template <typename U> sk_sp& operator=(const sk_sp<U>& other) { reset(SkSafeRef(other.get())); return *this; }
-    sk_sp& operator=(sk_sp&& other) noexcept { reset(other.release()); return *this; }
-    template <typename U> sk_sp& operator=(sk_sp<U>&& other) noexcept { reset(other.release()); return *this; }
+    template <typename U>
+    sk_sp& operator=(const sk_sp<U>& other)
+    {
+        reset(SkSafeRef(other.get()));
+        return *this;
+    }
+    sk_sp& operator=(sk_sp&& other) noexcept
+    {
+        reset(other.release());
+        return *this;
+    }
+    template <typename U>
+    sk_sp& operator=(sk_sp<U>&& other) noexcept
+    {
+        reset(other.release());
+        return *this;
+    }
 
     T& operator*() const { return *ptr; }
     T* operator->() const { return ptr; }
@@ -89,11 +115,39 @@ private:
     T* ptr;
 };
 
-template <typename T, typename U> inline bool operator==(const sk_sp<T>& a, const sk_sp<U>& b) { return a.get() == b.get(); }
-template <typename T> inline bool operator==(const sk_sp<T>& a, std::nullptr_t) { return !a; }
-template <typename T, typename U> inline bool operator!=(const sk_sp<T>& a, const sk_sp<U>& b) { return a.get() != b.get(); }
-template <typename T> inline bool operator!=(const sk_sp<T>& a, std::nullptr_t) { return static_cast<bool>(a); }
+template <typename T, typename U>
+inline bool operator==(const sk_sp<T>& a, const sk_sp<U>& b)
+{
+    return a.get() == b.get();
+}
+template <typename T>
+inline bool operator==(const sk_sp<T>& a, std::nullptr_t)
+{
+    return !a;
+}
+template <typename T, typename U>
+inline bool operator!=(const sk_sp<T>& a, const sk_sp<U>& b)
+{
+    return a.get() != b.get();
+}
+template <typename T>
+inline bool operator!=(const sk_sp<T>& a, std::nullptr_t)
+{
+    return static_cast<bool>(a);
+}
 
-template <typename T, typename... Args> sk_sp<T> sk_make_sp(Args&&... args) { return sk_sp<T>(new T(std::forward<Args>(args)...)); }
-template <typename T> sk_sp<T> sk_ref_sp(T* obj) { return sk_sp<T>(SkSafeRef(obj)); }
-template <typename T> sk_sp<T> sk_ref_sp(const T* obj) { return sk_sp<T>(const_cast<T*>(SkSafeRef(obj))); }
+template <typename T, typename... Args>
+sk_sp<T> sk_make_sp(Args&&... args)
+{
+    return sk_sp<T>(new T(std::forward<Args>(args)...));
+}
+template <typename T>
+sk_sp<T> sk_ref_sp(T* obj)
+{
+    return sk_sp<T>(SkSafeRef(obj));
+}
+template <typename T>
+sk_sp<T> sk_ref_sp(const T* obj)
+{
+    return sk_sp<T>(const_cast<T*>(SkSafeRef(obj)));
+}

@@ -10,7 +10,11 @@
 class SkShader : public SkRefCnt
 {
 public:
-    enum class Kind { kLinearGradient, kRadialGradient };
+    enum class Kind
+    {
+        kLinearGradient,
+        kRadialGradient
+    };
 
     struct Stop
     {
@@ -36,13 +40,12 @@ protected:
     friend class SkGradientShader;
     SkShader(Kind k) : kindValue(k) {}
     SkShader(const SkShader& other)
-        : SkRefCnt(), kindValue(other.kindValue), pts { other.pts[0], other.pts[1] }, radiusValue(other.radiusValue),
+        : SkRefCnt(), kindValue(other.kindValue), pts{other.pts[0], other.pts[1]}, radiusValue(other.radiusValue),
           stopList(other.stopList), tile(other.tile), local(other.local)
-    {
-    }
+    {}
 
     Kind kindValue;
-    SkPoint pts[2] {};
+    SkPoint pts[2]{};
     SkScalar radiusValue = 0;
     std::vector<Stop> stopList;
     SkTileMode tile = SkTileMode::kClamp;

@@ -18,14 +18,16 @@ bool acceptable(const SkImageInfo& info, size_t rowBytes)
         return false;
     return rowBytes >= info.minRowBytes() && rowBytes % 4 == 0 && rowBytes <= size_t(INT32_MAX);
 }
-}  // namespace
+} // namespace
 
-SkSurface::SkSurface(const SkImageInfo& i, void* pixels, size_t rowBytes, std::unique_ptr<uint8_t[]> owned, const SkSurfaceProps* props)
-    : info(i), pixelMemory(pixels), stride(rowBytes), ownedMemory(std::move(owned)), surfaceProps(props ? *props : SkSurfaceProps())
+SkSurface::SkSurface(const SkImageInfo& i, void* pixels, size_t rowBytes, std::unique_ptr<uint8_t[]> owned,
+                     const SkSurfaceProps* props)
+    : info(i), pixelMemory(pixels), stride(rowBytes), ownedMemory(std::move(owned)),
+      surfaceProps(props ? *props : SkSurfaceProps())
 {
     // cairo's ARGB32 is BGRA in memory on little-endian machines; RGBA targets swap red and blue at the source.
-    cairoSurface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, info.width(),
-                                                       info.height(), int(rowBytes));
+    cairoSurface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32,
+                                                       info.width(), info.height(), int(rowBytes));
     auto impl = std::make_unique<SkCanvas::Impl>(cairoSurface, info, info.colorType() == kRGBA_8888_SkColorType);
     canvas.reset(new SkCanvas(std::move(impl), this));
 }
@@ -37,7 +39,8 @@ SkSurface::~SkSurface()
     cairo_surface_destroy(cairoSurface);
 }
 
-sk_sp<SkSurface> SkSurface::MakeRasterDirect(const SkImageInfo& info, void* pixels, size_t rowBytes, const SkSurfaceProps* props)
+sk_sp<SkSurface> SkSurface::MakeRasterDirect(const SkImageInfo& info, void* pixels, size_t rowBytes,
+                                             const SkSurfaceProps* props)
 {
     if (!pixels || !acceptable(info, rowBytes))
         return nullptr;
@@ -92,7 +95,10 @@ void SkSurface::draw(SkCanvas* dst, SkScalar x, SkScalar y, const SkPaint* paint
             uint8_t* o = out + size_t(row) * size_t(outStride);
             for (int col = 0; col < info.width(); ++col, s += 4, o += 4)
             {
-                o[0] = s[2]; o[1] = s[1]; o[2] = s[0]; o[3] = s[3];
+                o[0] = s[2];
+                o[1] = s[1];
+                o[2] = s[0];
+                o[3] = s[3];
             }
         }
         cairo_surface_mark_dirty(converted);
@@ -104,10 +110,11 @@ void SkSurface::draw(SkCanvas* dst, SkScalar x, SkScalar y, const SkPaint* paint
     {
         cairo_set_source_surface(d.cr, source, x, y);
         // Whole-pixel placements copy pixels exactly; anything else is filtered bilinearly.
-        const bool aligned = m.isTranslate() && std::floor(m.getTranslateX() + x) == m.getTranslateX() + x
-                             && std::floor(m.getTranslateY() + y) == m.getTranslateY() + y;
+        const bool aligned = m.isTranslate() && std::floor(m.getTranslateX() + x) == m.getTranslateX() + x &&
+                             std::floor(m.getTranslateY() + y) == m.getTranslateY() + y;
         cairo_pattern_set_filter(cairo_get_source(d.cr), aligned ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
-        cairo_set_operator(d.cr, lrk::skia::cairoOperator(paint ? paint->getBlendMode_or(SkBlendMode::kSrcOver) : SkBlendMode::kSrcOver));
+        cairo_set_operator(d.cr, lrk::skia::cairoOperator(paint ? paint->getBlendMode_or(SkBlendMode::kSrcOver)
+                                                                : SkBlendMode::kSrcOver));
         cairo_new_path(d.cr);
         cairo_rectangle(d.cr, x, y, info.width(), info.height());
         cairo_clip(d.cr);
@@ -122,8 +129,8 @@ bool SkSurface::readPixels(const SkImageInfo& dstInfo, void* dstPixels, size_t d
 {
     if (!dstPixels || srcX < 0 || srcY < 0 || srcX + dstInfo.width() > width() || srcY + dstInfo.height() > height())
         return false;
-    if ((dstInfo.colorType() != kRGBA_8888_SkColorType && dstInfo.colorType() != kBGRA_8888_SkColorType)
-        || dstRowBytes < dstInfo.minRowBytes())
+    if ((dstInfo.colorType() != kRGBA_8888_SkColorType && dstInfo.colorType() != kBGRA_8888_SkColorType) ||
+        dstRowBytes < dstInfo.minRowBytes())
         return false;
     canvas->flush();
     const bool swap = dstInfo.colorType() != info.colorType();
@@ -136,7 +143,10 @@ bool SkSurface::readPixels(const SkImageInfo& dstInfo, void* dstPixels, size_t d
         else
             for (int col = 0; col < dstInfo.width(); ++col, s += 4, o += 4)
             {
-                o[0] = s[2]; o[1] = s[1]; o[2] = s[0]; o[3] = s[3];
+                o[0] = s[2];
+                o[1] = s[1];
+                o[2] = s[0];
+                o[3] = s[3];
             }
     }
     return true;

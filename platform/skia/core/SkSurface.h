@@ -21,15 +21,17 @@ public:
     static sk_sp<SkSurface> MakeRasterDirect(const SkImageInfo& info, void* pixels, size_t rowBytes,
                                              const SkSurfaceProps* props = nullptr);
     // The same over zeroed memory owned by the surface.
-    static sk_sp<SkSurface> MakeRaster(const SkImageInfo& info, size_t rowBytes = 0, const SkSurfaceProps* props = nullptr);
+    static sk_sp<SkSurface> MakeRaster(const SkImageInfo& info, size_t rowBytes = 0,
+                                       const SkSurfaceProps* props = nullptr);
     static sk_sp<SkSurface> MakeRasterN32Premul(int width, int height, const SkSurfaceProps* props = nullptr)
     {
         return MakeRaster(SkImageInfo::MakeN32Premul(width, height), 0, props);
     }
 
     // GPU surfaces do not exist here (see GrDirectContext): always null.
-    static sk_sp<SkSurface> MakeFromBackendTexture(GrDirectContext*, const GrBackendTexture&, GrSurfaceOrigin, int /*sampleCount*/,
-                                                   SkColorType, sk_sp<SkColorSpace>, const SkSurfaceProps*)
+    static sk_sp<SkSurface> MakeFromBackendTexture(GrDirectContext*, const GrBackendTexture&, GrSurfaceOrigin,
+                                                   int /*sampleCount*/, SkColorType, sk_sp<SkColorSpace>,
+                                                   const SkSurfaceProps*)
     {
         return nullptr;
     }
@@ -53,7 +55,8 @@ public:
     size_t rowBytes() const { return stride; }
 
 private:
-    SkSurface(const SkImageInfo& info, void* pixels, size_t rowBytes, std::unique_ptr<uint8_t[]> owned, const SkSurfaceProps* props);
+    SkSurface(const SkImageInfo& info, void* pixels, size_t rowBytes, std::unique_ptr<uint8_t[]> owned,
+              const SkSurfaceProps* props);
 
     SkImageInfo info;
     void* pixelMemory;

@@ -1,6 +1,11 @@
 #pragma once
 
-enum SkPixelGeometry { kUnknown_SkPixelGeometry, kRGB_H_SkPixelGeometry, kBGR_H_SkPixelGeometry };
+enum SkPixelGeometry
+{
+    kUnknown_SkPixelGeometry,
+    kRGB_H_SkPixelGeometry,
+    kBGR_H_SkPixelGeometry
+};
 
 class SkSurfaceProps
 {

@@ -5,7 +5,7 @@
 
 namespace
 {
-std::atomic<uint32_t> nextBlobId { 1 };
+std::atomic<uint32_t> nextBlobId{1};
 }
 
 SkTextBlob::SkTextBlob(std::vector<RunData> runs) : runList(std::move(runs)), id(nextBlobId++)
@@ -20,7 +20,8 @@ SkTextBlob::SkTextBlob(std::vector<RunData> runs) : runList(std::move(runs)), id
     }
 }
 
-sk_sp<SkTextBlob> SkTextBlob::MakeFromText(const void* text, size_t byteLength, const SkFont& font, SkTextEncoding encoding)
+sk_sp<SkTextBlob> SkTextBlob::MakeFromText(const void* text, size_t byteLength, const SkFont& font,
+                                           SkTextEncoding encoding)
 {
     const int n = font.textToGlyphs(text, byteLength, encoding, nullptr, 0);
     if (n <= 0)
@@ -64,7 +65,7 @@ bool SkTextBlob::Iter::next(Run* run)
         return false;
     const auto& r = blob->runList[index++];
     if (run)
-        *run = { r.font.getTypeface(), int(r.glyphs.size()), r.glyphs.data() };
+        *run = {r.font.getTypeface(), int(r.glyphs.size()), r.glyphs.data()};
     return true;
 }
 
@@ -74,11 +75,12 @@ bool SkTextBlob::Iter::experimentalNext(ExperimentalRun* run)
         return false;
     const auto& r = blob->runList[index++];
     if (run)
-        *run = { r.font, int(r.glyphs.size()), r.glyphs.data(), r.positions.data() };
+        *run = {r.font, int(r.glyphs.size()), r.glyphs.data(), r.positions.data()};
     return true;
 }
 
-const SkTextBlobBuilder::RunBuffer& SkTextBlobBuilder::alloc(const SkFont& font, int count, int textBytes, Mode mode, SkPoint origin)
+const SkTextBlobBuilder::RunBuffer& SkTextBlobBuilder::alloc(const SkFont& font, int count, int textBytes, Mode mode,
+                                                             SkPoint origin)
 {
     current = RunBuffer();
     if (count < 0)
@@ -103,14 +105,16 @@ const SkTextBlobBuilder::RunBuffer& SkTextBlobBuilder::alloc(const SkFont& font,
     return current;
 }
 
-const SkTextBlobBuilder::RunBuffer& SkTextBlobBuilder::allocRun(const SkFont& font, int count, SkScalar x, SkScalar y, const SkRect*)
+const SkTextBlobBuilder::RunBuffer& SkTextBlobBuilder::allocRun(const SkFont& font, int count, SkScalar x, SkScalar y,
+                                                                const SkRect*)
 {
-    return alloc(font, count, 0, Mode::kDefault, { x, y });
+    return alloc(font, count, 0, Mode::kDefault, {x, y});
 }
 
-const SkTextBlobBuilder::RunBuffer& SkTextBlobBuilder::allocRunPosH(const SkFont& font, int count, SkScalar y, const SkRect*)
+const SkTextBlobBuilder::RunBuffer& SkTextBlobBuilder::allocRunPosH(const SkFont& font, int count, SkScalar y,
+                                                                    const SkRect*)
 {
-    return alloc(font, count, 0, Mode::kHorizontal, { 0, y });
+    return alloc(font, count, 0, Mode::kHorizontal, {0, y});
 }
 
 const SkTextBlobBuilder::RunBuffer& SkTextBlobBuilder::allocRunPos(const SkFont& font, int count, const SkRect*)
@@ -118,7 +122,8 @@ const SkTextBlobBuilder::RunBuffer& SkTextBlobBuilder::allocRunPos(const SkFont&
     return alloc(font, count, 0, Mode::kFull, {});
 }
 
-const SkTextBlobBuilder::RunBuffer& SkTextBlobBuilder::allocRunTextPos(const SkFont& font, int count, int textByteCount, const SkRect*)
+const SkTextBlobBuilder::RunBuffer& SkTextBlobBuilder::allocRunTextPos(const SkFont& font, int count, int textByteCount,
+                                                                       const SkRect*)
 {
     return alloc(font, count, std::max(textByteCount, 0), Mode::kFull, {});
 }
@@ -134,10 +139,10 @@ sk_sp<SkTextBlob> SkTextBlobBuilder::make()
         p.run.positions.resize(n);
         if (p.mode == Mode::kFull)
             for (size_t i = 0; i < n; ++i)
-                p.run.positions[i] = { p.pos[2 * i], p.pos[2 * i + 1] };
+                p.run.positions[i] = {p.pos[2 * i], p.pos[2 * i + 1]};
         else if (p.mode == Mode::kHorizontal)
             for (size_t i = 0; i < n; ++i)
-                p.run.positions[i] = { p.pos[i], p.origin.fY };
+                p.run.positions[i] = {p.pos[i], p.origin.fY};
         else
             p.run.font.getPos(p.run.glyphs.data(), int(n), p.run.positions.data(), p.origin);
         runs.push_back(std::move(p.run));

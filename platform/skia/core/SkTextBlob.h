@@ -12,7 +12,7 @@ public:
     {
         SkFont font;
         std::vector<SkGlyphID> glyphs;
-        std::vector<SkPoint> positions;  // relative to the blob's origin
+        std::vector<SkPoint> positions; // relative to the blob's origin
         std::vector<char> utf8;
         std::vector<uint32_t> clusters;
     };
@@ -20,7 +20,8 @@ public:
     // Unshaped text: one glyph per character, placed by advances from (0, 0).
     static sk_sp<SkTextBlob> MakeFromText(const void* text, size_t byteLength, const SkFont& font,
                                           SkTextEncoding encoding = SkTextEncoding::kUTF8);
-    static sk_sp<SkTextBlob> MakeFromString(const char* string, const SkFont& font, SkTextEncoding encoding = SkTextEncoding::kUTF8);
+    static sk_sp<SkTextBlob> MakeFromString(const char* string, const SkFont& font,
+                                            SkTextEncoding encoding = SkTextEncoding::kUTF8);
 
     // Conservative bounds from the fonts' extents and the glyph positions.
     const SkRect& bounds() const { return blobBounds; }
@@ -91,7 +92,12 @@ public:
     sk_sp<SkTextBlob> make();
 
 private:
-    enum class Mode { kDefault, kHorizontal, kFull };
+    enum class Mode
+    {
+        kDefault,
+        kHorizontal,
+        kFull
+    };
     struct Pending
     {
         SkTextBlob::RunData run;

@@ -2,6 +2,9 @@
 
 enum class SkTileMode
 {
-    kClamp, kRepeat, kMirror, kDecal,
+    kClamp,
+    kRepeat,
+    kMirror,
+    kDecal,
     kLastTileMode = kDecal
 };

@@ -33,13 +33,13 @@ FT_Library library()
     return lib;
 }
 
-std::atomic<SkTypefaceID> nextId { 1 };
+std::atomic<SkTypefaceID> nextId{1};
 
 struct OutlineBuilder
 {
     SkPath* path;
-    float scale;  // 26.6 font units to em
-    SkPoint map(const FT_Vector* v) const { return { float(v->x) * scale, -float(v->y) * scale }; }
+    float scale; // 26.6 font units to em
+    SkPoint map(const FT_Vector* v) const { return {float(v->x) * scale, -float(v->y) * scale}; }
     bool open = false;
 };
 
@@ -70,7 +70,7 @@ int cubicFn(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
     b->path->cubicTo(b->map(c1), b->map(c2), b->map(to));
     return 0;
 }
-}  // namespace
+} // namespace
 
 struct SkTypeface::Face
 {
@@ -80,16 +80,19 @@ struct SkTypeface::Face
         FT_Done_Face(ft);
     }
     FT_Face ft = nullptr;
-    mutable std::mutex mutex;  // the message and render threads both draw text
+    mutable std::mutex mutex; // the message and render threads both draw text
     mutable std::unordered_map<SkGlyphID, SkPath> paths;
     mutable std::unordered_map<SkGlyphID, float> advances;
 };
 
-SkTypeface::SkTypeface(sk_sp<SkData> d, int i, std::unique_ptr<Face> f) : data(std::move(d)), index(i), face(std::move(f)), id(nextId++) {}
+SkTypeface::SkTypeface(sk_sp<SkData> d, int i, std::unique_ptr<Face> f)
+    : data(std::move(d)), index(i), face(std::move(f)), id(nextId++)
+{}
 
 SkTypeface::~SkTypeface() = default;
 
-sk_sp<SkTypeface> SkTypeface::make(sk_sp<SkData> bytes, int faceIndex, const Coordinate* coords, int count, const SkTypeface* base)
+sk_sp<SkTypeface> SkTypeface::make(sk_sp<SkData> bytes, int faceIndex, const Coordinate* coords, int count,
+                                   const SkTypeface* base)
 {
     if (!bytes || bytes->size() == 0 || faceIndex < 0 || !library())
         return nullptr;
@@ -141,7 +144,7 @@ sk_sp<SkTypeface> SkTypeface::make(sk_sp<SkData> bytes, int faceIndex, const Coo
                     v = coords[k].value;
             v = std::clamp(v, float(axis.minimum) / 65536.0f, float(axis.maximum) / 65536.0f);
             design[a] = FT_Fixed(std::lround(double(v) * 65536.0));
-            tf->coordinates.push_back({ SkFourByteTag(axis.tag), v });
+            tf->coordinates.push_back({SkFourByteTag(axis.tag), v});
             if (axis.tag == FT_MAKE_TAG('w', 'g', 'h', 't'))
                 weight = int(std::lround(v));
             if (axis.tag == FT_MAKE_TAG('s', 'l', 'n', 't') && v != 0)
@@ -150,7 +153,7 @@ sk_sp<SkTypeface> SkTypeface::make(sk_sp<SkData> bytes, int faceIndex, const Coo
                 italic = true;
             if (axis.tag == FT_MAKE_TAG('w', 'd', 't', 'h'))
             {
-                static const float widths[] = { 50, 62.5f, 75, 87.5f, 100, 112.5f, 125, 150, 200 };
+                static const float widths[] = {50, 62.5f, 75, 87.5f, 100, 112.5f, 125, 150, 200};
                 int best = 0;
                 for (int w = 1; w < 9; ++w)
                     if (std::fabs(widths[w] - v) < std::fabs(widths[best] - v))
@@ -277,12 +280,12 @@ bool SkTypeface::glyphPath(SkGlyphID glyph, SkPath* path) const
         *path = it->second;
         return true;
     }
-    if (FT_Load_Glyph(face->ft, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0
-        || face->ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    if (FT_Load_Glyph(face->ft, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        face->ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
         return false;
     SkPath p;
-    OutlineBuilder builder { &p, 1.0f / (64.0f * float(unitsPerEm)) };
-    FT_Outline_Funcs funcs { moveFn, lineFn, conicFn, cubicFn, 0, 0 };
+    OutlineBuilder builder{&p, 1.0f / (64.0f * float(unitsPerEm))};
+    FT_Outline_Funcs funcs{moveFn, lineFn, conicFn, cubicFn, 0, 0};
     FT_Outline_Decompose(&face->ft->glyph->outline, &funcs, &builder);
     if (builder.open)
         p.close();

@@ -62,7 +62,8 @@ public:
 private:
     struct Face;
     SkTypeface(sk_sp<SkData> data, int index, std::unique_ptr<Face> face);
-    static sk_sp<SkTypeface> make(sk_sp<SkData> data, int index, const Coordinate* coords, int count, const SkTypeface* base);
+    static sk_sp<SkTypeface> make(sk_sp<SkData> data, int index, const Coordinate* coords, int count,
+                                  const SkTypeface* base);
 
     sk_sp<SkData> data;
     int index;

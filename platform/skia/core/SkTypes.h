@@ -1,8 +1,8 @@
 #pragma once
 // Basic scalar and tag types of the drawing layer.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cmath>
 
 using SkScalar = float;
 using SkGlyphID = uint16_t;
@@ -18,11 +18,18 @@ constexpr SkScalar SK_ScalarRoot2Over2 = 0.707106781f;
 
 constexpr SkFourByteTag SkSetFourByteTag(char a, char b, char c, char d)
 {
-    return (uint32_t(uint8_t(a)) << 24) | (uint32_t(uint8_t(b)) << 16) | (uint32_t(uint8_t(c)) << 8) | uint32_t(uint8_t(d));
+    return (uint32_t(uint8_t(a)) << 24) | (uint32_t(uint8_t(b)) << 16) | (uint32_t(uint8_t(c)) << 8) |
+           uint32_t(uint8_t(d));
 }
 
-inline bool SkScalarNearlyZero(SkScalar x, SkScalar tolerance = SK_ScalarNearlyZero) { return std::fabs(x) <= tolerance; }
-inline bool SkScalarNearlyEqual(SkScalar a, SkScalar b, SkScalar tolerance = SK_ScalarNearlyZero) { return std::fabs(a - b) <= tolerance; }
+inline bool SkScalarNearlyZero(SkScalar x, SkScalar tolerance = SK_ScalarNearlyZero)
+{
+    return std::fabs(x) <= tolerance;
+}
+inline bool SkScalarNearlyEqual(SkScalar a, SkScalar b, SkScalar tolerance = SK_ScalarNearlyZero)
+{
+    return std::fabs(a - b) <= tolerance;
+}
 inline bool SkScalarIsFinite(SkScalar x) { return std::isfinite(x); }
 inline SkScalar SkDegreesToRadians(SkScalar degrees) { return degrees * (SK_ScalarPI / 180.0f); }
 inline int SkScalarFloorToInt(SkScalar x) { return int(std::floor(x)); }

@@ -9,7 +9,9 @@ namespace
 class DashEffect final : public SkPathEffect
 {
 public:
-    DashEffect(std::vector<SkScalar> iv, SkScalar total, SkScalar ph) : intervals(std::move(iv)), period(total), phase(ph) {}
+    DashEffect(std::vector<SkScalar> iv, SkScalar total, SkScalar ph)
+        : intervals(std::move(iv)), period(total), phase(ph)
+    {}
 
     bool filterPath(SkPath* dst, const SkPath& src, SkStrokeRec*, const SkRect*) const override
     {
@@ -17,7 +19,7 @@ public:
             return false;
         SkPath out;
         SkPathMeasure measure(src, false);
-        constexpr double kMaxDashes = 1000000;  // a pattern far finer than the path is not worth drawing
+        constexpr double kMaxDashes = 1000000; // a pattern far finer than the path is not worth drawing
         do
         {
             const SkScalar length = measure.getLength();
@@ -56,7 +58,7 @@ private:
     SkScalar period;
     SkScalar phase;
 };
-}  // namespace
+} // namespace
 
 sk_sp<SkPathEffect> SkDashPathEffect::Make(const SkScalar intervals[], int count, SkScalar phase)
 {

@@ -15,16 +15,16 @@ bool makeStops(const SkColor4f colors[], const SkScalar pos[], int count, std::v
         SkScalar p = pos ? pos[i] : SkScalar(i) / SkScalar(count - 1);
         if (!std::isfinite(p))
             return false;
-        p = std::clamp(p, previous, 1.0f);  // positions never go backwards
-        stops[size_t(i)] = { colors[i], p };
+        p = std::clamp(p, previous, 1.0f); // positions never go backwards
+        stops[size_t(i)] = {colors[i], p};
         previous = p;
     }
     return true;
 }
-}  // namespace
+} // namespace
 
-sk_sp<SkShader> SkGradientShader::MakeLinear(const SkPoint pts[2], const SkColor colors[], const SkScalar pos[], int count,
-                                             SkTileMode mode, uint32_t flags, const SkMatrix* localMatrix)
+sk_sp<SkShader> SkGradientShader::MakeLinear(const SkPoint pts[2], const SkColor colors[], const SkScalar pos[],
+                                             int count, SkTileMode mode, uint32_t flags, const SkMatrix* localMatrix)
 {
     if (!colors || count < 2)
         return nullptr;
@@ -34,11 +34,12 @@ sk_sp<SkShader> SkGradientShader::MakeLinear(const SkPoint pts[2], const SkColor
     return MakeLinear(pts, c4.data(), nullptr, pos, count, mode, flags, localMatrix);
 }
 
-sk_sp<SkShader> SkGradientShader::MakeLinear(const SkPoint pts[2], const SkColor4f colors[], SkColorSpace*, const SkScalar pos[],
-                                             int count, SkTileMode mode, uint32_t, const SkMatrix* localMatrix)
+sk_sp<SkShader> SkGradientShader::MakeLinear(const SkPoint pts[2], const SkColor4f colors[], SkColorSpace*,
+                                             const SkScalar pos[], int count, SkTileMode mode, uint32_t,
+                                             const SkMatrix* localMatrix)
 {
-    if (!pts || !std::isfinite(pts[0].fX) || !std::isfinite(pts[0].fY) || !std::isfinite(pts[1].fX) || !std::isfinite(pts[1].fY)
-        || pts[0] == pts[1])
+    if (!pts || !std::isfinite(pts[0].fX) || !std::isfinite(pts[0].fY) || !std::isfinite(pts[1].fX) ||
+        !std::isfinite(pts[1].fY) || pts[0] == pts[1])
         return nullptr;
     auto shader = sk_sp<SkShader>(new SkShader(SkShader::Kind::kLinearGradient));
     if (!makeStops(colors, pos, count, shader->stopList))
@@ -51,8 +52,9 @@ sk_sp<SkShader> SkGradientShader::MakeLinear(const SkPoint pts[2], const SkColor
     return shader;
 }
 
-sk_sp<SkShader> SkGradientShader::MakeRadial(const SkPoint& center, SkScalar radius, const SkColor colors[], const SkScalar pos[],
-                                             int count, SkTileMode mode, uint32_t, const SkMatrix* localMatrix)
+sk_sp<SkShader> SkGradientShader::MakeRadial(const SkPoint& center, SkScalar radius, const SkColor colors[],
+                                             const SkScalar pos[], int count, SkTileMode mode, uint32_t,
+                                             const SkMatrix* localMatrix)
 {
     if (!(radius > 0) || !std::isfinite(radius) || !colors || count < 2)
         return nullptr;

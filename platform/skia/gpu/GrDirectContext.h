@@ -11,12 +11,23 @@ struct GrGLInterface : public SkRefCnt
     static sk_sp<const GrGLInterface> MakeNative() { return nullptr; }
 };
 struct GrContextOptions
-{
-};
+{};
 
-enum GrSurfaceOrigin : int { kTopLeft_GrSurfaceOrigin, kBottomLeft_GrSurfaceOrigin };
-enum class GrMipmapped : bool { kNo = false, kYes = true };
-enum class GrMipMapped : bool { kNo = false, kYes = true };
+enum GrSurfaceOrigin : int
+{
+    kTopLeft_GrSurfaceOrigin,
+    kBottomLeft_GrSurfaceOrigin
+};
+enum class GrMipmapped : bool
+{
+    kNo = false,
+    kYes = true
+};
+enum class GrMipMapped : bool
+{
+    kNo = false,
+    kYes = true
+};
 using GrGLenum = unsigned int;
 using GrGLuint = unsigned int;
 
@@ -31,7 +42,9 @@ class GrBackendTexture
 {
 public:
     GrBackendTexture() = default;
-    GrBackendTexture(int width, int height, GrMipmapped, const GrGLTextureInfo& info) : w(width), h(height), glInfo(info) {}
+    GrBackendTexture(int width, int height, GrMipmapped, const GrGLTextureInfo& info)
+        : w(width), h(height), glInfo(info)
+    {}
     bool isValid() const { return false; }
     int width() const { return w; }
     int height() const { return h; }

@@ -11,14 +11,11 @@ using lrk::skia::A8Mask;
 namespace lrk::skia
 {
 A8Mask::A8Mask(int px, int py, int w, int h)
-    : x(px), y(py), width(w), height(h), surface(cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(w, 1), std::max(h, 1)))
-{
-}
+    : x(px), y(py), width(w), height(h),
+      surface(cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(w, 1), std::max(h, 1)))
+{}
 
-A8Mask::~A8Mask()
-{
-    cairo_surface_destroy(surface);
-}
+A8Mask::~A8Mask() { cairo_surface_destroy(surface); }
 
 void ChannelOrder::setSource(cairo_t* cr, const SkColor4f& c) const
 {
@@ -84,7 +81,7 @@ struct CairoSink final : CubicSink
     }
     void close() override { cairo_close_path(cr); }
 };
-}  // namespace
+} // namespace
 
 void appendPath(cairo_t* cr, const SkPath& path, const SkMatrix& matrix)
 {
@@ -98,11 +95,12 @@ bool setCairoMatrix(cairo_t* cr, const SkMatrix& m)
     if (!m.invert(nullptr))
         return false;
     cairo_matrix_t cm;
-    cairo_matrix_init(&cm, m.getScaleX(), m.getSkewY(), m.getSkewX(), m.getScaleY(), m.getTranslateX(), m.getTranslateY());
+    cairo_matrix_init(&cm, m.getScaleX(), m.getSkewY(), m.getSkewX(), m.getScaleY(), m.getTranslateX(),
+                      m.getTranslateY());
     cairo_set_matrix(cr, &cm);
     return true;
 }
-}  // namespace lrk::skia
+} // namespace lrk::skia
 
 // Canvas internals. Invariant: cairo's own matrix is the identity except inside a single draw.
 
@@ -112,16 +110,13 @@ SkCanvas::Impl::Impl(cairo_surface_t* t, const SkImageInfo& i, bool swapRB) : ta
     levels.emplace_back();
 }
 
-SkCanvas::Impl::~Impl()
-{
-    cairo_destroy(cr);
-}
+SkCanvas::Impl::~Impl() { cairo_destroy(cr); }
 
 SkIRect SkCanvas::Impl::deviceClip() const
 {
     double x1, y1, x2, y2;
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    SkIRect r { int(std::floor(x1)), int(std::floor(y1)), int(std::ceil(x2)), int(std::ceil(y2)) };
+    SkIRect r{int(std::floor(x1)), int(std::floor(y1)), int(std::ceil(x2)), int(std::ceil(y2))};
     if (!r.intersect(SkIRect::MakeWH(info.width(), info.height())))
         return SkIRect::MakeEmpty();
     return r;
@@ -136,9 +131,10 @@ bool SkCanvas::Impl::setSource(cairo_t* target, const SkPaint& paint) const
         return true;
     }
     const auto& pts = shader->points();
-    cairo_pattern_t* pattern = shader->kind() == SkShader::Kind::kRadialGradient
-                                   ? cairo_pattern_create_radial(pts[0].fX, pts[0].fY, 0, pts[0].fX, pts[0].fY, shader->radius())
-                                   : cairo_pattern_create_linear(pts[0].fX, pts[0].fY, pts[1].fX, pts[1].fY);
+    cairo_pattern_t* pattern =
+        shader->kind() == SkShader::Kind::kRadialGradient
+            ? cairo_pattern_create_radial(pts[0].fX, pts[0].fY, 0, pts[0].fX, pts[0].fY, shader->radius())
+            : cairo_pattern_create_linear(pts[0].fX, pts[0].fY, pts[1].fX, pts[1].fY);
     // The paint's alpha scales the shader's output.
     const float alpha = std::clamp(paint.getAlphaf(), 0.0f, 1.0f);
     for (const auto& stop : shader->stops())
@@ -146,8 +142,9 @@ bool SkCanvas::Impl::setSource(cairo_t* target, const SkPaint& paint) const
         SkColor4f c = stop.colour;
         if (order.swapRB)
             std::swap(c.fR, c.fB);
-        cairo_pattern_add_color_stop_rgba(pattern, stop.position, std::clamp(c.fR, 0.0f, 1.0f), std::clamp(c.fG, 0.0f, 1.0f),
-                                          std::clamp(c.fB, 0.0f, 1.0f), std::clamp(c.fA, 0.0f, 1.0f) * alpha);
+        cairo_pattern_add_color_stop_rgba(pattern, stop.position, std::clamp(c.fR, 0.0f, 1.0f),
+                                          std::clamp(c.fG, 0.0f, 1.0f), std::clamp(c.fB, 0.0f, 1.0f),
+                                          std::clamp(c.fA, 0.0f, 1.0f) * alpha);
     }
     switch (shader->tileMode())
     {
@@ -162,8 +159,8 @@ bool SkCanvas::Impl::setSource(cairo_t* target, const SkPaint& paint) const
     if (ok)
     {
         cairo_matrix_t pm;
-        cairo_matrix_init(&pm, localInverse.getScaleX(), localInverse.getSkewY(), localInverse.getSkewX(), localInverse.getScaleY(),
-                          localInverse.getTranslateX(), localInverse.getTranslateY());
+        cairo_matrix_init(&pm, localInverse.getScaleX(), localInverse.getSkewY(), localInverse.getSkewX(),
+                          localInverse.getScaleY(), localInverse.getTranslateX(), localInverse.getTranslateY());
         cairo_pattern_set_matrix(pattern, &pm);
         cairo_set_source(target, pattern);
     }
@@ -246,7 +243,8 @@ void SkCanvas::Impl::drawPath(const SkPath& src, const SkPaint& paint, bool forc
     render(*path, forceStroke ? SkPaint::kStroke_Style : paint.getStyle(), paint, ctm());
 }
 
-void SkCanvas::Impl::render(const SkPath& path, SkPaint::Style style, const SkPaint& paint, const SkMatrix& geometryMatrix)
+void SkCanvas::Impl::render(const SkPath& path, SkPaint::Style style, const SkPaint& paint,
+                            const SkMatrix& geometryMatrix)
 {
     if (path.isEmpty() && !path.isInverseFillType())
         return;
@@ -314,7 +312,8 @@ void SkCanvas::Impl::render(const SkPath& path, SkPaint::Style style, const SkPa
         std::vector<uint8_t> original;
         if (blurStyle != kNormal_SkBlurStyle)
             for (int y = 0; y < mask->height; ++y)
-                original.insert(original.end(), mask->data() + y * mask->stride(), mask->data() + y * mask->stride() + mask->width);
+                original.insert(original.end(), mask->data() + y * mask->stride(),
+                                mask->data() + y * mask->stride() + mask->width);
         lrk::skia::gaussianBlurA8(mask->data(), mask->width, mask->height, mask->stride(), sigmaX, sigmaY);
         if (blurStyle != kNormal_SkBlurStyle)
             for (int y = 0; y < mask->height; ++y)
@@ -352,8 +351,8 @@ void SkCanvas::Impl::compositeLayer(cairo_pattern_t* group, const Level& lv)
     const cairo_operator_t op = lrk::skia::cairoOperator(lv.layerPaint.getBlendMode_or(SkBlendMode::kSrcOver));
     const SkImageFilter* filter = lv.layerPaint.getImageFilter();
     cairo_surface_t* groupSurface = nullptr;
-    if (!filter || cairo_pattern_get_surface(group, &groupSurface) != CAIRO_STATUS_SUCCESS
-        || cairo_surface_get_type(groupSurface) != CAIRO_SURFACE_TYPE_IMAGE)
+    if (!filter || cairo_pattern_get_surface(group, &groupSurface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(groupSurface) != CAIRO_SURFACE_TYPE_IMAGE)
     {
         cairo_set_source(cr, group);
         cairo_set_operator(cr, op);
@@ -442,4 +441,3 @@ void SkCanvas::Impl::restore()
     }
     cairo_restore(s.cr);
 }
-

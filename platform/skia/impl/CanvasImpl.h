@@ -35,14 +35,14 @@ struct ChannelOrder
 cairo_operator_t cairoOperator(SkBlendMode mode);
 void appendPath(cairo_t* cr, const SkPath& path, const SkMatrix& matrix);
 bool setCairoMatrix(cairo_t* cr, const SkMatrix& m);
-}  // namespace lrk::skia
+} // namespace lrk::skia
 
 struct SkCanvas::Impl
 {
     struct Level
     {
         SkMatrix matrix;
-        std::shared_ptr<lrk::skia::A8Mask> differenceMask;  // product of (1 - coverage) of difference clips
+        std::shared_ptr<lrk::skia::A8Mask> differenceMask; // product of (1 - coverage) of difference clips
         bool layer = false;
         SkPaint layerPaint;
         SkMatrix layerMatrix;

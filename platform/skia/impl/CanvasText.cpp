@@ -10,13 +10,14 @@ using lrk::skia::A8Mask;
 bool SkCanvas::Impl::drawGlyphMasks(const SkTextBlob& blob, SkScalar x, SkScalar y, const SkPaint& paint)
 {
     const SkMatrix& m = ctm();
-    if (paint.getStyle() != SkPaint::kFill_Style || paint.getMaskFilter() || paint.getPathEffect() || paint.getImageFilter()
-        || level().differenceMask || !m.isScaleTranslate() || !(m.getScaleX() > 0) || !(m.getScaleY() > 0))
+    if (paint.getStyle() != SkPaint::kFill_Style || paint.getMaskFilter() || paint.getPathEffect() ||
+        paint.getImageFilter() || level().differenceMask || !m.isScaleTranslate() || !(m.getScaleX() > 0) ||
+        !(m.getScaleY() > 0))
         return false;
-    constexpr float kLargestCachedSize = 256;  // bigger glyphs are cheaper as outlines than as cached masks
+    constexpr float kLargestCachedSize = 256; // bigger glyphs are cheaper as outlines than as cached masks
     for (const auto& run : blob.runs())
-        if (run.font.getSize() * std::fabs(run.font.getScaleX()) * m.getScaleX() > kLargestCachedSize
-            || run.font.getSize() * m.getScaleY() > kLargestCachedSize || run.font.getScaleX() <= 0)
+        if (run.font.getSize() * std::fabs(run.font.getScaleX()) * m.getScaleX() > kLargestCachedSize ||
+            run.font.getSize() * m.getScaleY() > kLargestCachedSize || run.font.getScaleX() <= 0)
             return false;
 
     struct Placed
@@ -45,13 +46,14 @@ bool SkCanvas::Impl::drawGlyphMasks(const SkTextBlob& blob, SkScalar x, SkScalar
             auto mask = lrk::skia::glyphMask(*tf, run.glyphs[i], sx, kx, sy, int(qx - ix * q), int(qy - iy * q));
             if (mask->width == 0)
                 continue;
-            const Placed pl { std::move(mask), int(ix), int(iy) };
-            const SkIRect r = SkIRect::MakeXYWH(pl.x + pl.mask->left, pl.y + pl.mask->top, pl.mask->width, pl.mask->height);
+            const Placed pl{std::move(mask), int(ix), int(iy)};
+            const SkIRect r =
+                SkIRect::MakeXYWH(pl.x + pl.mask->left, pl.y + pl.mask->top, pl.mask->width, pl.mask->height);
             if (bounds.isEmpty())
                 bounds = r;
             else
-                bounds = { std::min(bounds.fLeft, r.fLeft), std::min(bounds.fTop, r.fTop), std::max(bounds.fRight, r.fRight),
-                           std::max(bounds.fBottom, r.fBottom) };
+                bounds = {std::min(bounds.fLeft, r.fLeft), std::min(bounds.fTop, r.fTop),
+                          std::max(bounds.fRight, r.fRight), std::max(bounds.fBottom, r.fBottom)};
             placed.push_back(pl);
         }
     }
@@ -85,4 +87,3 @@ bool SkCanvas::Impl::drawGlyphMasks(const SkTextBlob& blob, SkScalar x, SkScalar
     cairo_mask_surface(cr, text.surface, bounds.fLeft, bounds.fTop);
     return true;
 }
-

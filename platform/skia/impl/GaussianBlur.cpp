@@ -9,7 +9,7 @@ namespace
 {
 constexpr int kKernelBits = 14;
 constexpr float kMinSigma = 0.05f;
-}  // namespace
+} // namespace
 
 int blurMargin(float sigma)
 {
@@ -44,7 +44,8 @@ std::vector<uint32_t> gaussianKernel(float sigma)
 
 namespace
 {
-__attribute__((always_inline)) inline void blur(uint8_t* pixels, int width, int height, int stride, float sigmaX, float sigmaY)
+__attribute__((always_inline)) inline void blur(uint8_t* pixels, int width, int height, int stride, float sigmaX,
+                                                float sigmaY)
 {
     if (!pixels || width <= 0 || height <= 0)
         return;
@@ -81,7 +82,8 @@ __attribute__((always_inline)) inline void blur(uint8_t* pixels, int width, int 
     {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                mid[size_t(y) * size_t(width) + size_t(x)] = uint16_t(pixels[size_t(y) * size_t(stride) + size_t(x)] << 8);
+                mid[size_t(y) * size_t(width) + size_t(x)] =
+                    uint16_t(pixels[size_t(y) * size_t(stride) + size_t(x)] << 8);
     }
     if (doY)
     {
@@ -101,22 +103,24 @@ __attribute__((always_inline)) inline void blur(uint8_t* pixels, int width, int 
             }
             uint8_t* row = pixels + size_t(y) * size_t(stride);
             for (int x = 0; x < width; ++x)
-                row[x] = uint8_t(std::min<uint32_t>(255u, (acc[size_t(x)] + (1u << (kKernelBits + 7))) >> (kKernelBits + 8)));
+                row[x] = uint8_t(
+                    std::min<uint32_t>(255u, (acc[size_t(x)] + (1u << (kKernelBits + 7))) >> (kKernelBits + 8)));
         }
     }
     else
     {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                pixels[size_t(y) * size_t(stride) + size_t(x)]
-                    = uint8_t(std::min(255, (mid[size_t(y) * size_t(width) + size_t(x)] + 128) >> 8));
+                pixels[size_t(y) * size_t(stride) + size_t(x)] =
+                    uint8_t(std::min(255, (mid[size_t(y) * size_t(width) + size_t(x)] + 128) >> 8));
     }
 }
-}  // namespace
+} // namespace
 
 // The tap loops are 32-bit multiplies, which baseline x86-64 (SSE2) lacks: an AVX2 build is chosen
 // at run time where the processor has it.
-__attribute__((target("avx2"))) static void blurAvx2(uint8_t* pixels, int width, int height, int stride, float sigmaX, float sigmaY)
+__attribute__((target("avx2"))) static void blurAvx2(uint8_t* pixels, int width, int height, int stride, float sigmaX,
+                                                     float sigmaY)
 {
     blur(pixels, width, height, stride, sigmaX, sigmaY);
 }
@@ -131,4 +135,4 @@ void gaussianBlurA8(uint8_t* pixels, int width, int height, int stride, float si
     static const bool avx2 = __builtin_cpu_supports("avx2");
     (avx2 ? blurAvx2 : blurBaseline)(pixels, width, height, stride, sigmaX, sigmaY);
 }
-}  // namespace lrk::skia
+} // namespace lrk::skia

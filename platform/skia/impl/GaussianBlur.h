@@ -15,4 +15,4 @@ std::vector<uint32_t> gaussianKernel(float sigma);
 // Blurs in place: rows with sigmaX, then columns with sigmaY. Values beyond the edges count as 0;
 // callers leave blurMargin() of empty border. A sigma below 0.05 leaves that axis as it is.
 void gaussianBlurA8(uint8_t* pixels, int width, int height, int stride, float sigmaX, float sigmaY);
-}  // namespace lrk::skia
+} // namespace lrk::skia

@@ -20,8 +20,8 @@ struct Key
     float scaleX, skewX, scaleY;
     bool operator==(const Key& o) const
     {
-        return typeface == o.typeface && glyph == o.glyph && subX == o.subX && subY == o.subY && scaleX == o.scaleX && skewX == o.skewX
-               && scaleY == o.scaleY;
+        return typeface == o.typeface && glyph == o.glyph && subX == o.subX && subY == o.subY && scaleX == o.scaleX &&
+               skewX == o.skewX && scaleY == o.scaleY;
     }
 };
 
@@ -45,7 +45,7 @@ struct Cache
     std::mutex mutex;
     std::unordered_map<Key, std::shared_ptr<const GlyphMask>, KeyHash> masks;
     size_t bytes = 0;
-    static constexpr size_t kBudgetBytes = 8u << 20;  // dropped whole when full; a UI's glyph set refills it fast
+    static constexpr size_t kBudgetBytes = 8u << 20; // dropped whole when full; a UI's glyph set refills it fast
 
     static Cache& get()
     {
@@ -54,14 +54,15 @@ struct Cache
     }
 };
 
-std::shared_ptr<const GlyphMask> rasterise(const SkTypeface& typeface, SkGlyphID glyph, float scaleX, float skewX, float scaleY,
-                                           int subX, int subY)
+std::shared_ptr<const GlyphMask> rasterise(const SkTypeface& typeface, SkGlyphID glyph, float scaleX, float skewX,
+                                           float scaleY, int subX, int subY)
 {
     auto mask = std::make_shared<GlyphMask>();
     SkPath path;
     if (!typeface.glyphPath(glyph, &path) || path.isEmpty())
         return mask;
-    const SkMatrix m = SkMatrix::MakeAll(scaleX, skewX, float(subX) / kGlyphSubpixels, 0, scaleY, float(subY) / kGlyphSubpixels, 0, 0, 1);
+    const SkMatrix m = SkMatrix::MakeAll(scaleX, skewX, float(subX) / kGlyphSubpixels, 0, scaleY,
+                                         float(subY) / kGlyphSubpixels, 0, 0, 1);
     const SkIRect bounds = m.mapRect(path.getBounds()).roundOut();
     const int w = bounds.width() + 2, h = bounds.height() + 2;
     if (w <= 2 || h <= 2 || w > 4096 || h > 4096)
@@ -77,7 +78,8 @@ std::shared_ptr<const GlyphMask> rasterise(const SkTypeface& typeface, SkGlyphID
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     appendPath(cr, path, m);
-    cairo_set_fill_rule(cr, path.getFillType() == SkPathFillType::kEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_set_fill_rule(cr, path.getFillType() == SkPathFillType::kEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                           : CAIRO_FILL_RULE_WINDING);
     cairo_fill(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
@@ -93,12 +95,12 @@ std::shared_ptr<const GlyphMask> rasterise(const SkTypeface& typeface, SkGlyphID
     cairo_surface_destroy(surface);
     return mask;
 }
-}  // namespace
+} // namespace
 
-std::shared_ptr<const GlyphMask> glyphMask(const SkTypeface& typeface, SkGlyphID glyph, float scaleX, float skewX, float scaleY,
-                                           int subX, int subY)
+std::shared_ptr<const GlyphMask> glyphMask(const SkTypeface& typeface, SkGlyphID glyph, float scaleX, float skewX,
+                                           float scaleY, int subX, int subY)
 {
-    const Key key { typeface.uniqueID(), glyph, uint8_t(subX), uint8_t(subY), scaleX, skewX, scaleY };
+    const Key key{typeface.uniqueID(), glyph, uint8_t(subX), uint8_t(subY), scaleX, skewX, scaleY};
     Cache& cache = Cache::get();
     {
         std::lock_guard<std::mutex> lock(cache.mutex);
@@ -124,4 +126,4 @@ void purgeGlyphMasks()
     cache.masks.clear();
     cache.bytes = 0;
 }
-}  // namespace lrk::skia
+} // namespace lrk::skia

@@ -10,29 +10,32 @@ void quadToCubic(SkPoint p0, SkPoint p1, SkPoint p2, SkPoint* c1, SkPoint* c2)
 
 namespace
 {
-void conicPiece(SkPoint p0, SkPoint p1, SkPoint p2, double w, int depth, const std::function<void(SkPoint, SkPoint, SkPoint)>& cubic)
+void conicPiece(SkPoint p0, SkPoint p1, SkPoint p2, double w, int depth,
+                const std::function<void(SkPoint, SkPoint, SkPoint)>& cubic)
 {
     if (depth > 0 && std::fabs(w - 1.0) > 1e-3)
     {
         // Halving in homogeneous form; each half is renormalised to end weights of 1.
         const double wHalf = std::sqrt((1.0 + w) * 0.5);
         const double inv = 1.0 / (1.0 + w);
-        const SkPoint a { SkScalar((p0.fX + w * p1.fX) * inv), SkScalar((p0.fY + w * p1.fY) * inv) };
-        const SkPoint b { SkScalar((w * p1.fX + p2.fX) * inv), SkScalar((w * p1.fY + p2.fY) * inv) };
+        const SkPoint a{SkScalar((p0.fX + w * p1.fX) * inv), SkScalar((p0.fY + w * p1.fY) * inv)};
+        const SkPoint b{SkScalar((w * p1.fX + p2.fX) * inv), SkScalar((w * p1.fY + p2.fY) * inv)};
         const double midScale = 0.5 * inv;
-        const SkPoint m { SkScalar((p0.fX + 2 * w * p1.fX + p2.fX) * midScale), SkScalar((p0.fY + 2 * w * p1.fY + p2.fY) * midScale) };
+        const SkPoint m{SkScalar((p0.fX + 2 * w * p1.fX + p2.fX) * midScale),
+                        SkScalar((p0.fY + 2 * w * p1.fY + p2.fY) * midScale)};
         conicPiece(p0, a, m, wHalf, depth - 1, cubic);
         conicPiece(m, b, p2, wHalf, depth - 1, cubic);
         return;
     }
     const double k = 4.0 * w / (3.0 * (1.0 + w));
-    const SkPoint c1 { SkScalar(p0.fX + k * (p1.fX - p0.fX)), SkScalar(p0.fY + k * (p1.fY - p0.fY)) };
-    const SkPoint c2 { SkScalar(p2.fX + k * (p1.fX - p2.fX)), SkScalar(p2.fY + k * (p1.fY - p2.fY)) };
+    const SkPoint c1{SkScalar(p0.fX + k * (p1.fX - p0.fX)), SkScalar(p0.fY + k * (p1.fY - p0.fY))};
+    const SkPoint c2{SkScalar(p2.fX + k * (p1.fX - p2.fX)), SkScalar(p2.fY + k * (p1.fY - p2.fY))};
     cubic(c1, c2, p2);
 }
-}  // namespace
+} // namespace
 
-void conicToCubics(SkPoint p0, SkPoint p1, SkPoint p2, SkScalar w, const std::function<void(SkPoint, SkPoint, SkPoint)>& cubic)
+void conicToCubics(SkPoint p0, SkPoint p1, SkPoint p2, SkScalar w,
+                   const std::function<void(SkPoint, SkPoint, SkPoint)>& cubic)
 {
     conicPiece(p0, p1, p2, double(w), 2, cubic);
 }
@@ -42,7 +45,7 @@ void walkAsCubics(const SkPath& path, const SkMatrix& matrix, CubicSink& sink)
     const auto& pts = path.points();
     const auto& ws = path.conicWeights();
     size_t pi = 0, wi = 0;
-    SkPoint last {};
+    SkPoint last{};
     const bool identity = matrix.isIdentity();
     auto map = [&](SkPoint p) { return identity ? p : matrix.mapPoint(p); };
     for (SkPathVerb v : path.verbs())
@@ -78,9 +81,7 @@ void walkAsCubics(const SkPath& path, const SkMatrix& matrix, CubicSink& sink)
                 last = pts[pi + 2];
                 pi += 3;
                 break;
-            case SkPathVerb::kClose:
-                sink.close();
-                break;
+            case SkPathVerb::kClose: sink.close(); break;
         }
     }
 }
@@ -92,7 +93,7 @@ struct FlattenSink final : CubicSink
     SkScalar tol;
     bool forceClosed;
     std::vector<Polyline> out;
-    SkPoint current {};
+    SkPoint current{};
 
     void finish()
     {
@@ -124,8 +125,8 @@ struct FlattenSink final : CubicSink
         {
             const double t = double(i) / n, u = 1 - t;
             const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-            out.back().points.push_back({ SkScalar(a * p0.fX + b * c1.fX + c * c2.fX + d * p.fX),
-                                          SkScalar(a * p0.fY + b * c1.fY + c * c2.fY + d * p.fY) });
+            out.back().points.push_back({SkScalar(a * p0.fX + b * c1.fX + c * c2.fX + d * p.fX),
+                                         SkScalar(a * p0.fY + b * c1.fY + c * c2.fY + d * p.fY)});
         }
         out.back().points.back() = p;
         current = p;
@@ -139,7 +140,7 @@ struct FlattenSink final : CubicSink
         }
     }
 };
-}  // namespace
+} // namespace
 
 std::vector<Polyline> flatten(const SkPath& path, SkScalar tolerance, bool forceClosed)
 {
@@ -150,4 +151,4 @@ std::vector<Polyline> flatten(const SkPath& path, SkScalar tolerance, bool force
     sink.finish();
     return std::move(sink.out);
 }
-}  // namespace lrk::skia
+} // namespace lrk::skia

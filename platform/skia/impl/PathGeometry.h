@@ -23,7 +23,8 @@ void quadToCubic(SkPoint p0, SkPoint p1, SkPoint p2, SkPoint* c1, SkPoint* c2);
 // A conic of weight w is split into halves (the halves' weights approach 1) and each half becomes the
 // cubic with controls at k = 4w / (3(1 + w)) towards the control point, which meets the conic at its
 // ends, end tangents and midpoint; exact for w = 1, within 1e-4 of the radius for circular arcs.
-void conicToCubics(SkPoint p0, SkPoint p1, SkPoint p2, SkScalar w, const std::function<void(SkPoint, SkPoint, SkPoint)>& cubic);
+void conicToCubics(SkPoint p0, SkPoint p1, SkPoint p2, SkScalar w,
+                   const std::function<void(SkPoint, SkPoint, SkPoint)>& cubic);
 
 void walkAsCubics(const SkPath& path, const SkMatrix& matrix, CubicSink& sink);
 
@@ -34,4 +35,4 @@ struct Polyline
     bool closed = false;
 };
 std::vector<Polyline> flatten(const SkPath& path, SkScalar tolerance, bool forceClosed);
-}  // namespace lrk::skia
+} // namespace lrk::skia

@@ -9,11 +9,31 @@ SkUnichar nextUtf8(const char* text, size_t length, size_t* index)
     const unsigned c = s[i++];
     int extra = 0;
     SkUnichar value;
-    if (c < 0x80) { *index = i; return SkUnichar(c); }
-    else if ((c & 0xE0) == 0xC0) { extra = 1; value = SkUnichar(c & 0x1F); }
-    else if ((c & 0xF0) == 0xE0) { extra = 2; value = SkUnichar(c & 0x0F); }
-    else if ((c & 0xF8) == 0xF0) { extra = 3; value = SkUnichar(c & 0x07); }
-    else { *index = i; return 0xFFFD; }
+    if (c < 0x80)
+    {
+        *index = i;
+        return SkUnichar(c);
+    }
+    else if ((c & 0xE0) == 0xC0)
+    {
+        extra = 1;
+        value = SkUnichar(c & 0x1F);
+    }
+    else if ((c & 0xF0) == 0xE0)
+    {
+        extra = 2;
+        value = SkUnichar(c & 0x0F);
+    }
+    else if ((c & 0xF8) == 0xF0)
+    {
+        extra = 3;
+        value = SkUnichar(c & 0x07);
+    }
+    else
+    {
+        *index = i;
+        return 0xFFFD;
+    }
     for (int k = 0; k < extra; ++k)
     {
         if (i >= length || (s[i] & 0xC0) != 0x80)
@@ -24,7 +44,7 @@ SkUnichar nextUtf8(const char* text, size_t length, size_t* index)
         value = (value << 6) | SkUnichar(s[i++] & 0x3F);
     }
     *index = i;
-    static const SkUnichar minimum[] = { 0, 0x80, 0x800, 0x10000 };
+    static const SkUnichar minimum[] = {0, 0x80, 0x800, 0x10000};
     if (value < minimum[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
         return 0xFFFD;
     return value;
@@ -63,8 +83,7 @@ std::vector<SkUnichar> decodeText(const void* text, size_t byteLength, SkTextEnc
                 out.push_back(u[i]);
             break;
         }
-        case SkTextEncoding::kGlyphID:
-            break;
+        case SkTextEncoding::kGlyphID: break;
     }
     return out;
 }
@@ -94,4 +113,4 @@ void appendUtf8(std::string& out, SkUnichar c)
         out += char(0x80 | (c & 0x3F));
     }
 }
-}  // namespace lrk::skia
+} // namespace lrk::skia

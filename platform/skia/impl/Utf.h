@@ -14,4 +14,4 @@ std::vector<SkUnichar> decodeText(const void* text, size_t byteLength, SkTextEnc
 void appendUtf8(std::string& out, SkUnichar c);
 // Number of UTF-16 units of c.
 inline int utf16Length(SkUnichar c) { return c >= 0x10000 ? 2 : 1; }
-}  // namespace lrk::skia
+} // namespace lrk::skia

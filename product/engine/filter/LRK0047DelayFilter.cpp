@@ -19,8 +19,7 @@ LRK0047DelayFilter::LRK0047DelayFilter(uint32_t channels, uint32_t blockSize, do
     : channelCount(channels), sampleRate(sampleRateHz), lowPass(channels, blockSize, sampleRateHz),
       highPass(channels, blockSize, sampleRateHz), scratch(channels, blockSize), switched(channels, blockSize),
       highPassOn(blockSize, sampleRateHz, callbacks), lowPassOn(blockSize, sampleRateHz, callbacks),
-      filterOn(blockSize, sampleRateHz, callbacks),
-      compensation(channels, blockSize, sampleRateHz)
+      filterOn(blockSize, sampleRateHz, callbacks), compensation(channels, blockSize, sampleRateHz)
 {
     registerBiquadSCallback(callbacks, &LRKBiquadS<double>::reset, lowPass);
     registerBiquadSCallback(callbacks, &LRKBiquadS<double>::jumpToTargets, lowPass);
@@ -32,7 +31,7 @@ LRK0047DelayFilter::LRK0047DelayFilter(uint32_t channels, uint32_t blockSize, do
 LRK0047DelayFilter::Cuts LRK0047DelayFilter::computeCuts(float onOff, float amountPercent, float frequencyHz)
 {
     if (onOff != 1.0f || amountPercent == 0.0f)
-        return { 20.0, 20000.0 };
+        return {20.0, 20000.0};
     // Single precision like the parameter values: position of the centre on a log scale from
     // 20 Hz to 20 kHz, mapped into [log2 20 + 0.25, log2 20000 - 0.25] octaves.
     const float p = (std::log(std::max(frequencyHz, 1.0e-3f)) - 2.9957323f) * 0.14476483f;
@@ -40,7 +39,7 @@ LRK0047DelayFilter::Cuts LRK0047DelayFilter::computeCuts(float onOff, float amou
     const float h = 1.0f - amountPercent * 0.01f;
     const float low = std::exp2(g - (g - 4.5719275f) * h - 0.25f);
     const float high = std::exp2((14.037712f - g) * h + g + 0.25f);
-    return { roundToTenthHz(low), roundToTenthHz(high) };
+    return {roundToTenthHz(low), roundToTenthHz(high)};
 }
 
 void LRK0047DelayFilter::setParameters(float onOff, float amountPercent, float frequencyHz)
@@ -101,8 +100,8 @@ void LRK0047DelayFilter::process(LRKAudioBuffer<double>& x, uint32_t n,
     const auto onOff = parameters.find(ids::FilterOnOff);
     const auto amount = parameters.find(ids::FilterAmount);
     const auto frequency = parameters.find(ids::FilterFreq);
-    if (onOff != parameters.end() && amount != parameters.end() && frequency != parameters.end()
-        && (onOff->second.changed != 0 || amount->second.changed != 0 || frequency->second.changed != 0))
+    if (onOff != parameters.end() && amount != parameters.end() && frequency != parameters.end() &&
+        (onOff->second.changed != 0 || amount->second.changed != 0 || frequency->second.changed != 0))
         setParameters(onOff->second.value, amount->second.value, frequency->second.value);
     process(x, n);
 }

@@ -67,5 +67,5 @@ private:
     double settleTimeMs = 0.0;
     uint8_t active = 0;
     LRK0047GainCompensation compensation;
-    Cuts cuts{ 20.0, 20000.0 };
+    Cuts cuts{20.0, 20000.0};
 };

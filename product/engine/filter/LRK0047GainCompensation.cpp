@@ -15,8 +15,7 @@ LRK0047GainCompensation::LRK0047GainCompensation(uint32_t channels, uint32_t blo
       slope((fastSamples - slowSamples) / largestSquaredDistance),
       before(std::max(channels, 2u), blockSize, sampleRateHz, uint32_t(std::lround(0.5 * sampleRateHz))),
       after(std::max(channels, 2u), blockSize, sampleRateHz, uint32_t(std::lround(0.5 * sampleRateHz)))
-{
-}
+{}
 
 void LRK0047GainCompensation::measureInput(const LRKAudioBuffer<double>& y, uint32_t n) { before.measure(y, n); }
 

@@ -31,15 +31,14 @@ uint32_t nextPowerOfTwo(uint64_t n)
 
 LRK0047SpringReverb::LRK0047SpringReverb(uint32_t maximumBlock, double rateHz, LRKResetCallbackList& callbacks)
     : LRK0047SpringReverb(maximumBlock, rateHz, callbacks, loadModuleResource)
-{
-}
+{}
 
 LRK0047SpringReverb::LRK0047SpringReverb(uint32_t maximumBlock, double rateHz, LRKResetCallbackList& callbacks,
                                          ImpulseSource source)
     : maximumBlockSize(std::max(1u, maximumBlock)), sampleRate(rateHz), impulseSource(std::move(source)),
       work(3, std::max(1u, maximumBlock)), wetAmount(std::max(1u, maximumBlock), rateHz, callbacks),
-      addDryAmount(std::max(1u, maximumBlock), rateHz, callbacks), shortGain(std::max(1u, maximumBlock), rateHz, callbacks),
-      longGain(std::max(1u, maximumBlock), rateHz, callbacks)
+      addDryAmount(std::max(1u, maximumBlock), rateHz, callbacks),
+      shortGain(std::max(1u, maximumBlock), rateHz, callbacks), longGain(std::max(1u, maximumBlock), rateHz, callbacks)
 {
     shortGain.setRange(0.41421354f);
     shortGain.setIncrement(float(4.1421354 / rateHz));
@@ -131,12 +130,12 @@ void LRK0047SpringReverb::loadImpulses(double rateHz)
     // resampled to the rate whenever it differs.
     const double responseRate = responseRateFor(rateHz);
     const char* suffix = responseRate == 48000.0 ? "_48" : "_441";
-    const char* names[2] = { "s06_short", "s06_long" };
+    const char* names[2] = {"s06_short", "s06_long"};
     for (uint32_t pair = 0; pair < 2; ++pair)
     {
         LRKAudioBuffer<float> response(2, 1);
-        if (impulseSource(std::string(names[pair]) + suffix, response) != LRKStaticData::loaded
-            || response.getNumChannels() < 2 || response.getNumFrames() == 0)
+        if (impulseSource(std::string(names[pair]) + suffix, response) != LRKStaticData::loaded ||
+            response.getNumChannels() < 2 || response.getNumFrames() == 0)
             throw std::runtime_error(failureText);
         for (uint32_t c = 0; c < 2; ++c)
         {
@@ -194,9 +193,9 @@ void LRK0047SpringReverb::updateParameters(const std::vector<LRKDSPParameterStat
         longGain.setTarget(1.0f);
         return;
     }
-    const bool recompute = amount.changed != 0 || (hold.rose != 0 && hold.fell != 0) || holdTurnedOff
-                           || addDry.changed != 0 || decay.changed != 0 || decayMode.changed != 0 || onOff.changed != 0
-                           || (addDry.value == 1.0f && mix.changed != 0);
+    const bool recompute = amount.changed != 0 || (hold.rose != 0 && hold.fell != 0) || holdTurnedOff ||
+                           addDry.changed != 0 || decay.changed != 0 || decayMode.changed != 0 || onOff.changed != 0 ||
+                           (addDry.value == 1.0f && mix.changed != 0);
     if (!recompute || hold.value != 0.0f)
         return;
 
@@ -208,7 +207,8 @@ void LRK0047SpringReverb::updateParameters(const std::vector<LRKDSPParameterStat
     longGain.setTarget(t);
     const float g = std::sin(a * std::numbers::pi_v<float> / 2.0f) * onOff.value;
     wetAmount.setTargetWithSpeed(g, speedMs);
-    addDryAmount.setTargetWithSpeed(addDry.value == 1.0f ? std::min(2.0f * mix.value / 100.0f, 1.0f) * g : 0.0f, speedMs);
+    addDryAmount.setTargetWithSpeed(addDry.value == 1.0f ? std::min(2.0f * mix.value / 100.0f, 1.0f) * g : 0.0f,
+                                    speedMs);
 }
 
 void LRK0047SpringReverb::process(LRKAudioBuffer<float>& delayInput, LRKAudioBuffer<float>& dry, uint32_t n)

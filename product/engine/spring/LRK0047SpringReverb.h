@@ -60,7 +60,8 @@ public:
 
     // Converts one response channel from one rate to another in 16384-frame chunks; a chunk the
     // converter cannot take throws "Spring Reverb Failed". Any thread; allocates.
-    static std::vector<float> resampleImpulse(const float* samples, uint32_t frames, double fromRateHz, double toRateHz);
+    static std::vector<float> resampleImpulse(const float* samples, uint32_t frames, double fromRateHz,
+                                              double toRateHz);
     // The rate the stored responses are taken from, and the resource suffix.
     static double responseRateFor(double rateHz);
     // 44100 / rate x -28 dB: the response's energy per second does not depend on the rate.
@@ -84,9 +85,9 @@ private:
     LRKEasingFloat<float> addDryAmount;
     LRKEasingFloat<float> shortGain;
     LRKEasingFloat<float> longGain;
-    std::atomic<bool> ready{ false };
-    std::atomic<bool> failed{ false };
-    std::atomic<bool> finished{ false };
+    std::atomic<bool> ready{false};
+    std::atomic<bool> failed{false};
+    std::atomic<bool> finished{false};
     uint8_t loaderPending = 1;
     std::thread loader;
 };

@@ -11,8 +11,8 @@
 
 namespace
 {
-constexpr double curveRange[2] = { -2.0, 2.0 };
-constexpr double curvePositions[2] = { 0.0, 4096.0 };
+constexpr double curveRange[2] = {-2.0, 2.0};
+constexpr double curvePositions[2] = {0.0, 4096.0};
 constexpr double eqScaleSlope = 1.7034609349399998;
 constexpr double eqScaleOffset = 0.7034609349399998;
 
@@ -44,17 +44,18 @@ void initSmoother(LRKEasingFloat<double>& s, double range, double timeMs)
 } // namespace
 
 LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rateHz, uint32_t channels, bool hq)
-    : rate(rateHz), subBlock(std::max(1u, maximumSubBlock)), channelCount(channels), frequencies(eqPointsFor(rateHz) / 2),
-      magnitudes(eqPointsFor(rateHz) / 2), powerLaw(subBlock), drive(subBlock, rateHz, callbacks),
-      postGain(subBlock, rateHz, callbacks), wetGain(subBlock, rateHz, callbacks), preGain(subBlock, rateHz, callbacks),
-      headCopy(channels, subBlock), saturated(channels, subBlock), floatWork(channels, subBlock),
-      headFilter(channels, 4, subBlock, rateHz, false), cleanFilter(channels, subBlock, rateHz, callbacks),
-      tapeFilter(channels, subBlock, rateHz, callbacks), biasAmount(subBlock, rateHz, callbacks),
-      biasFade(subBlock, rateHz, callbacks), biasLevel(subBlock), biasSignal(subBlock), biasCurve(subBlock),
-      limiter(channels, subBlock, rateHz), dynamics(channels, subBlock, rateHz, callbacks)
+    : rate(rateHz), subBlock(std::max(1u, maximumSubBlock)), channelCount(channels),
+      frequencies(eqPointsFor(rateHz) / 2), magnitudes(eqPointsFor(rateHz) / 2), powerLaw(subBlock),
+      drive(subBlock, rateHz, callbacks), postGain(subBlock, rateHz, callbacks), wetGain(subBlock, rateHz, callbacks),
+      preGain(subBlock, rateHz, callbacks), headCopy(channels, subBlock), saturated(channels, subBlock),
+      floatWork(channels, subBlock), headFilter(channels, 4, subBlock, rateHz, false),
+      cleanFilter(channels, subBlock, rateHz, callbacks), tapeFilter(channels, subBlock, rateHz, callbacks),
+      biasAmount(subBlock, rateHz, callbacks), biasFade(subBlock, rateHz, callbacks), biasLevel(subBlock),
+      biasSignal(subBlock), biasCurve(subBlock), limiter(channels, subBlock, rateHz),
+      dynamics(channels, subBlock, rateHz, callbacks)
 {
-    controls[0] = { 1.0f, 1.0f, 1, 0, 0 };
-    controls[1] = { 0.0f, 0.0f, 1, 0, 0 };
+    controls[0] = {1.0f, 1.0f, 1, 0, 0};
+    controls[1] = {0.0f, 0.0f, 1, 0, 0};
 
     eq.setup(subBlock, rateHz, channels, eqPointsFor(rateHz), false, 1.0);
     eq.getPointFrequencies(frequencies.data);
@@ -63,7 +64,7 @@ LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rate
     initSmoother(postGain, 1.0, 150.0);
     initSmoother(wetGain, 1.0, 150.0);
     initSmoother(preGain, 1.0, 150.0);
-    for (auto* s : { &biasAmount, &biasFade })
+    for (auto* s : {&biasAmount, &biasFade})
     {
         initSmoother(*s, 1.0, 250.0);
         s->setLowerBound(0.0);
@@ -78,16 +79,17 @@ LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rate
         double f, g, q, order;
         int32_t type;
     };
-    const Design head[] = { { 45.0, 7.5, 0.5, 0.0, LRKFilterType::lowShelf },
-                            { 8000.0, 3.5, 0.5, 0.0, LRKFilterType::highShelf },
-                            { 0.0, -1.5, 0.0, 0.0, LRKFilterType::gainOnly },
-                            { 33.27, 0.0, 0.0, 0.0, LRKFilterType::firstOrderAllPass } };
+    const Design head[] = {{45.0, 7.5, 0.5, 0.0, LRKFilterType::lowShelf},
+                           {8000.0, 3.5, 0.5, 0.0, LRKFilterType::highShelf},
+                           {0.0, -1.5, 0.0, 0.0, LRKFilterType::gainOnly},
+                           {33.27, 0.0, 0.0, 0.0, LRKFilterType::firstOrderAllPass}};
     LRKBiquad<double>& first = headFilter.getChannel(0);
     first.resetCoefficients();
     LRKBiquadSectionList list(4);
     for (const Design& d : head)
     {
-        const uint32_t count = LRKBiquad<double>::computeCoefficients(list, rateHz, d.f, d.g, d.q, d.order, d.type, false);
+        const uint32_t count =
+            LRKBiquad<double>::computeCoefficients(list, rateHz, d.f, d.g, d.q, d.order, d.type, false);
         first.setCoefficients(list, count);
     }
     headFilter.copyChannelZeroToOthers();
@@ -219,7 +221,7 @@ void LRK0047TapeProcessor::saturate(uint32_t n)
     uint32_t upCount = 0, downCount = 0;
     oversampler->getUp().processSrc(floatWork, n, upWork, upCount);
     for (uint32_t c = 0; c < channels; ++c)
-        vLRK::lookupTable4097F32(upWork[c], { -2.0f, 2.0f }, { 0.0f, 4096.0f }, curveFloat.data, upWork[c], upCount);
+        vLRK::lookupTable4097F32(upWork[c], {-2.0f, 2.0f}, {0.0f, 4096.0f}, curveFloat.data, upWork[c], upCount);
     oversampler->getDown().processSrc(upWork, upCount, floatWork, downCount);
     // The converters keep their frame counts in step; a short count leaves silence behind it.
     for (uint32_t c = 0; c < channels; ++c)
@@ -264,7 +266,8 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     // 6. Bias level and signal.
     biasAmount.computeBlock(n);
     biasFade.computeBlock(n);
-    const bool biasMoving = biasAmount.hasPerSampleValues() || biasFade.hasPerSampleValues() || wetGain.hasPerSampleValues();
+    const bool biasMoving =
+        biasAmount.hasPerSampleValues() || biasFade.hasPerSampleValues() || wetGain.hasPerSampleValues();
     for (uint32_t i = 0; i < n; ++i)
     {
         const double b = biasAmount.hasPerSampleValues() ? biasAmount.getValues()[i] : biasAmount.getOutput();
@@ -295,7 +298,8 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
         biasDirty = 1;
     if (biasDirty != 0)
     {
-        vLRK::lookupTable4097F64(biasSignal.data, curveRange, curvePositions, LRK0047TapeCurves::saturation, biasCurve.data, n);
+        vLRK::lookupTable4097F64(biasSignal.data, curveRange, curvePositions, LRK0047TapeCurves::saturation,
+                                 biasCurve.data, n);
         if (!biasAmount.isActive() && !biasFade.isActive() && std::abs(lastBiasCurve - biasCurve[n - 1]) / n < 0.000001)
             biasDirty = 0;
         lastBiasCurve = biasCurve[n - 1];

@@ -75,7 +75,7 @@ private:
     uint32_t channelCount;
     LRKResetCallbackList callbacks;
     std::map<uint32_t, LRKDSPParameterState> controls;
-    uint8_t firstStore[2] = { 1, 1 };
+    uint8_t firstStore[2] = {1, 1};
     uint32_t noiseSeed = 0;
     LRKFAMEQ<float, double> eq;
     LRKArray<double> frequencies;

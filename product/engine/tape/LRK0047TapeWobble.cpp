@@ -6,9 +6,8 @@
 #include <cmath>
 
 LRK0047TapeWobble::LRK0047TapeWobble(uint32_t channels, uint32_t subBlock, double rateHz)
-    : channelCount(channels), baseDepth(float(0.05 * rateHz)),
-      clip(std::round(baseDepth / std::pow(0.55f, 1.4f))), output(channels, subBlock),
-      shaping(channels, 1, subBlock, rateHz, true), states(channels, 0.0), table(subBlock)
+    : channelCount(channels), baseDepth(float(0.05 * rateHz)), clip(std::round(baseDepth / std::pow(0.55f, 1.4f))),
+      output(channels, subBlock), shaping(channels, 1, subBlock, rateHz, true), states(channels, 0.0), table(subBlock)
 {
     shaping.setSmoothingTime(250.0);
     shaping.markSmoothingDone();

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "SkiaTestSupport.h"
 #include "platform/skia/core/SkBlurMask.h"
 #include "platform/skia/effects/SkImageFilters.h"
 #include "platform/skia/impl/GaussianBlur.h"
-#include "SkiaTestSupport.h"
 
 using lrk::skia::test::antiAliased;
 using lrk::skia::test::Raster;
@@ -26,7 +26,7 @@ void rowMoments(const Raster& r, int y, double* mean, double* variance)
     *mean = m1 / m0;
     *variance = m2 / m0 - *mean * *mean;
 }
-}  // namespace
+} // namespace
 
 TEST(SkBlurMask, RadiusToSigma)
 {
@@ -37,7 +37,7 @@ TEST(SkBlurMask, RadiusToSigma)
 
 TEST(GaussianBlur, KernelIsSymmetricAndExact)
 {
-    for (float sigma : { 0.3f, 1.0f, 2.8f, 9.0f })
+    for (float sigma : {0.3f, 1.0f, 2.8f, 9.0f})
     {
         const auto k = lrk::skia::gaussianKernel(sigma);
         uint32_t sum = 0;
@@ -76,7 +76,7 @@ TEST(SkMaskFilter, WidthFollowsSigmaAndMatrix)
         double expectedSigma;
     };
     // A line one device pixel wide (variance 1/12) blurred by sigma: variance sigma^2 + 1/12.
-    const Case cases[] = { { 2, 1, true, 2 }, { 4, 1, true, 4 }, { 2, 2, true, 4 }, { 2, 2, false, 2 } };
+    const Case cases[] = {{2, 1, true, 2}, {4, 1, true, 4}, {2, 2, true, 4}, {2, 2, false, 2}};
     for (const auto& c : cases)
     {
         Raster r(120, 20);
@@ -87,7 +87,8 @@ TEST(SkMaskFilter, WidthFollowsSigmaAndMatrix)
         double mean, variance;
         rowMoments(r, 10, &mean, &variance);
         EXPECT_NEAR(mean, 60.5, 0.01);
-        EXPECT_NEAR(std::sqrt(variance - 1.0 / 12), c.expectedSigma, 0.05 * c.expectedSigma) << c.sigma << " " << c.scale;
+        EXPECT_NEAR(std::sqrt(variance - 1.0 / 12), c.expectedSigma, 0.05 * c.expectedSigma)
+            << c.sigma << " " << c.scale;
     }
 }
 

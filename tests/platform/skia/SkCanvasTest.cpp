@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "SkiaTestSupport.h"
 #include "platform/skia/core/SkCanvas.h"
 #include "platform/skia/core/SkPath.h"
 #include "platform/skia/effects/SkGradientShader.h"
 #include "platform/skia/effects/SkImageFilters.h"
-#include "SkiaTestSupport.h"
 
 using lrk::skia::test::antiAliased;
 using lrk::skia::test::Raster;
@@ -23,22 +23,25 @@ struct AreaCase
 };
 
 const AreaCase kAreaCases[] = {
-    { "rect", 20.5 * 14.75, [](SkCanvas* c, const SkPaint& p) { c->drawRect(SkRect::MakeLTRB(10.25f, 10.5f, 30.75f, 25.25f), p); } },
-    { "circle", kPi * 20.3 * 20.3, [](SkCanvas* c, const SkPaint& p) { c->drawCircle(50.4f, 50.6f, 20.3f, p); } },
-    { "rotated rect", 40.0 * 20.0,
-      [](SkCanvas* c, const SkPaint& p) {
-          c->rotate(30, 50, 50);
-          c->drawRect(SkRect::MakeXYWH(30, 40, 40, 20), p);
-      } },
-    { "round rect", 40.0 * 30.0 - (4 - kPi) * 6 * 6,
-      [](SkCanvas* c, const SkPaint& p) { c->drawRRect(SkRRect::MakeRectXY(SkRect::MakeXYWH(20.5f, 30.5f, 40, 30), 6, 6), p); } },
-    { "scaled circle", kPi * 24 * 24,
-      [](SkCanvas* c, const SkPaint& p) {
-          c->scale(2, 2);
-          c->drawCircle(25, 25, 12, p);
-      } },
+    {"rect", 20.5 * 14.75,
+     [](SkCanvas* c, const SkPaint& p) { c->drawRect(SkRect::MakeLTRB(10.25f, 10.5f, 30.75f, 25.25f), p); }},
+    {"circle", kPi * 20.3 * 20.3, [](SkCanvas* c, const SkPaint& p) { c->drawCircle(50.4f, 50.6f, 20.3f, p); }},
+    {"rotated rect", 40.0 * 20.0,
+     [](SkCanvas* c, const SkPaint& p) {
+         c->rotate(30, 50, 50);
+         c->drawRect(SkRect::MakeXYWH(30, 40, 40, 20), p);
+     }},
+    {"round rect", 40.0 * 30.0 - (4 - kPi) * 6 * 6,
+     [](SkCanvas* c, const SkPaint& p) {
+         c->drawRRect(SkRRect::MakeRectXY(SkRect::MakeXYWH(20.5f, 30.5f, 40, 30), 6, 6), p);
+     }},
+    {"scaled circle", kPi * 24 * 24,
+     [](SkCanvas* c, const SkPaint& p) {
+         c->scale(2, 2);
+         c->drawCircle(25, 25, 12, p);
+     }},
 };
-}  // namespace
+} // namespace
 
 TEST(SkCanvas, AntiAliasedCoverageMatchesAnalyticArea)
 {
@@ -76,7 +79,7 @@ TEST(SkCanvas, LayerAtHalfAlphaGives128)
     EXPECT_EQ(count, 1);
     SkPaint white = antiAliased();
     r.canvas()->drawRect(SkRect::MakeWH(20, 20), white);
-    r.canvas()->drawRect(SkRect::MakeWH(20, 20), white);  // overlap inside the layer stays opaque
+    r.canvas()->drawRect(SkRect::MakeWH(20, 20), white); // overlap inside the layer stays opaque
     r.canvas()->restoreToCount(count);
     EXPECT_EQ(r.canvas()->getSaveCount(), 1);
     EXPECT_NEAR(r.alpha(10, 10), 128, 1);
@@ -115,8 +118,8 @@ TEST(SkCanvas, AntiAliasedClipsIntersectAndDifference)
 TEST(SkCanvas, GradientEndsAreClamped)
 {
     Raster r(100, 4);
-    const SkPoint pts[2] = { { 20, 0 }, { 80, 0 } };
-    const SkColor colours[2] = { SK_ColorRED, SK_ColorBLUE };
+    const SkPoint pts[2] = {{20, 0}, {80, 0}};
+    const SkColor colours[2] = {SK_ColorRED, SK_ColorBLUE};
     SkPaint p;
     p.setShader(SkGradientShader::MakeLinear(pts, colours, nullptr, 2, SkTileMode::kClamp));
     r.canvas()->drawRect(SkRect::MakeWH(100, 4), p);
@@ -155,35 +158,40 @@ TEST(SkCanvas, EveryColourSourceHonoursTheByteOrder)
         void (*draw)(SkCanvas*, SkColor);
     };
     const Source sources[] = {
-        { "solid", [](SkCanvas* c, SkColor col) { SkPaint p; p.setColor(col); c->drawRect(SkRect::MakeWH(40, 40), p); } },
-        { "gradient",
-          [](SkCanvas* c, SkColor col) {
-              const SkPoint pts[2] = { { 0, 0 }, { 40, 0 } };
-              const SkColor cs[2] = { col, col };
-              SkPaint p;
-              p.setShader(SkGradientShader::MakeLinear(pts, cs, nullptr, 2, SkTileMode::kClamp));
-              c->drawRect(SkRect::MakeWH(40, 40), p);
-          } },
-        { "blur",
-          [](SkCanvas* c, SkColor col) {
-              SkPaint p;
-              p.setColor(col);
-              p.setMaskFilter(SkMaskFilter::MakeBlur(kNormal_SkBlurStyle, 1));
-              c->drawRect(SkRect::MakeLTRB(-10, -10, 50, 50), p);
-          } },
-        { "shadow",
-          [](SkCanvas* c, SkColor col) {
-              SkPaint layer;
-              layer.setImageFilter(SkImageFilters::DropShadowOnly(0, 0, 0, 0, col, nullptr));
-              c->saveLayer(nullptr, &layer);
-              SkPaint p;
-              p.setColor(SK_ColorWHITE);
-              c->drawRect(SkRect::MakeWH(40, 40), p);
-              c->restore();
-          } },
+        {"solid",
+         [](SkCanvas* c, SkColor col) {
+             SkPaint p;
+             p.setColor(col);
+             c->drawRect(SkRect::MakeWH(40, 40), p);
+         }},
+        {"gradient",
+         [](SkCanvas* c, SkColor col) {
+             const SkPoint pts[2] = {{0, 0}, {40, 0}};
+             const SkColor cs[2] = {col, col};
+             SkPaint p;
+             p.setShader(SkGradientShader::MakeLinear(pts, cs, nullptr, 2, SkTileMode::kClamp));
+             c->drawRect(SkRect::MakeWH(40, 40), p);
+         }},
+        {"blur",
+         [](SkCanvas* c, SkColor col) {
+             SkPaint p;
+             p.setColor(col);
+             p.setMaskFilter(SkMaskFilter::MakeBlur(kNormal_SkBlurStyle, 1));
+             c->drawRect(SkRect::MakeLTRB(-10, -10, 50, 50), p);
+         }},
+        {"shadow",
+         [](SkCanvas* c, SkColor col) {
+             SkPaint layer;
+             layer.setImageFilter(SkImageFilters::DropShadowOnly(0, 0, 0, 0, col, nullptr));
+             c->saveLayer(nullptr, &layer);
+             SkPaint p;
+             p.setColor(SK_ColorWHITE);
+             c->drawRect(SkRect::MakeWH(40, 40), p);
+             c->restore();
+         }},
     };
     for (const auto& src : sources)
-        for (SkColorType ct : { kRGBA_8888_SkColorType, kBGRA_8888_SkColorType })
+        for (SkColorType ct : {kRGBA_8888_SkColorType, kBGRA_8888_SkColorType})
         {
             Raster r(40, 40, ct);
             src.draw(r.canvas(), red);
@@ -218,7 +226,7 @@ TEST(SkCanvas, HairlineIsOneDevicePixelWide)
     SkPaint p = antiAliased();
     p.setStyle(SkPaint::kStroke_Style);
     p.setStrokeWidth(0);
-    r.canvas()->drawLine(1, 5.125f, 9, 5.125f, p);  // device y = 20.5: the centre of row 20
+    r.canvas()->drawLine(1, 5.125f, 9, 5.125f, p); // device y = 20.5: the centre of row 20
     EXPECT_NEAR(r.coverage(), 32.0, 1.0);
     EXPECT_EQ(r.alpha(20, 20), 255);
 }
@@ -230,7 +238,7 @@ TEST(SkCanvas, StrokeWidthScalesWithMatrix)
     SkPaint p = antiAliased();
     p.setStyle(SkPaint::kStroke_Style);
     p.setStrokeWidth(3);
-    r.canvas()->drawLine(5, 20, 45, 20, p);  // 80 x 6 device pixels
+    r.canvas()->drawLine(5, 20, 45, 20, p); // 80 x 6 device pixels
     EXPECT_NEAR(r.coverage(), 480.0, 1.0);
 }
 
@@ -258,8 +266,10 @@ TEST(SkSurface, RejectsBadRasterDirectArguments)
     EXPECT_EQ(SkSurface::MakeRasterDirect(SkImageInfo::MakeN32Premul(8, 8), memory.data(), 16), nullptr);
     EXPECT_EQ(SkSurface::MakeRasterDirect(SkImageInfo::MakeN32Premul(0, 8), memory.data(), 32), nullptr);
     EXPECT_EQ(SkSurface::MakeRasterDirect(SkImageInfo::MakeN32Premul(8, 8), nullptr, 32), nullptr);
-    EXPECT_EQ(SkSurface::MakeRasterDirect(SkImageInfo::Make(8, 8, kRGBA_8888_SkColorType, kUnpremul_SkAlphaType), memory.data(), 32),
+    EXPECT_EQ(SkSurface::MakeRasterDirect(SkImageInfo::Make(8, 8, kRGBA_8888_SkColorType, kUnpremul_SkAlphaType),
+                                          memory.data(), 32),
               nullptr);
-    EXPECT_NE(SkSurface::MakeRasterDirect(SkImageInfo::Make(8, 8, kRGBA_8888_SkColorType, kPremul_SkAlphaType), memory.data(), 32),
+    EXPECT_NE(SkSurface::MakeRasterDirect(SkImageInfo::Make(8, 8, kRGBA_8888_SkColorType, kPremul_SkAlphaType),
+                                          memory.data(), 32),
               nullptr);
 }

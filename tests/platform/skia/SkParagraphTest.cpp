@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "SkiaTestSupport.h"
 #include "platform/skia/core/SkFont.h"
 #include "platform/skia/modules/skparagraph/ParagraphBuilder.h"
 #include "platform/skia/modules/skparagraph/TypefaceFontProvider.h"
-#include "SkiaTestSupport.h"
 
 using namespace skia::textlayout;
 using lrk::skia::test::Raster;
@@ -29,7 +29,7 @@ sk_sp<FontCollection> collection()
 TextStyle style(SkScalar size = 20, SkColor colour = SK_ColorBLACK, const char* family = "TestSans")
 {
     TextStyle s;
-    s.setFontFamilies({ SkString(family) });
+    s.setFontFamilies({SkString(family)});
     s.setFontSize(size);
     s.setColor(colour);
     return s;
@@ -57,7 +57,7 @@ SkScalar advance(const char* text, SkScalar size = 20)
     SkFont font(SkTypeface::MakeFromFile(kDejaVuSans), size);
     return font.measureText(text, std::strlen(text), SkTextEncoding::kUTF8);
 }
-}  // namespace
+} // namespace
 
 TEST(SkParagraph, WrapsAtWordsWithinTheWidth)
 {
@@ -76,7 +76,7 @@ TEST(SkParagraph, WrapsAtWordsWithinTheWidth)
     EXPECT_NEAR(p->getHeight(), total, 1e-3);
     EXPECT_NEAR(p->getHeight(), lines.size() * lineHeight(20), 0.01);
     EXPECT_LE(p->getLongestLine(), 120);
-    EXPECT_NEAR(p->getMaxIntrinsicWidth(), advance(text), 1.0);  // kerning aside
+    EXPECT_NEAR(p->getMaxIntrinsicWidth(), advance(text), 1.0); // kerning aside
     EXPECT_NEAR(p->getMinIntrinsicWidth(), advance("seven"), 1.0);
     // Lines break after the spaces: every line but the first starts with a letter.
     for (size_t n = 1; n < lines.size(); ++n)
@@ -127,10 +127,13 @@ TEST(SkParagraph, AlignmentPlacesLinesInTheWidth)
     struct Case
     {
         TextAlign align;
-        double fraction;  // of the free room left of the line
+        double fraction; // of the free room left of the line
     };
-    const Case cases[] = { { TextAlign::kLeft, 0 }, { TextAlign::kStart, 0 }, { TextAlign::kCenter, 0.5 }, { TextAlign::kRight, 1 },
-                           { TextAlign::kEnd, 1 } };
+    const Case cases[] = {{TextAlign::kLeft, 0},
+                          {TextAlign::kStart, 0},
+                          {TextAlign::kCenter, 0.5},
+                          {TextAlign::kRight, 1},
+                          {TextAlign::kEnd, 1}};
     const SkScalar width = advance("Label");
     for (const auto& c : cases)
     {
@@ -183,13 +186,13 @@ TEST(SkParagraph, BuilderStylesAndRepeatedBuilds)
     builder->addText("Blue");
     builder->pop();
     builder->pop();
-    builder->pop();  // an extra pop is harmless
+    builder->pop(); // an extra pop is harmless
     auto a = builder->Build();
     auto b = builder->Build();
     a->layout(500);
     b->layout(500);
     EXPECT_EQ(a->getHeight(), b->getHeight());
-    EXPECT_NEAR(a->getHeight(), lineHeight(30), 0.01);  // the larger size sets the line
+    EXPECT_NEAR(a->getHeight(), lineHeight(30), 0.01); // the larger size sets the line
     EXPECT_NEAR(a->getLongestLine(), advance("Red ") + advance("Blue", 30), 1.0);
 
     Raster r(300, 60);
@@ -225,7 +228,7 @@ TEST(SkParagraph, OddInputIsHandled)
 {
     // Malformed UTF-8, a zero width, a negative width and queries out of range.
     auto p = make("ok \xC3 \xFF end");
-    for (SkScalar width : { 0.0f, -5.0f, 1e9f })
+    for (SkScalar width : {0.0f, -5.0f, 1e9f})
     {
         p->layout(width);
         EXPECT_GE(p->lineNumber(), 1u);

@@ -13,17 +13,17 @@ constexpr double kPi = 3.14159265358979323846;
 
 TEST(SkPath, MakeChecksPointAndWeightCounts)
 {
-    const SkPoint pts[5] = { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 }, { 0, 0 } };
-    const uint8_t verbs[6] = { 0, 1, 1, 1, 1, 5 };
+    const SkPoint pts[5] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+    const uint8_t verbs[6] = {0, 1, 1, 1, 1, 5};
     const SkPath good = SkPath::Make(pts, 5, verbs, 6, nullptr, 0, SkPathFillType::kWinding);
     EXPECT_EQ(good.countVerbs(), 6);
     EXPECT_EQ(good.getBounds(), SkRect::MakeWH(10, 10));
     EXPECT_TRUE(SkPath::Make(pts, 4, verbs, 6, nullptr, 0, SkPathFillType::kWinding).isEmpty());
-    const uint8_t conic[2] = { 0, 3 };
+    const uint8_t conic[2] = {0, 3};
     EXPECT_TRUE(SkPath::Make(pts, 3, conic, 2, nullptr, 0, SkPathFillType::kWinding).isEmpty());
     const SkScalar w = 0.5f;
     EXPECT_EQ(SkPath::Make(pts, 3, conic, 2, &w, 1, SkPathFillType::kWinding).countVerbs(), 2);
-    const uint8_t bad[2] = { 0, 9 };
+    const uint8_t bad[2] = {0, 9};
     EXPECT_TRUE(SkPath::Make(pts, 2, bad, 2, nullptr, 0, SkPathFillType::kWinding).isEmpty());
 }
 
@@ -53,11 +53,11 @@ TEST(SkPath, ContainsFollowsTheFillType)
     const SkPath rr = SkPath::RRect(SkRRect::MakeRectXY(SkRect::MakeWH(14, 14), 7, 7));
     EXPECT_TRUE(rr.contains(7, 7));
     EXPECT_TRUE(rr.contains(7, 0.5f));
-    EXPECT_FALSE(rr.contains(0.5f, 0.5f));  // outside the rounded corner
+    EXPECT_FALSE(rr.contains(0.5f, 0.5f)); // outside the rounded corner
     EXPECT_FALSE(rr.contains(20, 7));
     SkPath rings = SkPath::Circle(0, 0, 10);
     rings.addCircle(0, 0, 5);
-    EXPECT_TRUE(rings.contains(0, 0));  // same direction twice: winding 2
+    EXPECT_TRUE(rings.contains(0, 0)); // same direction twice: winding 2
     rings.setFillType(SkPathFillType::kEvenOdd);
     EXPECT_FALSE(rings.contains(0, 0));
     EXPECT_TRUE(rings.contains(7, 0));
@@ -68,7 +68,7 @@ TEST(SkPath, ContainsFollowsTheFillType)
 
 TEST(SkPathMeasure, CircleLengthIsTwoPiR)
 {
-    for (float r : { 1.0f, 7.5f, 100.0f })
+    for (float r : {1.0f, 7.5f, 100.0f})
     {
         SkPathMeasure m(SkPath::Circle(10, 10, r), false);
         EXPECT_NEAR(m.getLength(), 2 * kPi * r, 2 * kPi * r * 2e-4) << r;
@@ -92,10 +92,10 @@ TEST(SkPathMeasure, CircleLengthIsTwoPiR)
 
 TEST(SkDashPathEffect, DashesHaveThePatternLengths)
 {
-    const SkScalar intervals[2] = { 3, 2 };
+    const SkScalar intervals[2] = {3, 2};
     auto dash = SkDashPathEffect::Make(intervals, 2, 0);
     ASSERT_TRUE(dash);
-    SkPath line = SkPath::Line({ 0, 0 }, { 100, 0 });
+    SkPath line = SkPath::Line({0, 0}, {100, 0});
     SkPath dashed;
     ASSERT_TRUE(dash->filterPath(&dashed, line));
     SkPathMeasure m(dashed, false);
@@ -129,7 +129,7 @@ TEST(SkDashPathEffect, DashesHaveThePatternLengths)
     EXPECT_NEAR(total, whole, 0.01);
 
     EXPECT_EQ(SkDashPathEffect::Make(intervals, 1, 0), nullptr);
-    const SkScalar zero[2] = { 0, 0 };
+    const SkScalar zero[2] = {0, 0};
     EXPECT_EQ(SkDashPathEffect::Make(zero, 2, 0), nullptr);
 }
 
@@ -148,7 +148,8 @@ TEST(SkRRect, InsetMovesEdgesAndRadii)
 TEST(SkMatrix, RectToRectFillAndMapRect)
 {
     SkMatrix m;
-    ASSERT_TRUE(m.setRectToRect(SkRect::MakeWH(13.662f, 10), SkRect::MakeXYWH(4.5f, 8, 7, 5), SkMatrix::kFill_ScaleToFit));
+    ASSERT_TRUE(
+        m.setRectToRect(SkRect::MakeWH(13.662f, 10), SkRect::MakeXYWH(4.5f, 8, 7, 5), SkMatrix::kFill_ScaleToFit));
     const SkRect mapped = m.mapRect(SkRect::MakeWH(13.662f, 10));
     EXPECT_NEAR(mapped.fLeft, 4.5, 1e-5);
     EXPECT_NEAR(mapped.fBottom, 13, 1e-5);
@@ -161,5 +162,5 @@ TEST(SkMatrix, RectToRectFillAndMapRect)
     const SkPoint back = inverse.mapPoint(all.mapXY(1.5f, -2));
     EXPECT_NEAR(back.fX, 1.5, 1e-6);
     EXPECT_NEAR(back.fY, -2, 1e-6);
-    EXPECT_TRUE(SkMatrix::RotateDeg(90, { 5, 5 }).rectStaysRect());
+    EXPECT_TRUE(SkMatrix::RotateDeg(90, {5, 5}).rectStaysRect());
 }

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <thread>
 
+#include "SkiaTestSupport.h"
 #include "platform/skia/core/SkFontMgr.h"
 #include "platform/skia/modules/skshaper/SkShaper.h"
-#include "SkiaTestSupport.h"
 
 using lrk::skia::test::antiAliased;
 using lrk::skia::test::Raster;
@@ -37,7 +37,7 @@ public:
         glyphs.resize(info.glyphCount);
         positions.resize(info.glyphCount);
         clusters.resize(info.glyphCount);
-        return { glyphs.data(), positions.data(), nullptr, clusters.data(), { out.advance, 0 } };
+        return {glyphs.data(), positions.data(), nullptr, clusters.data(), {out.advance, 0}};
     }
     void commitRunBuffer(const RunInfo& info) override
     {
@@ -60,7 +60,8 @@ Shaped shape(const char* text, const SkFont& font, std::vector<SkShaper::Feature
 {
     const size_t n = std::strlen(text);
     auto shaper = SkShaper::Make();
-    auto fonts = SkShaper::MakeFontMgrRunIterator(text, n, font, SkFontMgr::RefDefault(), "Times", SkFontStyle::Bold(), nullptr);
+    auto fonts =
+        SkShaper::MakeFontMgrRunIterator(text, n, font, SkFontMgr::RefDefault(), "Times", SkFontStyle::Bold(), nullptr);
     auto bidi = SkShaper::MakeBiDiRunIterator(text, n, 0xFE);
     auto script = SkShaper::MakeScriptRunIterator(text, n, SkSetFourByteTag('Z', 'y', 'y', 'y'));
     auto language = SkShaper::MakeStdLanguageRunIterator(text, n);
@@ -72,9 +73,9 @@ Shaped shape(const char* text, const SkFont& font, std::vector<SkShaper::Feature
 
 SkShaper::Feature feature(const char* tag, uint32_t value)
 {
-    return { SkSetFourByteTag(tag[0], tag[1], tag[2], tag[3]), value, 0, 1000 };
+    return {SkSetFourByteTag(tag[0], tag[1], tag[2], tag[3]), value, 0, 1000};
 }
-}  // namespace
+} // namespace
 
 TEST(SkTypeface, LoadsFilesAndRejectsOtherData)
 {
@@ -91,7 +92,8 @@ TEST(SkTypeface, LoadsFilesAndRejectsOtherData)
     auto bytes = SkData::MakeFromFileName(kDejaVuSans);
     static int released = 0;
     {
-        auto borrowed = SkData::MakeWithProc(bytes->data(), bytes->size(), [](const void*, void*) { ++released; }, nullptr);
+        auto borrowed = SkData::MakeWithProc(
+            bytes->data(), bytes->size(), [](const void*, void*) { ++released; }, nullptr);
         auto fromData = SkTypeface::MakeFromData(borrowed, 0);
         ASSERT_TRUE(fromData);
         borrowed.reset();
@@ -107,7 +109,7 @@ TEST(SkFont, MetricsAndMeasuring)
     const SkScalar spacing = font.getMetrics(&m);
     EXPECT_LT(m.fAscent, 0);
     EXPECT_GT(m.fDescent, 0);
-    EXPECT_NEAR(m.fCapHeight, 20 * 0.729, 0.2);  // DejaVu's capitals stand at 1493 of 2048 units
+    EXPECT_NEAR(m.fCapHeight, 20 * 0.729, 0.2); // DejaVu's capitals stand at 1493 of 2048 units
     EXPECT_NEAR(spacing, m.fDescent - m.fAscent + m.fLeading, 1e-4);
     SkGlyphID glyphs[3];
     ASSERT_EQ(font.textToGlyphs("abc", 3, SkTextEncoding::kUTF8, glyphs, 3), 3);
@@ -123,7 +125,7 @@ TEST(SkShaper, KnownStringShapesToTheFontsAdvances)
 {
     SkFont font(SkTypeface::MakeFromFile(kDejaVuSans), 24);
     const char* text = "Hello world";
-    const Shaped s = shape(text, font, { feature("kern", 0) });
+    const Shaped s = shape(text, font, {feature("kern", 0)});
     ASSERT_EQ(s.glyphs.size(), std::strlen(text));
     SkScalar x = 0;
     for (size_t i = 0; i < s.glyphs.size(); ++i)
@@ -143,20 +145,20 @@ TEST(SkShaper, FeaturesChangeGlyphs)
 {
     // Inter's ss01 swaps in alternate figures; DejaVu Sans's liga joins "fi" and "ffl".
     SkFont inter(SkTypeface::MakeFromFile(kInter), 20);
-    const Shaped plain = shape("3469", inter, { feature("ss01", 0) });
-    const Shaped alternate = shape("3469", inter, { feature("ss01", 1) });
+    const Shaped plain = shape("3469", inter, {feature("ss01", 0)});
+    const Shaped alternate = shape("3469", inter, {feature("ss01", 1)});
     ASSERT_EQ(plain.glyphs.size(), 4u);
     ASSERT_EQ(alternate.glyphs.size(), 4u);
     for (size_t i = 0; i < 4; ++i)
         EXPECT_NE(plain.glyphs[i], alternate.glyphs[i]);
 
     SkFont dejavu(SkTypeface::MakeFromFile(kDejaVuSans), 20);
-    EXPECT_EQ(shape("fi ffl", dejavu, { feature("liga", 0) }).glyphs.size(), 6u);
+    EXPECT_EQ(shape("fi ffl", dejavu, {feature("liga", 0)}).glyphs.size(), 6u);
     const Shaped ligated = shape("fi ffl", dejavu);
     ASSERT_EQ(ligated.glyphs.size(), 3u);
-    EXPECT_EQ(ligated.clusters[2], 3u);  // the ffl ligature stands for the bytes from offset 3
+    EXPECT_EQ(ligated.clusters[2], 3u); // the ffl ligature stands for the bytes from offset 3
     // A feature limited to a byte range acts only there.
-    const Shaped partial = shape("3469", inter, { { SkSetFourByteTag('s', 's', '0', '1'), 1, 2, 4 } });
+    const Shaped partial = shape("3469", inter, {{SkSetFourByteTag('s', 's', '0', '1'), 1, 2, 4}});
     EXPECT_EQ(partial.glyphs[0], plain.glyphs[0]);
     EXPECT_EQ(partial.glyphs[3], alternate.glyphs[3]);
 }
@@ -166,9 +168,9 @@ TEST(SkTypeface, VariationAxisChangesTheAdvance)
     auto inter = SkTypeface::MakeFromFile(kInter);
     ASSERT_TRUE(inter);
     auto at = [&](float wght, float slnt) {
-        const SkFontArguments::VariationPosition::Coordinate coords[2] = { { SkSetFourByteTag('w', 'g', 'h', 't'), wght },
-                                                                            { SkSetFourByteTag('s', 'l', 'n', 't'), slnt } };
-        return inter->makeClone(SkFontArguments().setVariationDesignPosition({ coords, 2 }));
+        const SkFontArguments::VariationPosition::Coordinate coords[2] = {{SkSetFourByteTag('w', 'g', 'h', 't'), wght},
+                                                                          {SkSetFourByteTag('s', 'l', 'n', 't'), slnt}};
+        return inter->makeClone(SkFontArguments().setVariationDesignPosition({coords, 2}));
     };
     auto light = at(300, 0), heavy = at(800, 0);
     ASSERT_TRUE(light && heavy);
@@ -177,7 +179,8 @@ TEST(SkTypeface, VariationAxisChangesTheAdvance)
     const SkScalar lightWidth = shape("Wavy", lightFont).advance, heavyWidth = shape("Wavy", heavyFont).advance;
     EXPECT_GT(heavyWidth, lightWidth + 1);
     // HarfBuzz and FreeType agree on the varied advances (kerning aside).
-    EXPECT_NEAR(shape("Wavy", heavyFont, { feature("kern", 0) }).advance, heavyFont.measureText("Wavy", 4, SkTextEncoding::kUTF8), 0.01);
+    EXPECT_NEAR(shape("Wavy", heavyFont, {feature("kern", 0)}).advance,
+                heavyFont.measureText("Wavy", 4, SkTextEncoding::kUTF8), 0.01);
     // Out-of-range positions are clamped to the axis.
     SkTypeface::Coordinate got[4];
     const int n = at(5000, 0)->getVariationDesignPosition(got, 4);
@@ -185,7 +188,7 @@ TEST(SkTypeface, VariationAxisChangesTheAdvance)
     float weight = 0;
     for (int i = 0; i < n; ++i)
         weight = got[i].axis == SkSetFourByteTag('w', 'g', 'h', 't') ? got[i].value : weight;
-    EXPECT_EQ(weight, 900);  // Inter's heaviest instance
+    EXPECT_EQ(weight, 900); // Inter's heaviest instance
 }
 
 TEST(SkShaper, FallbackFindsAFontForAMissingGlyph)
@@ -206,7 +209,7 @@ TEST(SkShaper, FallbackFindsAFontForAMissingGlyph)
 TEST(SkShaper, RightToLeftRunsComeInVisualOrder)
 {
     SkFont dejavu(SkTypeface::MakeFromFile(kDejaVuSans), 20);
-    const Shaped s = shape("ab \xD7\x90\xD7\x91", dejavu);  // "ab " then alef bet
+    const Shaped s = shape("ab \xD7\x90\xD7\x91", dejavu); // "ab " then alef bet
     ASSERT_EQ(s.glyphs.size(), 5u);
     // Visual order left to right: a, b, space, bet, alef.
     EXPECT_EQ(s.clusters[3], 5u);
@@ -216,7 +219,7 @@ TEST(SkShaper, RightToLeftRunsComeInVisualOrder)
 TEST(SkTextBlob, BuilderRunsAndDrawing)
 {
     SkFont font(SkTypeface::MakeFromFile(kDejaVuSans), 20);
-    SkTextBlobBuilderRunHandler handler("Hi", { 0, 0 });
+    SkTextBlobBuilderRunHandler handler("Hi", {0, 0});
     SkShaper::Make()->shape("Hi", 2, font, true, 1000, &handler);
     auto blob = handler.makeBlob();
     ASSERT_TRUE(blob);
@@ -254,7 +257,7 @@ TEST(SkTextBlob, TwoThreadsDrawTextAtOnce)
         {
             SkShaper::PurgeCaches();
             r.canvas()->clear(SK_ColorTRANSPARENT);
-            SkTextBlobBuilderRunHandler handler("Threads 0123", { 0, 0 });
+            SkTextBlobBuilderRunHandler handler("Threads 0123", {0, 0});
             SkShaper::Make()->shape("Threads 0123", 12, font, true, 1000, &handler);
             r.canvas()->drawTextBlob(handler.makeBlob(), 5, 20, antiAliased(SK_ColorBLACK));
         }
@@ -271,13 +274,14 @@ TEST(SkTextBlob, TwoThreadsDrawTextAtOnce)
 TEST(SkShaper, MalformedUtf8IsShapedWithoutReadingPastTheText)
 {
     SkFont dejavu(SkTypeface::MakeFromFile(kDejaVuSans), 20);
-    const char text[] = "a\xFF\xE2\x82" "b\xF0\x9F";  // a stray byte, a truncated sequence inside, one at the end
+    const char text[] = "a\xFF\xE2\x82"
+                        "b\xF0\x9F"; // a stray byte, a truncated sequence inside, one at the end
     const size_t n = sizeof(text) - 1;
     const Shaped s = shape(text, dejavu);
     ASSERT_FALSE(s.glyphs.empty());
     for (uint32_t c : s.clusters)
         EXPECT_LT(c, n);
-    SkTextBlobBuilderRunHandler handler(text, { 0, 0 });
+    SkTextBlobBuilderRunHandler handler(text, {0, 0});
     SkShaper::Make()->shape(text, n, dejavu, true, 100, &handler);
     Raster r(100, 30);
     r.canvas()->drawTextBlob(handler.makeBlob(), 0, 20, antiAliased());
@@ -296,7 +300,7 @@ TEST(SkTextBlob, CachedGlyphsMatchTheOutlines)
     for (int i = 0; i < 10; ++i)
         run.points()[i].fX = std::round(run.points()[i].fX * 4) / 4;
     const auto blob = builder.make();
-    for (float scale : { 1.0f, 2.0f })
+    for (float scale : {1.0f, 2.0f})
     {
         Raster cached(200, 60), outlines(200, 60);
         cached.canvas()->scale(scale, scale);

@@ -11,9 +11,9 @@ struct Raster
 {
     Raster(int w, int h, SkColorType ct = kBGRA_8888_SkColorType)
         : width(w), height(h), pixels(size_t(w) * size_t(h) * 4, 0),
-          surface(SkSurface::MakeRasterDirect(SkImageInfo::Make(w, h, ct, kPremul_SkAlphaType), pixels.data(), size_t(w) * 4))
-    {
-    }
+          surface(SkSurface::MakeRasterDirect(SkImageInfo::Make(w, h, ct, kPremul_SkAlphaType), pixels.data(),
+                                              size_t(w) * 4))
+    {}
     SkCanvas* canvas() { return surface->getCanvas(); }
     const uint8_t* at(int x, int y) const { return pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4; }
     uint8_t alpha(int x, int y) const { return at(x, y)[3]; }
@@ -38,4 +38,4 @@ inline SkPaint antiAliased(SkColor colour = SK_ColorWHITE)
     p.setColor(colour);
     return p;
 }
-}  // namespace lrk::skia::test
+} // namespace lrk::skia::test

@@ -1,6 +1,3 @@
 #include <gtest/gtest.h>
 
-TEST(UiControlsSmoke, LibraryLinks)
-{
-    SUCCEED();
-}
+TEST(UiControlsSmoke, LibraryLinks) { SUCCEED(); }

@@ -1,6 +1,3 @@
 #include <gtest/gtest.h>
 
-TEST(UiEditorSmoke, LibraryLinks)
-{
-    SUCCEED();
-}
+TEST(UiEditorSmoke, LibraryLinks) { SUCCEED(); }

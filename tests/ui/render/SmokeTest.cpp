@@ -1,6 +1,3 @@
 #include <gtest/gtest.h>
 
-TEST(UiRenderSmoke, LibraryLinks)
-{
-    SUCCEED();
-}
+TEST(UiRenderSmoke, LibraryLinks) { SUCCEED(); }

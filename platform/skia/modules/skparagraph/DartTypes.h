@@ -7,12 +7,44 @@
 
 namespace skia::textlayout
 {
-enum class TextAlign { kLeft, kRight, kCenter, kJustify, kStart, kEnd };
-enum class TextDirection { kRtl, kLtr };
-enum class Affinity { kUpstream, kDownstream };
-enum class RectHeightStyle { kTight, kMax, kIncludeLineSpacingMiddle, kIncludeLineSpacingTop, kIncludeLineSpacingBottom, kStrut };
-enum class RectWidthStyle { kTight, kMax };
-enum class TextBaseline { kAlphabetic, kIdeographic };
+enum class TextAlign
+{
+    kLeft,
+    kRight,
+    kCenter,
+    kJustify,
+    kStart,
+    kEnd
+};
+enum class TextDirection
+{
+    kRtl,
+    kLtr
+};
+enum class Affinity
+{
+    kUpstream,
+    kDownstream
+};
+enum class RectHeightStyle
+{
+    kTight,
+    kMax,
+    kIncludeLineSpacingMiddle,
+    kIncludeLineSpacingTop,
+    kIncludeLineSpacingBottom,
+    kStrut
+};
+enum class RectWidthStyle
+{
+    kTight,
+    kMax
+};
+enum class TextBaseline
+{
+    kAlphabetic,
+    kIdeographic
+};
 
 struct PositionWithAffinity
 {
@@ -29,7 +61,8 @@ struct TextBox
     TextBox(SkRect r, TextDirection d) : rect(r), direction(d) {}
 };
 
-template <typename T> struct SkRange
+template <typename T>
+struct SkRange
 {
     SkRange() : start(), end() {}
     SkRange(T s, T e) : start(s), end(e) {}
@@ -40,4 +73,4 @@ template <typename T> struct SkRange
 };
 
 constexpr size_t EMPTY_INDEX = std::numeric_limits<size_t>::max();
-}  // namespace skia::textlayout
+} // namespace skia::textlayout

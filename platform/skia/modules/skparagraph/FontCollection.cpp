@@ -4,14 +4,34 @@ namespace skia::textlayout
 {
 size_t FontCollection::getFontManagersCount() const { return managers().size(); }
 
-void FontCollection::setAssetFontManager(sk_sp<SkFontMgr> mgr) { std::lock_guard<std::mutex> l(mutex); assetMgr = std::move(mgr); cache.clear(); }
-void FontCollection::setDynamicFontManager(sk_sp<SkFontMgr> mgr) { std::lock_guard<std::mutex> l(mutex); dynamicMgr = std::move(mgr); cache.clear(); }
-void FontCollection::setTestFontManager(sk_sp<SkFontMgr> mgr) { std::lock_guard<std::mutex> l(mutex); testMgr = std::move(mgr); cache.clear(); }
-void FontCollection::setDefaultFontManager(sk_sp<SkFontMgr> mgr) { std::lock_guard<std::mutex> l(mutex); defaultMgr = std::move(mgr); cache.clear(); }
+void FontCollection::setAssetFontManager(sk_sp<SkFontMgr> mgr)
+{
+    std::lock_guard<std::mutex> l(mutex);
+    assetMgr = std::move(mgr);
+    cache.clear();
+}
+void FontCollection::setDynamicFontManager(sk_sp<SkFontMgr> mgr)
+{
+    std::lock_guard<std::mutex> l(mutex);
+    dynamicMgr = std::move(mgr);
+    cache.clear();
+}
+void FontCollection::setTestFontManager(sk_sp<SkFontMgr> mgr)
+{
+    std::lock_guard<std::mutex> l(mutex);
+    testMgr = std::move(mgr);
+    cache.clear();
+}
+void FontCollection::setDefaultFontManager(sk_sp<SkFontMgr> mgr)
+{
+    std::lock_guard<std::mutex> l(mutex);
+    defaultMgr = std::move(mgr);
+    cache.clear();
+}
 
 void FontCollection::setDefaultFontManager(sk_sp<SkFontMgr> mgr, const char defaultFamilyName[])
 {
-    setDefaultFontManager(std::move(mgr), std::vector<SkString> { SkString(defaultFamilyName) });
+    setDefaultFontManager(std::move(mgr), std::vector<SkString>{SkString(defaultFamilyName)});
 }
 
 void FontCollection::setDefaultFontManager(sk_sp<SkFontMgr> mgr, const std::vector<SkString>& names)
@@ -32,20 +52,21 @@ std::vector<sk_sp<SkFontMgr>> FontCollection::managers() const
 {
     std::lock_guard<std::mutex> l(mutex);
     std::vector<sk_sp<SkFontMgr>> list;
-    for (const auto& m : { dynamicMgr, assetMgr, testMgr, defaultMgr })
+    for (const auto& m : {dynamicMgr, assetMgr, testMgr, defaultMgr})
         if (m)
             list.push_back(m);
     return list;
 }
 
-std::vector<sk_sp<SkTypeface>> FontCollection::findTypefaces(const std::vector<SkString>& familyNames, SkFontStyle style)
+std::vector<sk_sp<SkTypeface>> FontCollection::findTypefaces(const std::vector<SkString>& familyNames,
+                                                             SkFontStyle style)
 {
     const auto list = managers();
     const int styleKey = style.weight() * 100 + style.width() * 10 + int(style.slant());
     auto lookup = [&](const SkString& family) -> sk_sp<SkTypeface> {
         {
             std::lock_guard<std::mutex> l(mutex);
-            if (auto it = cache.find({ family.str(), styleKey }); it != cache.end())
+            if (auto it = cache.find({family.str(), styleKey}); it != cache.end())
                 return it->second;
         }
         sk_sp<SkTypeface> found;
@@ -53,7 +74,7 @@ std::vector<sk_sp<SkTypeface>> FontCollection::findTypefaces(const std::vector<S
             if ((found = m->matchFamilyStyle(family.c_str(), style)))
                 break;
         std::lock_guard<std::mutex> l(mutex);
-        cache[{ family.str(), styleKey }] = found;
+        cache[{family.str(), styleKey}] = found;
         return found;
     };
     std::vector<sk_sp<SkTypeface>> result;
@@ -89,8 +110,9 @@ sk_sp<SkTypeface> FontCollection::defaultFallback(SkUnichar unicode, SkFontStyle
             return nullptr;
         mgr = defaultMgr;
     }
-    const char* bcp47[1] = { locale.c_str() };
-    return mgr->matchFamilyStyleCharacter(nullptr, style, locale.isEmpty() ? nullptr : bcp47, locale.isEmpty() ? 0 : 1, unicode);
+    const char* bcp47[1] = {locale.c_str()};
+    return mgr->matchFamilyStyleCharacter(nullptr, style, locale.isEmpty() ? nullptr : bcp47, locale.isEmpty() ? 0 : 1,
+                                          unicode);
 }
 
 sk_sp<SkTypeface> FontCollection::defaultFallback()
@@ -110,8 +132,24 @@ sk_sp<SkTypeface> FontCollection::defaultFallback()
     return mgr->legacyMakeTypeface(nullptr, SkFontStyle());
 }
 
-void FontCollection::disableFontFallback() { std::lock_guard<std::mutex> l(mutex); fallbackEnabled = false; }
-void FontCollection::enableFontFallback() { std::lock_guard<std::mutex> l(mutex); fallbackEnabled = true; }
-bool FontCollection::fontFallbackEnabled() const { std::lock_guard<std::mutex> l(mutex); return fallbackEnabled; }
-void FontCollection::clearCaches() { std::lock_guard<std::mutex> l(mutex); cache.clear(); }
-}  // namespace skia::textlayout
+void FontCollection::disableFontFallback()
+{
+    std::lock_guard<std::mutex> l(mutex);
+    fallbackEnabled = false;
+}
+void FontCollection::enableFontFallback()
+{
+    std::lock_guard<std::mutex> l(mutex);
+    fallbackEnabled = true;
+}
+bool FontCollection::fontFallbackEnabled() const
+{
+    std::lock_guard<std::mutex> l(mutex);
+    return fallbackEnabled;
+}
+void FontCollection::clearCaches()
+{
+    std::lock_guard<std::mutex> l(mutex);
+    cache.clear();
+}
+} // namespace skia::textlayout

@@ -40,8 +40,8 @@ private:
 
     mutable std::mutex mutex;
     sk_sp<SkFontMgr> dynamicMgr, assetMgr, testMgr, defaultMgr;
-    std::vector<SkString> defaultFamilies { SkString("sans-serif") };
+    std::vector<SkString> defaultFamilies{SkString("sans-serif")};
     bool fallbackEnabled = true;
     std::map<std::pair<std::string, int>, sk_sp<SkTypeface>> cache;
 };
-}  // namespace skia::textlayout
+} // namespace skia::textlayout

@@ -57,4 +57,4 @@ protected:
     SkScalar alphabeticBaseline = 0, ideographicBaseline = 0, longestLine = 0;
     bool exceededMaxLines = false;
 };
-}  // namespace skia::textlayout
+} // namespace skia::textlayout

@@ -12,7 +12,8 @@ namespace
 class ParagraphBuilderImpl final : public ParagraphBuilder
 {
 public:
-    ParagraphBuilderImpl(const ParagraphStyle& style, sk_sp<FontCollection> fonts) : paragraphStyle(style), fontCollection(std::move(fonts))
+    ParagraphBuilderImpl(const ParagraphStyle& style, sk_sp<FontCollection> fonts)
+        : paragraphStyle(style), fontCollection(std::move(fonts))
     {
         if (!fontCollection)
         {
@@ -51,7 +52,7 @@ public:
     {
         std::vector<StyleBlock> list = blocks;
         if (list.empty())
-            list.push_back({ 0, 0, peekStyle() });
+            list.push_back({0, 0, peekStyle()});
         return std::make_unique<ParagraphImpl>(text, paragraphStyle, std::move(list), fontCollection);
     }
 
@@ -72,7 +73,7 @@ private:
         const size_t start = text.size();
         text += clean;
         const TextStyle style = peekStyle();
-        blocks.push_back({ start, text.size(), style });
+        blocks.push_back({start, text.size(), style});
     }
 
     ParagraphStyle paragraphStyle;
@@ -81,10 +82,11 @@ private:
     std::vector<StyleBlock> blocks;
     std::vector<TextStyle> styles;
 };
-}  // namespace
+} // namespace
 
-std::unique_ptr<ParagraphBuilder> ParagraphBuilder::make(const ParagraphStyle& style, sk_sp<FontCollection> fontCollection)
+std::unique_ptr<ParagraphBuilder> ParagraphBuilder::make(const ParagraphStyle& style,
+                                                         sk_sp<FontCollection> fontCollection)
 {
     return std::make_unique<ParagraphBuilderImpl>(style, std::move(fontCollection));
 }
-}  // namespace skia::textlayout
+} // namespace skia::textlayout

@@ -25,4 +25,4 @@ public:
     virtual std::unique_ptr<Paragraph> Build() = 0;
     virtual void Reset() = 0;
 };
-}  // namespace skia::textlayout
+} // namespace skia::textlayout

@@ -15,7 +15,8 @@ void ParagraphImpl::finishLine(Line& line)
 {
     // Trailing spaces and the newline hang beyond the line's width.
     line.visibleEnd = line.end;
-    while (line.visibleEnd > line.begin && (clusters[line.visibleEnd - 1].whitespace || clusters[line.visibleEnd - 1].newline))
+    while (line.visibleEnd > line.begin &&
+           (clusters[line.visibleEnd - 1].whitespace || clusters[line.visibleEnd - 1].newline))
         --line.visibleEnd;
     line.width = 0;
     for (size_t i = line.begin; i < line.visibleEnd; ++i)
@@ -59,7 +60,8 @@ void ParagraphImpl::ellipsize(Line& line, size_t firstCluster)
         line.ellipsisWidth += a;
     SkScalar width = 0;
     size_t end = firstCluster;
-    while (end < clusters.size() && !clusters[end].newline && width + clusters[end].width + line.ellipsisWidth <= layoutWidth)
+    while (end < clusters.size() && !clusters[end].newline &&
+           width + clusters[end].width + line.ellipsisWidth <= layoutWidth)
         width += clusters[end++].width;
     while (end > firstCluster && clusters[end - 1].whitespace)
         --end;
@@ -74,7 +76,7 @@ void ParagraphImpl::breakLines()
     const size_t maxLines = std::max<size_t>(paragraphStyle.getMaxLines(), 1);
     const bool ellipsis = paragraphStyle.ellipsized() && std::isfinite(layoutWidth);
     size_t i = 0;
-    bool endsWithBreak = true;  // an empty text still has one line
+    bool endsWithBreak = true; // an empty text still has one line
     while (i < clusters.size() || endsWithBreak)
     {
         Line line;
@@ -182,7 +184,7 @@ void ParagraphImpl::paint(SkCanvas* canvas, SkScalar x, SkScalar y)
                 for (size_t g = clusters[c].glyphBegin; g < clusters[c].glyphEnd; ++g, ++out)
                 {
                     buffer.glyphs[out] = run.glyphs[g];
-                    buffer.points()[out] = { gx + run.offsets[g].fX, run.offsets[g].fY };
+                    buffer.points()[out] = {gx + run.offsets[g].fX, run.offsets[g].fY};
                     gx += run.advances[g];
                 }
                 pen += clusters[c].width;
@@ -200,7 +202,7 @@ void ParagraphImpl::paint(SkCanvas* canvas, SkScalar x, SkScalar y)
             for (size_t g = 0; g < line.ellipsis.glyphs.size(); ++g)
             {
                 buffer.glyphs[g] = line.ellipsis.glyphs[g];
-                buffer.points()[g] = { pen + line.ellipsis.offsets[g].fX, line.ellipsis.offsets[g].fY };
+                buffer.points()[g] = {pen + line.ellipsis.offsets[g].fX, line.ellipsis.offsets[g].fY};
                 pen += line.ellipsis.advances[g];
             }
             SkPaint paint;
@@ -211,7 +213,8 @@ void ParagraphImpl::paint(SkCanvas* canvas, SkScalar x, SkScalar y)
     }
 }
 
-std::vector<TextBox> ParagraphImpl::getRectsForRange(unsigned start, unsigned end, RectHeightStyle heightStyle, RectWidthStyle)
+std::vector<TextBox> ParagraphImpl::getRectsForRange(unsigned start, unsigned end, RectHeightStyle heightStyle,
+                                                     RectWidthStyle)
 {
     std::vector<TextBox> boxes;
     if (start >= end)
@@ -241,7 +244,8 @@ std::vector<TextBox> ParagraphImpl::getRectsForRange(unsigned start, unsigned en
                 }
                 const SkScalar l = x + c.width * SkScalar(before) / SkScalar(c.chars);
                 const SkScalar r = x + c.width * SkScalar(before + inside) / SkScalar(c.chars);
-                box = any ? SkRect::MakeLTRB(std::min(box.fLeft, l), 0, std::max(box.fRight, r), 0) : SkRect::MakeLTRB(l, 0, r, 0);
+                box = any ? SkRect::MakeLTRB(std::min(box.fLeft, l), 0, std::max(box.fRight, r), 0)
+                          : SkRect::MakeLTRB(l, 0, r, 0);
                 any = true;
                 ascent = std::max(ascent, -runs[c.run].metrics.fAscent);
                 descent = std::max(descent, runs[c.run].metrics.fDescent);
@@ -268,7 +272,7 @@ std::vector<TextBox> ParagraphImpl::getRectsForRange(unsigned start, unsigned en
 PositionWithAffinity ParagraphImpl::getGlyphPositionAtCoordinate(SkScalar dx, SkScalar dy)
 {
     if (lines.empty())
-        return { 0, Affinity::kDownstream };
+        return {0, Affinity::kDownstream};
     const Line* line = &lines.back();
     for (const auto& l : lines)
         if (dy < l.top + l.height())
@@ -278,7 +282,7 @@ PositionWithAffinity ParagraphImpl::getGlyphPositionAtCoordinate(SkScalar dx, Sk
         }
     SkScalar x = line->left;
     if (dx <= x)
-        return { int32_t(byteToUtf16(line->textStart)), Affinity::kDownstream };
+        return {int32_t(byteToUtf16(line->textStart)), Affinity::kDownstream};
     size_t lastEnd = line->textStart;
     for (size_t i = line->begin; i < line->end; ++i)
     {
@@ -293,24 +297,25 @@ PositionWithAffinity ParagraphImpl::getGlyphPositionAtCoordinate(SkScalar dx, Sk
             const size_t at = p;
             lrk::skia::nextUtf8(text.data(), text.size(), &p);
             if (dx < x + share * 0.5f)
-                return { int32_t(byteToUtf16(at)), Affinity::kDownstream };
+                return {int32_t(byteToUtf16(at)), Affinity::kDownstream};
             x += share;
         }
         lastEnd = c.end;
     }
-    return { int32_t(byteToUtf16(lastEnd)), Affinity::kUpstream };
+    return {int32_t(byteToUtf16(lastEnd)), Affinity::kUpstream};
 }
 
 SkRange<size_t> ParagraphImpl::getWordBoundary(unsigned offset)
 {
     const size_t length = utf16.size();
     if (length == 0)
-        return { 0, 0 };
+        return {0, 0};
     const int32_t at = int32_t(std::min<size_t>(offset, length));
     UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator* it = ubrk_open(UBRK_WORD, "", reinterpret_cast<const UChar*>(utf16.data()), int32_t(length), &status);
+    UBreakIterator* it =
+        ubrk_open(UBRK_WORD, "", reinterpret_cast<const UChar*>(utf16.data()), int32_t(length), &status);
     if (U_FAILURE(status) || !it)
-        return { 0, length };
+        return {0, length};
     int32_t end = ubrk_following(it, at);
     if (end == UBRK_DONE)
         end = int32_t(length);
@@ -318,7 +323,7 @@ SkRange<size_t> ParagraphImpl::getWordBoundary(unsigned offset)
     if (start == UBRK_DONE)
         start = 0;
     ubrk_close(it);
-    return { size_t(start), size_t(end) };
+    return {size_t(start), size_t(end)};
 }
 
 void ParagraphImpl::getLineMetrics(std::vector<LineMetrics>& metrics)
@@ -356,4 +361,4 @@ int32_t ParagraphImpl::unresolvedGlyphs()
                 missing += runs[c.run].glyphs[g] == 0 ? 1 : 0;
     return missing;
 }
-}  // namespace skia::textlayout
+} // namespace skia::textlayout

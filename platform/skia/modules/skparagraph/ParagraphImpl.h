@@ -12,7 +12,7 @@ namespace skia::textlayout
 {
 struct StyleBlock
 {
-    size_t start, end;  // UTF-8 bytes
+    size_t start, end; // UTF-8 bytes
     TextStyle style;
 };
 
@@ -23,7 +23,8 @@ public:
 
     void layout(SkScalar width) override;
     void paint(SkCanvas* canvas, SkScalar x, SkScalar y) override;
-    std::vector<TextBox> getRectsForRange(unsigned start, unsigned end, RectHeightStyle heightStyle, RectWidthStyle widthStyle) override;
+    std::vector<TextBox> getRectsForRange(unsigned start, unsigned end, RectHeightStyle heightStyle,
+                                          RectWidthStyle widthStyle) override;
     PositionWithAffinity getGlyphPositionAtCoordinate(SkScalar dx, SkScalar dy) override;
     SkRange<size_t> getWordBoundary(unsigned offset) override;
     void getLineMetrics(std::vector<LineMetrics>& metrics) override;
@@ -40,12 +41,12 @@ private:
         std::vector<SkGlyphID> glyphs;
         std::vector<SkPoint> offsets;
         std::vector<SkScalar> advances;
-        std::vector<uint32_t> clusters;  // UTF-8 offsets into the whole text
+        std::vector<uint32_t> clusters; // UTF-8 offsets into the whole text
         SkFontMetrics metrics;
     };
     struct Cluster
     {
-        size_t start, end;  // UTF-8 bytes
+        size_t start, end; // UTF-8 bytes
         size_t run, glyphBegin, glyphEnd;
         SkScalar width;
         bool whitespace, newline;
@@ -53,11 +54,11 @@ private:
     };
     struct Line
     {
-        size_t begin = 0, visibleEnd = 0, end = 0;  // cluster indices: [begin, visibleEnd) drawn, [begin, end) owned
+        size_t begin = 0, visibleEnd = 0, end = 0; // cluster indices: [begin, visibleEnd) drawn, [begin, end) owned
         size_t textStart = 0, textEnd = 0;         // UTF-8 bytes
         SkScalar width = 0, left = 0, top = 0, ascent = 0, descent = 0, leading = 0;
         bool hardBreak = false;
-        Run ellipsis;  // glyphs appended after the visible clusters, when ellipsized
+        Run ellipsis; // glyphs appended after the visible clusters, when ellipsized
         bool hasEllipsis = false;
         SkScalar ellipsisWidth = 0;
         SkScalar baseline() const { return top + leading * 0.5f + ascent; }
@@ -84,10 +85,10 @@ private:
     bool shaped = false;
     std::vector<Run> runs;
     std::vector<Cluster> clusters;
-    std::vector<uint8_t> breakAt;  // per UTF-8 byte: 1 soft break opportunity, 2 mandatory break
+    std::vector<uint8_t> breakAt; // per UTF-8 byte: 1 soft break opportunity, 2 mandatory break
     std::vector<size_t> byteToU16, u16ToByte;
     std::u16string utf16;
     std::vector<Line> lines;
     SkScalar layoutWidth = 0;
 };
-}  // namespace skia::textlayout
+} // namespace skia::textlayout

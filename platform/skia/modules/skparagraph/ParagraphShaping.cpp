@@ -85,7 +85,8 @@ private:
 };
 
 // Collects shaped runs of one block; clusters are shifted to offsets of the whole text.
-template <typename RunT> class RunCollector final : public SkShaper::RunHandler
+template <typename RunT>
+class RunCollector final : public SkShaper::RunHandler
 {
 public:
     RunCollector(std::vector<RunT>& out, size_t block, size_t offset) : out(out), block(block), offset(offset) {}
@@ -103,7 +104,7 @@ public:
         r.clusters.resize(info.glyphCount);
         out.push_back(std::move(r));
         auto& back = out.back();
-        return { back.glyphs.data(), positions.data(), back.offsets.data(), back.clusters.data(), { 0, 0 } };
+        return {back.glyphs.data(), positions.data(), back.offsets.data(), back.clusters.data(), {0, 0}};
     }
     void commitRunBuffer(const RunInfo& info) override
     {
@@ -124,9 +125,10 @@ private:
     std::vector<SkPoint> positions;
     size_t block, offset;
 };
-}  // namespace
+} // namespace
 
-ParagraphImpl::ParagraphImpl(std::string utf8, ParagraphStyle style, std::vector<StyleBlock> b, sk_sp<FontCollection> fonts)
+ParagraphImpl::ParagraphImpl(std::string utf8, ParagraphStyle style, std::vector<StyleBlock> b,
+                             sk_sp<FontCollection> fonts)
     : text(std::move(utf8)), paragraphStyle(std::move(style)), blocks(std::move(b)), fontCollection(std::move(fonts))
 {
     // Index maps between UTF-8 bytes and UTF-16 units; bytes inside a character map to its start.
@@ -159,7 +161,7 @@ ParagraphImpl::ParagraphImpl(std::string utf8, ParagraphStyle style, std::vector
 std::vector<sk_sp<SkTypeface>> ParagraphImpl::typefacesFor(const TextStyle& style) const
 {
     return fontCollection ? fontCollection->findTypefaces(style.getFontFamilies(), style.getFontStyle())
-                          : std::vector<sk_sp<SkTypeface>> { SkTypeface::MakeDefault() };
+                          : std::vector<sk_sp<SkTypeface>>{SkTypeface::MakeDefault()};
 }
 
 SkFont ParagraphImpl::fontFor(const TextStyle& style) const
@@ -176,8 +178,9 @@ ParagraphImpl::Run ParagraphImpl::shapeString(const std::string& s, const SkFont
 {
     std::vector<Run> out;
     RunCollector<Run> collector(out, block, 0);
-    const std::vector<sk_sp<SkTypeface>> faces { font.refTypeface() };
-    BlockFontIterator fonts(s, faces, font, *fontCollection, blocks[block].style.getFontStyle(), blocks[block].style.getLocale());
+    const std::vector<sk_sp<SkTypeface>> faces{font.refTypeface()};
+    BlockFontIterator fonts(s, faces, font, *fontCollection, blocks[block].style.getFontStyle(),
+                            blocks[block].style.getLocale());
     auto bidi = SkShaper::MakeBiDiRunIterator(s.data(), s.size(), 0xFE);
     auto script = SkShaper::MakeHbIcuScriptRunIterator(s.data(), s.size());
     auto language = SkShaper::MakeStdLanguageRunIterator(s.data(), s.size());
@@ -206,7 +209,8 @@ void ParagraphImpl::shapeBlock(size_t b)
     const auto faces = typefacesFor(block.style);
     const SkFont base = fontFor(block.style);
     BlockFontIterator fonts(sub, faces, base, *fontCollection, block.style.getFontStyle(), block.style.getLocale());
-    auto bidi = SkShaper::MakeBiDiRunIterator(sub.data(), sub.size(), paragraphStyle.getTextDirection() == TextDirection::kRtl ? 1 : 0xFE);
+    auto bidi = SkShaper::MakeBiDiRunIterator(sub.data(), sub.size(),
+                                              paragraphStyle.getTextDirection() == TextDirection::kRtl ? 1 : 0xFE);
     auto script = SkShaper::MakeHbIcuScriptRunIterator(sub.data(), sub.size());
     std::unique_ptr<SkShaper::LanguageRunIterator> language;
     if (block.style.getLocale().isEmpty())
@@ -216,13 +220,15 @@ void ParagraphImpl::shapeBlock(size_t b)
     std::vector<SkShaper::Feature> features;
     for (const auto& f : block.style.getFontFeatures())
         if (f.fName.size() == 4)
-            features.push_back({ SkSetFourByteTag(f.fName.c_str()[0], f.fName.c_str()[1], f.fName.c_str()[2], f.fName.c_str()[3]),
-                                 uint32_t(f.fValue), 0, sub.size() });
+            features.push_back(
+                {SkSetFourByteTag(f.fName.c_str()[0], f.fName.c_str()[1], f.fName.c_str()[2], f.fName.c_str()[3]),
+                 uint32_t(f.fValue), 0, sub.size()});
     if (!bidi || !script || !language)
         return;
     const size_t first = runs.size();
     RunCollector<Run> collector(runs, b, block.start);
-    SkShaper::Make()->shape(sub.data(), sub.size(), fonts, *bidi, *script, *language, features.data(), features.size(), 1e9f, &collector);
+    SkShaper::Make()->shape(sub.data(), sub.size(), fonts, *bidi, *script, *language, features.data(), features.size(),
+                            1e9f, &collector);
 
     // Clusters of the new runs, in logical order.
     std::vector<Cluster> added;
@@ -237,7 +243,7 @@ void ParagraphImpl::shapeBlock(size_t b)
             SkScalar w = 0;
             for (size_t k = g; k < e; ++k)
                 w += run.advances[k] + block.style.getLetterSpacing();
-            added.push_back({ run.clusters[g], 0, r, g, e, w, false, false, 0 });
+            added.push_back({run.clusters[g], 0, r, g, e, w, false, false, 0});
             g = e;
         }
     }
@@ -274,7 +280,8 @@ void ParagraphImpl::shape()
     // Line break opportunities from ICU, indexed by UTF-8 byte.
     breakAt.assign(text.size() + 1, 0);
     UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator* it = ubrk_open(UBRK_LINE, "", reinterpret_cast<const UChar*>(utf16.data()), int32_t(utf16.size()), &status);
+    UBreakIterator* it =
+        ubrk_open(UBRK_LINE, "", reinterpret_cast<const UChar*>(utf16.data()), int32_t(utf16.size()), &status);
     if (U_SUCCESS(status) && it)
     {
         for (int32_t pos = ubrk_first(it); pos != UBRK_DONE; pos = ubrk_next(it))
@@ -306,4 +313,4 @@ void ParagraphImpl::shape()
     }
     shaped = true;
 }
-}  // namespace skia::textlayout
+} // namespace skia::textlayout

@@ -42,4 +42,4 @@ private:
     size_t maxLines = std::numeric_limits<size_t>::max();
     SkString ellipsis;
 };
-}  // namespace skia::textlayout
+} // namespace skia::textlayout

@@ -18,14 +18,18 @@ struct FontFeature
 class TextStyle
 {
 public:
-    TextStyle() : families { SkString("sans-serif") } {}
+    TextStyle() : families{SkString("sans-serif")} {}
 
     SkColor getColor() const { return colour; }
     void setColor(SkColor c) { colour = c; }
     const std::vector<SkString>& getFontFamilies() const { return families; }
     void setFontFamilies(std::vector<SkString> f) { families = std::move(f); }
     SkScalar getFontSize() const { return size; }
-    void setFontSize(SkScalar s) { if (s >= 0 && std::isfinite(s)) size = s; }
+    void setFontSize(SkScalar s)
+    {
+        if (s >= 0 && std::isfinite(s))
+            size = s;
+    }
     SkFontStyle getFontStyle() const { return fontStyle; }
     void setFontStyle(SkFontStyle s) { fontStyle = s; }
     SkScalar getLetterSpacing() const { return letterSpacing; }
@@ -45,4 +49,4 @@ private:
     SkString locale;
     std::vector<FontFeature> features;
 };
-}  // namespace skia::textlayout
+} // namespace skia::textlayout

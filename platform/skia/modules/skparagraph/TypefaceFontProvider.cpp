@@ -64,8 +64,8 @@ sk_sp<SkTypeface> TypefaceFontProvider::onMatchFamilyStyle(const char familyName
     for (const auto& tf : it->second)
     {
         const SkFontStyle s = tf->fontStyle();
-        const int score = (s.slant() == style.slant() ? 0 : 100000) + std::abs(s.weight() - style.weight()) * 10
-                          + std::abs(s.width() - style.width());
+        const int score = (s.slant() == style.slant() ? 0 : 100000) + std::abs(s.weight() - style.weight()) * 10 +
+                          std::abs(s.width() - style.width());
         if (!best || score < bestScore)
         {
             best = tf;
@@ -74,4 +74,4 @@ sk_sp<SkTypeface> TypefaceFontProvider::onMatchFamilyStyle(const char familyName
     }
     return best;
 }
-}  // namespace skia::textlayout
+} // namespace skia::textlayout

@@ -25,4 +25,4 @@ private:
     mutable std::mutex mutex;
     std::map<SkString, std::vector<sk_sp<SkTypeface>>> families;
 };
-}  // namespace skia::textlayout
+} // namespace skia::textlayout

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr int kHbScale = 1 << 16;  // HarfBuzz positions in 1/65536 em
+constexpr int kHbScale = 1 << 16; // HarfBuzz positions in 1/65536 em
 
 // HarfBuzz fonts per typeface, shared by all threads (an immutable hb_font_t may shape concurrently).
 struct FontCache
@@ -37,8 +37,9 @@ struct FontCache
         if (!data)
             return nullptr;
         SkData* owner = SkSafeRef(data.get());
-        hb_blob_t* blob = hb_blob_create(static_cast<const char*>(data->data()), unsigned(data->size()), HB_MEMORY_MODE_READONLY, owner,
-                                         [](void* p) { static_cast<SkData*>(p)->unref(); });
+        hb_blob_t* blob =
+            hb_blob_create(static_cast<const char*>(data->data()), unsigned(data->size()), HB_MEMORY_MODE_READONLY,
+                           owner, [](void* p) { static_cast<SkData*>(p)->unref(); });
         hb_face_t* face = hb_face_create(blob, unsigned(tf.faceIndex()));
         hb_blob_destroy(blob);
         hb_font_t* font = hb_font_create(face);
@@ -46,7 +47,7 @@ struct FontCache
         hb_font_set_scale(font, kHbScale, kHbScale);
         std::vector<hb_variation_t> variations;
         for (const auto& c : tf.variation())
-            variations.push_back({ hb_tag_t(c.axis), c.value });
+            variations.push_back({hb_tag_t(c.axis), c.value});
         if (!variations.empty())
             hb_font_set_variations(font, variations.data(), unsigned(variations.size()));
         hb_font_make_immutable(font);
@@ -69,10 +70,10 @@ struct ShapedRun
     uint8_t level = 0;
     size_t begin = 0, end = 0;
     std::vector<SkGlyphID> glyphs;
-    std::vector<SkPoint> positions;  // pen positions from the run's start
+    std::vector<SkPoint> positions; // pen positions from the run's start
     std::vector<SkPoint> offsets;
     std::vector<uint32_t> clusters;
-    SkVector advance {};
+    SkVector advance{};
 };
 
 class HarfBuzzShaper final : public SkShaper
@@ -80,7 +81,8 @@ class HarfBuzzShaper final : public SkShaper
 public:
     explicit HarfBuzzShaper(sk_sp<SkFontMgr> mgr) : fontMgr(mgr ? std::move(mgr) : SkFontMgr::RefDefault()) {}
 
-    void shape(const char* utf8, size_t bytes, const SkFont& srcFont, bool leftToRight, SkScalar width, RunHandler* handler) const override
+    void shape(const char* utf8, size_t bytes, const SkFont& srcFont, bool leftToRight, SkScalar width,
+               RunHandler* handler) const override
     {
         auto font = MakeFontMgrRunIterator(utf8, bytes, srcFont, fontMgr);
         auto bidi = MakeBiDiRunIterator(utf8, bytes, leftToRight ? 0xFE : 0xFF);
@@ -89,7 +91,8 @@ public:
         if (!font || !script || !language)
             return;
         TrivialBiDiRunIterator trivialBidi(leftToRight ? 0 : 1, bytes);
-        shape(utf8, bytes, *font, bidi ? *bidi : static_cast<BiDiRunIterator&>(trivialBidi), *script, *language, nullptr, 0, width, handler);
+        shape(utf8, bytes, *font, bidi ? *bidi : static_cast<BiDiRunIterator&>(trivialBidi), *script, *language,
+              nullptr, 0, width, handler);
     }
 
     void shape(const char* utf8, size_t bytes, FontRunIterator& font, BiDiRunIterator& bidi, ScriptRunIterator& script,
@@ -99,18 +102,20 @@ public:
     }
 
     void shape(const char* utf8, size_t bytes, FontRunIterator& font, BiDiRunIterator& bidi, ScriptRunIterator& script,
-               LanguageRunIterator& language, const Feature* features, size_t featureCount, SkScalar, RunHandler* handler) const override
+               LanguageRunIterator& language, const Feature* features, size_t featureCount, SkScalar,
+               RunHandler* handler) const override
     {
         if (!handler || (!utf8 && bytes))
             return;
         std::vector<ShapedRun> runs;
-        RunIterator* its[4] = { &font, &bidi, &script, &language };
+        RunIterator* its[4] = {&font, &bidi, &script, &language};
         for (auto* it : its)
             it->consume();
         std::vector<hb_feature_t> hbFeatures;
         for (size_t i = 0; features && i < featureCount; ++i)
-            hbFeatures.push_back({ hb_tag_t(features[i].tag), features[i].value, unsigned(std::min<size_t>(features[i].start, UINT32_MAX)),
-                                   unsigned(std::min<size_t>(features[i].end, UINT32_MAX)) });
+            hbFeatures.push_back({hb_tag_t(features[i].tag), features[i].value,
+                                  unsigned(std::min<size_t>(features[i].start, UINT32_MAX)),
+                                  unsigned(std::min<size_t>(features[i].end, UINT32_MAX))});
         size_t start = 0;
         while (start < bytes)
         {
@@ -122,8 +127,8 @@ public:
                 // A run iterator that does not move forward: take the rest of the text in one piece.
                 end = bytes;
             }
-            runs.push_back(shapeRun(utf8, bytes, start, end, font.currentFont(), bidi.currentLevel(), script.currentScript(),
-                                    language.currentLanguage(), hbFeatures));
+            runs.push_back(shapeRun(utf8, bytes, start, end, font.currentFont(), bidi.currentLevel(),
+                                    script.currentScript(), language.currentLanguage(), hbFeatures));
             for (auto* it : its)
                 if (it->endOfCurrentRun() <= end && !it->atEnd())
                     it->consume();
@@ -133,8 +138,9 @@ public:
     }
 
 private:
-    static ShapedRun shapeRun(const char* utf8, size_t bytes, size_t begin, size_t end, const SkFont& font, uint8_t level,
-                              SkFourByteTag script, const char* language, const std::vector<hb_feature_t>& features)
+    static ShapedRun shapeRun(const char* utf8, size_t bytes, size_t begin, size_t end, const SkFont& font,
+                              uint8_t level, SkFourByteTag script, const char* language,
+                              const std::vector<hb_feature_t>& features)
     {
         ShapedRun run;
         run.font = font;
@@ -160,13 +166,13 @@ private:
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
         const float sx = run.font.getSize() * run.font.getScaleX() / kHbScale, sy = run.font.getSize() / kHbScale;
-        SkPoint pen {};
+        SkPoint pen{};
         for (unsigned i = 0; i < count; ++i)
         {
             run.glyphs.push_back(SkGlyphID(info[i].codepoint));
             run.clusters.push_back(info[i].cluster);
             run.positions.push_back(pen);
-            run.offsets.push_back({ pos[i].x_offset * sx, -pos[i].y_offset * sy });
+            run.offsets.push_back({pos[i].x_offset * sx, -pos[i].y_offset * sy});
             pen.fX += pos[i].x_advance * sx;
             pen.fY -= pos[i].y_advance * sy;
         }
@@ -191,13 +197,15 @@ private:
         for (int32_t i : order)
         {
             const ShapedRun& r = runs[size_t(i)];
-            handler->runInfo({ r.font, r.level, r.advance, r.glyphs.size(), RunHandler::Range(r.begin, r.end - r.begin) });
+            handler->runInfo(
+                {r.font, r.level, r.advance, r.glyphs.size(), RunHandler::Range(r.begin, r.end - r.begin)});
         }
         handler->commitRunInfo();
         for (int32_t i : order)
         {
             const ShapedRun& r = runs[size_t(i)];
-            const RunHandler::RunInfo info { r.font, r.level, r.advance, r.glyphs.size(), RunHandler::Range(r.begin, r.end - r.begin) };
+            const RunHandler::RunInfo info{r.font, r.level, r.advance, r.glyphs.size(),
+                                           RunHandler::Range(r.begin, r.end - r.begin)};
             RunHandler::Buffer buffer = handler->runBuffer(info);
             for (size_t g = 0; g < r.glyphs.size(); ++g)
             {
@@ -222,21 +230,18 @@ private:
 
     sk_sp<SkFontMgr> fontMgr;
 };
-}  // namespace
+} // namespace
 
 std::unique_ptr<SkShaper> SkShaper::Make(sk_sp<SkFontMgr> fontMgr)
 {
     return std::make_unique<HarfBuzzShaper>(std::move(fontMgr));
 }
 
-void SkShaper::PurgeCaches()
-{
-    FontCache::get().purge();
-}
+void SkShaper::PurgeCaches() { FontCache::get().purge(); }
 
 void SkTextBlobBuilderRunHandler::beginLine()
 {
-    current = { 0, 0 };
+    current = {0, 0};
     maxAscent = maxDescent = maxLeading = 0;
 }
 
@@ -249,10 +254,7 @@ void SkTextBlobBuilderRunHandler::runInfo(const RunInfo& info)
     maxLeading = std::max(maxLeading, m.fLeading);
 }
 
-void SkTextBlobBuilderRunHandler::commitRunInfo()
-{
-    current.fY -= maxAscent;
-}
+void SkTextBlobBuilderRunHandler::commitRunInfo() { current.fY -= maxAscent; }
 
 SkShaper::RunHandler::Buffer SkTextBlobBuilderRunHandler::runBuffer(const RunInfo& info)
 {
@@ -264,7 +266,7 @@ SkShaper::RunHandler::Buffer SkTextBlobBuilderRunHandler::runBuffer(const RunInf
     clusters = run.clusters;
     clusterCount = size_t(glyphs);
     clusterOffset = info.utf8Range.begin();
-    return { run.glyphs, run.points(), nullptr, run.clusters, current + offset };
+    return {run.glyphs, run.points(), nullptr, run.clusters, current + offset};
 }
 
 void SkTextBlobBuilderRunHandler::commitRunBuffer(const RunInfo& info)
@@ -274,7 +276,4 @@ void SkTextBlobBuilderRunHandler::commitRunBuffer(const RunInfo& info)
     current += info.fAdvance;
 }
 
-void SkTextBlobBuilderRunHandler::commitLine()
-{
-    offset += { 0, maxDescent + maxLeading - maxAscent };
-}
+void SkTextBlobBuilderRunHandler::commitLine() { offset += {0, maxDescent + maxLeading - maxAscent}; }

@@ -13,8 +13,14 @@ class SkShaper
 public:
     // fontMgr serves the fallback of the simple shape() overload (null: the system's manager).
     static std::unique_ptr<SkShaper> Make(sk_sp<SkFontMgr> fontMgr = nullptr);
-    static std::unique_ptr<SkShaper> MakeShaperDrivenWrapper(sk_sp<SkFontMgr> fontMgr = nullptr) { return Make(std::move(fontMgr)); }
-    static std::unique_ptr<SkShaper> MakeShapeThenWrap(sk_sp<SkFontMgr> fontMgr = nullptr) { return Make(std::move(fontMgr)); }
+    static std::unique_ptr<SkShaper> MakeShaperDrivenWrapper(sk_sp<SkFontMgr> fontMgr = nullptr)
+    {
+        return Make(std::move(fontMgr));
+    }
+    static std::unique_ptr<SkShaper> MakeShapeThenWrap(sk_sp<SkFontMgr> fontMgr = nullptr)
+    {
+        return Make(std::move(fontMgr));
+    }
     // Drops the HarfBuzz fonts kept per typeface; the next shaping rebuilds them. Any thread.
     static void PurgeCaches();
 
@@ -55,7 +61,8 @@ public:
     };
 
     // One run over the whole text.
-    template <typename Base> class TrivialRunIterator : public Base
+    template <typename Base>
+    class TrivialRunIterator : public Base
     {
     public:
         explicit TrivialRunIterator(size_t utf8Bytes) : end(utf8Bytes) {}
@@ -97,7 +104,9 @@ public:
     class TrivialLanguageRunIterator : public TrivialRunIterator<LanguageRunIterator>
     {
     public:
-        TrivialLanguageRunIterator(const char* lang, size_t utf8Bytes) : TrivialRunIterator(utf8Bytes), language(lang ? lang : "") {}
+        TrivialLanguageRunIterator(const char* lang, size_t utf8Bytes)
+            : TrivialRunIterator(utf8Bytes), language(lang ? lang : "")
+        {}
         const char* currentLanguage() const override { return language.c_str(); }
 
     private:
@@ -106,21 +115,24 @@ public:
 
     // Runs of the font where it maps the characters, else of a fallback face found by the manager
     // (preferring requestName and requestStyle, and the language of the language iterator).
-    static std::unique_ptr<FontRunIterator> MakeFontMgrRunIterator(const char* utf8, size_t utf8Bytes, const SkFont& font,
-                                                                   sk_sp<SkFontMgr> fallback);
-    static std::unique_ptr<FontRunIterator> MakeFontMgrRunIterator(const char* utf8, size_t utf8Bytes, const SkFont& font,
-                                                                   sk_sp<SkFontMgr> fallback, const char* requestName,
-                                                                   SkFontStyle requestStyle, const LanguageRunIterator* language);
+    static std::unique_ptr<FontRunIterator> MakeFontMgrRunIterator(const char* utf8, size_t utf8Bytes,
+                                                                   const SkFont& font, sk_sp<SkFontMgr> fallback);
+    static std::unique_ptr<FontRunIterator> MakeFontMgrRunIterator(const char* utf8, size_t utf8Bytes,
+                                                                   const SkFont& font, sk_sp<SkFontMgr> fallback,
+                                                                   const char* requestName, SkFontStyle requestStyle,
+                                                                   const LanguageRunIterator* language);
     // Unicode bidi levels (ICU); bidiLevel is the paragraph level, 0xFE meaning left to right unless the
     // text starts right to left. Null when ICU fails.
     static std::unique_ptr<BiDiRunIterator> MakeBiDiRunIterator(const char* utf8, size_t utf8Bytes, uint8_t bidiLevel);
-    static std::unique_ptr<BiDiRunIterator> MakeIcuBiDiRunIterator(const char* utf8, size_t utf8Bytes, uint8_t bidiLevel)
+    static std::unique_ptr<BiDiRunIterator> MakeIcuBiDiRunIterator(const char* utf8, size_t utf8Bytes,
+                                                                   uint8_t bidiLevel)
     {
         return MakeBiDiRunIterator(utf8, utf8Bytes, bidiLevel);
     }
     // Unicode script runs; common characters join their neighbours; text of common characters only
     // gets defaultScript.
-    static std::unique_ptr<ScriptRunIterator> MakeScriptRunIterator(const char* utf8, size_t utf8Bytes, SkFourByteTag defaultScript);
+    static std::unique_ptr<ScriptRunIterator> MakeScriptRunIterator(const char* utf8, size_t utf8Bytes,
+                                                                    SkFourByteTag defaultScript);
     static std::unique_ptr<ScriptRunIterator> MakeHbIcuScriptRunIterator(const char* utf8, size_t utf8Bytes)
     {
         return MakeScriptRunIterator(utf8, utf8Bytes, SkSetFourByteTag('Z', 'y', 'y', 'y'));
@@ -183,11 +195,12 @@ public:
 
     virtual void shape(const char* utf8, size_t utf8Bytes, const SkFont& srcFont, bool leftToRight, SkScalar width,
                        RunHandler* handler) const = 0;
-    virtual void shape(const char* utf8, size_t utf8Bytes, FontRunIterator& font, BiDiRunIterator& bidi, ScriptRunIterator& script,
-                       LanguageRunIterator& language, SkScalar width, RunHandler* handler) const = 0;
-    virtual void shape(const char* utf8, size_t utf8Bytes, FontRunIterator& font, BiDiRunIterator& bidi, ScriptRunIterator& script,
-                       LanguageRunIterator& language, const Feature* features, size_t featuresSize, SkScalar width,
+    virtual void shape(const char* utf8, size_t utf8Bytes, FontRunIterator& font, BiDiRunIterator& bidi,
+                       ScriptRunIterator& script, LanguageRunIterator& language, SkScalar width,
                        RunHandler* handler) const = 0;
+    virtual void shape(const char* utf8, size_t utf8Bytes, FontRunIterator& font, BiDiRunIterator& bidi,
+                       ScriptRunIterator& script, LanguageRunIterator& language, const Feature* features,
+                       size_t featuresSize, SkScalar width, RunHandler* handler) const = 0;
 };
 
 // Collects shaped runs into a text blob, lines stacked by the fonts' line spacing.
@@ -209,7 +222,7 @@ private:
     SkTextBlobBuilder builder;
     const char* text;
     SkPoint offset;
-    SkPoint current {};
+    SkPoint current{};
     SkScalar maxAscent = 0, maxDescent = 0, maxLeading = 0;
     uint32_t* clusters = nullptr;
     size_t clusterCount = 0;

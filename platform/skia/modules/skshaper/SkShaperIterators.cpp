@@ -12,7 +12,8 @@
 namespace
 {
 // Runs precomputed at construction: end offsets with a value each.
-template <typename Base, typename Value> class ListIterator : public Base
+template <typename Base, typename Value>
+class ListIterator : public Base
 {
 public:
     void consume() override
@@ -45,12 +46,12 @@ protected:
 class FontMgrIterator final : public ListIterator<SkShaper::FontRunIterator, SkFont>
 {
 public:
-    FontMgrIterator(const char* utf8, size_t bytes, const SkFont& font, sk_sp<SkFontMgr> fallback, const char* requestName,
-                    SkFontStyle requestStyle, const SkShaper::LanguageRunIterator* language)
+    FontMgrIterator(const char* utf8, size_t bytes, const SkFont& font, sk_sp<SkFontMgr> fallback,
+                    const char* requestName, SkFontStyle requestStyle, const SkShaper::LanguageRunIterator* language)
     {
         const sk_sp<SkTypeface> primary = font.getTypeface() ? font.refTypeface() : nullptr;
         std::string lang = language ? language->currentLanguage() : "";
-        const char* bcp47[1] = { lang.c_str() };
+        const char* bcp47[1] = {lang.c_str()};
         sk_sp<SkTypeface> lastFallback;
         sk_sp<SkTypeface> previous = primary;
         for (size_t i = 0; i < bytes;)
@@ -73,7 +74,7 @@ public:
                     lastFallback = chosen;
             }
             if (!chosen)
-                chosen = primary ? primary : previous;  // no face has it: the primary's missing glyph
+                chosen = primary ? primary : previous; // no face has it: the primary's missing glyph
             if (!chosen)
                 chosen = SkTypeface::MakeDefault();
             previous = chosen;
@@ -106,8 +107,9 @@ public:
             const SkUnichar c = lrk::skia::nextUtf8(utf8, bytes, &i);
             chars.push_back(c);
             byteEnds.push_back(i);
-            maybeRtl = maybeRtl || (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFEFC) || (c >= 0x10800 && c <= 0x10FFF)
-                       || (c >= 0x1E800 && c <= 0x1EFFF) || (c >= 0x200E && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+            maybeRtl = maybeRtl || (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFEFC) ||
+                       (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF) ||
+                       (c >= 0x200E && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
         }
         const bool defaultLevel = level == UBIDI_DEFAULT_LTR || level == UBIDI_DEFAULT_RTL;
         if ((!maybeRtl && (defaultLevel || level % 2 == 0)) || chars.empty())
@@ -165,7 +167,7 @@ public:
         for (size_t i = 0; i < bytes;)
         {
             const SkUnichar c = lrk::skia::nextUtf8(utf8, bytes, &i);
-            perChar.push_back({ i, hb_unicode_script(funcs, hb_codepoint_t(c)) });
+            perChar.push_back({i, hb_unicode_script(funcs, hb_codepoint_t(c))});
         }
         // Common and inherited characters take the script before them, or the first real one after.
         hb_script_t firstReal = HB_SCRIPT_INVALID;
@@ -187,24 +189,26 @@ public:
     }
     SkFourByteTag currentScript() const override { return value(); }
 };
-}  // namespace
+} // namespace
 
-std::unique_ptr<SkShaper::FontRunIterator> SkShaper::MakeFontMgrRunIterator(const char* utf8, size_t utf8Bytes, const SkFont& font,
-                                                                            sk_sp<SkFontMgr> fallback)
+std::unique_ptr<SkShaper::FontRunIterator>
+SkShaper::MakeFontMgrRunIterator(const char* utf8, size_t utf8Bytes, const SkFont& font, sk_sp<SkFontMgr> fallback)
 {
     return MakeFontMgrRunIterator(utf8, utf8Bytes, font, std::move(fallback), nullptr, SkFontStyle(), nullptr);
 }
 
-std::unique_ptr<SkShaper::FontRunIterator> SkShaper::MakeFontMgrRunIterator(const char* utf8, size_t utf8Bytes, const SkFont& font,
-                                                                            sk_sp<SkFontMgr> fallback, const char* requestName,
-                                                                            SkFontStyle requestStyle, const LanguageRunIterator* language)
+std::unique_ptr<SkShaper::FontRunIterator>
+SkShaper::MakeFontMgrRunIterator(const char* utf8, size_t utf8Bytes, const SkFont& font, sk_sp<SkFontMgr> fallback,
+                                 const char* requestName, SkFontStyle requestStyle, const LanguageRunIterator* language)
 {
     if (!utf8 && utf8Bytes)
         return nullptr;
-    return std::make_unique<FontMgrIterator>(utf8, utf8Bytes, font, std::move(fallback), requestName, requestStyle, language);
+    return std::make_unique<FontMgrIterator>(utf8, utf8Bytes, font, std::move(fallback), requestName, requestStyle,
+                                             language);
 }
 
-std::unique_ptr<SkShaper::BiDiRunIterator> SkShaper::MakeBiDiRunIterator(const char* utf8, size_t utf8Bytes, uint8_t bidiLevel)
+std::unique_ptr<SkShaper::BiDiRunIterator> SkShaper::MakeBiDiRunIterator(const char* utf8, size_t utf8Bytes,
+                                                                         uint8_t bidiLevel)
 {
     if (!utf8 && utf8Bytes)
         return nullptr;
@@ -214,7 +218,8 @@ std::unique_ptr<SkShaper::BiDiRunIterator> SkShaper::MakeBiDiRunIterator(const c
     return it;
 }
 
-std::unique_ptr<SkShaper::ScriptRunIterator> SkShaper::MakeScriptRunIterator(const char* utf8, size_t utf8Bytes, SkFourByteTag defaultScript)
+std::unique_ptr<SkShaper::ScriptRunIterator> SkShaper::MakeScriptRunIterator(const char* utf8, size_t utf8Bytes,
+                                                                             SkFourByteTag defaultScript)
 {
     if (!utf8 && utf8Bytes)
         return nullptr;
