@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <regex>
-#include <stdexcept>
 
 namespace LRK0047GPU
 {
@@ -11,17 +11,15 @@ void classifyAdapterName(GPUInfo& info, const std::string& name)
 {
     info.name = name;
 
+    // The conversion is 32-bit unsigned, whatever the width of unsigned long: a digit run above
+    // 4294967295 keeps the model instead of wrapping onto a listed one.
     std::smatch digits;
     if (std::regex_search(name, digits, std::regex("\\d+")))
     {
-        try
-        {
-            info.model = static_cast<int32_t>(std::stoul(digits.str()));
-        }
-        catch (const std::out_of_range&)
-        {
-            // Too many digits for the conversion: keep the model.
-        }
+        const std::string run = digits.str();
+        uint32_t value = 0;
+        if (std::from_chars(run.data(), run.data() + run.size(), value).ec == std::errc())
+            info.model = static_cast<int32_t>(value);
     }
 
     std::string upper = name;

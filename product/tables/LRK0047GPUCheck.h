@@ -24,7 +24,7 @@ struct GPUInfo
 };
 
 // Sets name, model and vendor from an adapter description. A name without digits, or whose
-// first digit run does not fit an unsigned long, keeps the model; the vendor is looked for in
+// first digit run does not fit 32 unsigned bits, keeps the model; the vendor is looked for in
 // the upper-case name, NVIDIA before AMD before INTEL.
 void classifyAdapterName(GPUInfo& info, const std::string& name);
 

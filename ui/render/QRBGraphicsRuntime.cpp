@@ -1,0 +1,3 @@
+#include "ui/render/QRBGraphicsRuntime.h"
+
+bool setGraphicsRuntimeDllDirectory() { return true; }
