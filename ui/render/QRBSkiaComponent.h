@@ -84,8 +84,8 @@ struct QRBSkiaComponent::RenderRecord
 };
 
 // Draws one component. A painter may outlive its component (the Scaffold and the render thread
-// hold it), so it never points into the component: whatever it draws from it gets by value, through
-// its own hand-over (LRKDataMover), atomics, or shared pointers.
+// hold it), so it never points into the component or its data: what it draws from the component
+// reaches it by value, through its own hand-over (LRKDataMover), atomics or shared pointers.
 class QRBSkiaComponent::PainterBase
 {
 public:
