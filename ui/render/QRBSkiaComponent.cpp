@@ -124,9 +124,10 @@ void QRBSkiaComponent::Scaffold::applyRenderRecord(const RenderRecord& record)
 
 uint32_t QRBSkiaComponent::Scaffold::getColour(int32_t colourId) const
 {
-    if (const auto own = palette.load(std::memory_order_acquire))
-        if (const auto found = own->findColour(colourId); found.found)
-            return found.colour;
+    if (hasOwnPalette.load(std::memory_order_acquire))
+        if (const auto own = palette.load(std::memory_order_acquire))
+            if (const auto found = own->findColour(colourId); found.found)
+                return found.colour;
     if (lookAndFeel != nullptr)
         return lookAndFeel->palette.findColour(colourId).colour;
     return 0;
@@ -149,6 +150,7 @@ void QRBSkiaComponent::Scaffold::setColour(int32_t colourId, uint32_t argb)
     QRBColourList list = own != nullptr ? own->exportColours() : QRBColourList{};
     list.emplace_back(colourId, argb);
     palette.store(std::make_shared<QRBColorPalette>(std::move(list)), std::memory_order_release);
+    hasOwnPalette.store(true, std::memory_order_release);
 }
 
 QRBSkiaComponent::PainterBase::PainterBase(std::size_t layerCount) : layers(layerCount) {}

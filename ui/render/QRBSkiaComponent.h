@@ -178,7 +178,12 @@ public:
     std::atomic<uint8_t> needsRedraw{1}; // set by the message thread, taken by the render thread
     RenderRecord applied;                // render thread; its scaffold stays empty
     std::atomic<std::shared_ptr<PainterBase>> painter;
-    std::mutex colourLock; // serialises writers of palette
-    std::atomic<std::shared_ptr<QRBColorPalette>> palette;
+    std::mutex colourLock;                                 // serialises writers of palette
+    std::atomic<std::shared_ptr<QRBColorPalette>> palette; // written only by setColour
     const std::shared_ptr<QRBLookAndFeel> lookAndFeel;
+
+private:
+    // Set once palette first holds a palette (it never becomes empty again), so that components
+    // without own colours skip the shared-pointer load, which takes the runtime's lock.
+    std::atomic<bool> hasOwnPalette{false};
 };
