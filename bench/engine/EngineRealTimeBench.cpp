@@ -1,0 +1,367 @@
+// The engine as a host runs it, through the DSP host with every parameter forwarded per block,
+// against the plain floor kernels of FloorKernels.h. 48 kHz, stereo noise at -12 dBFS RMS.
+//
+// Counters: "cpu_pct" is the CPU time of the whole process (every thread, so convolver workers
+// count) per second of audio, x 100; "worst_pct" and "p99_pct" are the longest and the 99th
+// percentile wall time of one host block over the block's duration, x 100. The process is pinned
+// to one core (LRK_BENCH_CPU, else the core it starts on), so the workers share it with the audio
+// thread as in a loaded host. Seconds of audio per run: LRK_BENCH_SECONDS (default 20).
+//
+// Cases: default settings, heavy settings with HQ (ping-pong, feedback 76 %, tape 150 % with
+// wobble and lo-fi, filter, spring 70 % with add-dry, binaural), and the idle instance (default
+// settings, 2 s of noise, then silence until the output has been exactly zero for a second, then
+// measured on silence). Compare side by side with interleaved rounds:
+//   engine_realtime_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+#include "FloorKernels.h"
+#include "dsp/host/LRKPublicDSP.h"
+#include "product/engine/LRK0047DSP.h"
+#include "product/engine/LRK0047ParameterIds.h"
+#include "product/tables/LRK0047DSPParams.h"
+
+#include <benchmark/benchmark.h>
+
+#if LRK_BENCH_HAVE_ZITA
+#include <zita-convolver.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sched.h>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <stdexcept>
+#include <vector>
+
+namespace
+{
+namespace ids = LRK0047ParameterIds;
+constexpr double rate = 48000.0;
+
+enum Preset : int64_t
+{
+    defaultPreset = 0,
+    heavyPreset = 1,
+    idlePreset = 2
+};
+
+double audioSeconds()
+{
+    const char* s = std::getenv("LRK_BENCH_SECONDS");
+    const double v = s != nullptr ? std::atof(s) : 0.0;
+    return v > 0.0 ? v : 20.0;
+}
+
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+class Noise
+{
+public:
+    void fill(float* const* out, uint32_t n)
+    {
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < n; ++i)
+            {
+                state = state * 1664525u + 1013904223u;
+                out[c][i] = 0.4330127f * (float(state) / 2147483648.0f - 1.0f); // uniform, -12 dBFS RMS
+            }
+    }
+
+private:
+    uint32_t state = 7;
+};
+
+std::vector<std::pair<uint32_t, float>> presetValues(int64_t preset)
+{
+    if (preset != heavyPreset)
+        return {};
+    return {{ids::PingPong, 2.0f},         {ids::Feedback, 76.0f},       {ids::TapeAmount, 150.0f},
+            {ids::TapeWobble, 100.0f},     {ids::TapeLofi, 100.0f},      {ids::FilterOnOff, 1.0f},
+            {ids::FilterAmount, 60.0f},    {ids::SpringOnOff, 1.0f},     {ids::SpringAmount, 70.0f},
+            {ids::SpringAddDry, 1.0f},     {ids::PanBinauralAmount, 100.0f}, {ids::HQMode, 1.0f}};
+}
+
+// One instance: the DSP host with the product engine, fed like the processor feeds it.
+class Instance
+{
+public:
+    Instance(uint32_t block, int64_t preset)
+        : values(LRK0047Params::parameterCount), n(block),
+          host(block, rate, 2, 2, preset == heavyPreset,
+               [](uint32_t b, double r, uint32_t i, uint32_t o, uint32_t a, uint32_t d) {
+                   return std::make_shared<LRK0047DSP>(b, r, i, o, a, d);
+               })
+    {
+        const auto& specs = LRK0047Params::dspParameterSpecs();
+        for (uint32_t i = 0; i < values.size(); ++i)
+            values[i] = specs[i].defaultValue;
+        for (const auto& [index, value] : presetValues(preset))
+            values[index] = value;
+    }
+
+    float* const* input() { return host.getInputBuffer().getChannelPointers(); }
+    const float* const* output() { return host.getOutputBuffer().getChannelPointers(); }
+
+    void run()
+    {
+        for (uint32_t i = 0; i < values.size(); ++i)
+            host.setParameter(i, values[i]);
+        host.process(n);
+    }
+
+    bool outputSilent()
+    {
+        const auto& out = host.getOutputBuffer();
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < n; ++i)
+                if (out[c][i] != 0.0f)
+                    return false;
+        return true;
+    }
+
+private:
+    std::vector<float> values;
+    uint32_t n;
+    LRKPublicDSP host;
+};
+
+struct Figures
+{
+    double cpuPct = 0.0;
+    double worstPct = 0.0;
+    double p99Pct = 0.0;
+};
+
+template <typename Block>
+Figures measure(uint32_t n, Block&& block)
+{
+    const auto blocks = uint32_t(audioSeconds() * rate / n);
+    std::vector<double> wall(blocks);
+    const double cpuStart = processCpuSeconds();
+    for (uint32_t b = 0; b < blocks; ++b)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        block();
+        wall[b] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double cpu = processCpuSeconds() - cpuStart;
+    const double blockSeconds = double(n) / rate;
+    Figures f;
+    f.cpuPct = 100.0 * cpu / (double(blocks) * blockSeconds);
+    std::sort(wall.begin(), wall.end());
+    f.worstPct = 100.0 * wall.back() / blockSeconds;
+    f.p99Pct = 100.0 * wall[size_t(0.99 * double(blocks - 1))] / blockSeconds;
+    return f;
+}
+
+void report(benchmark::State& state, const Figures& f)
+{
+    state.counters["cpu_pct"] = f.cpuPct;
+    state.counters["worst_pct"] = f.worstPct;
+    state.counters["p99_pct"] = f.p99Pct;
+}
+
+void engine(benchmark::State& state)
+{
+    const int64_t preset = state.range(0);
+    const auto n = uint32_t(state.range(1));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        Instance instance(n, preset);
+        Noise noise;
+        // Past the first block's impulse-response wait, the HQ switch and into the repeats.
+        for (uint32_t b = 0; b < uint32_t(2.0 * rate / n); ++b)
+        {
+            noise.fill(instance.input(), n);
+            instance.run();
+        }
+        bool decayed = true;
+        if (preset == idlePreset)
+        {
+            const uint32_t second = uint32_t(rate / n), limit = 900 * second;
+            uint32_t silentBlocks = 0, b = 0;
+            for (uint32_t c = 0; c < 2; ++c)
+                std::fill(instance.input()[c], instance.input()[c] + n, 0.0f);
+            for (; b < limit && silentBlocks < second; ++b)
+            {
+                instance.run();
+                silentBlocks = instance.outputSilent() ? silentBlocks + 1 : 0;
+            }
+            decayed = silentBlocks >= second;
+            state.counters["decay_s"] = double(b) / double(second);
+        }
+        state.counters["decayed"] = decayed ? 1.0 : 0.0;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const Figures f = measure(n, [&] {
+            if (preset != idlePreset)
+                noise.fill(instance.input(), n);
+            instance.run();
+        });
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        report(state, f);
+    }
+}
+
+#if LRK_BENCH_HAVE_ZITA
+// The spring of the HQ floor: one 6 s stereo convolution (the short and long responses summed)
+// on zita-convolver at its smallest partition, with its own threads.
+class ZitaSpring : public FloorKernels::Convolver
+{
+public:
+    explicit ZitaSpring(uint32_t block)
+    {
+        const auto length = uint32_t(6.0 * rate);
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+        std::vector<float> impulse(length);
+        const uint32_t minPart = std::max<uint32_t>(Convproc::MINPART, block);
+        if (proc.configure(2, 2, length, block, minPart, Convproc::MAXPART, 0.0f) != 0)
+            throw std::runtime_error("zita-convolver: configure failed");
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            for (uint32_t i = 0; i < length; ++i)
+                impulse[i] = u(rng) * float(0.05 * std::exp(-double(i) / (1.5 * rate)));
+            proc.impdata_create(c, c, 1, impulse.data(), 0, int32_t(length));
+        }
+        if (proc.start_process(0, SCHED_OTHER) != 0)
+            throw std::runtime_error("zita-convolver: start_process failed");
+        n = block;
+    }
+    ~ZitaSpring() override { proc.stop_process(); }
+
+    void process(const float* const* in, float* const* out, uint32_t frames) override
+    {
+        for (uint32_t c = 0; c < 2; ++c)
+            std::copy(in[c], in[c] + std::min(frames, n), proc.inpdata(c));
+        proc.process(true);
+        for (uint32_t c = 0; c < 2; ++c)
+            std::copy(proc.outdata(c), proc.outdata(c) + std::min(frames, n), out[c]);
+    }
+
+private:
+    Convproc proc;
+    uint32_t n = 0;
+};
+#endif
+
+void floorKernels(benchmark::State& state)
+{
+    const bool hq = state.range(0) != 0;
+    const auto n = uint32_t(state.range(1));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<FloorKernels::Convolver> spring;
+#if LRK_BENCH_HAVE_ZITA
+        if (hq)
+            spring = std::make_unique<ZitaSpring>(n);
+#endif
+        const bool withSpring = spring != nullptr;
+        FloorKernels kernels(rate, n, hq, std::move(spring));
+        std::vector<float> in[2] = {std::vector<float>(n), std::vector<float>(n)};
+        std::vector<float> out[2] = {std::vector<float>(n), std::vector<float>(n)};
+        float* inPointers[2] = {in[0].data(), in[1].data()};
+        float* outPointers[2] = {out[0].data(), out[1].data()};
+        Noise noise;
+        for (uint32_t b = 0; b < uint32_t(rate / n); ++b)
+        {
+            noise.fill(inPointers, n);
+            kernels.process(inPointers, outPointers, n);
+        }
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const Figures f = measure(n, [&] {
+            noise.fill(inPointers, n);
+            kernels.process(inPointers, outPointers, n);
+            benchmark::DoNotOptimize(out[0][n - 1]);
+        });
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.counters["spring"] = withSpring ? 1.0 : 0.0;
+        report(state, f);
+    }
+}
+
+double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double maximum(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+void common(benchmark::internal::Benchmark* b)
+{
+    b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    b->ComputeStatistics("min", minimum)->ComputeStatistics("max", maximum);
+}
+} // namespace
+
+BENCHMARK(engine)
+    ->ArgNames({"preset", "block"})
+    ->Args({defaultPreset, 512})
+    ->Args({defaultPreset, 64})
+    ->Args({heavyPreset, 512})
+    ->Args({heavyPreset, 64})
+    ->Args({idlePreset, 512})
+    ->Apply(common);
+BENCHMARK(floorKernels)
+    ->ArgNames({"hq", "block"})
+    ->Args({0, 512})
+    ->Args({0, 64})
+    ->Args({1, 512})
+    ->Args({1, 64})
+    ->Apply(common);
+
+// The core that was idle longest over half a second (from /proc/stat), else the current one.
+int idlestCore()
+{
+    const auto idleTimes = [] {
+        std::vector<unsigned long long> idle;
+        std::ifstream stat("/proc/stat");
+        std::string line;
+        while (std::getline(stat, line))
+        {
+            if (line.rfind("cpu", 0) != 0 || line.size() < 4 || line[3] == ' ')
+                continue;
+            std::istringstream fields(line.substr(line.find(' ')));
+            unsigned long long user = 0, nice = 0, system = 0, idleTicks = 0;
+            fields >> user >> nice >> system >> idleTicks;
+            idle.push_back(idleTicks);
+        }
+        return idle;
+    };
+    const auto before = idleTimes();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto after = idleTimes();
+    int best = sched_getcpu();
+    unsigned long long bestIdle = 0;
+    for (size_t c = 0; c < std::min(before.size(), after.size()); ++c)
+        if (after[c] - before[c] > bestIdle)
+            bestIdle = after[c] - before[c], best = int(c);
+    return best;
+}
+
+int main(int argc, char** argv)
+{
+    const char* cpuText = std::getenv("LRK_BENCH_CPU");
+    const int cpu = cpuText != nullptr ? std::atoi(cpuText) : idlestCore();
+    std::printf("pinned to core %d\n", cpu);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    // Set before any thread starts, so every thread the engine creates inherits the one core.
+    sched_setaffinity(0, sizeof(set), &set);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
