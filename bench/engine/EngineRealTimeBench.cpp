@@ -35,9 +35,9 @@
 #include <random>
 #include <sched.h>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
-#include <stdexcept>
 #include <vector>
 
 namespace
@@ -87,10 +87,10 @@ std::vector<std::pair<uint32_t, float>> presetValues(int64_t preset)
 {
     if (preset != heavyPreset)
         return {};
-    return {{ids::PingPong, 2.0f},         {ids::Feedback, 76.0f},       {ids::TapeAmount, 150.0f},
-            {ids::TapeWobble, 100.0f},     {ids::TapeLofi, 100.0f},      {ids::FilterOnOff, 1.0f},
-            {ids::FilterAmount, 60.0f},    {ids::SpringOnOff, 1.0f},     {ids::SpringAmount, 70.0f},
-            {ids::SpringAddDry, 1.0f},     {ids::PanBinauralAmount, 100.0f}, {ids::HQMode, 1.0f}};
+    return {{ids::PingPong, 2.0f},      {ids::Feedback, 76.0f},           {ids::TapeAmount, 150.0f},
+            {ids::TapeWobble, 100.0f},  {ids::TapeLofi, 100.0f},          {ids::FilterOnOff, 1.0f},
+            {ids::FilterAmount, 60.0f}, {ids::SpringOnOff, 1.0f},         {ids::SpringAmount, 70.0f},
+            {ids::SpringAddDry, 1.0f},  {ids::PanBinauralAmount, 100.0f}, {ids::HQMode, 1.0f}};
 }
 
 // One instance: the DSP host with the product engine, fed like the processor feeds it.

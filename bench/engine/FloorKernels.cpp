@@ -55,8 +55,8 @@ FloorKernels::HalfBand::HalfBand()
     {
         const double x = double(k) - double(halfBandTaps / 2);
         const double sinc = x == 0.0 ? 0.5 : std::sin(0.5 * pi * x) / (pi * x);
-        const double blackman = 0.42 - 0.5 * std::cos(2 * pi * k / (halfBandTaps - 1)) +
-                                0.08 * std::cos(4 * pi * k / (halfBandTaps - 1));
+        const double blackman =
+            0.42 - 0.5 * std::cos(2 * pi * k / (halfBandTaps - 1)) + 0.08 * std::cos(4 * pi * k / (halfBandTaps - 1));
         taps[k] = float(sinc * blackman);
     }
 }
@@ -224,6 +224,5 @@ void FloorKernels::process(const float* const* in, float* const* out, uint32_t n
     const float dryGain = 0.7071f, wetGain = 0.7071f;
     for (uint32_t c = 0; c < 2; ++c)
         for (uint32_t i = 0; i < n; ++i)
-            out[c][i] =
-                dryGain * in[c][i] + wetGain * (panA[c] * buses[0][i] + panB[c] * buses[1][i]);
+            out[c][i] = dryGain * in[c][i] + wetGain * (panA[c] * buses[0][i] + panB[c] * buses[1][i]);
 }

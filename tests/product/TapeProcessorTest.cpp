@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -231,5 +232,100 @@ TEST(TapeProcessor, LimiterBoundHoldsAtSteadyState)
         }
         EXPECT_GT(first, LRK0047TapeProcessor::limiterThreshold * 1.2) << level; // not at onset
         EXPECT_NEAR(last, LRK0047TapeProcessor::limiterThreshold, 1e-5) << level;
+    }
+}
+
+namespace
+{
+// Figures of a render: per channel the energy and a noise-weighted sum, so that a change of
+// level, shape or timing shows.
+struct RenderFigures
+{
+    double energy[2] = {0.0, 0.0};
+    double weighted[2] = {0.0, 0.0};
+};
+
+// Noise at 0.5 through the tape in core sub-blocks, with the amount stepped at the given blocks.
+RenderFigures renderTape(double rate, bool hq, float lofi, std::initializer_list<std::pair<uint32_t, float>> amounts,
+                         uint32_t blocks)
+{
+    const uint32_t n = hq ? 2 * block : block;
+    LRK0047TapeProcessor tape(n + 6, rate, 2, hq);
+    tape.setParameter(1, lofi);
+    LRKAudioBuffer<double> x(2, n);
+    RenderFigures f;
+    uint32_t noise = 11, weight = 5;
+    auto step = amounts.begin();
+    for (uint32_t b = 0; b < blocks; ++b)
+    {
+        for (; step != amounts.end() && step->first == b; ++step)
+            tape.setParameter(0, step->second);
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < n; ++i)
+            {
+                noise = noise * 1664525u + 1013904223u;
+                x[c][i] = 0.5 * (double(noise) / 2147483648.0 - 1.0);
+            }
+        tape.process(x, n);
+        tape.clearParameterFlags();
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < n; ++i)
+            {
+                weight = weight * 22695477u + 1u;
+                f.energy[c] += x[c][i] * x[c][i];
+                f.weighted[c] += x[c][i] * (double(weight >> 8) / 8388608.0 - 1.0);
+            }
+    }
+    return f;
+}
+} // namespace
+
+// Figures rendered by the tape before its per-sample transcendental functions were vectorised
+// (scalar libm log10, pow and exp per sample and channel). The vectorised forms are within about
+// one ulp per function; the stages after them (a float EQ, the saturation table, the limiter)
+// keep the difference at that order, far below the 1e-9 relative tolerance, which still catches
+// any change of law (a changed coefficient or a stage out of order moves these by 1e-4 or more).
+TEST(TapeProcessor, SoundMatchesTheReferenceFigures)
+{
+    struct Case
+    {
+        double rate;
+        bool hq;
+        float lofi;
+        std::initializer_list<std::pair<uint32_t, float>> amounts;
+        RenderFigures expected;
+    };
+    const Case cases[] = {
+        {48000.0,
+         false,
+         0.0f,
+         {{0, 1.0f}},
+         {{2291.2640349138223, 2284.6440906642151}, {24.679781819686202, -33.464437868417853}}},
+        {48000.0,
+         false,
+         0.5f,
+         {{0, 1.5f}},
+         {{1266.6797442910936, 1255.1406676064184}, {6.3930579570685788, -14.250374134247794}}},
+        {48000.0,
+         false,
+         1.0f,
+         {{0, 1.0f}, {40, 2.0f}, {120, 0.3f}, {200, 1.2f}},
+         {{804.51443858100652, 796.58783896645616}, {8.3860455781938903, -13.242526950705525}}},
+        {96000.0,
+         true,
+         0.3f,
+         {{0, 1.7f}, {150, 0.6f}},
+         {{1877.4303260422769, 1832.5103668946924}, {-23.580253695878227, 8.5714584760300525}}},
+    };
+    for (const Case& c : cases)
+    {
+        const RenderFigures f = renderTape(c.rate, c.hq, c.lofi, c.amounts, 300);
+        for (uint32_t ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_NEAR(f.energy[ch], c.expected.energy[ch], 1e-9 * std::abs(c.expected.energy[ch]))
+                << std::setprecision(17) << c.rate << " lofi " << c.lofi << " channel " << ch;
+            EXPECT_NEAR(f.weighted[ch], c.expected.weighted[ch], 1e-9 * std::abs(c.expected.energy[ch]))
+                << std::setprecision(17) << c.rate << " lofi " << c.lofi << " channel " << ch;
+        }
     }
 }

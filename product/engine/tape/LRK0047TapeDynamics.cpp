@@ -1,6 +1,7 @@
 #include "product/engine/tape/LRK0047TapeDynamics.h"
 
 #include "dsp/filters/LRKBiquadSection.h"
+#include "vector/vLRK.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,8 @@ LRK0047TapeDynamics::LRK0047TapeDynamics(uint32_t channels, uint32_t blockSize, 
     : channelCount(channels), sampleRate(sampleRateHz), noiseSource(-1.0, 1.0, 0.002), filtered(channels, blockSize),
       kneePosition(channels, blockSize), gainDb(channels, blockSize), gainStates(channels, 1.0),
       detector(channels, blockSize, sampleRateHz), gainFilter(channels, blockSize, sampleRateHz),
-      amount(blockSize, sampleRateHz, callbacks), noise(blockSize)
+      amount(blockSize, sampleRateHz, callbacks), noise(blockSize), kneeExponent(blockSize), kneeThreshold(blockSize),
+      makeUp(blockSize), riseCoefficient(blockSize), fallCoefficient(blockSize)
 {
     detector.setParameters(160.0, 0.0, 0.0, 1.0, LRKFilterType::butterworthHighPass);
     gainFilter.setParameters(1000.0, 0.0, 0.0, 2.0, LRKFilterType::linkwitzRileyLowPass);
@@ -57,27 +59,48 @@ void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
     filtered.copyFrom(x, n);
     detector.processBuffer(filtered, n);
     noiseSource.process(noise.data, n);
+
+    // The knee wanders with the noise: exponent k, threshold t and the make-up gain at -20 dB
+    // are the same for every channel.
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const double r = std::clamp(noise[i] * spread, 0.0, 1.0) + control;
+        kneeExponent[i] = r * r * r + 1.2;
+        kneeThreshold[i] = 15.0 * r - 40.0;
+        makeUp[i] = std::min(std::max(-20.0 - knee(-20.0, kneeThreshold[i], kneeExponent[i]), 0.0), 12.0) * 0.5;
+    }
+
+    // Per channel: level in dB, gain (dB) and knee position, the linear target gain and the two
+    // smoothing coefficients (rising, falling) as arrays through the vector kernels; only the
+    // gain state's recursion is a loop per sample.
     const double* amounts = amount.getValues();
     const bool perSample = amount.hasPerSampleValues();
+    const double coefficientScale = -lnFifty / sampleRate;
     for (uint32_t c = 0; c < channels; ++c)
     {
         double* level = filtered[c];
         double* u = kneePosition[c];
         double* g = gainDb[c];
+        for (uint32_t i = 0; i < n; ++i)
+            level[i] = std::max(std::abs(level[i]), levelFloor);
+        vLRK::amplitudeToDecibelsF64(level, level, n);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const double xDb = level[i], t = kneeThreshold[i];
+            g[i] = std::max(knee(xDb, t, kneeExponent[i]) - xDb, -15.0) + makeUp[i];
+            u[i] = std::clamp((xDb - t) / (upperKneeDb - t), 0.0, 1.0);
+            // 1/50 of a step is left after T: T = 0.049 u + 0.001 s rising, 0.015 - 0.011 u s falling.
+            riseCoefficient[i] = coefficientScale / (0.049 * u[i] + 0.001);
+            fallCoefficient[i] = coefficientScale / (0.015 - 0.011 * u[i]);
+        }
+        vLRK::decibelsToAmplitudeF64(g, g, n);
+        vLRK::exponentialF64(std::exp(1.0), riseCoefficient.data, riseCoefficient.data, n);
+        vLRK::exponentialF64(std::exp(1.0), fallCoefficient.data, fallCoefficient.data, n);
         double state = gainStates[c];
         for (uint32_t i = 0; i < n; ++i)
         {
-            const double r = std::clamp(noise[i] * spread, 0.0, 1.0) + control;
-            const double k = r * r * r + 1.2;
-            const double t = 15.0 * r - 40.0;
-            const double xDb = 20.0 * std::log10(std::max(std::abs(level[i]), levelFloor));
-            const double makeUp = std::min(std::max(-20.0 - knee(-20.0, t, k), 0.0), 12.0) * 0.5;
-            g[i] = std::max(knee(xDb, t, k) - xDb, -15.0) + makeUp;
-            u[i] = std::clamp((xDb - t) / (upperKneeDb - t), 0.0, 1.0);
-            // Level-dependent smoothing of the linear gain: 1/50 of a step left after T.
-            const double target = std::pow(10.0, g[i] / 20.0);
-            const double seconds = target > state ? 0.049 * u[i] + 0.001 : 0.015 - 0.011 * u[i];
-            state = target + (state - target) * std::exp(-lnFifty / (seconds * sampleRate));
+            const double target = g[i];
+            state = target + (state - target) * (target > state ? riseCoefficient[i] : fallCoefficient[i]);
             g[i] = state - 1.0;
         }
         gainStates[c] = state;

@@ -49,5 +49,10 @@ private:
     LRKBiquadM<double> gainFilter;
     LRKEasingFloat<double> amount;
     LRKArray<double> noise;
+    LRKArray<double> kneeExponent;
+    LRKArray<double> kneeThreshold;
+    LRKArray<double> makeUp;
+    LRKArray<double> riseCoefficient;
+    LRKArray<double> fallCoefficient;
     uint8_t running = 0;
 };
