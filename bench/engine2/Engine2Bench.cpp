@@ -86,8 +86,8 @@ void tapeAlone(benchmark::State& state)
     const double coreRate = hq ? 2.0 * rate : rate;
     const uint32_t subBlock = hq ? 288 : 144;
     LRK0047TapeProcessor tape(subBlock + 6, coreRate, 2, hq);
-    tape.setParameter(0, float(state.range(1)) * 0.01f);
-    tape.setParameter(1, 0.5f);
+    tape.setParameter(LRK0047TapeProcessor::amountKey, float(state.range(1)) * 0.01f);
+    tape.setParameter(LRK0047TapeProcessor::lofiKey, 0.5f);
     LRKAudioBuffer<double> x(2, subBlock);
     uint32_t seed = 3;
     for (auto _ : state)

@@ -63,6 +63,13 @@ public:
 
     bool isDirectMode() const { return directMode != 0; }
     bool isSwitching() const { return switching != 0; }
+    // True while process would leave the buffer untouched and change nothing: minimum phase, a
+    // bare unit impulse loaded, no switch or rebuild waiting. The caller may then skip the call.
+    bool isPassThrough() const
+    {
+        return firstSwitch == 0 && rebuildPending == 0 && switchRequested == 0 && switching == 0 && linearPhase == 0 &&
+               kernelIsUnitImpulse != 0;
+    }
     bool isLinearPhase() const { return linearPhase != 0; }
     // The newest designed kernel (N taps).
     const LRKFIRKernel& getKernel() const { return *kernel; }

@@ -3,6 +3,7 @@
 #include "dsp/easing/LRKVectorOps.h"
 
 #include <algorithm>
+#include <array>
 
 namespace ops = LRKVectorOps;
 
@@ -163,6 +164,18 @@ void LRKBiquad<T>::skipSmoothing()
 {
     if (crossfadeSmoother != nullptr)
         crossfadeSmoother->setSkip();
+}
+
+template <typename T>
+bool LRKBiquad<T>::isSettledSilent()
+{
+    if (pending != 0 || (crossfadeSmoother != nullptr && crossfadeSmoother->isActive()))
+        return false;
+    std::array<T, 64> state{};
+    if (mainFilter.stateValueCount() > state.size())
+        return false;
+    mainFilter.getState(state.data());
+    return std::all_of(state.begin(), state.begin() + mainFilter.stateValueCount(), [](T v) { return v == T(0); });
 }
 
 template class LRKBiquad<float>;

@@ -53,6 +53,9 @@ public:
     void reset();
     // The next coefficient change is taken without a crossfade.
     void skipSmoothing();
+    // No state, no change waiting and no crossfade running: silent input gives silent output and
+    // leaves the filter as it is.
+    bool isSettledSilent();
 
     uint32_t getCapacity() const { return capacity; }
     double getSampleRate() const { return sampleRate; }

@@ -173,19 +173,20 @@ void LRK0047DSP::intake()
     if (tapeAmountChanged)
     {
         const float depth = std::clamp(s[ids::TapeAmount].value * 0.005f * s[ids::TapeOnOff].value, 0.0f, 1.0f);
-        wobble.setAmount(depth * wobble.getBaseDepth());
+        wobble.setAmountInSamples(depth * wobble.getBaseDepth());
         wobble.update();
     }
     if (changed(ids::TapeWobble) || changed(ids::TapeWobbleStereo))
     {
         wobble.setMono(s[ids::TapeWobbleStereo].value == 0.0f);
-        wobble.setRate(s[ids::TapeWobble].value * 0.005f);
+        wobble.setRateControl(s[ids::TapeWobble].value * 0.005f);
         wobble.update();
     }
     if (tapeAmountChanged)
-        tape.setParameter(0, s[ids::TapeAmount].value * s[ids::TapeOnOff].value * 0.01f);
+        tape.setParameter(LRK0047DelayCore::TapeProcessor::amountKey,
+                          s[ids::TapeAmount].value * s[ids::TapeOnOff].value * 0.01f);
     if (changed(ids::TapeLofi))
-        tape.setParameter(1, s[ids::TapeLofi].value * 0.005f);
+        tape.setParameter(LRK0047DelayCore::TapeProcessor::lofiKey, s[ids::TapeLofi].value * 0.005f);
 
     if (changed(ids::PingPong))
         core->setPingPong(s[ids::PingPong].value != 0.0f);

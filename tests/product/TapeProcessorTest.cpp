@@ -24,8 +24,8 @@ struct TapeRun
 
     TapeRun(double r, bool hq, float amount, float lofi) : rate(r), tape(block + 6, r, 2, hq)
     {
-        tape.setParameter(0, amount);
-        tape.setParameter(1, lofi);
+        tape.setParameter(LRK0047TapeProcessor::amountKey, amount);
+        tape.setParameter(LRK0047TapeProcessor::lofiKey, lofi);
         // The controls reach the stages at the next block.
         x.clear(block);
         tape.process(x, block);
@@ -143,7 +143,7 @@ TEST(TapeProcessor, DistortionRisesWithDrive)
         EXPECT_GT(thd, previous + 1.0) << amount;
         previous = thd;
         // A lo-fi change redesigns the response in place: no allocation on the audio thread.
-        run.tape.setParameter(1, 0.7f);
+        run.tape.setParameter(LRK0047TapeProcessor::lofiKey, 0.7f);
         lrk::test::AllocationCounter counter;
         for (int b = 0; b < 4; ++b)
         {
@@ -251,7 +251,7 @@ RenderFigures renderTape(double rate, bool hq, float lofi, std::initializer_list
 {
     const uint32_t n = hq ? 2 * block : block;
     LRK0047TapeProcessor tape(n + 6, rate, 2, hq);
-    tape.setParameter(1, lofi);
+    tape.setParameter(LRK0047TapeProcessor::lofiKey, lofi);
     LRKAudioBuffer<double> x(2, n);
     RenderFigures f;
     uint32_t noise = 11, weight = 5;
@@ -259,7 +259,7 @@ RenderFigures renderTape(double rate, bool hq, float lofi, std::initializer_list
     for (uint32_t b = 0; b < blocks; ++b)
     {
         for (; step != amounts.end() && step->first == b; ++step)
-            tape.setParameter(0, step->second);
+            tape.setParameter(LRK0047TapeProcessor::amountKey, step->second);
         for (uint32_t c = 0; c < 2; ++c)
             for (uint32_t i = 0; i < n; ++i)
             {
@@ -328,4 +328,33 @@ TEST(TapeProcessor, SoundMatchesTheReferenceFigures)
                 << std::setprecision(17) << c.rate << " lofi " << c.lofi << " channel " << ch;
         }
     }
+}
+
+TEST(TapeProcessor, BypassReentryFadesInWithoutAStep)
+{
+    // A 200 Hz sine through tape 100 %, off (bypass, the stages cleared), then on again.
+    const double rate = 48000.0;
+    TapeRun run(rate, false, 1.0f, 0.5f);
+    double largestStep = 0.0, previous = 0.0;
+    const float amounts[] = {1.0f, 0.0f, 1.0f};
+    for (float amount : amounts)
+    {
+        run.tape.setParameter(LRK0047TapeProcessor::amountKey, amount);
+        for (int b = 0; b < 150; ++b)
+        {
+            for (uint32_t i = 0; i < block; ++i)
+                run.x[0][i] = run.x[1][i] = 0.5 * std::sin(2.0 * std::numbers::pi * 200.0 * double(run.t + i) / rate);
+            run.tape.process(run.x, block);
+            run.tape.clearParameterFlags();
+            run.t += block;
+            for (uint32_t i = 0; i < block; ++i)
+            {
+                largestStep = std::max(largestStep, std::abs(run.x[0][i] - previous));
+                previous = run.x[0][i];
+            }
+        }
+        EXPECT_EQ(run.tape.isActive(), amount != 0.0f);
+    }
+    // A 200 Hz sine of 0.5 moves by at most 0.013 per sample; the tape's own shaping adds little.
+    EXPECT_LT(largestStep, 0.03);
 }

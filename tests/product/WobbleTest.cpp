@@ -46,8 +46,8 @@ TEST(Wobble, ModulationSpectrumPeaksAtTheSetRate)
     for (float w : {0.1f, 0.25f, 0.5f, 0.75f, 1.0f})
     {
         LRK0047TapeWobble wobble(2, block, rate);
-        wobble.setAmount(wobble.getBaseDepth());
-        wobble.setRate(w);
+        wobble.setAmountInSamples(wobble.getBaseDepth());
+        wobble.setRateControl(w);
         wobble.update();
         const double f0 = LRK0047TapeWobble::rateHzFor(w);
         const auto v = record(wobble, 120.0, 0);
@@ -64,8 +64,8 @@ TEST(Wobble, ModulationSpectrumPeaksAtTheSetRate)
 TEST(Wobble, MonoModeCopiesChannelZeroAndZeroAmountIsSilent)
 {
     LRK0047TapeWobble wobble(2, block, rate);
-    wobble.setAmount(wobble.getBaseDepth());
-    wobble.setRate(0.5f);
+    wobble.setAmountInSamples(wobble.getBaseDepth());
+    wobble.setRateControl(0.5f);
     wobble.setMono(true);
     wobble.update();
     double energy = 0.0;
@@ -91,11 +91,52 @@ TEST(Wobble, MonoModeCopiesChannelZeroAndZeroAmountIsSilent)
     EXPECT_TRUE(differ);
 
     LRK0047TapeWobble still(2, block, rate);
-    still.setAmount(0.0f);
-    still.setRate(0.5f);
+    still.setAmountInSamples(0.0f);
+    still.setRateControl(0.5f);
     still.update();
     EXPECT_EQ(still.getUpperBound(), 0.0);
     still.process(block);
     for (uint32_t i = 0; i < block; ++i)
         EXPECT_EQ(still.channel(1)[i], 0.0);
+}
+
+TEST(Wobble, ZeroAmountSettlesToSkippedSilenceAndComesBackFromZero)
+{
+    LRK0047TapeWobble wobble(2, block, rate);
+    wobble.setAmountInSamples(wobble.getBaseDepth());
+    wobble.setRateControl(0.5f);
+    wobble.update();
+    for (int b = 0; b < 200; ++b)
+        wobble.process(block);
+    // Amount 0: the walk is held at 0 and the shaping filter rings out, then the blocks are skipped.
+    wobble.setAmountInSamples(0.0f);
+    wobble.update();
+    int blocks = 0;
+    for (; blocks < 20000 && !wobble.isSettledSilent(); ++blocks)
+        wobble.process(block);
+    ASSERT_TRUE(wobble.isSettledSilent()) << blocks;
+    for (int b = 0; b < 10; ++b)
+    {
+        wobble.process(block);
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < block; ++i)
+                ASSERT_EQ(wobble.channel(c)[i], 0.0);
+    }
+    // Back on: the modulation rises from 0 without a step.
+    wobble.setAmountInSamples(wobble.getBaseDepth());
+    wobble.update();
+    double previous = 0.0, largestStep = 0.0, peak = 0.0;
+    for (int b = 0; b < 2000; ++b)
+    {
+        wobble.process(block);
+        for (uint32_t i = 0; i < block; ++i)
+        {
+            largestStep = std::max(largestStep, std::abs(wobble.channel(0)[i] - previous));
+            peak = std::max(peak, std::abs(wobble.channel(0)[i]));
+            previous = wobble.channel(0)[i];
+        }
+    }
+    EXPECT_FALSE(wobble.isSettledSilent());
+    EXPECT_GT(peak, 1.0);
+    EXPECT_LT(largestStep, 1e-3 * peak);
 }

@@ -44,34 +44,25 @@ void initSmoother(LRKEasingFloat<double>& s, double range, double timeMs)
 } // namespace
 
 LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rateHz, uint32_t channels, bool hq)
-    : rate(rateHz), subBlock(std::max(1u, maximumSubBlock)), channelCount(channels),
-      frequencies(eqPointsFor(rateHz) / 2), magnitudes(eqPointsFor(rateHz) / 2), powerLaw(subBlock),
-      drive(subBlock, rateHz, callbacks), postGain(subBlock, rateHz, callbacks), wetGain(subBlock, rateHz, callbacks),
-      preGain(subBlock, rateHz, callbacks), headCopy(channels, subBlock), saturated(channels, subBlock),
-      floatWork(channels, subBlock), headFilter(channels, 4, subBlock, rateHz, false),
-      cleanFilter(channels, subBlock, rateHz, callbacks), tapeFilter(channels, subBlock, rateHz, callbacks),
-      biasAmount(subBlock, rateHz, callbacks), biasFade(subBlock, rateHz, callbacks), biasLevel(subBlock),
-      biasSignal(subBlock), biasCurve(subBlock), limiter(channels, subBlock, rateHz),
-      dynamics(channels, subBlock, rateHz, callbacks)
+    : subBlock(std::max(1u, maximumSubBlock)), channelCount(channels), frequencies(eqPointsFor(rateHz) / 2),
+      magnitudes(eqPointsFor(rateHz) / 2), powerLaw(subBlock), drive(subBlock, rateHz, callbacks),
+      postGain(subBlock, rateHz, callbacks), wetGain(subBlock, rateHz, callbacks), preGain(subBlock, rateHz, callbacks),
+      headCopy(channels, subBlock), saturated(channels, subBlock), floatWork(channels, subBlock),
+      headFilter(channels, 4, subBlock, rateHz, false), cleanFilter(channels, subBlock, rateHz, callbacks),
+      tapeFilter(channels, subBlock, rateHz, callbacks), bias(subBlock, rateHz, callbacks), biasCurve(subBlock),
+      levelBasePower(subBlock), limiter(channels, subBlock, rateHz), dynamics(channels, subBlock, rateHz, callbacks)
 {
-    controls[0] = {1.0f, 1.0f, 1, 0, 0};
-    controls[1] = {0.0f, 0.0f, 1, 0, 0};
+    controls[amountKey] = {1.0f, 1.0f, 1, 0, 0};
+    controls[lofiKey] = {0.0f, 0.0f, 1, 0, 0};
 
     eq.setup(subBlock, rateHz, channels, eqPointsFor(rateHz), false, 1.0);
     eq.getPointFrequencies(frequencies.data);
 
+    // The drive's reference distance is its full value at amount 2: 10^(11.835466977964996 / 20).
     initSmoother(drive, 3.9063697561391932, 150.0);
     initSmoother(postGain, 1.0, 150.0);
     initSmoother(wetGain, 1.0, 150.0);
     initSmoother(preGain, 1.0, 150.0);
-    for (auto* s : {&biasAmount, &biasFade})
-    {
-        initSmoother(*s, 1.0, 250.0);
-        s->setLowerBound(0.0);
-        s->setUpperBound(1.0);
-    }
-    biasFade.jumpTo(0.0);
-    biasFade.setTarget(1.0);
 
     // Head bump, presence, level trim and phase of the playback head.
     struct Design
@@ -152,8 +143,8 @@ void LRK0047TapeProcessor::clearParameterFlags()
 
 void LRK0047TapeProcessor::applyControls()
 {
-    const double a = double(controls.at(0).value);
-    const double e = double(controls.at(1).value);
+    const double a = double(controls.at(amountKey).value);
+    const double e = double(controls.at(lofiKey).value);
     const uint32_t points = magnitudes.count;
     if (a > 0.0)
     {
@@ -194,7 +185,7 @@ void LRK0047TapeProcessor::applyControls()
     dynamics.setAmountTarget((0.5 * e * e + 0.001) * std::min(a, 1.0));
     dynamics.setSpread(std::min(0.5 + 0.3 * std::sqrt(e), 0.8));
 
-    if (controls.at(0).changed != 0)
+    if (controls.at(amountKey).changed != 0)
     {
         const LRK0047TapeGains g = LRK0047TapeGains::forAmount(a);
         drive.setTarget(g.drive);
@@ -202,7 +193,7 @@ void LRK0047TapeProcessor::applyControls()
         postGain.setTarget(g.postGain);
         wetGain.setTarget(g.wetGain);
     }
-    biasAmount.setTarget(0.4 * std::max(e * e - std::max(a - 1.0, 0.0), 0.0));
+    bias.setAmountTarget(0.4 * std::max(e * e - std::max(a - 1.0, 0.0), 0.0));
 }
 
 void LRK0047TapeProcessor::saturate(uint32_t n)
@@ -229,30 +220,56 @@ void LRK0047TapeProcessor::saturate(uint32_t n)
             saturated[c][i] = i < downCount ? double(floatWork[c][i]) : 0.0;
 }
 
+void LRK0047TapeProcessor::bypass(LRKAudioBuffer<double>& x, uint32_t channels, uint32_t n)
+{
+    if (active != 0)
+        clearState();
+    for (uint32_t c = 0; c < channels; ++c)
+        cleanFilter.processChannel(x[c], c, n);
+    if (oversampler)
+    {
+        alignment.writeBuffer(x, n);
+        alignment.readAll(alignmentLatency, x, n);
+    }
+}
+
 void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
 {
     if (n == 0)
         return;
     n = std::min(n, subBlock);
-    if (controls.at(0).changed != 0 || controls.at(1).changed != 0)
+    if (controls.at(amountKey).changed != 0 || controls.at(lofiKey).changed != 0)
         applyControls();
     const uint32_t channels = std::min(channelCount, x.getNumChannels());
 
-    // 1.-2. Dynamics and response.
+    // Dynamics, then the response (a float copy, unless the EQ is a settled pass-through).
     dynamics.process(x, n);
-    for (uint32_t c = 0; c < channels; ++c)
-        for (uint32_t i = 0; i < n; ++i)
-            floatWork[c][i] = float(x[c][i]);
-    if (eq.process(floatWork, n))
+    if (!eq.isPassThrough())
+    {
         for (uint32_t c = 0; c < channels; ++c)
             for (uint32_t i = 0; i < n; ++i)
-                x[c][i] = double(floatWork[c][i]);
+                floatWork[c][i] = float(x[c][i]);
+        if (eq.process(floatWork, n))
+            for (uint32_t c = 0; c < channels; ++c)
+                for (uint32_t i = 0; i < n; ++i)
+                    x[c][i] = double(floatWork[c][i]);
+    }
 
-    // 3.-5. Drive, head filter copy, power-law normalisation.
     drive.computeBlock(n);
     preGain.computeBlock(n);
     postGain.computeBlock(n);
     wetGain.computeBlock(n);
+    bias.computeBlock(n);
+
+    // Amount 0: the clean output filter alone (and the alignment delay in HQ mode).
+    if (!wetGain.isActive() && wetGain.getOutput() == 0.0 && !drive.isActive() && drive.getOutput() == 1.0)
+    {
+        bypass(x, channels, n);
+        return;
+    }
+    active = 1;
+
+    // Drive, the head filter on a copy, and the drive's power-law normalisation.
     for (uint32_t c = 0; c < channels; ++c)
         drive.applyInPlace(x[c], n);
     headCopy.copyFrom(x, n);
@@ -260,57 +277,37 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     const bool drivePerSample = drive.hasPerSampleValues();
     const double scalarPowerLaw = std::pow(drive.getOutput(), levelPower);
     if (drivePerSample)
-        for (uint32_t i = 0; i < n; ++i)
-            powerLaw[i] = std::pow(drive.getValues()[i], levelPower);
+        vLRK::powerF64(drive.getValues(), levelPower, powerLaw.data, n);
 
-    // 6. Bias level and signal.
-    biasAmount.computeBlock(n);
-    biasFade.computeBlock(n);
-    const bool biasMoving =
-        biasAmount.hasPerSampleValues() || biasFade.hasPerSampleValues() || wetGain.hasPerSampleValues();
-    for (uint32_t i = 0; i < n; ++i)
-    {
-        const double b = biasAmount.hasPerSampleValues() ? biasAmount.getValues()[i] : biasAmount.getOutput();
-        const double f = biasFade.hasPerSampleValues() ? biasFade.getValues()[i] : biasFade.getOutput();
-        const double w = wetGain.hasPerSampleValues() ? wetGain.getValues()[i] : wetGain.getOutput();
-        biasSignal[i] = b * f;
-        biasLevel[i] = std::pow(1.412537544622754, biasSignal[i] * biasSignal[i] * std::min(w, 1.0));
-    }
-
-    // 7. Bypass at amount 0.
-    if (!wetGain.isActive() && wetGain.getOutput() == 0.0 && !drive.isActive() && drive.getOutput() == 1.0)
-    {
-        if (active != 0)
-            clearState();
-        for (uint32_t c = 0; c < channels; ++c)
-            cleanFilter.processChannel(x[c], c, n);
-        if (oversampler)
-        {
-            alignment.writeBuffer(x, n);
-            alignment.readAll(alignmentLatency, x, n);
-        }
-        return;
-    }
-    active = 1;
-
-    // 8. The bias alone through the curve, to take its offset out again.
-    if (biasMoving)
+    // The bias alone through the curve, to take its offset out again.
+    bias.computeLevel(wetGain, n);
+    const bool biasPerSample = bias.isPerSample();
+    const double* biasSignal = bias.getSignal();
+    if (!biasPerSample)
+        std::fill(biasCurve.data, biasCurve.data + n, bias.getConstantSignal());
+    if (biasPerSample)
         biasDirty = 1;
     if (biasDirty != 0)
     {
-        vLRK::lookupTable4097F64(biasSignal.data, curveRange, curvePositions, LRK0047TapeCurves::saturation,
-                                 biasCurve.data, n);
-        if (!biasAmount.isActive() && !biasFade.isActive() && std::abs(lastBiasCurve - biasCurve[n - 1]) / n < 0.000001)
+        vLRK::lookupTable4097F64(biasPerSample ? biasSignal : biasCurve.data, curveRange, curvePositions,
+                                 LRK0047TapeCurves::saturation, biasCurve.data, n);
+        // Settled once the curve's value moves by less than 1e-6 per sample.
+        if (bias.isResting() && std::abs(lastBiasCurve - biasCurve[n - 1]) / n < 0.000001)
             biasDirty = 0;
         lastBiasCurve = biasCurve[n - 1];
     }
 
-    // 9.-11. Pre gain and bias into the saturation; its distortion component after post gain.
+    // Pre gain and bias into the saturation; its distortion component after the post gain.
     for (uint32_t c = 0; c < channels; ++c)
     {
         preGain.applyInPlace(headCopy[c], n);
-        for (uint32_t i = 0; i < n; ++i)
-            headCopy[c][i] += biasSignal[i];
+        double* h = headCopy[c];
+        if (biasPerSample)
+            for (uint32_t i = 0; i < n; ++i)
+                h[i] += biasSignal[i];
+        else if (const double b = bias.getConstantSignal(); b != 0.0)
+            for (uint32_t i = 0; i < n; ++i)
+                h[i] += b;
     }
     saturate(n);
     if (oversampler)
@@ -321,12 +318,16 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     for (uint32_t c = 0; c < channels; ++c)
     {
         double* h = headCopy[c];
-        for (uint32_t i = 0; i < n; ++i)
-            h[i] = saturated[c][i] - (biasDirty != 0 ? biasCurve[i] : lastBiasCurve);
+        if (biasDirty != 0)
+            for (uint32_t i = 0; i < n; ++i)
+                h[i] = saturated[c][i] - biasCurve[i];
+        else
+            for (uint32_t i = 0; i < n; ++i)
+                h[i] = saturated[c][i] - lastBiasCurve;
         postGain.applyInPlace(h, n);
     }
 
-    // 12. Limit signal plus distortion, keep the limited distortion.
+    // Limit signal plus distortion, keep the limited distortion.
     for (uint32_t c = 0; c < channels; ++c)
     {
         double* level = limiter.getWork(c);
@@ -341,19 +342,36 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
             headCopy[c][i] = (headCopy[c][i] + x[c][i]) * g[i] - x[c][i];
     }
 
-    // 13. Wet share, output filters, bias level, level base and the drive's normalisation.
+    // Wet share, output filters, bias level, level base^wet and the drive's normalisation; the
+    // factors that rest over the block are computed once.
+    const bool wetPerSample = wetGain.hasPerSampleValues();
+    const double w = wetGain.getOutput();
+    const double constantBase = w > 0.0 ? std::pow(levelBase, w) : 1.0;
+    if (wetPerSample)
+    {
+        // base^w with w >= 0; w = 0 gives exactly 1, as the resting form does.
+        vLRK::exponentialF64(levelBase, wetGain.getValues(), levelBasePower.data, n);
+        for (uint32_t i = 0; i < n; ++i)
+            if (!(wetGain.getValues()[i] > 0.0))
+                levelBasePower[i] = 1.0;
+    }
+    const double* biasLevel = bias.getLevel();
+    const double constantLevel = bias.getConstantLevel();
     for (uint32_t c = 0; c < channels; ++c)
     {
         wetGain.applyInPlace(headCopy[c], n);
         cleanFilter.processChannel(x[c], c, n);
         tapeFilter.processChannel(headCopy[c], c, n);
         double* y = x[c];
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            const double w = wetGain.hasPerSampleValues() ? wetGain.getValues()[i] : wetGain.getOutput();
-            const double base = w > 0.0 ? std::pow(levelBase, w) : 1.0;
-            y[i] = (y[i] + headCopy[c][i]) * biasLevel[i] * base / (drivePerSample ? powerLaw[i] : scalarPowerLaw);
-        }
+        const double* h = headCopy[c];
+        if (!wetPerSample && !biasPerSample && !drivePerSample)
+            for (uint32_t i = 0; i < n; ++i)
+                y[i] = (y[i] + h[i]) * constantLevel * constantBase / scalarPowerLaw;
+        else
+            for (uint32_t i = 0; i < n; ++i)
+                y[i] = (y[i] + h[i]) * (biasPerSample ? biasLevel[i] : constantLevel) *
+                       (wetPerSample ? levelBasePower[i] : constantBase) /
+                       (drivePerSample ? powerLaw[i] : scalarPowerLaw);
     }
 }
 
@@ -369,10 +387,7 @@ void LRK0047TapeProcessor::reset()
 
 void LRK0047TapeProcessor::clearState()
 {
-    // The fade-in restarts from 0 and ramps, whatever jump a reset asked of the smoothers.
-    biasFade.jumpTo(0.0);
-    biasFade.computeBlock(1);
-    biasFade.setTarget(1.0);
+    bias.restartFadeIn();
     for (uint32_t c = 0; c < limiter.getNumChannels(); ++c)
         limiter.setGainState(c, 1.0);
     if (oversampler)
@@ -381,6 +396,8 @@ void LRK0047TapeProcessor::clearState()
         oversampler->getDown().reset(0.0);
     }
     eq.reset();
+    // The head filter resumes from silence, under the wet gain's fade-in.
+    headFilter.reset();
     biasDirty = 1;
     active = 0;
 }

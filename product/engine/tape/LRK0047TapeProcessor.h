@@ -10,6 +10,7 @@
 #include "dsp/eq/LRKFAMEQ.h"
 #include "dsp/filters/LRKBiquadM.h"
 #include "dsp/oversampling/LRKOversampler.h"
+#include "product/engine/tape/LRK0047TapeBias.h"
 #include "product/engine/tape/LRK0047TapeDynamics.h"
 #include "vector/LRKArray.h"
 
@@ -32,7 +33,11 @@ public:
     LRK0047TapeProcessor(const LRK0047TapeProcessor&) = delete;
     LRK0047TapeProcessor& operator=(const LRK0047TapeProcessor&) = delete;
 
-    // Key 0 amount (0..2), key 1 lo-fi (0..1); another key throws std::out_of_range.
+    // The two control keys.
+    static constexpr uint32_t amountKey = 0; // 0..2
+    static constexpr uint32_t lofiKey = 1;   // 0..1
+
+    // Another key throws std::out_of_range.
     void setParameter(uint32_t key, float value);
     float getParameter(uint32_t key) const { return controls.at(key).value; }
     void clearParameterFlags();
@@ -58,19 +63,19 @@ public:
     double getPreGainTarget() const { return preGain.getTarget(); }
     double getPostGainTarget() const { return postGain.getTarget(); }
     double getWetGainTarget() const { return wetGain.getTarget(); }
-    double getBiasTarget() const { return biasAmount.getTarget(); }
+    double getBiasTarget() const { return bias.getAmountTarget(); }
     // The EQ magnitudes (dB) last set, at LRKFAMEQ point frequencies.
     const LRKArray<double>& getEqMagnitudes() const { return magnitudes; }
     const LRKArray<double>& getEqFrequencies() const { return frequencies; }
 
 private:
     void applyControls();
-    // On entering the bypass: bias fade-in, limiter, converters, EQ, active flag (the clean
-    // path's alignment delay keeps running).
+    // On entering the bypass: bias fade-in, limiter, converters, EQ, head filter, active flag (the
+    // clean path's alignment delay keeps running).
     void clearState();
     void saturate(uint32_t n);
+    void bypass(LRKAudioBuffer<double>& x, uint32_t channels, uint32_t n);
 
-    double rate;
     uint32_t subBlock;
     uint32_t channelCount;
     LRKResetCallbackList callbacks;
@@ -99,12 +104,10 @@ private:
     std::unique_ptr<LRKOversampler> oversampler;
     LRKDelay<double> alignment;
     uint32_t alignmentLatency = 0;
-    // Bias: amount and fade-in, each clamped to [0, 1].
-    LRKEasingFloat<double> biasAmount;
-    LRKEasingFloat<double> biasFade;
-    LRKArray<double> biasLevel;
-    LRKArray<double> biasSignal;
+    LRK0047TapeBias bias;
+    // The bias alone through the curve, taken out of the saturated signal again.
     LRKArray<double> biasCurve;
+    LRKArray<double> levelBasePower;
     LRKLevelLimiter limiter;
     LRK0047TapeDynamics dynamics;
     uint8_t active = 0;

@@ -47,10 +47,27 @@ void LRK0047TapeWobble::reseed(uint32_t seedValue)
     table.reseed(seedValue);
     std::fill(states.begin(), states.end(), 0.0);
     output.clear(output.getNumFrames());
+    settledSilent = 0;
 }
 
 void LRK0047TapeWobble::process(uint32_t n)
 {
+    if (lower == 0.0 && upper == 0.0 && std::all_of(states.begin(), states.end(), [](double s) { return s == 0.0; }))
+    {
+        if (settledSilent != 0)
+            return;
+        // The output holds zeros from here on once the shaping filter holds no state either.
+        bool filterSilent = true;
+        for (uint32_t c = 0; c < channelCount; ++c)
+            filterSilent = filterSilent && shaping.getChannel(c).isSettledSilent();
+        if (filterSilent)
+        {
+            output.clear(output.getNumFrames());
+            settledSilent = 1;
+            return;
+        }
+    }
+    settledSilent = 0;
     const uint32_t walking = monoFlag != 0 ? std::min(1u, channelCount) : channelCount;
     for (uint32_t c = 0; c < walking; ++c)
     {

@@ -21,26 +21,27 @@ public:
     LRK0047TapeWobble& operator=(const LRK0047TapeWobble&) = delete;
 
     // Depth in samples: clamp(tape amount, 0, 1) x getBaseDepth().
-    void setAmount(float samples) { amount = samples; }
-    // Rate control 0..1 (TapeWobble x 0.005).
-    void setRate(float w)
-    {
-        if (w != rateControl)
-            rateControl = w;
-    }
+    void setAmountInSamples(float amountSamples) { amount = amountSamples; }
+    // Rate control 0..1 (TapeWobble x 0.005), 0.55 Hz to 13.7 Hz.
+    void setRateControl(float control) { rateControl = control; }
     void setMono(bool mono) { monoFlag = mono ? 1 : 0; }
     // Applies amount and rate: walk bounds, step size, shaping filter.
     void update();
     // Random table reseeded, walk states and output zeroed.
     void reseed(uint32_t seedValue);
-    // One block of modulation per channel (n at most the sub-block).
+    // One block of modulation per channel (n at most the sub-block). A walk bounded to 0 whose
+    // states and shaping filter are all at 0 gives exact zeros: the block is then skipped (the
+    // random table pauses; a wobble that comes back starts its walk from 0 through the silent
+    // filter, so it rises without a click).
     void process(uint32_t n);
+    // The last block was skipped as exact silence.
+    bool isSettledSilent() const { return settledSilent != 0; }
     const double* channel(uint32_t c) const { return output[c]; }
 
     // Hz, from the rate control.
     static float rateHzFor(float w);
     float getBaseDepth() const { return baseDepth; }
-    float getAmount() const { return amount; }
+    float getAmountInSamples() const { return amount; }
     float getRateControl() const { return rateControl; }
     bool isMono() const { return monoFlag != 0; }
     uint32_t getSeed() const { return seed; }
@@ -63,4 +64,5 @@ private:
     LRKRandomTable table;
     double stepSize = 0.0;
     uint8_t silent = 1;
+    uint8_t settledSilent = 0;
 };
