@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace ops = LRKVectorOps;
 
@@ -175,7 +176,8 @@ bool LRKBiquad<T>::isSettledSilent()
     if (mainFilter.stateValueCount() > state.size())
         return false;
     mainFilter.getState(state.data());
-    return std::all_of(state.begin(), state.begin() + mainFilter.stateValueCount(), [](T v) { return v == T(0); });
+    return std::all_of(state.begin(), state.begin() + mainFilter.stateValueCount(),
+                       [](T v) { return std::abs(double(v)) < 1e-300; });
 }
 
 template class LRKBiquad<float>;

@@ -53,9 +53,17 @@ public:
     void reset();
     // The next coefficient change is taken without a crossfade.
     void skipSmoothing();
-    // No state, no change waiting and no crossfade running: silent input gives silent output and
-    // leaves the filter as it is.
+    // No change waiting, no crossfade running and every state value below 1e-300 in magnitude
+    // (with flush-to-zero a ringing cascade can hover near 1e-307 for good): silent input gives an
+    // output no float signal can hold, and a later sound absorbs what is left.
     bool isSettledSilent();
+    // No section loaded, none waiting and no crossfade running: process leaves the data alone and
+    // changes nothing, so a caller may skip it.
+    bool isPassThrough() const
+    {
+        return pending == 0 && mainFilter.getActiveSections() == 0 &&
+               (crossfadeSmoother == nullptr || !crossfadeSmoother->isActive());
+    }
 
     uint32_t getCapacity() const { return capacity; }
     double getSampleRate() const { return sampleRate; }

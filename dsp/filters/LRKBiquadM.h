@@ -37,6 +37,14 @@ public:
     void markSmoothingDone();
     void reset();
 
+    // Every channel a settled pass-through (LRKBiquad::isPassThrough).
+    bool isPassThrough() const
+    {
+        for (uint32_t c = 0; c < channelCount; ++c)
+            if (!channels[c]->isPassThrough())
+                return false;
+        return true;
+    }
     uint32_t getNumChannels() const { return channelCount; }
     LRKBiquad<T>& getChannel(uint32_t c) { return *channels[c]; }
     const LRKBiquad<T>& getChannel(uint32_t c) const { return *channels[c]; }

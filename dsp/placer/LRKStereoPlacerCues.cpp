@@ -178,14 +178,17 @@ void LRKStereoPlacerDSP::processSpectralPan(LRKAudioBuffer<double>& buffer, uint
         else
             spectralBank.setParameters(0.0, 0.0, 0.0, 0.0, LRKFilterType::none);
     }
-    spectralFiltered.copyFrom(buffer, n);
-    spectralBank.processBuffer(spectralFiltered, n);
     spectralAmountSmoother.computeBlock(n);
 
     // channel := filtered + g (channel - filtered): g > 1 brightens the near side, g < 1 darkens
     // the far side.
     const bool perSample =
         moving(spectralAmountSmoother) || (panMoving() && spectralAmountSmoother.getCurrent() != 0.0);
+    // At rest at 0 both gains are G(0) = 1 and the bank holds no section: nothing to do.
+    if (!perSample && spectralAmountSmoother.getOutput() == 0.0 && spectralBank.isPassThrough())
+        return;
+    spectralFiltered.copyFrom(buffer, n);
+    spectralBank.processBuffer(spectralFiltered, n);
     if (!perSample)
     {
         const double s = std::clamp(pan.getOutput(), -1.0, 1.0) * spectralAmountSmoother.getOutput();
@@ -280,7 +283,6 @@ void LRKStereoPlacerDSP::processPhasePan(LRKAudioBuffer<double>& buffer, uint32_
     const uint32_t history = dryDelay;
     for (uint32_t c = 0; c < 2; ++c)
         ops::copy(buffer[c], dryDelayBuffer[c] + history, n);
-    phaseFiltered.copyFrom(buffer, n);
 
     if (groupChanged({phaseOn, phaseAmount, phaseReversed, phaseMultiplier}))
     {
@@ -302,14 +304,26 @@ void LRKStereoPlacerDSP::processPhasePan(LRKAudioBuffer<double>& buffer, uint32_
     if (!perSample)
     {
         phaseMix.computeBlock(n);
+        // At rest with the mix on the dry side and both filters pass-through, the cue is the dry
+        // delay alone (the mix would copy it).
+        const bool dryOnly = !phaseMix.hasPerSampleValues() && phaseMix.getOutput() == 1.0 &&
+                             leftPhaseFilter.isPassThrough() && rightPhaseFilter.isPassThrough();
+        if (!dryOnly)
+            phaseFiltered.copyFrom(buffer, n);
         for (uint32_t c = 0; c < 2; ++c)
         {
+            if (dryOnly)
+            {
+                ops::copy(dryDelayBuffer[c], buffer[c], n);
+                continue;
+            }
             filters[c]->process(phaseFiltered[c], n);
             phaseMix.mix(dryDelayBuffer[c], phaseFiltered[c], buffer[c], n);
         }
     }
     else
     {
+        phaseFiltered.copyFrom(buffer, n);
         // New coefficients at most once per interval U, each reached by a crossfade within it.
         const uint32_t step = phaseUpdateInterval;
         const double* amount = phaseAmountSmoother.getValues();

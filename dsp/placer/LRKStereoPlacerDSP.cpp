@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ops = LRKVectorOps;
 using namespace LRKStereoPlacerParams;
@@ -129,12 +130,69 @@ bool LRKStereoPlacerDSP::moving(const LRKEasingFloat<double>& smoother)
 
 bool LRKStereoPlacerDSP::panMoving() const { return moving(pan); }
 
+namespace
+{
+// Every value exactly zero (either sign; a NaN counts as sound).
+bool silent(const float* x, uint32_t n)
+{
+    bool zero = true;
+    for (uint32_t i = 0; i < n; ++i)
+        zero = zero && x[i] == 0.0f;
+    return zero;
+}
+} // namespace
+
+bool LRKStereoPlacerDSP::anyParameterChanged() const
+{
+    for (const LRKDSPParameterState& state : getParameterStates())
+        if (state.changed != 0 || state.rose != 0 || state.fell != 0)
+            return true;
+    return false;
+}
+
+bool LRKStereoPlacerDSP::restingAndStateless()
+{
+    // The cues choose their per-sample path by moving(), which counts an uncleared change; the
+    // other smoothers only need to rest.
+    for (const LRKEasingFloat<double>* s : {&pan, &levelAmountSmoother, &delayAmountSmoother, &delayOffset,
+                                            &delayScaleSmoother, &spectralAmountSmoother, &phaseAmountSmoother})
+        if (moving(*s))
+            return false;
+    for (const LRKEasingFloat<double>* s :
+         {&leftTrimGain, &rightTrimGain, &midSideBlend, &sideScale, &widthGain, &swap, &levelFade, &phaseMix})
+        if (s->isActive() || s->hasPerSampleValues())
+            return false;
+    if (fadeState != steady)
+        return false;
+    for (uint32_t c = 0; c < spectralBank.getNumChannels(); ++c)
+        if (!spectralBank.getChannel(c).isSettledSilent())
+            return false;
+    return leftPhaseFilter.isSettledSilent() && rightPhaseFilter.isSettledSilent();
+}
+
 void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output,
                                  const LRKAudioBuffer<float>* /*auxiliary*/, uint32_t n, bool /*flag*/)
 {
     n = std::min(n, getBlockSize());
     if (n == 0)
         return;
+
+    // The delay ring and the dry delay hold nothing but the silent input's frames once it has
+    // lasted longer than both.
+    bool silentInput = input.getNumChannels() > 0;
+    for (uint32_t c = 0; c < input.getNumChannels() && silentInput; ++c)
+        silentInput = silent(input[c], n);
+    silentInputFrames = silentInput ? silentInputFrames + n : 0;
+    const uint64_t history = uint64_t(delayRing.getCapacity()) + dryDelay + getBlockSize();
+    settledSilent = silentInput && silentInputFrames > history && lastOutputSilent != 0 && !anyParameterChanged() &&
+                            restingAndStateless()
+                        ? 1
+                        : 0;
+    if (settledSilent != 0)
+    {
+        output.clear(n);
+        return;
+    }
     if (input.getNumChannels() == 0)
         work.clear(n);
     work.convertFrom(input, n);
@@ -154,6 +212,9 @@ void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuf
 
     output.convertFrom(work, n);
     pan.clearChanged();
+    lastOutputSilent = 1;
+    for (uint32_t c = 0; c < output.getNumChannels() && lastOutputSilent != 0; ++c)
+        lastOutputSilent = silent(output[c], n) ? 1 : 0;
 }
 
 void LRKStereoPlacerDSP::reset()
@@ -161,6 +222,9 @@ void LRKStereoPlacerDSP::reset()
     delayRing.reset();
     dryDelayBuffer.clear(dryDelayBuffer.getNumFrames());
     cachedDelayValid = 0;
+    silentInputFrames = 0;
+    lastOutputSilent = 0;
+    settledSilent = 0;
     LRKAbstractDSP::reset();
 }
 

@@ -61,6 +61,10 @@ public:
     uint32_t getDryDelaySamples() const { return dryDelay; }
     uint32_t getPhaseUpdateInterval() const { return phaseUpdateInterval; }
     uint32_t getDelayRingCapacity() const { return delayRing.getCapacity(); }
+    // The last block was skipped: silent input for longer than every history the placer keeps,
+    // nothing moving, no filter state, and the block before gave exact zeros. Such a block would
+    // repeat them, so it writes zeros directly.
+    bool isSettledSilent() const { return settledSilent != 0; }
 
 private:
     // A cached pair of level gains (left, right) for one input channel.
@@ -80,6 +84,8 @@ private:
     };
 
     bool parameterChanged(uint32_t index) const;
+    bool anyParameterChanged() const;
+    bool restingAndStateless();
     float parameter(uint32_t index) const;
     bool groupChanged(std::initializer_list<uint32_t> indexes) const;
     bool panMoving() const;
@@ -147,4 +153,8 @@ private:
     double appliedPhaseAngle = 0.0;
     uint8_t phaseAngleValid = 0;
     LRKBiquadSectionList phaseSections;
+
+    uint64_t silentInputFrames = 0;
+    uint8_t lastOutputSilent = 0;
+    uint8_t settledSilent = 0;
 };

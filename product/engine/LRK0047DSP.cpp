@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ops = LRKVectorOps;
 namespace ids = LRK0047ParameterIds;
@@ -33,6 +34,24 @@ float inputModeB(float mode)
 {
     return mode == 0.0f ? 1.0f : mode == 2.0f ? 0.5f : 0.0f; // Right, Left, Sum
 }
+
+// Every value exactly zero (either sign; a NaN counts as sound).
+bool silent(const float* x, uint32_t n)
+{
+    bool zero = true;
+    for (uint32_t i = 0; i < n; ++i)
+        zero = zero && x[i] == 0.0f;
+    return zero;
+}
+
+// A quiet second before the engine idles: longer than every smoother's ramp but a glide's.
+constexpr double idleAfterSeconds = 1.0;
+// Beyond the filter's gain compensation state the idle stretch holds (its slow drift back to 0 dB
+// pauses while idle), in dB.
+constexpr double idleCompensationDb = 0.01;
+// Silent input for longer than the spring's longest response (about 6 s) before the spring too is
+// skipped.
+constexpr double springHorizonSeconds = 7.0;
 } // namespace
 
 LRK0047DSP::LRK0047DSP(uint32_t blockSize, double sampleRateHz, uint32_t inputChannels, uint32_t outputChannels,
@@ -289,10 +308,30 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
     // 3.-6. Dry copy, input routing, spring.
     dry.copyFrom(input, n);
     silenceNonFinite(n);
+
+    // Idle once quiet for a second with every stage settled.
+    const bool quiet = coreSilent != 0 && outputSilent != 0 && silent(dry[0], n) && silent(dry[1], n) &&
+                       !hasTempoChanged() && !anyParameterChanged();
+    quietFrames = quiet ? quietFrames + n : 0;
+    const bool settled = quiet && double(quietFrames) >= idleAfterSeconds * engineRate && stagesSettled();
+    idle = settled && double(quietFrames) >= springHorizonSeconds * engineRate ? 1 : 0;
+    if (idle != 0)
+    {
+        processIdle(output, n);
+        return;
+    }
+
     routeInput(n);
     if (spring->isLoaderPending())
         spring->joinLoader();
     spring->process(delayInput, dry, n);
+    // Until then the spring runs; its silence lets the rest idle.
+    if (settled && silent(delayInput[0], n) && silent(delayInput[1], n) && silent(dry[0], n) && silent(dry[1], n))
+    {
+        idle = 1;
+        processIdle(output, n);
+        return;
+    }
 
     // 7. The core in sub-blocks.
     const uint32_t step = core->getEngineSubBlock();
@@ -301,6 +340,8 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
         float* buses[channelCount] = {delayInput[0] + offset, delayInput[1] + offset};
         core->process(buses, std::min(step, n - offset));
     }
+
+    coreSilent = silent(delayInput[0], n) && silent(delayInput[1], n) ? 1 : 0;
 
     // 8.-10. Delay views, line output gains, output meters.
     if (metering)
@@ -343,12 +384,55 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
         mix.equalPowerMix(wet[0], delayInput[c], dry[c], output[c], n);
         outputGain.applyInPlace(output[c], n);
     }
+    outputSilent = 1;
+    for (uint32_t c = 0; c < outputs && outputSilent != 0; ++c)
+        outputSilent = silent(output[c], n) ? 1 : 0;
+}
+
+bool LRK0047DSP::anyParameterChanged() const
+{
+    for (const LRKDSPParameterState& state : getParameterStates())
+        if (state.changed != 0 || state.rose != 0 || state.fell != 0)
+            return true;
+    return false;
+}
+
+bool LRK0047DSP::stagesSettled()
+{
+    for (LRK0047DelayLine* line : {&core->lineA(), &core->lineB()})
+        if (line->getCurrentDelaySamples() != line->getSetDelaySamples() || line->isSwitchingBuffers() ||
+            line->isKillPending())
+            return false;
+    return std::abs(core->getFilter().getGainStateDb()) < idleCompensationDb;
+}
+
+void LRK0047DSP::processIdle(LRKAudioBuffer<float>& output, uint32_t n)
+{
+    // The stages' blocks would repeat the silence they gave; the meters still hear it.
+    if (const auto& hub = getMeterHub(); hub && hub->isActive())
+    {
+        delayInput.clear(n);
+        for (uint32_t line = 0; line < 2; ++line)
+        {
+            LRK0047DelayLine& l = line == 0 ? core->lineA() : core->lineB();
+            const float view[3] = {l.getShortestDivisionMs(), l.getBeatMs(),
+                                   l.getCurrentDelaySamples() * 1000.0f / float(l.getLineRate())};
+            const uint32_t element = line == 0 ? DelayVizA : DelayVizB;
+            pushMeters(element, 0, view, 3);
+            pushMeters(element, 1, delayInput[line], n);
+        }
+        pushMeters(AOutputMeter, 0, delayInput[0], n);
+        pushMeters(BOutputMeter, 0, delayInput[1], n);
+    }
+    output.clear(n);
 }
 
 void LRK0047DSP::reset()
 {
     core->reset();
     inBlock = 0;
+    quietFrames = 0;
+    idle = coreSilent = outputSilent = 0;
     LRKAbstractDSP::reset();
 }
 
@@ -369,6 +453,8 @@ uint32_t LRK0047DSP::computeSeed() const
 void LRK0047DSP::reseed()
 {
     const uint32_t seed = computeSeed();
+    // The buffer switch and the reseeded generators run in full.
+    quietFrames = 0;
     if (inBlock != 0)
     {
         core->lineA().requestBufferSwitch();

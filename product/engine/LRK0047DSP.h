@@ -56,6 +56,12 @@ public:
     // Blocks in which the parameter intake recomputed the delay times (for tests and diagnostics).
     uint32_t getTimeComputations() const { return timeComputations; }
     const LRK0047DelayTimes::Times& getTimes() const { return times; }
+    // The last block was idle: for a second the input, the line outputs and the output were
+    // exactly silent, no parameter or tempo changed, no glide, switch or kill ran and the
+    // filter's gain compensation had relaxed; the stages were then skipped and the block is
+    // silence. The next block with sound or a change processes in full from the state the idle
+    // stretch began with.
+    bool isIdle() const { return idle != 0; }
 
 private:
     void makeStereoPlacers();
@@ -66,6 +72,9 @@ private:
     void silenceNonFinite(uint32_t n);
     void routeInput(uint32_t n);
     void panDry(uint32_t n);
+    bool anyParameterChanged() const;
+    bool stagesSettled();
+    void processIdle(LRKAudioBuffer<float>& output, uint32_t n);
 
     std::shared_ptr<LRKStereoPlacerDSP> placers[2];
     uint32_t placerLatency = 0;
@@ -87,4 +96,8 @@ private:
     std::unique_ptr<LRKSmoothedGain> dryPan[2];
     LRK0047DelayTimes::Times times;
     uint32_t timeComputations = 0;
+    uint64_t quietFrames = 0;
+    uint8_t idle = 0;
+    uint8_t coreSilent = 0;
+    uint8_t outputSilent = 0;
 };
