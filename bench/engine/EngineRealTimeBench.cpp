@@ -9,8 +9,9 @@
 //
 // Cases: default settings, heavy settings with HQ (ping-pong, feedback 76 %, tape 150 % with
 // wobble and lo-fi, filter, spring 70 % with add-dry, binaural), and the idle instance (default
-// settings, 2 s of noise, then silence until the output has been exactly zero for a second, then
-// measured on silence). Compare side by side with interleaved rounds:
+// settings, 2 s of noise, then silence until the output has been exactly zero for a second and the
+// engine reports idle, plus the 8 s in which its spring still runs, then measured on silence;
+// "decay_s" and "idle_wait_s" say how long that took). Compare side by side with interleaved rounds:
 //   engine_realtime_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include "FloorKernels.h"
 #include "dsp/host/LRKPublicDSP.h"
@@ -121,6 +122,12 @@ public:
         host.process(n);
     }
 
+    bool engineIdle()
+    {
+        const auto* engine = dynamic_cast<const LRK0047DSP*>(host.getActiveDSP().get());
+        return engine != nullptr && engine->isIdle();
+    }
+
     bool outputSilent()
     {
         const auto& out = host.getOutputBuffer();
@@ -137,9 +144,17 @@ private:
     LRKPublicDSP host;
 };
 
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 struct Figures
 {
     double cpuPct = 0.0;
+    double audioThreadPct = 0.0;
     double worstPct = 0.0;
     double p99Pct = 0.0;
 };
@@ -150,6 +165,7 @@ Figures measure(uint32_t n, Block&& block)
     const auto blocks = uint32_t(audioSeconds() * rate / n);
     std::vector<double> wall(blocks);
     const double cpuStart = processCpuSeconds();
+    const double threadStart = threadCpuSeconds();
     for (uint32_t b = 0; b < blocks; ++b)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -157,9 +173,11 @@ Figures measure(uint32_t n, Block&& block)
         wall[b] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const double cpu = processCpuSeconds() - cpuStart;
+    const double threadCpu = threadCpuSeconds() - threadStart;
     const double blockSeconds = double(n) / rate;
     Figures f;
     f.cpuPct = 100.0 * cpu / (double(blocks) * blockSeconds);
+    f.audioThreadPct = 100.0 * threadCpu / (double(blocks) * blockSeconds);
     std::sort(wall.begin(), wall.end());
     f.worstPct = 100.0 * wall.back() / blockSeconds;
     f.p99Pct = 100.0 * wall[size_t(0.99 * double(blocks - 1))] / blockSeconds;
@@ -169,6 +187,7 @@ Figures measure(uint32_t n, Block&& block)
 void report(benchmark::State& state, const Figures& f)
 {
     state.counters["cpu_pct"] = f.cpuPct;
+    state.counters["audio_thread_pct"] = f.audioThreadPct;
     state.counters["worst_pct"] = f.worstPct;
     state.counters["p99_pct"] = f.p99Pct;
 }
@@ -202,15 +221,28 @@ void engine(benchmark::State& state)
             }
             decayed = silentBlocks >= second;
             state.counters["decay_s"] = double(b) / double(second);
+            // Then until the engine reports idle (an engine without idle detection never does).
+            uint32_t waited = 0;
+            for (; waited < 300 * second && !instance.engineIdle(); ++waited)
+                instance.run();
+            // The spring keeps running for its longest response (7 s) into the silence.
+            for (uint32_t b8 = 0; b8 < 8 * second; ++b8, ++waited)
+                instance.run();
+            state.counters["idle_wait_s"] = double(waited) / double(second);
+            state.counters["idle"] = instance.engineIdle() ? 1.0 : 0.0;
         }
         state.counters["decayed"] = decayed ? 1.0 : 0.0;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        uint32_t idleBlocks = 0, blocks = 0;
         const Figures f = measure(n, [&] {
             if (preset != idlePreset)
                 noise.fill(instance.input(), n);
             instance.run();
+            idleBlocks += instance.engineIdle() ? 1 : 0;
+            ++blocks;
         });
+        state.counters["idle_blocks_pct"] = 100.0 * double(idleBlocks) / double(std::max(blocks, 1u));
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         report(state, f);
     }
