@@ -13,6 +13,9 @@
 // engine reports idle, plus the 8 s in which its spring still runs, then measured on silence;
 // "decay_s" and "idle_wait_s" say how long that took). Compare side by side with interleaved rounds:
 //   engine_realtime_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// With lilv and the plug-ins installed (liblilv-dev, calf-plugins, lsp-plugins-lv2), LV2 peers run
+// beside them: "lv2Peer/peer:0" Calf Vintage Delay, 1 LSP Artistic Delay (two taps, feedback, EQ,
+// cuts), 2 Calf Tape Simulator.
 #include "FloorKernels.h"
 #include "dsp/host/LRKPublicDSP.h"
 #include "product/engine/LRK0047DSP.h"
@@ -24,6 +27,9 @@
 #if LRK_BENCH_HAVE_ZITA
 #include <zita-convolver.h>
 #endif
+#if LRK_BENCH_HAVE_LILV
+#include "Lv2Peer.h"
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +38,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <sched.h>
@@ -327,6 +334,68 @@ void floorKernels(benchmark::State& state)
     }
 }
 
+#if LRK_BENCH_HAVE_LILV
+// Installed LV2 peers: 0 Calf Vintage Delay (defaults), 1 LSP Artistic Delay with two taps,
+// feedback, EQ and cuts, 2 Calf Tape Simulator (defaults).
+std::unique_ptr<Lv2Peer> makePeer(int64_t which, uint32_t n)
+{
+    if (which == 0)
+        return std::make_unique<Lv2Peer>("http://calf.sourceforge.net/plugins/VintageDelay", rate, n,
+                                         std::map<std::string, float>{});
+    if (which == 1)
+    {
+        std::map<std::string, float> controls;
+        for (const char* tap : {"0", "1"})
+            for (const char* key : {"on", "eq", "lc", "hc", "fbe"})
+                controls[std::string(key) + tap] = 1.0f;
+        controls["fbg0"] = controls["fbg1"] = 0.5f;
+        controls["frac0"] = 3.0f;
+        controls["frac1"] = 5.0f;
+        return std::make_unique<Lv2Peer>("http://lsp-plug.in/plugins/lv2/art_delay_stereo", rate, n, controls);
+    }
+    return std::make_unique<Lv2Peer>("http://calf.sourceforge.net/plugins/TapeSimulator", rate, n,
+                                     std::map<std::string, float>{});
+}
+
+void lv2Peer(benchmark::State& state)
+{
+    const auto n = uint32_t(state.range(1));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<Lv2Peer> peer;
+        try
+        {
+            peer = makePeer(state.range(0), n);
+        }
+        catch (const std::exception& e)
+        {
+            state.SkipWithError(e.what());
+            break;
+        }
+        std::vector<float> in[2] = {std::vector<float>(n), std::vector<float>(n)};
+        std::vector<float> out[2] = {std::vector<float>(n), std::vector<float>(n)};
+        float* inPointers[2] = {in[0].data(), in[1].data()};
+        float* outPointers[2] = {out[0].data(), out[1].data()};
+        Noise noise;
+        for (uint32_t b = 0; b < uint32_t(rate / n); ++b)
+        {
+            noise.fill(inPointers, n);
+            peer->process(inPointers, outPointers, n);
+        }
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const Figures f = measure(n, [&] {
+            noise.fill(inPointers, n);
+            peer->process(inPointers, outPointers, n);
+            benchmark::DoNotOptimize(out[0][n - 1]);
+        });
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        report(state, f);
+    }
+}
+#endif
+
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double maximum(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
@@ -381,6 +450,18 @@ int idlestCore()
             bestIdle = after[c] - before[c], best = int(c);
     return best;
 }
+
+#if LRK_BENCH_HAVE_LILV
+BENCHMARK(lv2Peer)
+    ->ArgNames({"peer", "block"})
+    ->Args({0, 512})
+    ->Args({1, 512})
+    ->Args({2, 512})
+    ->Args({0, 64})
+    ->Args({1, 64})
+    ->Args({2, 64})
+    ->Apply(common);
+#endif
 
 int main(int argc, char** argv)
 {
