@@ -38,8 +38,7 @@ struct Lv2Peer::State
     }
 };
 
-Lv2Peer::Lv2Peer(const std::string& uri, double rateHz, uint32_t blockSize,
-                 const std::map<std::string, float>& values)
+Lv2Peer::Lv2Peer(const std::string& uri, double rateHz, uint32_t blockSize, const std::map<std::string, float>& values)
     : state(std::make_unique<State>())
 {
     State& s = *state;

@@ -13,6 +13,8 @@ namespace
 {
 constexpr double curveRange[2] = {-2.0, 2.0};
 constexpr double curvePositions[2] = {0.0, 4096.0};
+// Above amount 1 the response's dB scale rises linearly, continuous at 1 (slope - offset = 1), to
+// 2.7034609 at amount 2.
 constexpr double eqScaleSlope = 1.7034609349399998;
 constexpr double eqScaleOffset = 0.7034609349399998;
 
@@ -58,7 +60,8 @@ LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rate
     eq.setup(subBlock, rateHz, channels, eqPointsFor(rateHz), false, 1.0);
     eq.getPointFrequencies(frequencies.data);
 
-    // The drive's reference distance is its full value at amount 2: 10^(11.835466977964996 / 20).
+    // The drive's reference distance is its full value at amount 2: 10^(11.835466977964996 / 20),
+    // that is 9 dB into the curve beside the 2.835 dB the pre gain takes off.
     initSmoother(drive, 3.9063697561391932, 150.0);
     initSmoother(postGain, 1.0, 150.0);
     initSmoother(wetGain, 1.0, 150.0);

@@ -54,8 +54,8 @@ public:
     // The tape path's limiter: soft level k atan(x / k), then a gain that brings it to the
     // threshold once settled (attack 13 ms..0.25 ms, release 295 ms..2.5 ms with the depth).
     static void configureLimiter(LRKLevelLimiter& limiter);
-    static constexpr double limiterThreshold = 1.659586907437561;
-    static constexpr double limiterSoftScale = 6.606934480075964;
+    static constexpr double limiterThreshold = 1.659586907437561; // 10^(4.4 / 20): +4.4 dB
+    static constexpr double limiterSoftScale = 6.606934480075964; // 10^(16.4 / 20): +16.4 dB
 
     bool isActive() const { return active != 0; }
     uint32_t getOversamplingFactor() const { return oversampling; }
