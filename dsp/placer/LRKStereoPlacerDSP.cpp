@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace ops = LRKVectorOps;
 using namespace LRKStereoPlacerParams;

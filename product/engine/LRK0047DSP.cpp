@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace ops = LRKVectorOps;
 namespace ids = LRK0047ParameterIds;
