@@ -282,9 +282,9 @@ RenderFigures renderTape(double rate, bool hq, float lofi, std::initializer_list
 
 // Figures rendered by the tape before its per-sample transcendental functions were vectorised
 // (scalar libm log10, pow and exp per sample and channel). The vectorised forms are within about
-// one ulp per function; the stages after them (a float EQ, the saturation table, the limiter)
-// keep the difference at that order, far below the 1e-9 relative tolerance, which still catches
-// any change of law (a changed coefficient or a stage out of order moves these by 1e-4 or more).
+// one ulp per function and the figures here agree to about 1e-15; the vector back-ends' own float
+// rounding (the EQ runs in float) moves them by up to 2e-9 between back-ends. The tolerance of
+// 1e-7 relative (-140 dB) keeps clear of both and still fails for any change of law or order.
 TEST(TapeProcessor, SoundMatchesTheReferenceFigures)
 {
     struct Case
@@ -322,9 +322,9 @@ TEST(TapeProcessor, SoundMatchesTheReferenceFigures)
         const RenderFigures f = renderTape(c.rate, c.hq, c.lofi, c.amounts, 300);
         for (uint32_t ch = 0; ch < 2; ++ch)
         {
-            EXPECT_NEAR(f.energy[ch], c.expected.energy[ch], 1e-9 * std::abs(c.expected.energy[ch]))
+            EXPECT_NEAR(f.energy[ch], c.expected.energy[ch], 1e-7 * std::abs(c.expected.energy[ch]))
                 << std::setprecision(17) << c.rate << " lofi " << c.lofi << " channel " << ch;
-            EXPECT_NEAR(f.weighted[ch], c.expected.weighted[ch], 1e-9 * std::abs(c.expected.energy[ch]))
+            EXPECT_NEAR(f.weighted[ch], c.expected.weighted[ch], 1e-7 * std::abs(c.expected.energy[ch]))
                 << std::setprecision(17) << c.rate << " lofi " << c.lofi << " channel " << ch;
         }
     }
