@@ -134,10 +134,10 @@ namespace
 // Every value exactly zero (either sign; a NaN counts as sound).
 bool silent(const float* x, uint32_t n)
 {
-    bool zero = true;
     for (uint32_t i = 0; i < n; ++i)
-        zero = zero && x[i] == 0.0f;
-    return zero;
+        if (x[i] != 0.0f)
+            return false;
+    return true;
 }
 } // namespace
 

@@ -37,10 +37,10 @@ float inputModeB(float mode)
 // Every value exactly zero (either sign; a NaN counts as sound).
 bool silent(const float* x, uint32_t n)
 {
-    bool zero = true;
     for (uint32_t i = 0; i < n; ++i)
-        zero = zero && x[i] == 0.0f;
-    return zero;
+        if (x[i] != 0.0f)
+            return false;
+    return true;
 }
 
 // A quiet second before the engine idles: longer than every smoother's ramp but a glide's.
