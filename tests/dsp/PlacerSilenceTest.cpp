@@ -92,8 +92,10 @@ TEST(PlacerSilence, SettledSilenceIsSkippedAndLeftAtOnce)
     {
         const Stereo out = run.run(silence);
         if (run.dsp().isSettledSilent())
+        {
             for (size_t i = 0; i < 256; ++i)
                 ASSERT_TRUE(out.left[i] == 0.0f && out.right[i] == 0.0f);
+        }
     }
     ASSERT_TRUE(run.dsp().isSettledSilent()) << blocks;
     // The first sound plays in its own block, behind the delay cue's read offset of 3 samples.
@@ -105,7 +107,9 @@ TEST(PlacerSilence, SettledSilenceIsSkippedAndLeftAtOnce)
     for (size_t i = 0; i < 256; ++i)
     {
         if (i < 3)
+        {
             EXPECT_TRUE(out.left[i] == 0.0f && out.right[i] == 0.0f) << i;
+        }
         energy += double(out.left[i]) * out.left[i] + double(out.right[i]) * out.right[i];
     }
     EXPECT_GT(energy, 0.1);

@@ -122,7 +122,9 @@ TEST(EngineIdle, IdlesAfterTheTailAndResumesAtTheNextSound)
                 ASSERT_TRUE(a0[i] == 0.0f && a1[i] == 0.0f);
         }
         else
+        {
             ASSERT_EQ(idleFrom, 0u) << "left idle without sound at block " << b;
+        }
     }
     // The echo and the tape's tails last well under two seconds, then one quiet second.
     ASSERT_GT(idleFrom, 0u);
@@ -142,7 +144,9 @@ TEST(EngineIdle, IdlesAfterTheTailAndResumesAtTheNextSound)
             difference = std::max(difference, double(std::abs(a0[i] - b0[i])) + double(std::abs(a1[i] - b1[i])));
         }
         if (b == 0)
+        {
             EXPECT_GT(std::abs(a0[hostBlock - 1]) + std::abs(a0[hostBlock / 2]), 0.0f);
+        }
     }
     EXPECT_LT(difference, 1e-3 * peak);
     RecordProperty("resumedDifferenceRelative", std::to_string(difference / peak));
