@@ -1,6 +1,6 @@
 #include "dsp/interpolation/LRKInterpolatorOS.h"
 
-#include "dsp/easing/LRKVectorOps.h"
+#include "dsp/LRKVectorOps.h"
 #include "dsp/interpolation/LRKInterpolators.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "product/engine/LRK0047DSP.h"
 
-#include "dsp/easing/LRKVectorOps.h"
+#include "dsp/LRKVectorOps.h"
 #include "dsp/placer/LRKStereoPlacerParams.h"
 #include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047DSPParams.h"

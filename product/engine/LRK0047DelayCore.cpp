@@ -1,6 +1,6 @@
 #include "product/engine/LRK0047DelayCore.h"
 
-#include "dsp/easing/LRKVectorOps.h"
+#include "dsp/LRKVectorOps.h"
 #include "product/engine/LRK0047ParameterIds.h"
 #include "vector/vLRK.h"
 

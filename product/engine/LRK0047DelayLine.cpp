@@ -1,6 +1,6 @@
 #include "product/engine/LRK0047DelayLine.h"
 
-#include "dsp/easing/LRKVectorOps.h"
+#include "dsp/LRKVectorOps.h"
 
 #include <cmath>
 #include <cstring>
