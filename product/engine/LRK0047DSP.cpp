@@ -1,6 +1,7 @@
 #include "product/engine/LRK0047DSP.h"
 
 #include "dsp/LRKVectorOps.h"
+#include "dsp/butterworth/LRKParameterChanges.h"
 #include "dsp/placer/LRKStereoPlacerParams.h"
 #include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047DSPParams.h"
@@ -15,14 +16,6 @@ namespace ids = LRK0047ParameterIds;
 namespace
 {
 constexpr float dbToGain = 0.115129255f; // ln 10 / 20
-
-bool anyChanged(const std::vector<uint32_t>& group, const std::vector<LRKDSPParameterState>& s)
-{
-    for (uint32_t i : group)
-        if (s[i].changed != 0)
-            return true;
-    return false;
-}
 
 float inputModeA(float mode)
 {
@@ -157,9 +150,10 @@ void LRK0047DSP::intake()
         for (auto* line : {&a, &b})
             line->setRelativeGlide(s[ids::GlideMode].value == 0.0f);
 
-    const bool timesChanged = anyChanged(gridGroupA, s) || anyChanged(gridGroupB, s) || changed(ids::ATime) ||
-                              changed(ids::AQuantization) || changed(ids::BTime) || changed(ids::BQuantization) ||
-                              changed(ids::ABTimeSync) || anyChanged(tempoGroup, s) || hasTempoChanged();
+    const bool timesChanged = anyParameterChanged(gridGroupA, s) || anyParameterChanged(gridGroupB, s) ||
+                              changed(ids::ATime) || changed(ids::AQuantization) || changed(ids::BTime) ||
+                              changed(ids::BQuantization) || changed(ids::ABTimeSync) ||
+                              anyParameterChanged(tempoGroup, s) || hasTempoChanged();
     if (timesChanged)
         computeTimes(true);
     else if (changed(ids::GlideTime))
@@ -271,7 +265,7 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
     if (n == 0)
         return;
 
-    // 1.-2.
+    // Parameter laws of this block, then the delay-time read-out.
     inBlock = 1;
     intake();
     LRK0047DelayLine& a = core->lineA();
@@ -285,7 +279,7 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
         pushMeters(DelayTimesReadout, 0, readout, 2);
     }
 
-    // 3.-6. Dry copy, input routing, spring.
+    // Dry copy, input routing, spring.
     dry.copyFrom(input, n);
     silenceNonFinite(n);
     routeInput(n);
@@ -293,7 +287,7 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
         spring->joinLoader();
     spring->process(delayInput, dry, n);
 
-    // 7. The core in sub-blocks.
+    // The core in sub-blocks.
     const uint32_t step = core->getEngineSubBlock();
     for (uint32_t offset = 0; offset < n; offset += step)
     {
@@ -301,7 +295,7 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
         core->process(buses, std::min(step, n - offset));
     }
 
-    // 8.-10. Delay views, line output gains, output meters.
+    // Delay views, line output gains, output meters.
     if (metering)
     {
         for (uint32_t line = 0; line < 2; ++line)
@@ -326,13 +320,13 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
         pushMeters(BOutputMeter, 0, delayInput[1], n);
     }
 
-    // 11. Placers: A into the wet bus, B over the delay input, then summed.
+    // Placers: A into the wet bus, B over the delay input, then summed.
     placers[0]->process(placerInputs[0], wet, nullptr, n, false);
     placers[1]->process(placerInputs[1], delayInput, nullptr, n, false);
     for (uint32_t c = 0; c < channelCount; ++c)
         ops::add(delayInput[c], wet[c], delayInput[c], n);
 
-    // 12.-13. Dry pan, wet/dry, output gain.
+    // Dry pan, wet/dry, output gain.
     panDry(n);
     mix.computeBlock(n);
     outputGain.computeBlock(n);
