@@ -60,8 +60,13 @@ LRK0047DelayLine::LRK0047DelayLine(uint32_t minimumDelay, uint32_t maximumDelay,
         b.setup(interpolatorType(factor), subBlockFrames, capacity, rate, factor);
 
     // What the line adds to its set time besides the delay itself: the evaluator's history, the
-    // sub-block by which the input reaches the line late, and the path latency.
-    fixedOffset = float(buffers[0].getExtraLatency() + subBlockFrames + pathLatency);
+    // sub-block by which the input reaches the line late and the path latency, all whole
+    // samples; and at twice the host rate the pre-filter's low-frequency phase delay (about
+    // -0.45 samples), kept apart in double precision so that the single-precision time state
+    // holds the set time less whole samples, without a rounding per repeat.
+    const LRK0047LineBuffer& buffer = buffers[0];
+    fixedOffset = float(buffer.getExtraLatency() + subBlockFrames + pathLatency);
+    preFilterDelay = buffer.getInterpolator().getPreFilterDelay();
     timeState.jump = 1;
 
     inputMode.setIncrement(float(inputModePerSecond / host));
@@ -112,7 +117,7 @@ void LRK0047DelayLine::setOn(float on)
 float LRK0047DelayLine::getCurrentDelaySamples() const
 {
     if (glideSwitch.getOutput() != 0.0)
-        return float(delayTime.getCurrent()) + fixedOffset;
+        return float(delayTime.getCurrent() + preFilterDelay) + fixedOffset;
     return timeState.value + fixedOffset;
 }
 
@@ -144,7 +149,7 @@ void LRK0047DelayLine::updateDelayTime()
 {
     const bool glideMoving = glideSwitch.isActive();
     const double glide = glideSwitch.getOutput();
-    const double target = timeState.value;
+    const double target = double(timeState.value) - preFilterDelay;
     const uint32_t minimumRamp = uint32_t(std::floor(double(lineRate) * 0.05));
     const double glideMs = glideTimeMs;
 

@@ -68,7 +68,9 @@ public:
     bool wasCleared() const { return cleared != 0; }
     bool isKillPending() const { return killPending != 0; }
     double getLineRate() const { return lineRate; }
-    double getFixedOffset() const { return fixedOffset; }
+    // Samples the line takes off its set time: history, sub-block and path latency, and the
+    // pre-filter's phase delay at twice the host rate.
+    double getFixedOffset() const { return double(fixedOffset) + preFilterDelay; }
     // The set delay (samples) before the latency offset is subtracted.
     float getSetDelaySamples() const { return timeState.value + fixedOffset; }
     // The delay the read position currently follows (gliding or set), before the offset.
@@ -84,7 +86,8 @@ private:
     void readBuffer(LRK0047LineBuffer& buffer, double* out, uint32_t n, bool crossfadeTimes);
 
     float lineRate;
-    float fixedOffset = 0.0f;
+    float fixedOffset = 0.0f;    // whole samples
+    double preFilterDelay = 0.0; // samples, negative: the pre-filter leads
     float glideDistance;
     float shortestDivisionMs = 0.0f;
     float beatMs = 0.0f;
