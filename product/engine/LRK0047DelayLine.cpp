@@ -77,6 +77,9 @@ LRK0047DelayLine::LRK0047DelayLine(uint32_t minimumDelay, uint32_t maximumDelay,
 
     onOffGain.setIncrement(onOffPerSecond / rate);
     holdInputGain.addOperation(LRKEasingFloat<double>::squareRoot);
+    // Its ramps end on 0 exactly, but one retargeted toward 0 while rising can round a hair
+    // below it; the square root of that is NaN, and the loop would keep it for good.
+    holdInputGain.setLowerBound(0.0);
     holdInputGain.jumpTo(1.0);
     onOffGain.addChild(LRKEasingFloat<double>::multiplyByChild, &holdInputGain);
     killGain.setIncrement(killPerSecond / rate);

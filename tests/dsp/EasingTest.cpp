@@ -171,6 +171,36 @@ TYPED_TEST(EasingTyped, RetargetWindowStopsUndershoot)
     EXPECT_EQ(values.back(), T(0.8));
 }
 
+TYPED_TEST(EasingTyped, ARampEndingMidBlockHoldsItsTargetExactly)
+{
+    // Falling 1 -> 0 over 500 ms, turned back up to 1 after a block, then down to 0 again while
+    // still rising: the last curve meets 0 from above, and from its end on, whatever the block
+    // boundaries, every value is 0 itself (not a rounding of the curve at t = 1).
+    using T = TypeParam;
+    LRKEasingFloat<T> g;
+    g.init(144, rate);
+    g.jumpTo(T(1));
+    g.setTargetWithSpeed(T(0), 500.0);
+    g.computeBlock(144);
+    g.setTargetWithSpeed(T(1), 250.0);
+    for (int b = 0; b < 5; ++b)
+        g.computeBlock(144);
+    g.setTargetWithSpeed(T(0), 500.0);
+    const uint32_t length = g.getRampLength();
+    std::vector<T> values;
+    while (values.size() < std::size_t(length) + 144)
+    {
+        g.computeBlock(144);
+        values.insert(values.end(), g.getValues(), g.getValues() + 144);
+    }
+    for (std::size_t i = 0; i < values.size(); ++i)
+    {
+        ASSERT_GE(values[i], T(0)) << i;
+        if (i + 1 >= length)
+            ASSERT_EQ(values[i], T(0)) << i;
+    }
+}
+
 TYPED_TEST(EasingTyped, BoundsClipEveryValue)
 {
     using T = TypeParam;
