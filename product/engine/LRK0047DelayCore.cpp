@@ -220,13 +220,14 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
         inputRing->write(buses, 0, n);
     }
 
-    // Gated input, feedback times the line's amount, limited, summed.
+    // Gated input; feedback times the line's amount, limited (the ceiling compares each sample
+    // with its level before the amount), then summed.
     for (uint32_t c = 0; c < channels; ++c)
     {
         lines[c]->writeGatedInput(lineInput[c], gatedInput[c], d);
         const double* ring = feedbackRing->channelData(c) + feedbackRing->getReadPosition();
         lines[c]->getFeedbackAmount().multiplyIfNotUnity(ring, feedback[c], d);
-        limiter.process(feedback[c], c, d);
+        limiter.processWithRunawayCeiling(feedback[c], ring, c, d);
         ops::add(feedback[c], gatedInput[c], lineInput[c], d);
     }
 
