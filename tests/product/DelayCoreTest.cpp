@@ -37,7 +37,9 @@ TEST(DelayCore, SoftLimiterSettlesOnTheArcTangentAfterItsAttack)
         for (std::size_t i = 480; i < x.size(); ++i)
             ASSERT_LE(std::abs(x[i]), ceiling) << db << " dB, sample " << i;
         if (db >= 10.0)
+        {
             EXPECT_GT(x[0], ceiling) << db << " dB";
+        }
     }
     // Single clicks up to +60 dB under a feedback amount of 2, with the runaway ceiling: none
     // leaves louder than it was before the amount (it would grow on every pass), and a loud one
@@ -53,7 +55,9 @@ TEST(DelayCore, SoftLimiterSettlesOnTheArcTangentAfterItsAttack)
         for (std::size_t i = 0; i < x.size(); ++i)
             ASSERT_LE(std::abs(x[i]), std::max(ceiling, std::abs(unscaled[i]))) << db << " dB, sample " << i;
         if (db >= 0.0)
+        {
             EXPECT_GT(std::abs(x[1200]), 0.97 * level) << db << " dB";
+        }
     }
     // A non-finite sample is dropped and leaves the gain as it was.
     double y[3] = {0.25, std::nan(""), 0.25};
@@ -288,7 +292,9 @@ TEST(DelayCore, LoudRepeatsFallOverTheLimitersAttack)
             EXPECT_NEAR(second / first, amount * gain[i], 1e-5) << r.name << ", sample " << i;
         }
         if (r.length == 1)
+        {
             EXPECT_NEAR(outLeft[start + 2 * t] / outLeft[start + t], 0.497, 1e-3);
+        }
         else
         {
             EXPECT_NEAR(gain.front(), 0.985, 1e-3);
