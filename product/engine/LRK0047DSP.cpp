@@ -47,9 +47,9 @@ LRK0047DSP::LRK0047DSP(uint32_t blockSize, double sampleRateHz, uint32_t inputCh
                                               getResetCallbacks(), hq, placerLatency);
 
     inBlock = 0;
-    for (uint32_t i = 49; i <= 58; ++i)
+    for (uint32_t i = ids::AQuantize32nd; i <= ids::AQuantizeQuarter; ++i)
         gridGroupA.push_back(i);
-    for (uint32_t i = 59; i <= 68; ++i)
+    for (uint32_t i = ids::BQuantize32nd; i <= ids::BQuantizeQuarter; ++i)
         gridGroupB.push_back(i);
     tempoGroup = {ids::TempoBPM,
                   ids::TempoMultiplierDiscrete,
