@@ -317,9 +317,12 @@ TEST(DelayCore, AboveUnityFeedbackAClickNeverOutgrowsItsFirstEcho)
     std::vector<float> left(start + (repeats + 1) * t, 0.0f), right(left.size(), 0.0f), outLeft, outRight;
     left[start] = 1.0f;
     run.render(left, right, outLeft, outRight, 256);
-    std::vector<float> peak(repeats + 1, 0.0f);
-    for (std::size_t i = start + t / 2; i < outLeft.size(); ++i)
-        peak[(i - start + t / 2) / t] = std::max(peak[(i - start + t / 2) / t], std::abs(outLeft[i]));
+    std::vector<float> peak(repeats + 1, 0.0f); // repeat k: within half a period of k t
+    for (std::size_t i = start + t / 2; i < start + repeats * t + t / 2; ++i)
+    {
+        float& p = peak[(i - start + t / 2) / t];
+        p = std::max(p, std::abs(outLeft[i]));
+    }
     EXPECT_NEAR(peak[1], 1.0f, 1e-4f);
     for (std::size_t k = 2; k <= repeats; ++k)
         ASSERT_LE(peak[k], peak[k - 1] * 1.0001f) << "repeat " << k;
