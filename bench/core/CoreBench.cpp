@@ -5,6 +5,7 @@
 #include "core/parameters/QRBAudioParameter.h"
 #include "core/queues/QRBFunctionQueue.h"
 #include "core/signals/QRBSignals.h"
+#include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047Params.h"
 
 #include <benchmark/benchmark.h>
@@ -18,8 +19,9 @@
 
 namespace
 {
-constexpr unsigned feedbackIndex = 16;   // a rational law with snapping
-constexpr unsigned filterFreqIndex = 30; // the logarithmic law with significant-digit steps
+constexpr unsigned feedbackIndex = LRK0047ParameterIds::Feedback; // a rational law with snapping
+constexpr unsigned filterFreqIndex =
+    LRK0047ParameterIds::FilterFreq; // the logarithmic law with significant-digit steps
 
 // setValue then getValue with a new value each time (no memo hit on the way in).
 void parameterSetGet(benchmark::State& state, unsigned index)

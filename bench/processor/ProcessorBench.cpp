@@ -4,6 +4,7 @@
 
 #include "core/parameters/QRBAudioParameter.h"
 #include "core/processor/QRBAudioProcessor.h"
+#include "product/engine/LRK0047ParameterIds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,7 @@
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr int mixIndex = 18;
+constexpr int mixIndex = LRK0047ParameterIds::Mix;
 
 struct PreparedProcessor
 {

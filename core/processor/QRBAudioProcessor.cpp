@@ -5,6 +5,7 @@
 #include "core/parameters/QRBParameterLinks.h"
 #include "core/processor/QRBEditorReceivers.h"
 #include "core/processor/QRBEngineFactory.h"
+#include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047Layout.h"
 #include "product/tables/LRK0047Params.h"
 
@@ -14,7 +15,7 @@
 
 namespace
 {
-constexpr int hqModeIndex = 48;
+constexpr int hqModeIndex = LRK0047ParameterIds::HQMode;
 
 void forwardEngineLinkedUpdate(LRKPublicDSP& host, QRBMetaParameter& target, QRBMetaParameter& driver)
 {

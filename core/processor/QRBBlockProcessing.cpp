@@ -5,6 +5,7 @@
 #include "core/processor/QRBEditorReceivers.h"
 #include "core/processor/QRBEngineFactory.h"
 #include "core/records/QRBParameterSpec.h"
+#include "product/engine/LRK0047ParameterIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +13,10 @@
 
 namespace
 {
-constexpr int masterOnOffIndex = 0;
-constexpr int tempoModeIndex = 9;
-constexpr int tempoBpmIndex = 10;
-constexpr int hqModeIndex = 48;
+constexpr int masterOnOffIndex = LRK0047ParameterIds::MasterOnOff;
+constexpr int tempoModeIndex = LRK0047ParameterIds::TempoMode;
+constexpr int tempoBpmIndex = LRK0047ParameterIds::TempoBPM;
+constexpr int hqModeIndex = LRK0047ParameterIds::HQMode;
 } // namespace
 
 void QRBAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

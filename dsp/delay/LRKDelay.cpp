@@ -1,6 +1,6 @@
 #include "dsp/delay/LRKDelay.h"
 
-#include "dsp/easing/LRKVectorOps.h"
+#include "dsp/LRKVectorOps.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "dsp/dynamics/LRKLevelLimiter.h"
 
-#include "dsp/easing/LRKVectorOps.h"
+#include "dsp/LRKVectorOps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,8 +38,9 @@ void LRKLevelLimiter::computeChannel(double* values, double& gain, uint32_t n) c
         if (d < -deadBand || d > deadBand)
         {
             const double lnTarget = std::log(target);
-            const double t = d < 0.0 ? attackA / (1.0 + attackDepth * lnTarget * lnTarget) + attackB
-                                     : releaseA / (1.0 + releaseDepth * lnTarget * lnTarget) + releaseB;
+            const double t =
+                d < 0.0 ? attackScaledSeconds / (1.0 + attackDepth * lnTarget * lnTarget) + attackFixedSeconds
+                        : releaseScaledSeconds / (1.0 + releaseDepth * lnTarget * lnTarget) + releaseFixedSeconds;
             g = target + (g - target) * std::exp(-lnFifty / (t * sampleRate));
         }
         values[i] = g;

@@ -26,16 +26,17 @@ public:
         softScale = scale;
     }
     void setThreshold(double linearLevel) { threshold = linearLevel; }
-    // Seconds.
-    void setAttackTimes(double a, double b)
+    // The time t of a move toward a target G dB: scaledSeconds / (1 + (G/2)^2) + fixedSeconds for
+    // attack, scaledSeconds / (1 + (G/3)^2) + fixedSeconds for release.
+    void setAttackTimes(double scaledSeconds, double fixedSeconds)
     {
-        attackA = a;
-        attackB = b;
+        attackScaledSeconds = scaledSeconds;
+        attackFixedSeconds = fixedSeconds;
     }
-    void setReleaseTimes(double a, double b)
+    void setReleaseTimes(double scaledSeconds, double fixedSeconds)
     {
-        releaseA = a;
-        releaseB = b;
+        releaseScaledSeconds = scaledSeconds;
+        releaseFixedSeconds = fixedSeconds;
     }
     void setGainState(uint32_t channel, double gain) { gains[channel] = gain; }
     double getGainState(uint32_t channel) const { return gains[channel]; }
@@ -57,6 +58,6 @@ private:
     double threshold = 1.0;
     double softScale = 1.0;
     std::vector<LRKArray<double>> work;
-    double attackA = 0.0, attackB = 0.0;
-    double releaseA = 0.0, releaseB = 0.0;
+    double attackScaledSeconds = 0.0, attackFixedSeconds = 0.0;
+    double releaseScaledSeconds = 0.0, releaseFixedSeconds = 0.0;
 };

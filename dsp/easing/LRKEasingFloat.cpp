@@ -1,6 +1,6 @@
 #include "dsp/easing/LRKEasingFloat.h"
 
-#include "dsp/easing/LRKVectorOps.h"
+#include "dsp/LRKVectorOps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,6 +219,7 @@ void LRKEasingFloat<T>::computeBlock(uint32_t n)
         T* v = values.data;
         const T length = T(rampLength);
         const T position = T(rampPosition);
+        uint32_t curveEnd = n;
         if (length > position + T(n))
         {
             ops::ramp(position + T(1), T(1), v, n);
@@ -227,10 +228,10 @@ void LRKEasingFloat<T>::computeBlock(uint32_t n)
         }
         else
         {
-            const uint32_t remaining = rampLength - rampPosition;
-            ops::ramp(position + T(1), T(1), v, remaining);
-            ops::divideByScalar(v, length, v, remaining);
-            ops::fill(v + remaining, T(1), n - remaining);
+            curveEnd = rampLength - rampPosition;
+            ops::ramp(position + T(1), T(1), v, curveEnd);
+            ops::divideByScalar(v, length, v, curveEnd);
+            ops::fill(v + curveEnd, T(1), n - curveEnd);
             rampPosition = rampLength;
         }
         const T coefficients[4] = {c3, c2, c1, c0};
@@ -240,8 +241,11 @@ void LRKEasingFloat<T>::computeBlock(uint32_t n)
         const T oldCurrent = current;
         if (rampPosition >= rampLength)
         {
+            // From the ramp's last sample on the value is the bounded target itself: the curve
+            // reaches it at t = 1 only up to rounding, which could leave a value that ends on a
+            // domain edge (a gain of 0 under a square root) a hair outside it.
             current = clampValue(target);
-            v[n - 1] = current;
+            ops::fill(v + curveEnd - 1, current, n - curveEnd + 1); // curveEnd >= 1: the ramp ran here
         }
         else
         {

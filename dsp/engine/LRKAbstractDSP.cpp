@@ -63,21 +63,7 @@ void LRKAbstractDSP::setParameterValue(uint32_t index, float x, bool map)
     LRKDSPParameterState& s = parameterStates[index];
     if (x == s.value)
         return;
-    float v = x;
-    if (map)
-    {
-        v = firstMapping(index, x);
-        if (v == s.value)
-            return;
-    }
-    const float old = s.value;
-    s.previous = old;
-    s.value = v;
-    if (v > old)
-        s.rose = 1;
-    if (v < old)
-        s.fell = 1;
-    s.changed = 1;
+    s.store(map ? firstMapping(index, x) : x);
 }
 
 void LRKAbstractDSP::setBeatPositionAndTempo(double beat, double tempoBpm)
@@ -166,10 +152,7 @@ void LRKAbstractDSP::beginBlock()
 void LRKAbstractDSP::endBlock()
 {
     for (auto& s : parameterStates)
-    {
-        s.changed = s.rose = s.fell = 0;
-        s.previous = s.value;
-    }
+        s.endBlock();
     playing.changed = playing.started = playing.stopped = 0;
     playing.previous = playing.current;
     meterActive.changed = meterActive.rose = meterActive.fell = 0;

@@ -1,6 +1,6 @@
 #include "dsp/filters/LRKBiquadS.h"
 
-#include "dsp/easing/LRKVectorOps.h"
+#include "dsp/LRKVectorOps.h"
 #include "dsp/filters/LRKBiquadDesign.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "dsp/interpolation/LRKInterpolatedDelay.h"
 
-#include "dsp/easing/LRKVectorOps.h"
+#include "dsp/LRKVectorOps.h"
 
 #include <algorithm>
 #include <limits>

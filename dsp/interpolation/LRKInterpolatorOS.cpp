@@ -1,6 +1,6 @@
 #include "dsp/interpolation/LRKInterpolatorOS.h"
 
-#include "dsp/easing/LRKVectorOps.h"
+#include "dsp/LRKVectorOps.h"
 #include "dsp/interpolation/LRKInterpolators.h"
 
 #include <algorithm>
@@ -15,6 +15,20 @@ constexpr double secondQ = 0.637700187985685;
 
 // The per-sample loop with the evaluator inlined. Points that would lie outside
 // [ring, ring + lastStart + points) are held at its ends with fraction 0.
+// Group delay at 0 Hz of a cascade of loaded sections {b0, b1, b2, a1, a2} (a0 = 1): for each
+// section sum(k b_k) / sum(b_k) - sum(k a_k) / sum(a_k), the centre of mass of numerator and
+// denominator.
+double groupDelayAtZeroHz(const double* coefficients, uint32_t sections)
+{
+    double delay = 0.0;
+    for (uint32_t s = 0; s < sections; ++s)
+    {
+        const double* c = coefficients + 5 * s;
+        delay += (c[1] + 2.0 * c[2]) / (c[0] + c[1] + c[2]) - (c[3] + 2.0 * c[4]) / (1.0 + c[3] + c[4]);
+    }
+    return delay;
+}
+
 template <double (*evaluate)(double, const double*)>
 void evaluateBlock(const double* ring, const double* positions, double* out, uint32_t n, double before,
                    double lastStart)
@@ -73,6 +87,11 @@ void LRKInterpolatorOS<double>::setup(int32_t newType, uint32_t blockSize, doubl
                                                                            secondGainDb, secondQ, 0.0,
                                                                            LRKFilterType::peaking, false));
         preFilter->copyChannelZeroToOthers();
+        preFilterDelay = groupDelayAtZeroHz(first.getCoefficients().data, first.getSectionCount());
+    }
+    else
+    {
+        preFilterDelay = 0.0;
     }
 
     switch (newType)

@@ -46,6 +46,9 @@ public:
     uint32_t getOversamplingFactor() const { return oversamplingFactor; }
     bool isOversampled() const { return oversampled != 0; }
     LRKBiquadM<double>* getPreFilter() { return preFilter.get(); }
+    // The pre-filter's low-frequency phase delay (its group delay at 0 Hz) in samples at the
+    // line's rate; negative, it leads. 0 without a pre-filter.
+    double getPreFilterDelay() const { return preFilterDelay; }
 
 private:
     uint32_t pointsBefore = 0;
@@ -55,4 +58,5 @@ private:
     uint32_t oversamplingFactor = 1;
     uint8_t oversampled = 0;
     std::unique_ptr<LRKBiquadM<double>> preFilter;
+    double preFilterDelay = 0.0;
 };

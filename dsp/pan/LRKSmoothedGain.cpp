@@ -1,6 +1,6 @@
 #include "dsp/pan/LRKSmoothedGain.h"
 
-#include "dsp/easing/LRKVectorOps.h"
+#include "dsp/LRKVectorOps.h"
 
 #include <algorithm>
 #include <cmath>

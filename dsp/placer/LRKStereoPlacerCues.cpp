@@ -1,6 +1,6 @@
 #include "dsp/placer/LRKStereoPlacerDSP.h"
 
-#include "dsp/easing/LRKVectorOps.h"
+#include "dsp/LRKVectorOps.h"
 #include "dsp/placer/LRKStereoPlacerConstants.h"
 
 #include <algorithm>

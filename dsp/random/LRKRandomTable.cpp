@@ -1,6 +1,6 @@
 #include "dsp/random/LRKRandomTable.h"
 
-#include "dsp/easing/LRKVectorOps.h"
+#include "dsp/LRKVectorOps.h"
 
 #include <algorithm>
 

@@ -135,7 +135,8 @@ int LRKSRC<T>::setup(double sourceRateHz, uint32_t maximumSource, double destina
         outputBlock = uint64_t(std::trunc(double(maximumSourceBlock) * factor)) + extra;
         prefill = rational != 0 ? taps / upFactor : uint32_t(std::ceil(double(taps) / factor));
     }
-    // Every size below is a 32-bit count of at most 2^31 elements.
+    // Every size below is a 32-bit count. At most 2^30 elements each, so that the mirrored source
+    // store (twice its capacity) and the sums of these sizes stay below 2^31.
     const uint64_t limit = uint64_t(1) << 30;
     if (outputBlock + uint64_t(std::ceil(factor)) + taps > limit ||
         uint64_t(prefill) + maximumSourceBlock + factor > limit)

@@ -1,6 +1,7 @@
 #include "product/engine/LRK0047DSP.h"
 
-#include "dsp/easing/LRKVectorOps.h"
+#include "dsp/LRKVectorOps.h"
+#include "dsp/butterworth/LRKParameterChanges.h"
 #include "dsp/placer/LRKStereoPlacerParams.h"
 #include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047DSPParams.h"
@@ -15,14 +16,6 @@ namespace ids = LRK0047ParameterIds;
 namespace
 {
 constexpr float dbToGain = 0.115129255f; // ln 10 / 20
-
-bool anyChanged(const std::vector<uint32_t>& group, const std::vector<LRKDSPParameterState>& s)
-{
-    for (uint32_t i : group)
-        if (s[i].changed != 0)
-            return true;
-    return false;
-}
 
 float inputModeA(float mode)
 {
@@ -72,9 +65,9 @@ LRK0047DSP::LRK0047DSP(uint32_t blockSize, double sampleRateHz, uint32_t inputCh
                                               getResetCallbacks(), hq, placerLatency);
 
     inBlock = 0;
-    for (uint32_t i = 49; i <= 58; ++i)
+    for (uint32_t i = ids::AQuantize32nd; i <= ids::AQuantizeQuarter; ++i)
         gridGroupA.push_back(i);
-    for (uint32_t i = 59; i <= 68; ++i)
+    for (uint32_t i = ids::BQuantize32nd; i <= ids::BQuantizeQuarter; ++i)
         gridGroupB.push_back(i);
     tempoGroup = {ids::TempoBPM,
                   ids::TempoMultiplierDiscrete,
@@ -175,9 +168,10 @@ void LRK0047DSP::intake()
         for (auto* line : {&a, &b})
             line->setRelativeGlide(s[ids::GlideMode].value == 0.0f);
 
-    const bool timesChanged = anyChanged(gridGroupA, s) || anyChanged(gridGroupB, s) || changed(ids::ATime) ||
-                              changed(ids::AQuantization) || changed(ids::BTime) || changed(ids::BQuantization) ||
-                              changed(ids::ABTimeSync) || anyChanged(tempoGroup, s) || hasTempoChanged();
+    const bool timesChanged = anyParameterChanged(gridGroupA, s) || anyParameterChanged(gridGroupB, s) ||
+                              changed(ids::ATime) || changed(ids::AQuantization) || changed(ids::BTime) ||
+                              changed(ids::BQuantization) || changed(ids::ABTimeSync) ||
+                              anyParameterChanged(tempoGroup, s) || hasTempoChanged();
     if (timesChanged)
         computeTimes(true);
     else if (changed(ids::GlideTime))
@@ -290,7 +284,7 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
     if (n == 0)
         return;
 
-    // 1.-2.
+    // Parameter laws of this block, then the delay-time read-out.
     inBlock = 1;
     intake();
     LRK0047DelayLine& a = core->lineA();
@@ -304,13 +298,13 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
         pushMeters(DelayTimesReadout, 0, readout, 2);
     }
 
-    // 3.-6. Dry copy, input routing, spring.
+    // Dry copy, input routing, spring.
     dry.copyFrom(input, n);
     silenceNonFinite(n);
 
     // Idle once quiet for a second with every stage settled.
     const bool quiet = coreSilent != 0 && outputSilent != 0 && silent(dry[0], n) && silent(dry[1], n) &&
-                       !hasTempoChanged() && !anyParameterChanged();
+                       !hasTempoChanged() && !anyParameterChangedThisBlock();
     quietFrames = quiet ? quietFrames + n : 0;
     const bool settled = quiet && double(quietFrames) >= idleAfterSeconds * engineRate && stagesSettled();
     idle = settled && double(quietFrames) >= springHorizonSeconds * engineRate ? 1 : 0;
@@ -332,7 +326,7 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
         return;
     }
 
-    // 7. The core in sub-blocks.
+    // The core in sub-blocks.
     const uint32_t step = core->getEngineSubBlock();
     for (uint32_t offset = 0; offset < n; offset += step)
     {
@@ -342,7 +336,7 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
 
     coreSilent = silent(delayInput[0], n) && silent(delayInput[1], n) ? 1 : 0;
 
-    // 8.-10. Delay views, line output gains, output meters.
+    // Delay views, line output gains, output meters.
     if (metering)
     {
         for (uint32_t line = 0; line < 2; ++line)
@@ -367,13 +361,13 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
         pushMeters(BOutputMeter, 0, delayInput[1], n);
     }
 
-    // 11. Placers: A into the wet bus, B over the delay input, then summed.
+    // Placers: A into the wet bus, B over the delay input, then summed.
     placers[0]->process(placerInputs[0], wet, nullptr, n, false);
     placers[1]->process(placerInputs[1], delayInput, nullptr, n, false);
     for (uint32_t c = 0; c < channelCount; ++c)
         ops::add(delayInput[c], wet[c], delayInput[c], n);
 
-    // 12.-13. Dry pan, wet/dry, output gain.
+    // Dry pan, wet/dry, output gain.
     panDry(n);
     mix.computeBlock(n);
     outputGain.computeBlock(n);
@@ -388,7 +382,7 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
         outputSilent = silent(output[c], n) ? 1 : 0;
 }
 
-bool LRK0047DSP::anyParameterChanged() const
+bool LRK0047DSP::anyParameterChangedThisBlock() const
 {
     for (const LRKDSPParameterState& state : getParameterStates())
         if (state.changed != 0 || state.rose != 0 || state.fell != 0)

@@ -72,7 +72,7 @@ private:
     void silenceNonFinite(uint32_t n);
     void routeInput(uint32_t n);
     void panDry(uint32_t n);
-    bool anyParameterChanged() const;
+    bool anyParameterChangedThisBlock() const;
     bool stagesSettled();
     void processIdle(LRKAudioBuffer<float>& output, uint32_t n);
 

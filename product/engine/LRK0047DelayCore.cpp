@@ -1,6 +1,6 @@
 #include "product/engine/LRK0047DelayCore.h"
 
-#include "dsp/easing/LRKVectorOps.h"
+#include "dsp/LRKVectorOps.h"
 #include "product/engine/LRK0047ParameterIds.h"
 #include "vector/vLRK.h"
 
@@ -194,7 +194,7 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
         return;
     const uint32_t d = n * factor;
 
-    // 1. The input one sub-block late, then the new input into the ring.
+    // The input one sub-block late, then the new input into the ring.
     for (uint32_t c = 0; c < channels; ++c)
         vLRK::convertF32toF64(inputRing->channelData(c) + inputRing->getReadPosition(), lineInput[c], d);
     if (hq != 0)
@@ -220,17 +220,18 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
         inputRing->write(buses, 0, n);
     }
 
-    // 2.-5. Gated input, feedback times the line's amount, limited, summed.
+    // Gated input; feedback times the line's amount, limited (the ceiling compares each sample
+    // with its level before the amount), then summed.
     for (uint32_t c = 0; c < channels; ++c)
     {
         lines[c]->writeGatedInput(lineInput[c], gatedInput[c], d);
         const double* ring = feedbackRing->channelData(c) + feedbackRing->getReadPosition();
         lines[c]->getFeedbackAmount().multiplyIfNotUnity(ring, feedback[c], d);
-        limiter.process(feedback[c], c, d);
+        limiter.processWithRunawayCeiling(feedback[c], ring, c, d);
         ops::add(feedback[c], gatedInput[c], lineInput[c], d);
     }
 
-    // 6.-10. Wobble, lines, tape and filter.
+    // Wobble, lines, tape and filter.
     wobble.process(d);
     for (uint32_t c = 0; c < channels; ++c)
         lines[c]->process(lineInput[c], wobble.channel(c), d);
@@ -243,7 +244,7 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
     tape.clearParameterFlags();
     filter->process(lineInput, d, parameters);
 
-    // 11.-15. Feedback gain after clears and kills, routing into the feedback ring.
+    // Feedback gain after clears and kills, routing into the feedback ring.
     if (lines[0]->wasCleared())
     {
         feedbackRing->reset();
@@ -261,7 +262,7 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
     routeFeedback(d);
     feedbackRing->write(feedback.getChannelPointers(), 0, d);
 
-    // 16. Output at the engine rate.
+    // Output at the engine rate.
     if (hq != 0)
     {
         hqInput.convertFrom(lineInput, d);
@@ -285,10 +286,7 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
             vLRK::convertF64toF32(lineInput[c], buses[c], n);
     }
 
-    // 17.
+    // The core's parameter copies end their block.
     for (auto& [id, state] : parameters)
-    {
-        state.changed = state.rose = state.fell = 0;
-        state.previous = state.value;
-    }
+        state.endBlock();
 }

@@ -8,7 +8,6 @@
 #include "dsp/oversampling/LRKOversampler.h"
 #include "product/engine/LRK0047DelayLine.h"
 #include "product/engine/LRK0047SoftLimiter.h"
-#include "product/engine/LRK0047TapeStages.h"
 #include "product/engine/filter/LRK0047DelayFilter.h"
 #include "product/engine/tape/LRK0047TapeProcessor.h"
 #include "product/engine/tape/LRK0047TapeWobble.h"

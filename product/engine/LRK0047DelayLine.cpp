@@ -1,6 +1,6 @@
 #include "product/engine/LRK0047DelayLine.h"
 
-#include "dsp/easing/LRKVectorOps.h"
+#include "dsp/LRKVectorOps.h"
 
 #include <cmath>
 #include <cstring>
@@ -20,14 +20,30 @@ namespace
 {
 // Per-sample increment of a ramp that covers `range` in timeMs.
 double incrementFor(double range, double timeMs, double rateHz) { return range * 1000.0 / timeMs / rateHz; }
+
+// Full-scale changes per second of the line's smoothers (1000 / ramp time in ms).
+constexpr double inputModePerSecond = 20.0;      // 50 ms
+constexpr double outputGainPerSecond = 6.666667; // 150 ms
+constexpr double onOffPerSecond = 20.0;          // 50 ms
+constexpr double killPerSecond = 13.333333;      // 75 ms
+constexpr double feedbackAmountPerSecond = 4.0;  // 250 ms
+constexpr double glideSwitchPerSecond = 4.0;     // 250 ms
+constexpr double timeCrossfadeMs = 250.0;
+constexpr double bufferCrossfadeMs = 75.0;
+
+// Room for the wobble's largest excursion (samples): its clip level, the base depth of 50 ms
+// over 0.55^1.4, the depth scaling at its slowest rate of 0.55 Hz.
+double largestWobbleSamples(double rateHz) { return std::round(0.05 * rateHz / std::pow(0.55, 1.4)); }
+
+// Interpolator type of the buffers: 8-point Lagrange at the host rate, the oversampled 6-point
+// evaluator (with its pre-filter) on a line at twice the host rate.
+int32_t interpolatorType(uint32_t factor) { return factor == 2 ? 2 : 4; }
 } // namespace
 
 LRK0047DelayLine::LRK0047DelayLine(uint32_t minimumDelay, uint32_t maximumDelay, uint32_t subBlockFrames,
                                    uint32_t engineBlock, double lineRateHz, uint32_t factor,
                                    LRKResetCallbackList& callbacks, uint32_t pathLatency)
-    : lineRate(float(lineRateHz)), hostRate(float(lineRateHz / double(factor))), subBlock(subBlockFrames),
-      fixedOffset(float((factor == 2 ? 3u : 4u) + subBlockFrames + pathLatency)),
-      glideDistance(float(maximumDelay - minimumDelay)), outputScratch(4, subBlockFrames),
+    : lineRate(float(lineRateHz)), glideDistance(float(maximumDelay - minimumDelay)), outputScratch(4, subBlockFrames),
       inputStaging(1, subBlockFrames), positions(3, subBlockFrames),
       inputMode(engineBlock, lineRateHz / double(factor), callbacks),
       outputGain(engineBlock, lineRateHz / double(factor), callbacks), onOffGain(subBlockFrames, lineRateHz, callbacks),
@@ -39,55 +55,53 @@ LRK0047DelayLine::LRK0047DelayLine(uint32_t minimumDelay, uint32_t maximumDelay,
     const double rate = lineRateHz;
     const double host = lineRateHz / double(factor);
 
-    inputMode.setIncrement(float(20.0 / host));
+    const uint32_t capacity = uint32_t(std::ceil(largestWobbleSamples(rate) + double(maximumDelay)));
+    for (auto& b : buffers)
+        b.setup(interpolatorType(factor), subBlockFrames, capacity, rate, factor);
+
+    // What the line adds to its set time besides the delay itself: the evaluator's history, the
+    // sub-block by which the input reaches the line late and the path latency, all whole
+    // samples; and at twice the host rate the pre-filter's low-frequency phase delay (about
+    // -0.45 samples), kept apart in double precision so that the single-precision time state
+    // holds the set time less whole samples, without a rounding per repeat.
+    const LRK0047LineBuffer& buffer = buffers[0];
+    fixedOffset = float(buffer.getExtraLatency() + subBlockFrames + pathLatency);
+    preFilterDelay = buffer.getInterpolator().getPreFilterDelay();
+    timeState.jump = 1;
+
+    inputMode.setIncrement(float(inputModePerSecond / host));
     inputMode.setLowerBound(0.0f);
     inputMode.setUpperBound(1.0f);
-    outputGain.setIncrement(float(6.666667 / host));
+    outputGain.setIncrement(float(outputGainPerSecond / host));
     outputGain.jumpTo(1.0f);
 
-    onOffGain.setIncrement(20.0 / rate);
+    onOffGain.setIncrement(onOffPerSecond / rate);
     holdInputGain.addOperation(LRKEasingFloat<double>::squareRoot);
+    // Its ramps end on 0 exactly, but one retargeted toward 0 while rising can round a hair
+    // below it; the square root of that is NaN, and the loop would keep it for good.
+    holdInputGain.setLowerBound(0.0);
     holdInputGain.jumpTo(1.0);
     onOffGain.addChild(LRKEasingFloat<double>::multiplyByChild, &holdInputGain);
-    killGain.setIncrement(13.333333 / rate);
+    killGain.setIncrement(killPerSecond / rate);
     killGain.jumpTo(1.0);
-    feedbackAmount.setIncrement(4.0 / rate);
-    glideSwitch.setIncrement(4.0 / rate);
+    feedbackAmount.setIncrement(feedbackAmountPerSecond / rate);
+    glideSwitch.setIncrement(glideSwitchPerSecond / rate);
 
     delayTime.setRange(glideDistance);
     delayTime.setIncrement(double(glideDistance) / rate);
-    delayTime.setLowerBound(double(minimumDelay) - double(fixedOffset));
-    delayTime.setUpperBound(double(maximumDelay) - double(fixedOffset));
+    delayTime.setLowerBound(double(minimumDelay) - getFixedOffset());
+    delayTime.setUpperBound(double(maximumDelay) - getFixedOffset());
 
-    timeFade.setRampTime(250.0);
-    bufferFade.setRampTime(75.0);
-
-    const double wobbleRoom = std::round(0.05 * rate / std::pow(0.55, 1.4));
-    const uint32_t capacity = uint32_t(std::ceil(wobbleRoom + double(maximumDelay)));
-    const int32_t type = factor == 2 ? 2 : 4;
-    for (auto& b : buffers)
-        b.setup(type, subBlockFrames, capacity, rate, factor);
+    timeFade.setRampTime(timeCrossfadeMs);
+    bufferFade.setRampTime(bufferCrossfadeMs);
 }
 
-void LRK0047DelayLine::setDelayTime(float x)
+void LRK0047DelayLine::setDelayTime(float samples)
 {
+    // Below 80 kHz the delay is a whole number of samples; from there on it stays fractional.
     if (lineRate * 0.25f < 20000.0f)
-        x = std::round(x);
-    x -= fixedOffset;
-    if (timeJump != 0)
-    {
-        timeState.value = timeState.previous = x;
-        timeState.changed = 1;
-        timeJump = 0;
-    }
-    else if (x != timeState.value)
-    {
-        timeState.previous = timeState.value;
-        timeState.value = x;
-        timeState.rose |= uint8_t(x > timeState.previous);
-        timeState.fell |= uint8_t(x < timeState.previous);
-        timeState.changed = 1;
-    }
+        samples = std::round(samples);
+    timeState.store(samples - fixedOffset);
 }
 
 void LRK0047DelayLine::setGlideReference(float shortestMs, float beatLengthMs, float distanceSamples)
@@ -106,7 +120,7 @@ void LRK0047DelayLine::setOn(float on)
 float LRK0047DelayLine::getCurrentDelaySamples() const
 {
     if (glideSwitch.getOutput() != 0.0)
-        return float(delayTime.getCurrent()) + fixedOffset;
+        return float(delayTime.getCurrent() + preFilterDelay) + fixedOffset;
     return timeState.value + fixedOffset;
 }
 
@@ -138,7 +152,7 @@ void LRK0047DelayLine::updateDelayTime()
 {
     const bool glideMoving = glideSwitch.isActive();
     const double glide = glideSwitch.getOutput();
-    const double target = timeState.value;
+    const double target = double(timeState.value) - preFilterDelay;
     const uint32_t minimumRamp = uint32_t(std::floor(double(lineRate) * 0.05));
     const double glideMs = glideTimeMs;
 
@@ -175,8 +189,7 @@ void LRK0047DelayLine::updateDelayTime()
     else
         timeFade.request(target);
 
-    timeState.previous = timeState.value;
-    timeState.changed = timeState.rose = timeState.fell = 0;
+    timeState.endBlock();
 }
 
 void LRK0047DelayLine::readBuffer(LRK0047LineBuffer& buffer, double* out, uint32_t n, bool crossfadeTimes)

@@ -68,7 +68,9 @@ public:
     bool wasCleared() const { return cleared != 0; }
     bool isKillPending() const { return killPending != 0; }
     double getLineRate() const { return lineRate; }
-    float getFixedOffset() const { return fixedOffset; }
+    // Samples the line takes off its set time: history, sub-block and path latency, and the
+    // pre-filter's phase delay at twice the host rate.
+    double getFixedOffset() const { return double(fixedOffset) + preFilterDelay; }
     // The set delay (samples) before the latency offset is subtracted.
     float getSetDelaySamples() const { return timeState.value + fixedOffset; }
     // The delay the read position currently follows (gliding or set), before the offset.
@@ -84,9 +86,8 @@ private:
     void readBuffer(LRK0047LineBuffer& buffer, double* out, uint32_t n, bool crossfadeTimes);
 
     float lineRate;
-    float hostRate;
-    uint32_t subBlock;
-    float fixedOffset;
+    float fixedOffset = 0.0f;    // whole samples
+    double preFilterDelay = 0.0; // samples, negative: the pre-filter leads
     float glideDistance;
     float shortestDivisionMs = 0.0f;
     float beatMs = 0.0f;
@@ -97,7 +98,6 @@ private:
     float glideTimeMs = 1000.0f;
     float onValue = 1.0f;
     LRKDSPParameterState timeState;
-    uint8_t timeJump = 1;
 
     LRKAudioBuffer<double> outputScratch;
     LRKAudioBuffer<double> inputStaging;

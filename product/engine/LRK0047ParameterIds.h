@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// Parameter indices as the engine reads them (the order of the product's parameter table).
+// The parameter indices of the product's table, the one list every layer that names a parameter
+// uses (tables, engine, plug-in core, tests and benchmarks).
 namespace LRK0047ParameterIds
 {
 enum : uint32_t
@@ -57,8 +58,24 @@ enum : uint32_t
     SpringDecayMode = 47,
     HQMode = 48,
     AQuantize32nd = 49,
+    AQuantizeTrip16th = 50,
+    AQuantizeDot32nd = 51,
+    AQuantize16th = 52,
+    AQuantizeTrip8th = 53,
+    AQuantizeDot16th = 54,
+    AQuantize8th = 55,
+    AQuantizeTripQuarter = 56,
+    AQuantizeDot8th = 57,
     AQuantizeQuarter = 58,
     BQuantize32nd = 59,
+    BQuantizeTrip16th = 60,
+    BQuantizeDot32nd = 61,
+    BQuantize16th = 62,
+    BQuantizeTrip8th = 63,
+    BQuantizeDot16th = 64,
+    BQuantize8th = 65,
+    BQuantizeTripQuarter = 66,
+    BQuantizeDot8th = 67,
     BQuantizeQuarter = 68,
     parameterCount = 69
 };

@@ -1,11 +1,14 @@
 #include "product/tables/LRK0047Layout.h"
 
+#include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047GPUCheck.h"
 
 #include <stdexcept>
 
 namespace
 {
+using namespace LRK0047ParameterIds;
+
 struct ElementRow
 {
     int32_t id;
@@ -155,14 +158,15 @@ std::array<int32_t, 69> initControlOrder()
         for (int32_t i = first; i <= last; ++i)
             order[p++] = i;
     };
-    add(1, 3);
-    add(49, 58);
-    add(4, 8);
-    add(59, 68);
-    add(9, 22);
-    add(0, 0);
-    add(23, 33);
-    for (int32_t i : {35, 34, 36, 37, 39, 40, 38, 41, 42, 43, 44, 46, 45, 47, 48})
+    add(AOnOff, AQuantization);
+    add(AQuantize32nd, AQuantizeQuarter);
+    add(PingPong, BQuantization);
+    add(BQuantize32nd, BQuantizeQuarter);
+    add(TempoMode, SpringHold);
+    add(MasterOnOff, MasterOnOff);
+    add(TapeOnOff, AInputMode);
+    for (int32_t i : {APanner, BInputMode, BPanner, AOutputGain, PanBinauralAmount, PanSpread, BOutputGain, GlideOnOff,
+                      GlideTime, GlideMode, SpringOnOff, SpringDecay, SpringAddDry, SpringDecayMode, HQMode})
         order[p++] = i;
     return order;
 }
@@ -219,13 +223,13 @@ const HUDDefinition& hudDefinition()
 
 const std::map<int32_t, NoteLength>& quantizeMapA()
 {
-    static const std::map<int32_t, NoteLength> map = buildQuantizeMap(49);
+    static const std::map<int32_t, NoteLength> map = buildQuantizeMap(AQuantize32nd);
     return map;
 }
 
 const std::map<int32_t, NoteLength>& quantizeMapB()
 {
-    static const std::map<int32_t, NoteLength> map = buildQuantizeMap(59);
+    static const std::map<int32_t, NoteLength> map = buildQuantizeMap(BQuantize32nd);
     return map;
 }
 

@@ -1,5 +1,6 @@
 #include "product/tables/LRK0047Params.h"
 
+#include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047ParamRows.h"
 
 #include <algorithm>
@@ -17,60 +18,7 @@ using Records = std::array<QRBParameterSpec, parameterCount>;
 
 constexpr int32_t kVersionHint = 0x30B00; // 3.11.0 as major << 16 | minor << 8 | patch
 
-// Parameter indices the lists below name.
-enum : int32_t
-{
-    MasterOnOff = 0,
-    AOnOff = 1,
-    ATime = 2,
-    AQuantization = 3,
-    PingPong = 4,
-    ABTimeSync = 5,
-    BOnOff = 6,
-    BTime = 7,
-    BQuantization = 8,
-    TempoMode = 9,
-    TempoBPM = 10,
-    TempoMS = 11,
-    TempoMultiplierDiscrete = 12,
-    TempoMultiplierContinuous = 13,
-    TempoMultiplierMode = 14,
-    SpringAmount = 15,
-    Feedback = 16,
-    OutputGain = 17,
-    Mix = 18,
-    KillAll = 19,
-    SpringHold = 22,
-    TapeOnOff = 23,
-    TapeAmount = 24,
-    TapeLofi = 25,
-    TapeWobble = 26,
-    TapeWobbleStereo = 27,
-    FilterOnOff = 28,
-    FilterAmount = 29,
-    FilterFreq = 30,
-    DryPan = 31,
-    PanLinkAB = 32,
-    AInputMode = 33,
-    BInputMode = 34,
-    APanner = 35,
-    BPanner = 36,
-    AOutputGain = 37,
-    BOutputGain = 38,
-    PanBinauralAmount = 39,
-    PanSpread = 40,
-    GlideOnOff = 41,
-    GlideTime = 42,
-    GlideMode = 43,
-    SpringOnOff = 44,
-    SpringAddDry = 45,
-    SpringDecay = 46,
-    SpringDecayMode = 47,
-    HQMode = 48,
-    AQuantize32nd = 49,
-    BQuantize32nd = 59,
-    BQuantizeQuarter = 68
-};
+using namespace LRK0047ParameterIds;
 
 std::vector<int32_t> indexRange(int32_t first, int32_t last)
 {
@@ -157,19 +105,19 @@ Record makeRecord(unsigned i)
     r.valueCount = (r.maxValue - r.minValue) * static_cast<float>(r.stepFine.denominator) /
                        static_cast<float>(r.stepFine.numerator) +
                    1.0f;
-    r.advancedGroup = (index >= TapeOnOff && index <= HQMode) ? 0 : -1;
+    r.advancedGroup = (i >= TapeOnOff && i <= HQMode) ? 0 : -1;
     r.versionHint = kVersionHint;
     r.plainText = text.plainText;
-    r.timeSlider = (index == ATime || index == BTime) ? 1 : 0;
+    r.timeSlider = (i == ATime || i == BTime) ? 1 : 0;
 
-    if (index >= AQuantize32nd && index <= BQuantizeQuarter)
+    if (i >= AQuantize32nd && i <= BQuantizeQuarter)
     {
         // Grid order per side: 32nd, trip 16th, dot 32nd, 16th, trip 8th, dot 16th, 8th,
         // trip quarter, dot 8th, quarter.
         constexpr int32_t noteKinds[10] = {1, 3, 2, 1, 3, 2, 1, 3, 2, 1};
         constexpr int32_t lengths[10] = {1, 1, 1, 2, 2, 2, 3, 3, 3, 4};
-        const int32_t side = index >= BQuantize32nd ? 1 : 0;
-        const int32_t position = index - (side == 0 ? AQuantize32nd : BQuantize32nd);
+        const int32_t side = i >= BQuantize32nd ? 1 : 0;
+        const auto position = i - (side == 0 ? AQuantize32nd : BQuantize32nd);
         r.gridSide = side;
         r.gridNoteKind = noteKinds[position];
         r.gridLength = lengths[position];

@@ -1,15 +1,16 @@
 #include "ProcessorHarness.h"
 
 #include "core/midi/QRBMidiLearn.h"
+#include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047Params.h"
 
 using namespace lrk::test;
 
 namespace
 {
-constexpr int mix = 18;
-constexpr int outputGain = 17;
-constexpr int tapeOnOff = 23;
+constexpr int mix = LRK0047ParameterIds::Mix;
+constexpr int outputGain = LRK0047ParameterIds::OutputGain;
+constexpr int tapeOnOff = LRK0047ParameterIds::TapeOnOff;
 
 QRBMidiEvent parse(const juce::MidiMessage& m, int position = 0)
 {

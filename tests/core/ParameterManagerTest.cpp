@@ -1,12 +1,13 @@
 #include "PresetTestSupport.h"
+#include "product/engine/LRK0047ParameterIds.h"
 
 namespace lrk::test
 {
 namespace
 {
-constexpr int time = 2;         // ATime, 125 .. 1000
-constexpr int quantization = 3; // AQuantization, 0 .. 100
-constexpr int feedback = 16;    // Feedback, 0 .. 200
+constexpr int time = LRK0047ParameterIds::ATime;                 // 125 .. 1000
+constexpr int quantization = LRK0047ParameterIds::AQuantization; // 0 .. 100
+constexpr int feedback = LRK0047ParameterIds::Feedback;          // 0 .. 200
 } // namespace
 
 class ParameterManagerTest : public PresetTest

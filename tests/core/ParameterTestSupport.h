@@ -2,6 +2,7 @@
 
 #include "core/parameters/QRBAudioParameter.h"
 #include "core/parameters/QRBParameterLinks.h"
+#include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047Params.h"
 
 #include <memory>
@@ -44,33 +45,6 @@ struct HostRecorder : juce::AudioProcessorParameter::Listener
     std::string gestures;
 };
 
-enum : unsigned
-{
-    MasterOnOff = 0,
-    AOnOff = 1,
-    ATime = 2,
-    AQuantization = 3,
-    PingPong = 4,
-    BTime = 7,
-    TempoBPM = 10,
-    TempoMS = 11,
-    TempoMultiplierDiscrete = 12,
-    TempoMultiplierContinuous = 13,
-    Feedback = 16,
-    OutputGain = 17,
-    Mix = 18,
-    KillAll = 19,
-    TapeAmount = 24,
-    FilterAmount = 29,
-    FilterFreq = 30,
-    DryPan = 31,
-    PanLinkAB = 32,
-    AInputMode = 33,
-    BInputMode = 34,
-    APanner = 35,
-    BPanner = 36,
-    AOutputGain = 37,
-    BOutputGain = 38,
-    GlideTime = 42
-};
+// Parameter indices by name.
+using namespace LRK0047ParameterIds;
 } // namespace lrk::test

@@ -1,6 +1,7 @@
 #include "ProcessorHarness.h"
 
 #include "core/processor/QRBEngineFactory.h"
+#include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047Params.h"
 #include "support/AllocationCounter.h"
 
@@ -12,10 +13,10 @@ using namespace lrk::test;
 
 namespace
 {
-constexpr int mix = 18;
-constexpr int killAll = 19;
-constexpr int tempoMode = 9;
-constexpr int tempoBpm = 10;
+constexpr int mix = LRK0047ParameterIds::Mix;
+constexpr int killAll = LRK0047ParameterIds::KillAll;
+constexpr int tempoMode = LRK0047ParameterIds::TempoMode;
+constexpr int tempoBpm = LRK0047ParameterIds::TempoBPM;
 
 float plainFromController(unsigned index, int value)
 {

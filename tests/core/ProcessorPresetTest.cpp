@@ -1,16 +1,17 @@
 #include "PresetTestSupport.h"
 
 #include "core/parametermanager/QRBParameterChangeSet.h"
+#include "product/engine/LRK0047ParameterIds.h"
 
 using namespace lrk::test;
 
 namespace
 {
-constexpr int aTime = 2;
-constexpr int tempoBpm = 10;
-constexpr int feedback = 16;
-constexpr int outputGain = 17;
-constexpr int mix = 18;
+constexpr int aTime = LRK0047ParameterIds::ATime;
+constexpr int tempoBpm = LRK0047ParameterIds::TempoBPM;
+constexpr int feedback = LRK0047ParameterIds::Feedback;
+constexpr int outputGain = LRK0047ParameterIds::OutputGain;
+constexpr int mix = LRK0047ParameterIds::Mix;
 
 // A processor built over private preset folders whose factory file holds two presets; "f2"
 // is the favourite unless the test writes other files first.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,40 @@ TYPED_TEST(EasingTyped, RetargetWindowStopsUndershoot)
     for (T x : values)
         EXPECT_GE(x, T(0));
     EXPECT_EQ(values.back(), T(0.8));
+}
+
+TYPED_TEST(EasingTyped, ARampEndingMidBlockHoldsItsTargetExactly)
+{
+    // Falling 1 -> 0 over 500 ms, turned back up to 1 after a block, then down to 0 again while
+    // still rising: the last curve meets 0 from above (up to the rounding of its polynomial),
+    // and from its end on, whatever the block boundaries, every value is 0 itself, not the
+    // curve's rounding at t = 1. A value that must not cross 0 takes a lower bound as well.
+    using T = TypeParam;
+    LRKEasingFloat<T> g;
+    g.init(144, rate);
+    g.jumpTo(T(1));
+    g.setTargetWithSpeed(T(0), 500.0);
+    g.computeBlock(144);
+    g.setTargetWithSpeed(T(1), 250.0);
+    for (int b = 0; b < 5; ++b)
+        g.computeBlock(144);
+    g.setTargetWithSpeed(T(0), 500.0);
+    const uint32_t length = g.getRampLength();
+    std::vector<T> values;
+    while (values.size() < std::size_t(length) + 144)
+    {
+        g.computeBlock(144);
+        values.insert(values.end(), g.getValues(), g.getValues() + 144);
+    }
+    const T rounding = T(4) * std::numeric_limits<T>::epsilon();
+    for (std::size_t i = 0; i < values.size(); ++i)
+    {
+        ASSERT_GE(values[i], -rounding) << i;
+        if (i + 1 >= length)
+        {
+            ASSERT_EQ(values[i], T(0)) << i;
+        }
+    }
 }
 
 TYPED_TEST(EasingTyped, BoundsClipEveryValue)

@@ -192,6 +192,27 @@ TEST(InterpolatedDelay, OnlyTypeTwoAtTwiceTheRateShapesAndInterpolatesEveryRead)
     LRKInterpolatedDelay<double> quintic;
     quintic.setup(2, block, 50, fs, 1);
     EXPECT_EQ(quintic.getInterpolator().getEvaluator(), &LRKInterpolators::quintic6);
+    EXPECT_EQ(quintic.getInterpolator().getPreFilterDelay(), 0.0);
+}
+
+TEST(InterpolatedDelay, ThePreFilterReportsItsLowFrequencyPhaseDelay)
+{
+    // The phase delay -arg H / w at 20 Hz and at 200 Hz of the loaded sections: the pre-filter
+    // leads by about 0.45 samples at the line's rate, and the figure holds at every rate.
+    for (double rate : {88200.0, 96000.0, 192000.0})
+    {
+        LRKInterpolatedDelay<double> delay;
+        delay.setup(2, block, 50, rate, 2);
+        const double reported = delay.getInterpolator().getPreFilterDelay();
+        const double* c = delay.getInterpolator().getPreFilter()->getChannel(0).getCoefficients().data;
+        for (double hz : {20.0, 200.0})
+        {
+            const double w = 2.0 * 3.141592653589793 * hz / rate;
+            const double phaseDelay = -std::arg(filter_test::loadedResponse(c, 2, hz, rate)) / w;
+            EXPECT_NEAR(phaseDelay, reported, 1e-4) << rate << " Hz rate, " << hz << " Hz";
+        }
+        EXPECT_NEAR(reported, -0.4514, 1e-3) << rate;
+    }
 }
 
 TEST(InterpolatedDelay, OversampledBlockReadsEqualModulatedReadsAtTheSameDelay)

@@ -9,7 +9,7 @@
 
 using namespace engine_test;
 
-TEST(DelayCore, SoftLimiterSettlesOnTheArcTangentAndNeverPassesItsCeiling)
+TEST(DelayCore, SoftLimiterSettlesOnTheArcTangentAfterItsAttack)
 {
     const double k = LRK0047SoftLimiter::k;
     const double ceiling = 3.141592653589793 / (2.0 * k);
@@ -25,17 +25,39 @@ TEST(DelayCore, SoftLimiterSettlesOnTheArcTangentAndNeverPassesItsCeiling)
         EXPECT_NEAR(x.back(), r.expected, 1e-6 * std::max(1.0, r.expected)) << r.level;
     }
     EXPECT_NEAR(std::atan(k) / k, 0.517, 1e-3);
-    // Held levels from -20 to +40 dB and single clicks up to +60 dB: nothing comes out above the
-    // ceiling, not even during the attack.
+    // Held levels from -20 to +40 dB, each from where the last left the gain: after the attack
+    // (10 ms) nothing comes out above pi / (2 k); the start of a loud step passes above it while
+    // the gain is still falling.
     LRK0047SoftLimiter limiter(48000.0, 1);
+    for (double db = -20.0; db <= 40.0; db += 5.0)
+    {
+        const double level = std::pow(10.0, db / 20.0);
+        std::vector<double> x(2400, level);
+        limiter.process(x.data(), 0, uint32_t(x.size()));
+        for (std::size_t i = 480; i < x.size(); ++i)
+            ASSERT_LE(std::abs(x[i]), ceiling) << db << " dB, sample " << i;
+        if (db >= 10.0)
+        {
+            EXPECT_GT(x[0], ceiling) << db << " dB";
+        }
+    }
+    // Single clicks up to +60 dB under a feedback amount of 2, with the runaway ceiling: none
+    // leaves louder than it was before the amount (it would grow on every pass), and a loud one
+    // is not cut down to the steady law either: it keeps the gain of the attack's first sample.
+    LRK0047SoftLimiter looped(48000.0, 1);
     for (double db = -20.0; db <= 60.0; db += 5.0)
     {
         const double level = std::pow(10.0, db / 20.0);
-        std::vector<double> x(2400, db <= 40.0 ? level : 0.0);
-        x[1200] = -level;
-        limiter.process(x.data(), 0, uint32_t(x.size()));
+        std::vector<double> unscaled(2400, 0.0), x(2400, 0.0);
+        unscaled[1200] = -level;
+        x[1200] = 2.0 * unscaled[1200];
+        looped.processWithRunawayCeiling(x.data(), unscaled.data(), 0, uint32_t(x.size()));
         for (std::size_t i = 0; i < x.size(); ++i)
-            ASSERT_LE(std::abs(x[i]), ceiling) << db << " dB, sample " << i;
+            ASSERT_LE(std::abs(x[i]), std::max(ceiling, std::abs(unscaled[i]))) << db << " dB, sample " << i;
+        if (db >= 0.0)
+        {
+            EXPECT_GT(std::abs(x[1200]), 0.97 * level) << db << " dB";
+        }
     }
     // A non-finite sample is dropped and leaves the gain as it was.
     double y[3] = {0.25, std::nan(""), 0.25};
@@ -218,4 +240,96 @@ TEST(DelayCore, EnginesReportNoLatencyAndHQDoublesTheCoreRate)
         }
     EXPECT_EQ(LRK0047DSP(512, 44100.0, 2, 2, 0, 0).getCore().getMaximumSubBlock(), 137u);
     EXPECT_EQ(LRK0047DSP(512, 48000.0, 2, 2, 0, 0).getCore().getMaximumSubBlock(), 150u);
+}
+
+namespace
+{
+// The feedback limiter's gain over n samples of a held feedback level v from rest: it falls
+// from 1 toward atan(k v) / (k v), 90 % of the way in 1.75 ms.
+std::vector<double> limiterGainFromRest(double v, double rateHz, std::size_t n)
+{
+    const double k = LRK0047SoftLimiter::k;
+    const double attack = std::pow(0.10000002f, float(1.0 / (rateHz * 0.00175)));
+    const double target = std::atan(k * v) / (k * v);
+    std::vector<double> gain(n);
+    double state = 1.0;
+    for (double& g : gain)
+        g = state = target + (state - target) * attack;
+    return gain;
+}
+} // namespace
+
+TEST(DelayCore, LoudRepeatsFallOverTheLimitersAttack)
+{
+    // Tape and filter off, mix 100 %, 50 ms repeats at 44.1 kHz. An impulse of 1.0 at 50 %
+    // feedback: the second echo is 0.5 times the gain after one sample of attack, 0.497 of the
+    // first (not the settled 0.377). A 10 ms step of 1.0 at 100 %: the second echo follows the
+    // attack sample by sample, from 0.985 down to the settled 0.517.
+    struct Row
+    {
+        const char* name;
+        float feedback;
+        std::size_t length;
+    };
+    const double rate = 44100.0;
+    for (const Row& r : {Row{"Impulse50", 50.0f, 1}, Row{"Step100", 100.0f, 441}})
+    {
+        EngineRun run(rate, 256);
+        run.plainDelay(r.feedback);
+        run.set(ids::TempoMode, 1.0f);
+        run.set(ids::TempoBPM, 300.0f);
+        run.set(ids::ATime, 250.0f);
+        const std::size_t t = 2205, start = 300;
+        std::vector<float> left(start + 2 * t + r.length + 64, 0.0f), right(left.size(), 0.0f), outLeft, outRight;
+        std::fill_n(left.begin() + long(start), r.length, 1.0f);
+        run.render(left, right, outLeft, outRight, 256);
+        const double amount = r.feedback / 100.0;
+        const auto gain = limiterGainFromRest(amount, rate, r.length);
+        for (std::size_t i = 0; i < r.length; ++i)
+        {
+            const double first = outLeft[start + t + i], second = outLeft[start + 2 * t + i];
+            ASSERT_GT(std::abs(first), 0.1) << r.name << " " << i;
+            EXPECT_NEAR(second / first, amount * gain[i], 1e-5) << r.name << ", sample " << i;
+        }
+        if (r.length == 1)
+        {
+            EXPECT_NEAR(outLeft[start + 2 * t] / outLeft[start + t], 0.497, 1e-3);
+        }
+        else
+        {
+            EXPECT_NEAR(gain.front(), 0.985, 1e-3);
+            EXPECT_NEAR(gain.back(), std::atan(LRK0047SoftLimiter::k) / LRK0047SoftLimiter::k, 1e-4);
+        }
+    }
+}
+
+TEST(DelayCore, AboveUnityFeedbackAClickNeverOutgrowsItsFirstEcho)
+{
+    // A click of 1.0, far shorter than the limiter's attack, at 200 % feedback: the runaway
+    // ceiling keeps every repeat at or below the one before it until the arctangent law holds
+    // the loop, which then keeps ringing at its own level.
+    EngineRun run(48000.0, 256);
+    run.plainDelay(200.0f);
+    run.set(ids::TempoMode, 1.0f);
+    run.set(ids::TempoBPM, 300.0f);
+    run.set(ids::ATime, 250.0f);
+    const std::size_t t = 2400, start = 300, repeats = 60;
+    std::vector<float> left(start + (repeats + 1) * t, 0.0f), right(left.size(), 0.0f), outLeft, outRight;
+    left[start] = 1.0f;
+    run.render(left, right, outLeft, outRight, 256);
+    std::vector<float> peak(repeats + 1, 0.0f); // repeat k: within half a period of k t
+    for (std::size_t i = start + t / 2; i < start + repeats * t + t / 2; ++i)
+    {
+        float& p = peak[(i - start + t / 2) / t];
+        p = std::max(p, std::abs(outLeft[i]));
+    }
+    EXPECT_NEAR(peak[1], 1.0f, 1e-4f);
+    for (std::size_t k = 2; k <= repeats; ++k)
+        ASSERT_LE(peak[k], peak[k - 1] * 1.0001f) << "repeat " << k;
+    // The loop's own level at 200 %: the x with x = atan(2 k x) / k.
+    const double k = LRK0047SoftLimiter::k;
+    double held = 1.0;
+    for (int i = 0; i < 200; ++i)
+        held = std::atan(2.0 * k * held) / k;
+    EXPECT_NEAR(peak[repeats], held, 1e-3);
 }

@@ -92,7 +92,9 @@ TEST(DelayLine, WithGlideOffANewTimeCrossfadesWithoutAPitchChange)
         if ((outLeft[i - 1] < 0.0f) != (outLeft[i] < 0.0f))
         {
             if (last != 0)
+            {
                 EXPECT_NEAR(double(i - last), 24.0, 1.0) << i;
+            }
             last = i;
             ++crossings;
         }

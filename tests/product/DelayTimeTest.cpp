@@ -91,30 +91,26 @@ INSTANTIATE_TEST_SUITE_P(Rows, DelayTimeQuantize,
 
 TEST(DelayTime, SamplesFollowTheGridFractionTheTempoAndTheRate)
 {
+    // A snaps from a whole beat to its only division, 1/4; B keeps its own 0.6 beat. The sync
+    // mixes B linearly from A's quantised time (0 %) to its own (100 %).
     auto s = defaults();
     s[ids::TempoMode].value = 1.0f;
     s[ids::TempoBPM].value = 150.0f;
     s[ids::ATime].value = 1000.0f;
-    s[ids::BTime].value = 250.0f;
     s[ids::AQuantization].value = 100.0f;
-    s[ids::AQuantize32nd + 3].value = 1.0f; // 1/4 beat only
+    s[ids::AQuantize16th].value = 1.0f;
+    s[ids::BTime].value = 600.0f;
     s[ids::BQuantization].value = 0.0f;
-    for (float sync : {0.0f, 100.0f, 50.0f})
+    const double beat = 60.0 / 150.0 * 48000.0;
+    for (float sync : {0.0f, 25.0f, 50.0f, 100.0f})
     {
         s[ids::ABTimeSync].value = sync;
         const auto t = times::compute(s, 0.0, 48000.0);
-        const double beat = 60.0 / 150.0 * 48000.0;
         EXPECT_NEAR(t.beatSamples, beat, 1e-2);
         EXPECT_NEAR(t.aSamples, 0.25 * beat, 1e-2);
-        const double b = (1.0 - sync / 100.0) * 0.25 + (sync / 100.0) * 0.25; // both on 1/4 here
+        const double b = (1.0 - sync / 100.0) * 0.25 + (sync / 100.0) * 0.6;
         EXPECT_NEAR(t.bSamples, b * beat, 1e-2) << sync;
     }
-    // B's own time stays unquantised; sync 0 takes A's quantised time whatever BTime says.
-    s[ids::BTime].value = 600.0f;
-    s[ids::ABTimeSync].value = 100.0f;
-    EXPECT_NEAR(times::compute(s, 0.0, 48000.0).bSamples, 0.6 * 19200.0, 1e-2);
-    s[ids::ABTimeSync].value = 0.0f;
-    EXPECT_NEAR(times::compute(s, 0.0, 48000.0).bSamples, 0.25 * 19200.0, 1e-2);
 }
 
 TEST(DelayTime, TheGridSwitchesChooseTheDivisionsOfEachLine)
@@ -123,10 +119,10 @@ TEST(DelayTime, TheGridSwitchesChooseTheDivisionsOfEachLine)
     s[ids::TempoMode].value = 1.0f;
     s[ids::TempoBPM].value = 120.0f;
     s[ids::ABTimeSync].value = 100.0f;
-    s[ids::AQuantize32nd + 3].value = 1.0f; // A: 1/4 and 1/2 beat
-    s[ids::AQuantize32nd + 6].value = 1.0f;
-    s[ids::BQuantize32nd + 4].value = 1.0f; // B: 1/3 beat only
-    s[ids::ATime].value = 375.0f;           // A's midpoint
+    s[ids::AQuantize16th].value = 1.0f; // A: 1/4 and 1/2 beat
+    s[ids::AQuantize8th].value = 1.0f;
+    s[ids::BQuantizeTrip8th].value = 1.0f; // B: 1/3 beat only
+    s[ids::ATime].value = 375.0f;          // A's midpoint
     s[ids::BTime].value = 900.0f;
     const auto t = times::compute(s, 0.0, 44100.0);
     EXPECT_NEAR(t.aSamples, 0.25f * 22050.0f, 1e-2f);

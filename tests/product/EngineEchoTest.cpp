@@ -180,3 +180,55 @@ TEST(EngineEcho, HighQualityModeKeepsTheEchoWithinHalfASample)
         EXPECT_NEAR(positions[1], positions[0], 0.5) << rate << " block " << block;
     }
 }
+
+namespace
+{
+// Centre of mass of x over [from, to): a linear path delays it by exactly its low-frequency
+// group delay, whatever its phase response elsewhere.
+double centroid(const std::vector<float>& x, std::size_t from, std::size_t to)
+{
+    double moment = 0.0, mass = 0.0;
+    for (std::size_t i = from; i < to && i < x.size(); ++i)
+    {
+        moment += double(i) * double(x[i]);
+        mass += double(x[i]);
+    }
+    return moment / mass;
+}
+
+struct TrainCase
+{
+    double rate;
+    bool hq;
+};
+
+class EngineLongTrain : public ::testing::TestWithParam<TrainCase>
+{};
+} // namespace
+
+TEST_P(EngineLongTrain, EveryRepeatSitsAtItsMultipleOfTheSetTime)
+{
+    const auto [rate, hq] = GetParam();
+    EngineRun run(rate, 256, hq);
+    ASSERT_EQ(run.engine->isHQ(), hq);
+    run.plainDelay(100.0f);
+    quarterBeatAt300(run);
+    const std::size_t period = std::size_t(std::lround(0.05 * rate)), start = 1000, repeats = 40;
+    std::vector<float> left(start + (repeats + 1) * period, 0.0f), right(left.size(), 0.0f), outLeft, outRight;
+    for (int i = -24; i <= 24; ++i) // a Hann pulse centred on `start`
+        left[start + i] = float(0.002 * (1.0 + std::cos(3.141592653589793 * i / 25.0)));
+    run.render(left, right, outLeft, outRight, 256);
+    for (std::size_t k = 1; k <= repeats; ++k)
+    {
+        const std::size_t expected = start + k * period;
+        const double at = centroid(outLeft, expected - period / 2, expected + period / 2);
+        EXPECT_NEAR(at - double(start), double(k * period), 0.01) << "echo " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RatesAndModes, EngineLongTrain,
+                         ::testing::Values(TrainCase{44100, false}, TrainCase{48000, false}, TrainCase{96000, false},
+                                           TrainCase{44100, true}, TrainCase{48000, true}, TrainCase{96000, true}),
+                         [](const ::testing::TestParamInfo<TrainCase>& info) {
+                             return std::to_string(int(info.param.rate)) + (info.param.hq ? "Hz_HQ" : "Hz");
+                         });

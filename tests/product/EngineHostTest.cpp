@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -73,4 +75,57 @@ TEST(EngineHost, TheDspHostSwitchesToHQAndTheEchoStaysOnTime)
     ASSERT_EQ(echoes.size(), 2u);
     EXPECT_NEAR(refinedPeak(outLeft, echoes[0]) - double(first), 2400.0, 0.05);
     EXPECT_NEAR(refinedPeak(outLeft, echoes[1]) - double(second), 2400.0, 0.5);
+}
+
+TEST(EngineHost, RandomAutomationOfEveryParameterNeverGivesANonFiniteSample)
+{
+    // As a host drives it: sub-blocks of 1 to 512 frames, every parameter before each, each
+    // parameter jumping now and then to a random value of its range (switches and momentary
+    // buttons often, HQ and bypass rarely), under noise, clicks, loud bursts and silence. Sixty
+    // seconds of audio over three rates; not one sample may be NaN or infinite.
+    struct Run
+    {
+        double rate;
+        uint32_t seed;
+    };
+    for (const Run& r : {Run{44100.0, 11}, Run{48000.0, 12}, Run{96000.0, 13}})
+    {
+        std::mt19937 random(r.seed);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const uint32_t block = 512;
+        LRKPublicDSP host(block, r.rate, 2, 2, false, productFactory());
+        std::vector<float> values(ids::parameterCount);
+        for (uint32_t i = 0; i < ids::parameterCount; ++i)
+            values[i] = LRK0047Params::defaultValue(i);
+
+        const std::size_t total = std::size_t(20.0 * r.rate);
+        float level = 0.0f;
+        for (std::size_t offset = 0; offset < total;)
+        {
+            const uint32_t n = 1 + uint32_t(random() % block);
+            for (uint32_t i = 0; i < ids::parameterCount; ++i)
+            {
+                const float lo = LRK0047Params::minValue(i), hi = LRK0047Params::maxValue(i);
+                const bool rare = i == ids::HQMode || i == ids::MasterOnOff;
+                const bool switchLike = hi - lo <= 4.0f;
+                const float chance = rare ? 0.0005f : switchLike ? 0.03f : 0.01f;
+                if (unit(random) < chance)
+                    values[i] = LRK0047Params::constrain(i, lo + (hi - lo) * unit(random));
+                host.setParameter(i, values[i]);
+            }
+            if (unit(random) < 0.02f) // a new input level: silence, quiet, full scale or beyond
+                level = std::array<float, 4>{0.0f, 0.01f, 1.0f, 4.0f}[random() % 4];
+            LRKAudioBuffer<float>& in = host.getInputBuffer();
+            for (uint32_t c = 0; c < 2; ++c)
+                for (uint32_t i = 0; i < n; ++i)
+                    in[c][i] = level * (unit(random) < 0.001f ? 1.0f : 2.0f * unit(random) - 1.0f);
+            host.process(n);
+            const LRKAudioBuffer<float>& out = host.getOutputBuffer();
+            for (uint32_t c = 0; c < 2; ++c)
+                for (uint32_t i = 0; i < n; ++i)
+                    ASSERT_TRUE(std::isfinite(out[c][i]))
+                        << r.rate << " Hz, frame " << offset + i << ", channel " << c << ", HQ " << host.isActiveHQ();
+            offset += n;
+        }
+    }
 }

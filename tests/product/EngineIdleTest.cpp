@@ -63,8 +63,8 @@ Figures render(std::initializer_list<Change> changes, uint32_t blocks, uint32_t 
 }
 } // namespace
 
-// Figures rendered before the tape's functions were vectorised and before settled stages were
-// skipped: binaural and spread cues on and off, the lo-fi tape with wobble, the filter moved.
+// Figures rendered by the engine without the vectorised tape functions and without the skips of
+// settled stages: binaural and spread cues on and off, the lo-fi tape with wobble, the filter moved.
 // Within 1e-7 of them: the vectorised tape functions differ by about one ulp and the skips by
 // nothing, while the vector back-ends' float rounding differs by about 1e-9 among themselves.
 TEST(EngineIdle, SkipsKeepTheSoundOfARenderThatNeverIdles)
@@ -77,7 +77,7 @@ TEST(EngineIdle, SkipsKeepTheSoundOfARenderThatNeverIdles)
                               {330, ids::PanSpread, 50.0f},
                               {420, ids::PanSpread, 0.0f}},
                              560, 560);
-    const Figures expected = {{5398.4709761782397, 5310.0160138688516}, {11.780425116206738, -10.871657309979065}};
+    const Figures expected = {{5405.7479837448618, 5317.6436311505067}, {11.413494606868467, -10.819857485687118}};
     for (uint32_t c = 0; c < 2; ++c)
     {
         EXPECT_NEAR(f.energy[c], expected.energy[c], 1e-7 * expected.energy[c]) << std::setprecision(17) << c;

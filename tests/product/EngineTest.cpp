@@ -205,3 +205,22 @@ TEST(Engine, NonFiniteInputEntersAsSilence)
         ASSERT_TRUE(std::isfinite(outLeft[i]) && std::isfinite(outRight[i])) << i;
     EXPECT_GT(std::abs(outLeft[30000 + 19845]), 1e-3f);
 }
+
+TEST(Engine, InfiniteHoldTurnedOnOffAndOnAgainKeepsTheOutputFinite)
+{
+    // 48 kHz, host blocks of 512, silent input, defaults: hold on, off 6 blocks later, on again 8
+    // blocks after that. The hold input gain's ramp toward 0 is retargeted while rising.
+    EngineRun run(48000.0, 512);
+    const std::map<uint32_t, float> holdBefore = {{460, 1.0f}, {466, 0.0f}, {474, 1.0f}};
+    std::vector<float> silence(512, 0.0f), outLeft(512), outRight(512);
+    for (uint32_t b = 0; b < 900; ++b)
+    {
+        if (const auto it = holdBefore.find(b); it != holdBefore.end())
+            run.set(ids::InfiniteHold, it->second);
+        run.block(silence.data(), silence.data(), outLeft.data(), outRight.data(), 512);
+        for (uint32_t i = 0; i < 512; ++i)
+            ASSERT_TRUE(std::isfinite(outLeft[i]) && std::isfinite(outRight[i])) << "block " << b << ", frame " << i;
+    }
+    for (LRK0047DelayLine* line : {&run.engine->getCore().lineA(), &run.engine->getCore().lineB()})
+        EXPECT_EQ(line->getHoldInputGain().getCurrent(), 0.0);
+}
