@@ -5,6 +5,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -86,5 +89,23 @@ TEST(Vst2Module, LoadsUnloadsAndLoadsAgainInOneProcess)
             EXPECT_TRUE(runOneInstance(module));
         }
         EXPECT_FALSE(Vst2ModuleFile::isResident(LRK_VST2_MODULE_PATH)) << "dlclose left the module mapped";
+    }
+}
+
+TEST(Vst2Module, TheReadmeNamesThePackageOfEveryLibraryItLinks)
+{
+    if (runCommand("command -v dpkg").empty())
+        GTEST_SKIP() << "no dpkg: not a Debian system";
+    std::ifstream in(std::filesystem::path(LRK_SOURCE_DIR) / "README.md");
+    const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto needed =
+        lines(runCommand(std::string("objdump -p '") + LRK_VST2_MODULE_PATH + "' | awk '/NEEDED/ {print $2}'"));
+    ASSERT_FALSE(needed.empty());
+    for (const std::string& library : needed)
+    {
+        const auto owner = runCommand("dpkg -S '*-linux-gnu/" + library + "' 2>/dev/null | head -n 1");
+        const std::string package = owner.substr(0, owner.find_first_of(":"));
+        ASSERT_FALSE(package.empty()) << library;
+        EXPECT_NE(readme.find("`" + package + "`"), std::string::npos) << library << " comes from " << package;
     }
 }
