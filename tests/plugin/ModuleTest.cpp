@@ -94,6 +94,9 @@ TEST(Vst2Module, LoadsUnloadsAndLoadsAgainInOneProcess)
 
 TEST(Vst2Module, TheReadmeNamesThePackageOfEveryLibraryItLinks)
 {
+#ifdef LRK_SANITIZED_BUILD
+    GTEST_SKIP() << "a sanitizer build links its run-time libraries and keeps libraries a release drops";
+#endif
     if (runCommand("command -v dpkg").empty())
         GTEST_SKIP() << "no dpkg: not a Debian system";
     std::ifstream in(std::filesystem::path(LRK_SOURCE_DIR) / "README.md");
