@@ -1,12 +1,11 @@
 #include "platform/win32/SpecialFolders.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
-
-#ifndef LRK_INSTALL_PREFIX
-#error "LRK_INSTALL_PREFIX must name the install prefix (set by the build)"
-#endif
+#include <system_error>
 
 namespace lrk::win32
 {
@@ -72,11 +71,32 @@ std::optional<std::filesystem::path> documentsFolder()
     return *home / "Documents";
 }
 
+// The folder of the file this code was loaded from: the plug-in module inside a host, the program
+// itself when linked into one. Symbolic links are followed, so a module linked into a host's
+// search folder finds the data installed beside the real file.
+std::optional<std::filesystem::path> folderOfThisFile()
+{
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<const void*>(&folderOfThisFile), &info) == 0 || info.dli_fname == nullptr ||
+        info.dli_fname[0] == '\0')
+        return std::nullopt;
+    std::error_code error;
+    std::filesystem::path file = std::filesystem::canonical(info.dli_fname, error);
+    if (error)
+    {
+        // The main program may be named as it was started; the kernel knows its real file.
+        file = std::filesystem::canonical("/proc/self/exe", error);
+        if (error)
+            return std::nullopt;
+    }
+    return absolutePath(file.parent_path().string());
+}
+
 std::optional<std::filesystem::path> installedFolder(const char* overrideName)
 {
     if (const char* overridden = environmentText(overrideName))
         return absolutePath(overridden);
-    return absolutePath(std::string(LRK_INSTALL_PREFIX) + "/share");
+    return folderOfThisFile();
 }
 } // namespace
 

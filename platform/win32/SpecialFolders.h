@@ -10,9 +10,12 @@
 // Here the folders are:
 //   documents      $LRK_DOCUMENTS_DIR, else the XDG documents folder ($XDG_DOCUMENTS_DIR, then the
 //                  XDG_DOCUMENTS_DIR line of user-dirs.dirs), else ~/Documents
-//   programFiles   $LRK_PROGRAM_FILES_DIR, else <install prefix>/share
-//   commonAppData  $LRK_COMMON_APPDATA_DIR, else <install prefix>/share
-// so the installed maker's folder is <install prefix>/share/Larkspire for both shared folders.
+//   programFiles   $LRK_PROGRAM_FILES_DIR, else the folder that holds the plug-in module
+//   commonAppData  $LRK_COMMON_APPDATA_DIR, else the folder that holds the plug-in module
+// so the installed maker's folder is "Larkspire" beside the module for both shared folders
+// (/usr/local/lib/vst/Larkspire, ~/.vst/Larkspire), wherever the module was installed or copied.
+// "The module" is the file this code was loaded from, after symbolic links; in a program that links
+// this code it is the program.
 //
 // A lookup that cannot answer (no HOME, an override that is empty or not absolute) gives nothing;
 // callers then skip the file instead of looking for it at the filesystem root. Folders are never

@@ -79,15 +79,13 @@ TEST_F(SpecialFolderTest, DocumentsComeFromTheOverrideThenXdgThenHome)
     EXPECT_EQ(makerFolderPath(SpecialFolder::documents), root / "docs" / "Larkspire");
 }
 
-TEST_F(SpecialFolderTest, InstalledFoldersLieUnderThePrefixUnlessOverridden)
+TEST_F(SpecialFolderTest, InstalledFoldersAreTheFolderOfTheLoadedFileUnlessOverridden)
 {
-    // <prefix>/share for both; the prefix is the build's install prefix.
-    const std::optional<fs::path> share = specialFolderPath(SpecialFolder::programFiles);
-    ASSERT_TRUE(share.has_value());
-    EXPECT_TRUE(share->is_absolute());
-    EXPECT_EQ(share->filename(), "share");
-    EXPECT_EQ(specialFolderPath(SpecialFolder::commonAppData), share);
-    EXPECT_EQ(makerFolderPath(SpecialFolder::programFiles), *share / "Larkspire");
+    // The folder of the file this code was loaded from: here the test program itself.
+    const fs::path programFolder = fs::canonical("/proc/self/exe").parent_path();
+    EXPECT_EQ(specialFolderPath(SpecialFolder::programFiles), programFolder);
+    EXPECT_EQ(specialFolderPath(SpecialFolder::commonAppData), programFolder);
+    EXPECT_EQ(makerFolderPath(SpecialFolder::programFiles), programFolder / "Larkspire");
     ::setenv("LRK_PROGRAM_FILES_DIR", (root / "pf").c_str(), 1);
     ::setenv("LRK_COMMON_APPDATA_DIR", (root / "pd").c_str(), 1);
     EXPECT_EQ(makerFolderPath(SpecialFolder::programFiles), root / "pf" / "Larkspire");

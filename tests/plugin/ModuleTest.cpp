@@ -1,9 +1,19 @@
+#include "plugin/Vst2TestHost.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
+
+using namespace lrk::test;
 
 namespace
 {
@@ -18,10 +28,87 @@ std::string runCommand(const std::string& command)
         output += buffer.data();
     return output;
 }
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
+}
+
+// Instantiates, resumes, runs a second of noise and closes one instance; true when it produced
+// finite output that is not silent.
+bool runOneInstance(const Vst2ModuleFile& module)
+{
+    AEffect* effect = module.instantiate();
+    if (effect == nullptr)
+        return false;
+    dispatch(effect, effOpen);
+    dispatch(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    dispatch(effect, effSetBlockSize, 0, 512);
+    dispatch(effect, effMainsChanged, 0, 1);
+    std::vector<float> input(48000);
+    for (std::size_t i = 0; i < input.size(); ++i)
+        input[i] = (i % 97 == 0) ? 0.5f : 0.0f;
+    const auto out = processStereo(effect, input, 512);
+    dispatch(effect, effMainsChanged, 0, 0);
+    dispatch(effect, effClose);
+    double energy = 0.0;
+    for (const auto& channel : out)
+        for (float sample : channel)
+            energy += static_cast<double>(sample) * sample;
+    return std::isfinite(energy) && energy > 0.0;
+}
 } // namespace
 
-TEST(Vst2Module, ExportsTheVstEntryPoint)
+TEST(Vst2Module, ExportsOnlyTheVstEntryPoint)
 {
-    const auto symbols = runCommand(std::string("nm -D --defined-only '") + LRK_VST2_MODULE_PATH + "'");
-    EXPECT_NE(symbols.find(" VSTPluginMain"), std::string::npos) << symbols.substr(0, 400);
+    const auto defined = lines(runCommand(std::string("nm -D --defined-only '") + LRK_VST2_MODULE_PATH + "'"));
+    ASSERT_EQ(defined.size(), 1u) << runCommand(std::string("nm -D --defined-only '") + LRK_VST2_MODULE_PATH +
+                                                "' | head -n 20");
+    EXPECT_NE(defined[0].find(" T VSTPluginMain"), std::string::npos) << defined[0];
+
+    // No GNU-unique binding anywhere in the dynamic symbol table: it would make the module
+    // impossible to unload.
+    const auto all = runCommand(std::string("nm -D '") + LRK_VST2_MODULE_PATH + "'");
+    EXPECT_EQ(all.find(" u "), std::string::npos);
+}
+
+TEST(Vst2Module, LoadsUnloadsAndLoadsAgainInOneProcess)
+{
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE("load " + std::to_string(round + 1));
+        ASSERT_FALSE(Vst2ModuleFile::isResident(LRK_VST2_MODULE_PATH));
+        {
+            Vst2ModuleFile module(LRK_VST2_MODULE_PATH);
+            ASSERT_TRUE(module.isOpen()) << module.loadError();
+            EXPECT_TRUE(runOneInstance(module));
+            EXPECT_TRUE(runOneInstance(module));
+        }
+        EXPECT_FALSE(Vst2ModuleFile::isResident(LRK_VST2_MODULE_PATH)) << "dlclose left the module mapped";
+    }
+}
+
+TEST(Vst2Module, TheReadmeNamesThePackageOfEveryLibraryItLinks)
+{
+#ifdef LRK_SANITIZED_BUILD
+    GTEST_SKIP() << "a sanitizer build links its run-time libraries and keeps libraries a release drops";
+#endif
+    if (runCommand("command -v dpkg").empty())
+        GTEST_SKIP() << "no dpkg: not a Debian system";
+    std::ifstream in(std::filesystem::path(LRK_SOURCE_DIR) / "README.md");
+    const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto needed =
+        lines(runCommand(std::string("objdump -p '") + LRK_VST2_MODULE_PATH + "' | awk '/NEEDED/ {print $2}'"));
+    ASSERT_FALSE(needed.empty());
+    for (const std::string& library : needed)
+    {
+        const auto owner = runCommand("dpkg -S '*-linux-gnu/" + library + "' 2>/dev/null | head -n 1");
+        const std::string package = owner.substr(0, owner.find_first_of(":"));
+        ASSERT_FALSE(package.empty()) << library;
+        EXPECT_NE(readme.find("`" + package + "`"), std::string::npos) << library << " comes from " << package;
+    }
 }

@@ -1,0 +1,146 @@
+// What one more instance of the VST2 module costs a host at 48 kHz, measured through the module's
+// entry point as a host loads it:
+//   BM_Activate            instantiate (VSTPluginMain, effOpen) and resume (rate, block size,
+//                          effMainsChanged 1: processor construction and prepareToPlay), then close;
+//                          wall time per activation.
+//   BM_ResidentPerInstance resident memory added per instance, for 8 instances kept open at once:
+//                          after activation ("resident_MiB", the spring loaders finished), and
+//                          after each has processed 2 s of audio ("resident_after_audio_MiB").
+// Data folders are private (the factory set from the source tree, empty user folders), so the run
+// never reads or writes the real home folder.
+
+#include "tests/plugin/Vst2TestHost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace lrk::test;
+
+namespace
+{
+constexpr float sampleRate = 48000.0f;
+constexpr int blockSize = 512;
+
+// Resident set size of this process in bytes.
+double residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+AEffect* activate(const Vst2ModuleFile& module)
+{
+    AEffect* effect = module.instantiate();
+    dispatch(effect, effOpen);
+    dispatch(effect, effSetSampleRate, 0, 0, nullptr, sampleRate);
+    dispatch(effect, effSetBlockSize, 0, blockSize);
+    dispatch(effect, effMainsChanged, 0, 1);
+    return effect;
+}
+
+void close(AEffect* effect)
+{
+    dispatch(effect, effMainsChanged, 0, 0);
+    dispatch(effect, effClose);
+}
+
+void processSeconds(AEffect* effect, double seconds)
+{
+    std::vector<float> input(static_cast<std::size_t>(seconds * sampleRate));
+    unsigned seed = 7;
+    for (float& sample : input)
+        sample = static_cast<float>((seed = seed * 1664525u + 1013904223u) >> 8) / 16777216.0f - 0.5f;
+    processStereo(effect, input, blockSize);
+}
+
+const Vst2ModuleFile& module()
+{
+    static Vst2ModuleFile file(LRK_VST2_MODULE_PATH);
+    return file;
+}
+
+void BM_Activate(benchmark::State& state)
+{
+    // One instance stays open, as in a session that already holds the plug-in.
+    AEffect* first = activate(module());
+    for (auto _ : state)
+    {
+        AEffect* effect = activate(module());
+        benchmark::DoNotOptimize(effect);
+        state.PauseTiming();
+        close(effect);
+        state.ResumeTiming();
+    }
+    close(first);
+}
+BENCHMARK(BM_Activate)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_ResidentPerInstance(benchmark::State& state)
+{
+    constexpr int instances = 8;
+    for (auto _ : state)
+    {
+        close(activate(module()));
+        // Work threads of closed instances finish and hand their memory back first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const double before = residentBytes();
+        std::vector<AEffect*> open;
+        for (int i = 0; i < instances; ++i)
+            open.push_back(activate(module()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const double activated = residentBytes();
+        for (AEffect* effect : open)
+            processSeconds(effect, 2.0);
+        // An engine the first blocks found unneeded is released on the DSP host's work thread.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const double processed = residentBytes();
+        for (AEffect* effect : open)
+            close(effect);
+        state.counters["resident_MiB"] = (activated - before) / instances / (1024.0 * 1024.0);
+        state.counters["resident_after_audio_MiB"] = (processed - before) / instances / (1024.0 * 1024.0);
+    }
+}
+BENCHMARK(BM_ResidentPerInstance)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Private data folders, with the factory set where an installed module finds it.
+void usePrivateFolders()
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("lrk_instance_bench_" + std::to_string(::getpid()));
+    const fs::path factory = root / "data" / "Larkspire" / "RV3X";
+    fs::create_directories(factory);
+    fs::copy_file(fs::path(LRK_SOURCE_DIR) / "resources" / "presets" / "QRPresets.json", factory / "QRPresets.json",
+                  fs::copy_options::overwrite_existing);
+    for (const char* name : {"XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR"})
+    {
+        fs::create_directories(root / name);
+        ::setenv(name, (root / name).c_str(), 1);
+    }
+    ::setenv("LRK_PROGRAM_FILES_DIR", (root / "data").c_str(), 1);
+    ::setenv("LRK_COMMON_APPDATA_DIR", (root / "data").c_str(), 1);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    usePrivateFolders();
+    if (!module().isOpen())
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(
+        std::filesystem::temp_directory_path() / ("lrk_instance_bench_" + std::to_string(::getpid())), ignored);
+    return 0;
+}

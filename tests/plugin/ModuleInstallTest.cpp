@@ -1,0 +1,149 @@
+#include "plugin/Vst2TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <string>
+
+using namespace lrk::test;
+namespace fs = std::filesystem;
+
+namespace
+{
+const char* const moduleName = "Lrk RV47 3.so";
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The uuid of the factory set's favourite, which a new instance loads when it finds the set.
+std::string favouriteUuid()
+{
+    const std::string text = readFile(fs::path(LRK_SOURCE_DIR) / "resources" / "presets" / "QRPresets.json");
+    std::smatch match;
+    return std::regex_search(text, match, std::regex("\"favorite\"\\s*:\\s*\"([^\"]+)\"")) ? match[1].str() : "";
+}
+
+// Sets or unsets an environment variable for one scope.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name(name)
+    {
+        if (const char* old = std::getenv(name))
+            saved = old;
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        if (saved)
+            ::setenv(name, saved->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> saved;
+};
+
+// The preset a fresh instance of the module at path starts with, read from its state chunk
+// ("LastPresetRecorded"), with the data folders looked up as installed (no overrides).
+std::string startingPreset(const fs::path& path)
+{
+    const ScopedEnvironment programFiles("LRK_PROGRAM_FILES_DIR", std::nullopt);
+    const ScopedEnvironment commonAppData("LRK_COMMON_APPDATA_DIR", std::nullopt);
+    Vst2ModuleFile module(path.string());
+    if (!module.isOpen())
+        return "(not loaded: " + module.loadError() + ")";
+    AEffect* effect = module.instantiate();
+    if (effect == nullptr)
+        return "(no instance)";
+    dispatch(effect, effOpen);
+    void* chunk = nullptr;
+    const auto size = dispatch(effect, effGetChunk, 0, 0, &chunk);
+    const std::string state(static_cast<const char*>(chunk), chunk == nullptr ? 0 : static_cast<std::size_t>(size));
+    dispatch(effect, effClose);
+    std::smatch match;
+    return std::regex_search(state, match, std::regex("LastPresetRecorded=\"([^\"]*)\"")) ? match[1].str()
+                                                                                          : "(no state)";
+}
+
+class ModuleInstallTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/lrk-install-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root = pattern;
+        home = root / "home";
+        fs::create_directories(home);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    // cmake --install of this build with HOME set to the test's home folder.
+    int install(const fs::path& prefix) const
+    {
+        const std::string command = "HOME='" + home.string() + "' '" + LRK_CMAKE_COMMAND + "' --install '" +
+                                    LRK_BINARY_DIR + "' --prefix '" + prefix.string() + "' > /dev/null";
+        return std::system(command.c_str());
+    }
+
+    fs::path root;
+    fs::path home;
+};
+} // namespace
+
+TEST_F(ModuleInstallTest, InstallsWhereHostsSearchAndFindsItsDataThere)
+{
+    const std::string favourite = favouriteUuid();
+    ASSERT_FALSE(favourite.empty());
+
+    struct Case
+    {
+        const char* what;
+        fs::path prefix;
+        fs::path folder; // where the module and its data folder must land
+    };
+    const Case cases[] = {
+        {"system prefix", root / "usr" / "local", root / "usr" / "local" / "lib" / "vst"},
+        {"per-user: the home folder as prefix", home, home / ".vst"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(install(c.prefix), 0);
+        EXPECT_TRUE(fs::is_regular_file(c.folder / moduleName));
+        EXPECT_TRUE(fs::is_regular_file(c.folder / "Larkspire" / "RV3X" / "QRPresets.json"));
+        EXPECT_EQ(startingPreset(c.folder / moduleName), favourite);
+    }
+
+    // A symbolic link in a host's search folder finds the data beside the file it names.
+    const fs::path linked = root / "vst-path";
+    fs::create_directories(linked);
+    fs::create_symlink(home / ".vst" / moduleName, linked / moduleName);
+    EXPECT_EQ(startingPreset(linked / moduleName), favourite);
+}
+
+TEST_F(ModuleInstallTest, AModuleWithoutItsDataFolderStartsWithoutFactoryPresets)
+{
+    const fs::path lone = root / "lone";
+    fs::create_directories(lone);
+    fs::copy_file(LRK_VST2_MODULE_PATH, lone / moduleName);
+    EXPECT_EQ(startingPreset(lone / moduleName), "");
+}
