@@ -1,0 +1,149 @@
+#include "platform/desktop/BrowserLauncher.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace lrk::desktop;
+namespace fs = std::filesystem;
+
+namespace
+{
+const std::string settingsAddress = "https://larkspire.com/rv47/3.11.0?at=500&fb=45&t-mul-c=1e-05&og=-3.6";
+
+// Replaces PATH for its lifetime.
+class ScopedPath
+{
+public:
+    explicit ScopedPath(const std::string& path)
+    {
+        if (const char* old = std::getenv("PATH"))
+            previous = old;
+        ::setenv("PATH", path.c_str(), 1);
+    }
+    ~ScopedPath() { ::setenv("PATH", previous.c_str(), 1); }
+
+private:
+    std::string previous;
+};
+
+class TemporaryFolder
+{
+public:
+    TemporaryFolder()
+        : path(fs::temp_directory_path() /
+               ("lrk_browser_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter)))
+    {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+
+    fs::path path;
+
+private:
+    static inline int counter = 0;
+};
+} // namespace
+
+TEST(BrowserLauncher, OnlyAddressesOfOurOwnSiteAreAccepted)
+{
+    const struct
+    {
+        std::string address;
+        bool accepted;
+    } cases[] = {
+        {"https://larkspire.com", true},
+        {"https://larkspire.com/", true},
+        {settingsAddress, true},
+        {"https://larkspire.com/rv47/manual/3.11#2", true},
+        {"https://larkspire.com/faq#copypaste", true},
+        {"https://larkspire.com?x=1", true},
+        {"http://larkspire.com/rv47", false},          // not https
+        {"https://larkspire.com.example.org/", false}, // another host that starts with ours
+        {"https://larkspire.com@example.org/", false}, // user information
+        {"https://larkspire.com:8080/", false},        // a port
+        {"https://www.larkspire.com/", false},         // another host name
+        {"https://example.org/?https://larkspire.com", false},
+        {"HTTPS://LARKSPIRE.COM/", false},
+        {"https://larkspire.com/a b", false},
+        {"https://larkspire.com/$(reboot)", false},
+        {"https://larkspire.com/`id`", false},
+        {"https://larkspire.com/'x'", false},
+        {"https://larkspire.com/;ls", false},
+        {"https://larkspire.com/\n", false},
+        {std::string("https://larkspire.com/\0x", 24), false},
+        {"https://larkspire.com/\xc3\xa9", false},
+        {"https://larkspire.com/" + std::string(maxAddressLength, 'a'), false},
+        {"--help", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isOwnSiteAddress(c.address), c.accepted) << c.address;
+}
+
+TEST(BrowserLauncher, AcceptedAddressesReachTheLauncherAndRefusedOnesNever)
+{
+    RecordingBrowserLauncher recorder;
+    const ScopedBrowserLauncher scope(recorder);
+    EXPECT_TRUE(openInBrowser(settingsAddress));
+    EXPECT_FALSE(openInBrowser("https://example.org/"));
+    EXPECT_FALSE(openInBrowser("https://larkspire.com/ x"));
+    EXPECT_TRUE(openInBrowser("https://larkspire.com/faq#copypaste"));
+    EXPECT_EQ(recorder.addresses, (std::vector<std::string>{settingsAddress, "https://larkspire.com/faq#copypaste"}));
+
+    recorder.result = false;
+    EXPECT_FALSE(openInBrowser(settingsAddress));
+    EXPECT_EQ(recorder.addresses.size(), 3u);
+}
+
+TEST(BrowserLauncher, XdgOpenGetsTheAddressAsItsOnlyArgumentWithoutAShell)
+{
+    // A stand-in for xdg-open that writes its argument count and first argument to a file.
+    TemporaryFolder folder;
+    const fs::path output = folder.path / "arguments.txt";
+    const fs::path program = folder.path / "xdg-open";
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\n"
+               << "printf '%s\\n' \"$#\" \"$1\" > '" << output.string() << ".part'\n"
+               << "/bin/mv '" << output.string() << ".part' '" << output.string() << "'\n";
+    }
+    fs::permissions(program, fs::perms::owner_all);
+
+    const ScopedPath path(folder.path.string());
+    XdgOpenLauncher launcher;
+    ASSERT_TRUE(launcher.launch(settingsAddress));
+
+    // The child runs on its own; wait for its file (a shell given the address would have cut
+    // it at the first "&" and run the rest as commands).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(output) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(output));
+    std::ifstream file(output);
+    std::stringstream arguments;
+    arguments << file.rdbuf();
+    EXPECT_EQ(arguments.str(), "1\n" + settingsAddress + "\n");
+}
+
+TEST(BrowserLauncher, WithoutXdgOpenNothingIsLaunched)
+{
+    TemporaryFolder empty;
+    const ScopedPath path(empty.path.string());
+    XdgOpenLauncher launcher;
+    EXPECT_FALSE(launcher.launch(settingsAddress));
+}
