@@ -1,0 +1,406 @@
+#include "tools/gen-drawing-doc/Builders.h"
+#include "tools/gen-drawing-doc/Sections.h"
+
+#include "product/tables/LRK0047Params.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lrk::drawing
+{
+namespace
+{
+using Record = QRBParameterSpec;
+
+constexpr int kindSlider = 0;
+constexpr int kindSwitch = 1;
+constexpr int kindCycle = 2;
+constexpr int kindNumber = 6;
+constexpr int kindArrows = 13;
+
+Argb argb(const QRBSpecColour& c)
+{
+    const auto byte = [](float v) { return static_cast<Argb>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return 0xFF000000u | byte(c.red) << 16 | byte(c.green) << 8 | byte(c.blue);
+}
+
+Argb withAlpha(Argb c, double alpha) { return (c & 0x00FFFFFFu) | static_cast<Argb>(std::lround(alpha * 255.0)) << 24; }
+
+Themed accent(const Record& r) { return {argb(r.colour), argb(r.colourDark)}; }
+Themed accent(const Record& r, double alpha) { return {withAlpha(argb(r.colour), alpha), withAlpha(argb(r.colourDark), alpha)}; }
+
+Rect local(const QRBSpecRect& r) { return {r.x, r.y, r.width, r.height}; }
+Rect whole(const Record& r) { return {0.0, 0.0, r.bounds.width, r.bounds.height}; }
+
+bool isVertical(const Record& r) { return r.horizontal == 0; }
+
+// The line the thumb's centre travels along, in control coordinates.
+struct Track
+{
+    Point start; // value 0
+    Point end;   // value 1
+};
+
+Track trackOf(const Record& r)
+{
+    const Rect d = local(r.dragArea);
+    if (isVertical(r))
+        return {{d.x + d.width / 2.0, d.bottom()}, {d.x + d.width / 2.0, d.y}};
+    return {{d.x, d.y + d.height / 2.0}, {d.right(), d.y + d.height / 2.0}};
+}
+
+// Scale-mark texts; marks not listed get a tick only.
+const std::map<int, std::map<float, std::string>>& markTexts()
+{
+    static const std::map<int, std::map<float, std::string>> texts = {
+        {2, {{125.0f, "1/8"}, {1000.0f, "1/1"}}},
+        {7, {{125.0f, "1/8"}, {1000.0f, "1/1"}}},
+        {5, {{0.0f, "0"}, {50.0f, "50"}, {100.0f, "100"}}},
+        {12, {{0.0f, "1/4"}, {1.0f, "1/2"}, {2.0f, "1"}, {3.0f, "2"}, {4.0f, "4"}}},
+        {13, {{0.25f, "1/4"}, {0.5f, "1/2"}, {1.0f, "1"}, {2.0f, "2"}, {4.0f, "4"}}},
+        {15, {{0.0f, "0"}, {50.0f, "50"}, {100.0f, "100"}}},
+        {16, {{0.0f, "0"}, {20.0f, "20"}, {50.0f, "50"}, {100.0f, "100"}, {200.0f, "200"}}},
+        {17, {{-36.0f, "-36"}, {0.0f, "0"}, {24.0f, "+24"}}},
+        {18, {{0.0f, "DRY"}, {100.0f, "WET"}}},
+        {31, {{-100.0f, "L"}, {0.0f, "C"}, {100.0f, "R"}}},
+        {35, {{-100.0f, "L"}, {100.0f, "R"}}},
+        {36, {{-100.0f, "L"}, {100.0f, "R"}}},
+        {37, {{-96.0f, "-\xE2\x88\x9E"}, {-24.0f, "-24"}, {-12.0f, "-12"}, {0.0f, "0"}, {12.0f, "+12"}}},
+        {38, {{-96.0f, "-\xE2\x88\x9E"}, {-24.0f, "-24"}, {-12.0f, "-12"}, {0.0f, "0"}, {12.0f, "+12"}}},
+        {42, {{10.0f, "MIN"}, {10000.0f, "10S"}}},
+        {46, {{0.0f, "0"}, {100.0f, "100"}}},
+    };
+    return texts;
+}
+
+// Names drawn inside the control's rectangle: text, anchor, alignment.
+struct NameLabel
+{
+    std::string text;
+    Point at; // baseline anchor in control coordinates
+    Align align = Align::centre;
+};
+
+const std::map<int, NameLabel>& nameLabels()
+{
+    static const std::map<int, NameLabel> labels = {
+        {2, {"DELAY TIME", {16.0, 14.0}, Align::left}},
+        {3, {"QUANT", {17.0, 90.0}, Align::centre}},
+        {5, {"SYNC A\xE2\x86\x92" "B", {7.0, 20.5}, Align::left}},
+        {7, {"DELAY TIME", {16.0, 14.0}, Align::left}},
+        {8, {"QUANT", {17.0, 90.0}, Align::centre}},
+        {12, {"\xC3\x97", {9.0, 19.5}, Align::centre}},
+        {13, {"\xC3\x97", {6.0, 19.5}, Align::centre}},
+        {15, {"SPRING", {23.0, 10.5}, Align::centre}},
+        {16, {"FEEDBACK", {23.5, 10.5}, Align::centre}},
+        {17, {"OUTPUT", {23.5, 10.5}, Align::centre}},
+        {18, {"MIX", {70.0, 10.5}, Align::centre}},
+        {24, {"DRIVE", {44.0, 13.0}, Align::centre}},
+        {25, {"LO-FI", {44.0, 19.0}, Align::centre}},
+        {26, {"WOBBLE", {44.0, 19.0}, Align::centre}},
+        {29, {"AMOUNT", {44.0, 13.0}, Align::centre}},
+        {30, {"FREQ", {44.0, 13.5}, Align::centre}},
+        {31, {"DRY PAN", {126.0, 9.0}, Align::centre}},
+        {33, {"IN", {15.0, 15.8}, Align::left}},
+        {34, {"IN", {15.0, 15.8}, Align::left}},
+        {37, {"OUT A", {28.0, 10.5}, Align::centre}},
+        {38, {"OUT B", {28.0, 10.5}, Align::centre}},
+        {39, {"BINAURAL", {39.0, 67.0}, Align::centre}},
+        {40, {"SPREAD", {31.0, 22.0}, Align::centre}},
+        {42, {"TIME", {122.0, 19.5}, Align::right}},
+        {46, {"DECAY", {122.0, 19.5}, Align::right}},
+    };
+    return labels;
+}
+
+// The slider's scale: the mark texts beside or below the track.
+void addMarks(TextShaper& shaper, const Record& r, std::vector<Item>& items)
+{
+    const auto it = markTexts().find(r.index);
+    if (it == markTexts().end())
+        return;
+    const Track track = trackOf(r);
+    for (const QRBScaleMark& mark : r.scaleMarks)
+    {
+        const auto text = it->second.find(mark.value);
+        if (text == it->second.end())
+            continue;
+        const double centre = (mark.start + mark.end) / 2.0;
+        if (isVertical(r))
+        {
+            const TextOutline probe = shaper.shape(text->second, type::mark);
+            items.push_back(textItem(shaper, "scale", text->second, type::mark, track.start.x - 9.5,
+                                     centre + probe.capHeight / 2.0, Align::right, colours::textSoft));
+        }
+        else
+        {
+            double x = centre;
+            Align align = Align::centre;
+            // Texts at the ends of a track that reaches the control's edge are kept inside it.
+            const TextOutline probe = shaper.shape(text->second, type::mark);
+            if (x - probe.advance / 2.0 < 1.0)
+            {
+                x = 1.0;
+                align = Align::left;
+            }
+            else if (x + probe.advance / 2.0 > r.bounds.width - 1.0)
+            {
+                x = r.bounds.width - 1.0;
+                align = Align::right;
+            }
+            double baseline = track.start.y + 7.0 + 2.5 + probe.capHeight;
+            if (r.index == 35 || r.index == 36)
+            {
+                // The pan tracks fill their height: L and R sit beyond the thumb's travel.
+                x = mark.value < 0.0f ? 2.0 : r.bounds.width - 2.0;
+                align = mark.value < 0.0f ? Align::left : Align::right;
+                baseline = track.start.y + probe.capHeight / 2.0;
+            }
+            items.push_back(textItem(shaper, "scale", text->second, type::mark, x, baseline, align, colours::textSoft));
+        }
+    }
+}
+
+std::vector<Item> labelItems(TextShaper& shaper, const Record& r)
+{
+    std::vector<Item> items;
+    if (const auto it = nameLabels().find(r.index); it != nameLabels().end())
+    {
+        const NameLabel& n = it->second;
+        const Themed colour = r.controlKind == kindSlider ? colours::text : accent(r);
+        items.push_back(textItem(shaper, "parameter-label", n.text, type::label, n.at.x, n.at.y, n.align,
+                                 r.controlKind == kindNumber ? colours::text : colour));
+    }
+    if (r.controlKind == kindSlider)
+        addMarks(shaper, r, items);
+    return items;
+}
+
+// Tracks, ticks, wells and outlines under the controls' own drawing.
+std::vector<Item> backgroundItems(const Record& r)
+{
+    std::vector<Item> items;
+    const Rect drag = local(r.dragArea);
+    const Rect box = whole(r);
+    const double radius = r.focusRadius;
+    switch (r.controlKind)
+    {
+        case kindSlider:
+        {
+            const Track t = trackOf(r);
+            Path groove;
+            if (isVertical(r))
+                groove.addRoundRect({t.end.x - 1.5, t.end.y, 3.0, t.start.y - t.end.y}, 1.5);
+            else
+                groove.addRoundRect({t.start.x, t.start.y - 1.5, t.end.x - t.start.x, 3.0}, 1.5);
+            items.push_back(filledItem("parameter-edges", groove, box, colours::groove));
+            Path ticks;
+            for (const QRBScaleMark& mark : r.scaleMarks)
+            {
+                const double c = (mark.start + mark.end) / 2.0;
+                if (isVertical(r))
+                {
+                    ticks.addRect({t.start.x - 7.5, c - 0.5, 3.0, 1.0});
+                    ticks.addRect({t.start.x + 4.5, c - 0.5, 3.0, 1.0});
+                }
+                else if (r.index != 35 && r.index != 36)
+                    ticks.addRect({c - 0.5, t.start.y + 4.5, 1.0, 3.0});
+                else
+                    ticks.addRect({c - 0.5, t.start.y - 5.5, 1.0, 11.0});
+            }
+            if (!ticks.empty())
+                items.push_back(filledItem("scale-ticks", ticks, box, colours::tick));
+            break;
+        }
+        case kindNumber:
+        {
+            Path well;
+            well.addRoundRect(drag, radius);
+            items.push_back(filledItem("parameter-well", well, drag, colours::well));
+            Path edge;
+            edge.addRoundRect(drag.inset(0.5), std::max(0.0, radius - 0.5));
+            items.push_back(strokedItem("parameter-edges", edge, drag, colours::wellEdge, 1.0));
+            break;
+        }
+        case kindSwitch:
+        {
+            Path edge;
+            edge.addRoundRect(drag.inset(0.5), std::max(0.0, radius - 0.5));
+            if (r.controlStyle == 5)
+            {
+                // The master power key: a raised plate.
+                Path plate;
+                plate.addRoundRect(drag, radius);
+                items.push_back(shadowItem("key-shadow", plate.translated(0.0, 1.5), drag, box.inset(-8.0), 4, 0.25, 0.6));
+                items.push_back(filledItem("key", plate, drag, colours::keycap));
+                items.push_back(strokedItem("key-edge", edge, drag, colours::keycapEdge, 1.0));
+            }
+            else if (r.controlStyle == 1)
+            {
+                Path well;
+                well.addRoundRect(drag, radius);
+                items.push_back(filledItem("parameter-well", well, drag, colours::well));
+            }
+            else
+                items.push_back(strokedItem("parameter-edges", edge, drag, accent(r, 0.5), 1.0));
+            break;
+        }
+        case kindCycle:
+        case kindArrows:
+        {
+            Path well;
+            well.addRoundRect(drag, std::max(radius, 3.0));
+            if (r.index == 48)
+            {
+                items.push_back(strokedItem("parameter-edges", well, drag, {0x4DFFFFFF, 0x4DFFFFFF}, 1.0));
+                break;
+            }
+            items.push_back(filledItem("parameter-well", well, drag, colours::well));
+            if (r.controlStyle == 0)
+            {
+                Path edge;
+                edge.addRoundRect(drag.inset(0.5), std::max(radius, 3.0) - 0.5);
+                items.push_back(strokedItem("parameter-edges", edge, drag, colours::wellEdge, 1.0));
+            }
+            break;
+        }
+        default: break;
+    }
+    return items;
+}
+
+// Choice values. Switches that the control fills with its accent when on get white text on
+// that value; every other value is drawn in the accent (or, on the power key, in the text
+// colours).
+const std::map<int, std::vector<std::string>>& valueTexts()
+{
+    static const std::map<int, std::vector<std::string>> texts = [] {
+        std::map<int, std::vector<std::string>> t = {
+            {1, {"A", "A"}},
+            {4, {"OFF", "A", "A+B"}},
+            {6, {"B", "B"}},
+            {9, {"BPM SYNC", "BPM FREE", "MS"}},
+            {19, {"KILL ALL", "KILL ALL"}},
+            {20, {"KILL FEEDBACK", "KILL FEEDBACK"}},
+            {21, {"INFINITE HOLD", "INFINITE HOLD"}},
+            {22, {"SPRING HOLD", "SPRING HOLD"}},
+            {33, {"LEFT", "RIGHT", "SUM"}},
+            {34, {"RIGHT", "LEFT", "SUM"}},
+            {43, {"RELATIVE", "ABSOLUTE"}},
+            {45, {"+DRY", "+DRY"}},
+            {47, {"AUTO", "MANUAL"}},
+            {48, {"HQ", "HQ"}},
+        };
+        // The quantize grid, in grid order: straight, triplet (T) and dotted (D) notes.
+        const std::vector<std::string> grid = {"32", "16T", "32D", "16", "8T", "16D", "8", "4T", "8D", "4"};
+        for (int i = 0; i < 10; ++i)
+        {
+            t[49 + i] = {grid[static_cast<std::size_t>(i)], grid[static_cast<std::size_t>(i)]};
+            t[59 + i] = t[49 + i];
+        }
+        return t;
+    }();
+    return texts;
+}
+
+// Whether the control paints value v over a solid accent fill.
+bool onAccentFill(const Record& r, int v)
+{
+    return r.controlKind == kindSwitch && r.controlStyle == 4 && r.momentary == 0 && v != 0;
+}
+
+Item iconValueItem(std::string tag, Path path, const Rect& box, Themed colour)
+{
+    return filledItem(std::move(tag), std::move(path), box, colour);
+}
+
+std::vector<Item> valueItems(TextShaper& shaper, const Record& r, int v)
+{
+    const Rect drag = local(r.dragArea);
+    const Themed colour = onAccentFill(r, v) ? colours::white : r.index == 48 ? Themed{v ? 0xFFFFFFFFu : 0x8CFFFFFFu, v ? 0xFFFFFFFFu : 0x8CFFFFFFu}
+                                                                               : accent(r);
+    const Rect square{0.0, 0.0, drag.width, drag.height};
+    const Point centre{drag.width / 2.0, drag.height / 2.0};
+    const double size = std::min(drag.width, drag.height);
+    std::vector<Item> items;
+    switch (r.index)
+    {
+        case 0:
+        {
+            // On the light key plate of both themes.
+            const Themed power = v ? Themed{0xFF784785, 0xFF784785} : Themed{0xFF9A929F, 0xFF7A7280};
+            items.push_back(iconValueItem("power", powerIcon(centre, size * 0.42, 2.6), square, power));
+            return items;
+        }
+        case 14:
+            items.push_back(iconValueItem(v ? "continuous" : "discrete",
+                                          v ? rampIcon(centre, 14.0, 1.8) : stepsIcon(centre, 14.0, 1.8), square, colour));
+            return items;
+        case 27:
+            items.push_back(iconValueItem(v ? "stereo" : "mono",
+                                          v ? stereoIcon(centre, 15.0, 1.6) : monoIcon(centre, 15.0, 1.6), square, colour));
+            return items;
+        case 32:
+            items.push_back(iconValueItem("link", linkIcon(centre, 18.0, 1.7), square, colour));
+            return items;
+        case 23:
+        case 28:
+        case 41:
+        case 44:
+            items.push_back(iconValueItem("power", powerIcon(centre, size * 0.62, 1.7), square, colour));
+            return items;
+        default: break;
+    }
+    const auto it = valueTexts().find(r.index);
+    if (it == valueTexts().end() || v >= static_cast<int>(it->second.size()))
+        return items;
+    const std::string& text = it->second[static_cast<std::size_t>(v)];
+    if (r.index == 1 || r.index == 6)
+        items.push_back(centredTextItem(shaper, "key-letter", text, type::key, drag.height, colour));
+    else if (r.gridSide != 0 || r.gridNoteKind != 0)
+        items.push_back(centredTextItem(shaper, "note", text, type::smallValue, 22.0, colour));
+    else
+    {
+        const bool momentary = r.momentary != 0;
+        items.push_back(centredTextItem(shaper, "value", text, momentary ? type::label : type::value, 22.0,
+                                        momentary ? colours::text : colour));
+    }
+    return items;
+}
+
+int valueCountOf(const Record& r) { return static_cast<int>(r.valueLabels.size()); }
+} // namespace
+
+nlohmann::json parameterLabels(TextShaper& shaper)
+{
+    nlohmann::json out = nlohmann::json::object();
+    for (const Record& r : LRK0047Params::parameterSpecs())
+        out[std::to_string(r.index)] = {{"en", toJson(labelItems(shaper, r))}};
+    return out;
+}
+
+nlohmann::json parameterBackgrounds()
+{
+    nlohmann::json out = nlohmann::json::object();
+    for (const Record& r : LRK0047Params::parameterSpecs())
+        out[std::to_string(r.index)] = toJson(backgroundItems(r));
+    return out;
+}
+
+nlohmann::json parameterStringTranslations(TextShaper& shaper)
+{
+    nlohmann::json out = nlohmann::json::object();
+    for (const Record& r : LRK0047Params::parameterSpecs())
+    {
+        if (valueCountOf(r) == 0 || r.controlKind == kindSlider || r.controlKind == kindNumber)
+            continue;
+        nlohmann::json values = nlohmann::json::object();
+        for (int v = 0; v < valueCountOf(r); ++v)
+            values[std::to_string(v)] = {{"en", toJson(valueItems(shaper, r, v))}};
+        out[std::to_string(r.index)] = std::move(values);
+    }
+    return out;
+}
+} // namespace lrk::drawing

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "tools/gen-drawing-doc/TextOutline.h"
+
+#include <nlohmann/json.hpp>
+
+// The sections of the drawing document. Panel artwork ("bg", "bg-adv") and group captions are in
+// editor coordinates on the 902 x 340 canvas; everything a control draws ("param-bgs",
+// "param-labels") is in the coordinates of that control's rectangle, and the choice values
+// ("param-string-translations") sit in their own rectangle from (0, 0), which the controls and the
+// choice pop-up place.
+namespace lrk::drawing
+{
+inline constexpr double canvasWidth = 902.0;
+inline constexpr double canvasHeight = 340.0;
+inline constexpr double mainPaneWidth = 562.0;
+inline constexpr double stripTop = 318.0; // the bottom strip of both panes
+
+nlohmann::json mainBackground(TextShaper& shaper);
+nlohmann::json advancedBackground(TextShaper& shaper);
+// Language code -> captions.
+nlohmann::json mainCaptions(TextShaper& shaper);
+nlohmann::json advancedCaptions(TextShaper& shaper);
+
+// Parameter index -> language code -> items.
+nlohmann::json parameterLabels(TextShaper& shaper);
+// Parameter index -> items.
+nlohmann::json parameterBackgrounds();
+// Parameter index -> value index -> language code -> items.
+nlohmann::json parameterStringTranslations(TextShaper& shaper);
+} // namespace lrk::drawing
