@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -214,7 +215,7 @@ TEST(DrawingDocument, PanelArtworkLiesOnTheCanvas)
 TEST(DrawingDocument, EveryParameterHasLabelsAndBackgroundInsideItsControl)
 {
     const json& doc = document();
-    std::size_t labelled = 0;
+    std::set<int> unlabelled;
     for (const QRBParameterSpec& r : LRK0047Params::parameterSpecs())
     {
         const std::string i = std::to_string(r.index);
@@ -226,11 +227,12 @@ TEST(DrawingDocument, EveryParameterHasLabelsAndBackgroundInsideItsControl)
         expectWithin(checkItems(doc.at("param-bgs").at(i), where + " bg"), r.bounds.width, r.bounds.height,
                      where + " bg");
         const bool drawnValues = doc.at("param-string-translations").contains(i);
-        labelled += !labels.empty() || drawnValues ? 1u : 0u;
+        if (labels.empty() && !drawnValues)
+            unlabelled.insert(r.index);
     }
-    // Every control except the tempo number boxes (whose value text names its unit) shows a name
-    // or drawn values of its own.
-    EXPECT_GE(labelled, 67u);
+    // Every control shows a name or drawn values of its own, except the tempo boxes (Tempo BPM and
+    // Tempo MS), whose value texts carry their units and which fill their rectangles.
+    EXPECT_EQ(unlabelled, (std::set<int>{10, 11}));
 }
 
 TEST(DrawingDocument, EveryChoiceValueHasADrawnLabelThatFitsItsButton)
@@ -247,7 +249,8 @@ TEST(DrawingDocument, EveryChoiceValueHasADrawnLabelThatFitsItsButton)
         for (std::size_t v = 0; v < r.valueLabels.size(); ++v)
         {
             const std::string where = std::string(r.id) + " value " + std::to_string(v);
-            const json items = walk(doc, {"param-string-translations", std::to_string(r.index), std::to_string(v), "en"});
+            const json items =
+                walk(doc, {"param-string-translations", std::to_string(r.index), std::to_string(v), "en"});
             ASSERT_TRUE(items.is_array() && !items.empty()) << where;
             // Drawn from (0, 0) in their own rectangle; the glyphs fit the button they are centred in.
             const Extent e = checkItems(items, where);

@@ -23,7 +23,8 @@ namespace lrk::test
 class FontFace
 {
 public:
-    FontFace(const void* data, std::size_t size) : bytes(static_cast<const char*>(data), static_cast<const char*>(data) + size)
+    FontFace(const void* data, std::size_t size)
+        : bytes(static_cast<const char*>(data), static_cast<const char*>(data) + size)
     {
         open();
     }
@@ -57,8 +58,8 @@ public:
         for (FT_UInt i = 0, n = FT_Get_Sfnt_Name_Count(face); i < n; ++i)
         {
             FT_SfntName rec;
-            if (FT_Get_Sfnt_Name(face, i, &rec) != 0 || rec.name_id != nameId || rec.platform_id != TT_PLATFORM_MICROSOFT ||
-                rec.language_id != 0x409)
+            if (FT_Get_Sfnt_Name(face, i, &rec) != 0 || rec.name_id != nameId ||
+                rec.platform_id != TT_PLATFORM_MICROSOFT || rec.language_id != 0x409)
                 continue;
             std::string out;
             for (FT_UInt k = 0; k + 1 < rec.string_len; k += 2)
@@ -158,8 +159,8 @@ private:
     void open()
     {
         if (FT_Init_FreeType(&library) != 0 ||
-            FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()), static_cast<FT_Long>(bytes.size()),
-                               0, &face) != 0)
+            FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                               static_cast<FT_Long>(bytes.size()), 0, &face) != 0)
             throw std::runtime_error("not a font");
         FT_Set_Char_Size(face, 0, face->units_per_EM * 64, 72, 72); // one pixel per font unit
     }

@@ -65,8 +65,8 @@ nlohmann::json mainBackground(TextShaper& shaper)
         Path p;
         p.addRect(strip);
         items.push_back(filledItem("banner", p, strip, colours::banner));
-        items.push_back(textItem(shaper, "maker", "LARKSPIRE", type::brand, 10.0, 332.0, Align::left,
-                                 colours::bannerText));
+        items.push_back(
+            textItem(shaper, "maker", "LARKSPIRE", type::brand, 10.0, 332.0, Align::left, colours::bannerText));
         items.push_back(textItem(shaper, "product", "RV47 3  DUAL DELAY", type::brand, 490.0, 332.0, Align::right,
                                  colours::bannerText));
     }

@@ -20,7 +20,8 @@ enum class Align
 Item filledItem(std::string tag, Path path, Rect bounds, Themed fill);
 Item strokedItem(std::string tag, Path path, Rect bounds, Themed colour, double width);
 // A blurred shadow of the path within clip, drawn without a fill.
-Item shadowItem(std::string tag, Path path, Rect bounds, Rect clip, int radius, double lightOpacity, double darkOpacity);
+Item shadowItem(std::string tag, Path path, Rect bounds, Rect clip, int radius, double lightOpacity,
+                double darkOpacity);
 
 // Text at a baseline; the item's rectangle is the text's cap-height box, as text runs measure.
 Item textItem(TextShaper& shaper, std::string tag, const std::string& text, const TextStyle& style, double x,

@@ -29,7 +29,10 @@ Argb argb(const QRBSpecColour& c)
 Argb withAlpha(Argb c, double alpha) { return (c & 0x00FFFFFFu) | static_cast<Argb>(std::lround(alpha * 255.0)) << 24; }
 
 Themed accent(const Record& r) { return {argb(r.colour), argb(r.colourDark)}; }
-Themed accent(const Record& r, double alpha) { return {withAlpha(argb(r.colour), alpha), withAlpha(argb(r.colourDark), alpha)}; }
+Themed accent(const Record& r, double alpha)
+{
+    return {withAlpha(argb(r.colour), alpha), withAlpha(argb(r.colourDark), alpha)};
+}
 
 Rect local(const QRBSpecRect& r) { return {r.x, r.y, r.width, r.height}; }
 Rect whole(const Record& r) { return {0.0, 0.0, r.bounds.width, r.bounds.height}; }
@@ -64,7 +67,7 @@ const std::map<int, std::map<float, std::string>>& markTexts()
         {16, {{0.0f, "0"}, {20.0f, "20"}, {50.0f, "50"}, {100.0f, "100"}, {200.0f, "200"}}},
         {17, {{-36.0f, "-36"}, {0.0f, "0"}, {24.0f, "+24"}}},
         {18, {{0.0f, "DRY"}, {100.0f, "WET"}}},
-        {31, {{-100.0f, "L"}, {0.0f, "C"}, {100.0f, "R"}}},
+        {31, {{-100.0f, "L"}, {100.0f, "R"}}},
         {35, {{-100.0f, "L"}, {100.0f, "R"}}},
         {36, {{-100.0f, "L"}, {100.0f, "R"}}},
         {37, {{-96.0f, "-\xE2\x88\x9E"}, {-24.0f, "-24"}, {-12.0f, "-12"}, {0.0f, "0"}, {12.0f, "+12"}}},
@@ -88,7 +91,11 @@ const std::map<int, NameLabel>& nameLabels()
     static const std::map<int, NameLabel> labels = {
         {2, {"DELAY TIME", {16.0, 14.0}, Align::left}},
         {3, {"QUANT", {17.0, 90.0}, Align::centre}},
-        {5, {"SYNC A\xE2\x86\x92" "B", {7.0, 20.5}, Align::left}},
+        {5,
+         {"SYNC A\xE2\x86\x92"
+          "B",
+          {7.0, 20.5},
+          Align::left}},
         {7, {"DELAY TIME", {16.0, 14.0}, Align::left}},
         {8, {"QUANT", {17.0, 90.0}, Align::centre}},
         {12, {"\xC3\x97", {9.0, 19.5}, Align::centre}},
@@ -102,7 +109,7 @@ const std::map<int, NameLabel>& nameLabels()
         {26, {"WOBBLE", {44.0, 19.0}, Align::centre}},
         {29, {"AMOUNT", {44.0, 13.0}, Align::centre}},
         {30, {"FREQ", {44.0, 13.5}, Align::centre}},
-        {31, {"DRY PAN", {126.0, 9.0}, Align::centre}},
+        {31, {"DRY PAN", {126.0, 33.0}, Align::centre}},
         {33, {"IN", {15.0, 15.8}, Align::left}},
         {34, {"IN", {15.0, 15.8}, Align::left}},
         {37, {"OUT A", {28.0, 10.5}, Align::centre}},
@@ -158,6 +165,9 @@ void addMarks(TextShaper& shaper, const Record& r, std::vector<Item>& items)
                 align = mark.value < 0.0f ? Align::left : Align::right;
                 baseline = track.start.y + probe.capHeight / 2.0;
             }
+            // Keep descenders (the slash of "1/4") inside the control.
+            const Rect ink = shaper.shape(text->second, type::mark, 0.0, baseline).path.pointBounds();
+            baseline -= std::max(0.0, ink.bottom() - (r.bounds.height - 0.5));
             items.push_back(textItem(shaper, "scale", text->second, type::mark, x, baseline, align, colours::textSoft));
         }
     }
@@ -233,7 +243,8 @@ std::vector<Item> backgroundItems(const Record& r)
                 // The master power key: a raised plate.
                 Path plate;
                 plate.addRoundRect(drag, radius);
-                items.push_back(shadowItem("key-shadow", plate.translated(0.0, 1.5), drag, box.inset(-8.0), 4, 0.25, 0.6));
+                items.push_back(
+                    shadowItem("key-shadow", plate.translated(0.0, 1.5), drag, box.inset(-8.0), 4, 0.25, 0.6));
                 items.push_back(filledItem("key", plate, drag, colours::keycap));
                 items.push_back(strokedItem("key-edge", edge, drag, colours::keycapEdge, 1.0));
             }
@@ -319,8 +330,9 @@ Item iconValueItem(std::string tag, Path path, const Rect& box, Themed colour)
 std::vector<Item> valueItems(TextShaper& shaper, const Record& r, int v)
 {
     const Rect drag = local(r.dragArea);
-    const Themed colour = onAccentFill(r, v) ? colours::white : r.index == 48 ? Themed{v ? 0xFFFFFFFFu : 0x8CFFFFFFu, v ? 0xFFFFFFFFu : 0x8CFFFFFFu}
-                                                                               : accent(r);
+    const Themed colour = onAccentFill(r, v) ? colours::white
+                          : r.index == 48    ? Themed{v ? 0xFFFFFFFFu : 0x8CFFFFFFu, v ? 0xFFFFFFFFu : 0x8CFFFFFFu}
+                                             : accent(r);
     const Rect square{0.0, 0.0, drag.width, drag.height};
     const Point centre{drag.width / 2.0, drag.height / 2.0};
     const double size = std::min(drag.width, drag.height);
@@ -336,15 +348,15 @@ std::vector<Item> valueItems(TextShaper& shaper, const Record& r, int v)
         }
         case 14:
             items.push_back(iconValueItem(v ? "continuous" : "discrete",
-                                          v ? rampIcon(centre, 14.0, 1.8) : stepsIcon(centre, 14.0, 1.8), square, colour));
+                                          v ? rampIcon(centre, 14.0, 1.8) : stepsIcon(centre, 14.0, 1.8), square,
+                                          colour));
             return items;
         case 27:
             items.push_back(iconValueItem(v ? "stereo" : "mono",
-                                          v ? stereoIcon(centre, 15.0, 1.6) : monoIcon(centre, 15.0, 1.6), square, colour));
+                                          v ? stereoIcon(centre, 15.0, 1.6) : monoIcon(centre, 15.0, 1.6), square,
+                                          colour));
             return items;
-        case 32:
-            items.push_back(iconValueItem("link", linkIcon(centre, 18.0, 1.7), square, colour));
-            return items;
+        case 32: items.push_back(iconValueItem("link", linkIcon(centre, 18.0, 1.7), square, colour)); return items;
         case 23:
         case 28:
         case 41:

@@ -50,7 +50,8 @@ TextShaper::TextShaper(const std::string& fontFile) : impl(std::make_unique<Impl
     impl->unitsPerEm = impl->face->units_per_EM;
     // One pixel per font unit, in 26.6 fixed point: outlines come back in font units x 64.
     FT_Set_Char_Size(impl->face, 0, impl->face->units_per_EM * 64, 72, 72);
-    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(impl->face, FT_SFNT_OS2)); os2 != nullptr && os2->version >= 2)
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(impl->face, FT_SFNT_OS2));
+        os2 != nullptr && os2->version >= 2)
         impl->capHeightUnits = os2->sCapHeight;
     impl->blob = hb_blob_create(impl->bytes.data(), static_cast<unsigned>(impl->bytes.size()), HB_MEMORY_MODE_READONLY,
                                 nullptr, nullptr);
@@ -139,7 +140,8 @@ TextOutline TextShaper::shape(const std::string& utf8, const TextStyle& style, d
         if (FT_Load_Glyph(impl->face, infos[i].codepoint, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
             impl->face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
         {
-            OutlineSink sink{&result.path, scale, penX + positions[i].x_offset * scale, y - positions[i].y_offset * scale};
+            OutlineSink sink{&result.path, scale, penX + positions[i].x_offset * scale,
+                             y - positions[i].y_offset * scale};
             FT_Outline_Decompose(&impl->face->glyph->outline, &funcs, &sink);
             if (sink.open)
                 result.path.close();

@@ -43,15 +43,19 @@ void drawItems(SkCanvas* canvas, const nlohmann::json& items, bool dark)
             const auto& s = style["shadow"];
             const int radius = s.at(0).get<int>();
             const double opacity = s.at(1).get<double>();
-            const uint32_t alpha = opacity <= 0 ? 0 : opacity >= 1 ? 255 : static_cast<uint32_t>(std::lrint(opacity * 255.0));
+            const uint32_t alpha = opacity <= 0   ? 0
+                                   : opacity >= 1 ? 255
+                                                  : static_cast<uint32_t>(std::lrint(opacity * 255.0));
             const uint32_t colour = (colourOf(s.at(3)) & 0x00FFFFFFu) | alpha << 24;
             const auto& clip = s.at(2);
             canvas->save();
-            canvas->clipRect(SkRect::MakeXYWH(static_cast<float>(clip.at(0).get<int>()), static_cast<float>(clip.at(1).get<int>()),
-                                              static_cast<float>(clip.at(2).get<int>()), static_cast<float>(clip.at(3).get<int>())),
-                             true);
+            canvas->clipRect(
+                SkRect::MakeXYWH(static_cast<float>(clip.at(0).get<int>()), static_cast<float>(clip.at(1).get<int>()),
+                                 static_cast<float>(clip.at(2).get<int>()), static_cast<float>(clip.at(3).get<int>())),
+                true);
             paint.setColor(colour);
-            paint.setMaskFilter(SkMaskFilter::MakeBlur(kNormal_SkBlurStyle, SkBlurMask::ConvertRadiusToSigma(radius * 0.5f)));
+            paint.setMaskFilter(
+                SkMaskFilter::MakeBlur(kNormal_SkBlurStyle, SkBlurMask::ConvertRadiusToSigma(radius * 0.5f)));
             canvas->drawPath(path, paint);
             canvas->restore();
             continue;

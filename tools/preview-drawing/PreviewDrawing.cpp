@@ -39,9 +39,9 @@ struct Fonts
 
     sk_sp<SkTypeface> text(float wght, float wdth, float slnt) const
     {
-        const SkFontArguments::VariationPosition::Coordinate coords[3] = {
-            {SkSetFourByteTag('w', 'g', 'h', 't'), wght}, {SkSetFourByteTag('w', 'd', 't', 'h'), wdth},
-            {SkSetFourByteTag('s', 'l', 'n', 't'), slnt}};
+        const SkFontArguments::VariationPosition::Coordinate coords[3] = {{SkSetFourByteTag('w', 'g', 'h', 't'), wght},
+                                                                          {SkSetFourByteTag('w', 'd', 't', 'h'), wdth},
+                                                                          {SkSetFourByteTag('s', 'l', 'n', 't'), slnt}};
         SkFontArguments args;
         args.setVariationDesignPosition({coords, 3});
         return textVariable->makeClone(args);
@@ -64,9 +64,9 @@ json readGzipJson(const std::string& file)
 
 void writePng(SkSurface& surface, const std::string& file)
 {
-    cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(surface.pixels()),
-                                                             CAIRO_FORMAT_ARGB32, surface.width(), surface.height(),
-                                                             static_cast<int>(surface.rowBytes()));
+    cairo_surface_t* s =
+        cairo_image_surface_create_for_data(static_cast<unsigned char*>(surface.pixels()), CAIRO_FORMAT_ARGB32,
+                                            surface.width(), surface.height(), static_cast<int>(surface.rowBytes()));
     cairo_surface_write_to_png(s, file.c_str());
     cairo_surface_destroy(s);
     std::printf("wrote %s\n", file.c_str());
@@ -78,7 +78,10 @@ uint32_t argb(const QRBSpecColour& c)
     return 0xFF000000u | b(c.red) << 16 | b(c.green) << 8 | b(c.blue);
 }
 
-uint32_t withAlpha(uint32_t c, double a) { return (c & 0xFFFFFFu) | static_cast<uint32_t>(std::lround(a * 255.0)) << 24; }
+uint32_t withAlpha(uint32_t c, double a)
+{
+    return (c & 0xFFFFFFu) | static_cast<uint32_t>(std::lround(a * 255.0)) << 24;
+}
 
 // Text centred on its cap-height box, as the interface's text runs place it.
 void drawCentred(SkCanvas* canvas, const std::string& utf8, const SkRect& area, sk_sp<SkTypeface> face, float size,
@@ -200,7 +203,8 @@ void drawControl(SkCanvas* canvas, const json& doc, const Fonts& fonts, const QR
                 drawCentred(canvas, utf8Of(0xE80D), SkRect::MakeXYWH(drag.fRight - 8, drag.fTop, 4, drag.height()),
                             fonts.symbols, 18.0f, withAlpha(accent, 0.25));
             }
-            const json drawing = doc["param-string-translations"].value(idx, json::object())
+            const json drawing = doc["param-string-translations"]
+                                     .value(idx, json::object())
                                      .value(std::to_string(value), json::object())
                                      .value("en", json());
             const SkRect b = lrk::preview::itemBounds(drawing);
@@ -241,11 +245,15 @@ void drawButtons(SkCanvas* canvas, const Fonts& fonts, bool dark)
     drawCentred(canvas, "250ms", SkRect::MakeXYWH(4, 232, 56, 13), fonts.text(500, 50, -10), 13.0f, readout);
 }
 
-void renderEditor(const json& doc, const Fonts& fonts, bool dark, float scale, const std::string& file)
+// The canvas region from x0 to x1 (editor units) at the scale.
+void renderEditor(const json& doc, const Fonts& fonts, bool dark, float scale, float x0, float x1,
+                  const std::string& file)
 {
-    sk_sp<SkSurface> surface = SkSurface::MakeRasterN32Premul(static_cast<int>(902 * scale), static_cast<int>(340 * scale));
+    sk_sp<SkSurface> surface =
+        SkSurface::MakeRasterN32Premul(static_cast<int>((x1 - x0) * scale), static_cast<int>(340 * scale));
     SkCanvas* canvas = surface->getCanvas();
     canvas->scale(scale, scale);
+    canvas->translate(-x0, 0.0f);
     lrk::preview::drawItems(canvas, doc["bg"], dark);
     lrk::preview::drawItems(canvas, doc["bg-adv"], dark);
     lrk::preview::drawItems(canvas, doc["clump-labels"].value("en", json()), dark);
@@ -283,7 +291,8 @@ void renderGlyphSheet(const Fonts& fonts, const std::string& file)
         drawCentred(canvas, utf8Of(cps[i]), SkRect::MakeXYWH(x, y, cell, cell - 12), fonts.symbols, 28.0f, 0xFF202020);
         char label[8];
         std::snprintf(label, sizeof(label), "%04X", cps[i]);
-        drawCentred(canvas, label, SkRect::MakeXYWH(x, y + cell - 14, cell, 12), fonts.text(500, 70, 0), 9.0f, 0xFF808080);
+        drawCentred(canvas, label, SkRect::MakeXYWH(x, y + cell - 14, cell, 12), fonts.text(500, 70, 0), 9.0f,
+                    0xFF808080);
     }
     const float base = static_cast<float>((rows - 3) * cell);
     for (int k = 0; k < 6; ++k)
@@ -294,9 +303,11 @@ void renderGlyphSheet(const Fonts& fonts, const std::string& file)
     SkPaint ink;
     ink.setAntiAlias(true);
     ink.setColor(0xFF202020);
-    const std::tuple<float, float, float, const char*> samples[] = {
-        {500, 100, 0, "Medium 500/100"}, {800, 100, 0, "Bold 800/100"}, {800, 50, 0, "Bold compressed 800/50"},
-        {500, 50, -10, "Narrowest italic 500/50/-10"}, {600, 90, -10, "Slanted 600/90/-10"}};
+    const std::tuple<float, float, float, const char*> samples[] = {{500, 100, 0, "Medium 500/100"},
+                                                                    {800, 100, 0, "Bold 800/100"},
+                                                                    {800, 50, 0, "Bold compressed 800/50"},
+                                                                    {500, 50, -10, "Narrowest italic 500/50/-10"},
+                                                                    {600, 90, -10, "Slanted 600/90/-10"}};
     float x = 12 * cell;
     for (int i = 0; i < 5; ++i)
     {
@@ -326,9 +337,14 @@ int main(int argc, char** argv)
             throw std::runtime_error("fonts missing under " + resources);
         const json doc = readGzipJson(resources + "/drawing/code.json.gz");
         for (const bool dark : {false, true})
-            for (const float scale : {1.0f, 2.0f})
-                renderEditor(doc, fonts, dark, scale,
-                             out + "/editor-" + (dark ? "dark" : "light") + (scale > 1.0f ? "-200" : "-100") + ".png");
+        {
+            const std::string theme = out + "/editor-" + (dark ? "dark" : "light");
+            renderEditor(doc, fonts, dark, 1.0f, 0.0f, 902.0f, theme + "-100.png");
+            renderEditor(doc, fonts, dark, 2.0f, 0.0f, 902.0f, theme + "-200.png");
+            // Each pane at 200 %, small enough to be looked at without scaling.
+            renderEditor(doc, fonts, dark, 2.0f, 0.0f, 562.0f, theme + "-200-main.png");
+            renderEditor(doc, fonts, dark, 2.0f, 562.0f, 902.0f, theme + "-200-advanced.png");
+        }
         renderGlyphSheet(fonts, out + "/glyphs.png");
         return 0;
     }
