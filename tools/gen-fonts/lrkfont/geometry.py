@@ -174,10 +174,6 @@ def mirror_x(shape, axis):
     return transform(shape, (-1, 0, 0, 1, 2 * axis, 0))
 
 
-def mirror_y(shape, axis):
-    return transform(shape, (1, 0, 0, -1, 0, 2 * axis))
-
-
 def bounds(shape):
     xs, ys = [], []
     for c in shape:

@@ -5,8 +5,8 @@ Strokes are 100 units wide: 1.4 px at the 14 px the toolbars use, 2.8 px at 200 
 
 import math
 
-from .geometry import (arc_band, circle, ellipse, frame, mirror_x, mirror_y, polygon, rect, ring, rotate,
-                       rrect, stroke, translate)
+from .geometry import (arc_band, circle, ellipse, frame, mirror_x, polygon, rect, ring, rotate, rrect, stroke,
+                       translate)
 
 MID = 364.0  # optical centre: half the cap height
 SW = 100.0   # standard stroke width

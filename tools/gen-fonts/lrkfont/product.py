@@ -15,7 +15,7 @@ from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.t2CharStringPen import T2CharStringPen
 
 from . import common, geometry, icons
-from .geometry import arc_band, circle, rect, ring, rrect, stroke, translate
+from .geometry import circle, ring, rrect, stroke, translate
 
 UPM = 1000
 CAP = 700

@@ -10,7 +10,6 @@ from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.cu2quPen import Cu2QuPen
 from fontTools.pens.transformPen import TransformPen
-from fontTools.pens.boundsPen import BoundsPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
 from fontTools.varLib import instancer
@@ -132,11 +131,6 @@ class Source:
         m = (self.em * sx, 0, 0, self.em * sy, dx, dy)
         self.glyphs[glyph_name].draw(TransformPen(pen, m))
 
-    def bounds(self, glyph_name, sx, sy):
-        bp = BoundsPen(None)
-        self.draw(bp, glyph_name, sx, sy)
-        return bp.bounds
-
 
 def glyph_name(src, cp):
     """Our name of a character taken from Inter."""
@@ -257,7 +251,6 @@ def build(path):
                 usWinDescent=-descent, sCapHeight=src.cap_height, sxHeight=src.x_height, usWeightClass=500,
                 usWidthClass=3, achVendID="LRKS", fsType=0, fsSelection=0x40)
     fb.setupPost(keepGlyphNames=True)
-    fb.setupDummyDSIG = None
     features = ["languagesystem DFLT dflt;", "languagesystem latn dflt;", "feature liga {"]
     for name, word in sorted(LIGATURES.items(), key=lambda kv: -len(kv[1])):
         letters = " ".join(glyph_name(src, ord(c)) for c in word)
