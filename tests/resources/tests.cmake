@@ -8,5 +8,5 @@ add_test(NAME resources_fonts_reproducible
 add_test(NAME resources_drawing_doc_reproducible
          COMMAND ${CMAKE_COMMAND} -DKIND=drawing -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUT_DIR=${lrk_generated_dir}/drawing
                  -DGENERATOR=$<TARGET_FILE:lrk_gen_drawing_doc> -P ${CMAKE_CURRENT_SOURCE_DIR}/resources/CompareGenerated.cmake)
-set_tests_properties(resources_fonts_reproducible resources_drawing_doc_reproducible
-                     PROPERTIES LABELS resources TIMEOUT 300 SKIP_RETURN_CODE 77)
+set_tests_properties(resources_fonts_reproducible resources_drawing_doc_reproducible PROPERTIES LABELS resources TIMEOUT 300)
+set_tests_properties(resources_drawing_doc_reproducible PROPERTIES SKIP_REGULAR_EXPRESSION "generator is not built here")

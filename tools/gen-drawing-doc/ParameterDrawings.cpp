@@ -1,6 +1,7 @@
 #include "tools/gen-drawing-doc/Builders.h"
 #include "tools/gen-drawing-doc/Sections.h"
 
+#include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047Params.h"
 
 #include <cmath>
@@ -13,6 +14,7 @@ namespace lrk::drawing
 namespace
 {
 using Record = QRBParameterSpec;
+namespace P = LRK0047ParameterIds;
 
 constexpr int kindSlider = 0;
 constexpr int kindSwitch = 1;
@@ -58,22 +60,22 @@ Track trackOf(const Record& r)
 const std::map<int, std::map<float, std::string>>& markTexts()
 {
     static const std::map<int, std::map<float, std::string>> texts = {
-        {2, {{125.0f, "1/8"}, {1000.0f, "1/1"}}},
-        {7, {{125.0f, "1/8"}, {1000.0f, "1/1"}}},
-        {5, {{0.0f, "0"}, {50.0f, "50"}, {100.0f, "100"}}},
-        {12, {{0.0f, "1/4"}, {1.0f, "1/2"}, {2.0f, "1"}, {3.0f, "2"}, {4.0f, "4"}}},
-        {13, {{0.25f, "1/4"}, {0.5f, "1/2"}, {1.0f, "1"}, {2.0f, "2"}, {4.0f, "4"}}},
-        {15, {{0.0f, "0"}, {50.0f, "50"}, {100.0f, "100"}}},
-        {16, {{0.0f, "0"}, {20.0f, "20"}, {50.0f, "50"}, {100.0f, "100"}, {200.0f, "200"}}},
-        {17, {{-36.0f, "-36"}, {0.0f, "0"}, {24.0f, "+24"}}},
-        {18, {{0.0f, "DRY"}, {100.0f, "WET"}}},
-        {31, {{-100.0f, "L"}, {100.0f, "R"}}},
-        {35, {{-100.0f, "L"}, {100.0f, "R"}}},
-        {36, {{-100.0f, "L"}, {100.0f, "R"}}},
-        {37, {{-96.0f, "-\xE2\x88\x9E"}, {-24.0f, "-24"}, {-12.0f, "-12"}, {0.0f, "0"}, {12.0f, "+12"}}},
-        {38, {{-96.0f, "-\xE2\x88\x9E"}, {-24.0f, "-24"}, {-12.0f, "-12"}, {0.0f, "0"}, {12.0f, "+12"}}},
-        {42, {{10.0f, "MIN"}, {10000.0f, "10S"}}},
-        {46, {{0.0f, "0"}, {100.0f, "100"}}},
+        {P::ATime, {{125.0f, "1/8"}, {1000.0f, "1/1"}}},
+        {P::BTime, {{125.0f, "1/8"}, {1000.0f, "1/1"}}},
+        {P::ABTimeSync, {{0.0f, "0"}, {50.0f, "50"}, {100.0f, "100"}}},
+        {P::TempoMultiplierDiscrete, {{0.0f, "1/4"}, {1.0f, "1/2"}, {2.0f, "1"}, {3.0f, "2"}, {4.0f, "4"}}},
+        {P::TempoMultiplierContinuous, {{0.25f, "1/4"}, {0.5f, "1/2"}, {1.0f, "1"}, {2.0f, "2"}, {4.0f, "4"}}},
+        {P::SpringAmount, {{0.0f, "0"}, {50.0f, "50"}, {100.0f, "100"}}},
+        {P::Feedback, {{0.0f, "0"}, {20.0f, "20"}, {50.0f, "50"}, {100.0f, "100"}, {200.0f, "200"}}},
+        {P::OutputGain, {{-36.0f, "-36"}, {0.0f, "0"}, {24.0f, "+24"}}},
+        {P::Mix, {{0.0f, "DRY"}, {100.0f, "WET"}}},
+        {P::DryPan, {{-100.0f, "L"}, {100.0f, "R"}}},
+        {P::APanner, {{-100.0f, "L"}, {100.0f, "R"}}},
+        {P::BPanner, {{-100.0f, "L"}, {100.0f, "R"}}},
+        {P::AOutputGain, {{-96.0f, "-\xE2\x88\x9E"}, {-24.0f, "-24"}, {-12.0f, "-12"}, {0.0f, "0"}, {12.0f, "+12"}}},
+        {P::BOutputGain, {{-96.0f, "-\xE2\x88\x9E"}, {-24.0f, "-24"}, {-12.0f, "-12"}, {0.0f, "0"}, {12.0f, "+12"}}},
+        {P::GlideTime, {{10.0f, "MIN"}, {10000.0f, "10S"}}},
+        {P::SpringDecay, {{0.0f, "0"}, {100.0f, "100"}}},
     };
     return texts;
 }
@@ -89,35 +91,35 @@ struct NameLabel
 const std::map<int, NameLabel>& nameLabels()
 {
     static const std::map<int, NameLabel> labels = {
-        {2, {"DELAY TIME", {16.0, 14.0}, Align::left}},
-        {3, {"QUANT", {17.0, 90.0}, Align::centre}},
+        {P::ATime, {"DELAY TIME", {16.0, 14.0}, Align::left}},
+        {P::AQuantization, {"QUANT", {17.0, 90.0}, Align::centre}},
         {5,
          {"SYNC A\xE2\x86\x92"
           "B",
           {7.0, 20.5},
           Align::left}},
-        {7, {"DELAY TIME", {16.0, 14.0}, Align::left}},
-        {8, {"QUANT", {17.0, 90.0}, Align::centre}},
-        {12, {"\xC3\x97", {9.0, 19.5}, Align::centre}},
-        {13, {"\xC3\x97", {6.0, 19.5}, Align::centre}},
-        {15, {"SPRING", {23.0, 10.5}, Align::centre}},
-        {16, {"FEEDBACK", {23.5, 10.5}, Align::centre}},
-        {17, {"OUTPUT", {23.5, 10.5}, Align::centre}},
-        {18, {"MIX", {70.0, 10.5}, Align::centre}},
-        {24, {"DRIVE", {44.0, 13.0}, Align::centre}},
-        {25, {"LO-FI", {44.0, 19.0}, Align::centre}},
-        {26, {"WOBBLE", {44.0, 19.0}, Align::centre}},
-        {29, {"AMOUNT", {44.0, 13.0}, Align::centre}},
-        {30, {"FREQ", {44.0, 13.5}, Align::centre}},
-        {31, {"DRY PAN", {126.0, 33.0}, Align::centre}},
-        {33, {"IN", {15.0, 15.8}, Align::left}},
-        {34, {"IN", {15.0, 15.8}, Align::left}},
-        {37, {"OUT A", {28.0, 10.5}, Align::centre}},
-        {38, {"OUT B", {28.0, 10.5}, Align::centre}},
-        {39, {"BINAURAL", {39.0, 67.0}, Align::centre}},
-        {40, {"SPREAD", {31.0, 22.0}, Align::centre}},
-        {42, {"TIME", {122.0, 19.5}, Align::right}},
-        {46, {"DECAY", {122.0, 19.5}, Align::right}},
+        {P::BTime, {"DELAY TIME", {16.0, 14.0}, Align::left}},
+        {P::BQuantization, {"QUANT", {17.0, 90.0}, Align::centre}},
+        {P::TempoMultiplierDiscrete, {"\xC3\x97", {9.0, 19.5}, Align::centre}},
+        {P::TempoMultiplierContinuous, {"\xC3\x97", {6.0, 19.5}, Align::centre}},
+        {P::SpringAmount, {"SPRING", {23.0, 10.5}, Align::centre}},
+        {P::Feedback, {"FEEDBACK", {23.5, 10.5}, Align::centre}},
+        {P::OutputGain, {"OUTPUT", {23.5, 10.5}, Align::centre}},
+        {P::Mix, {"MIX", {70.0, 10.5}, Align::centre}},
+        {P::TapeAmount, {"DRIVE", {44.0, 13.0}, Align::centre}},
+        {P::TapeLofi, {"LO-FI", {44.0, 19.0}, Align::centre}},
+        {P::TapeWobble, {"WOBBLE", {44.0, 19.0}, Align::centre}},
+        {P::FilterAmount, {"AMOUNT", {44.0, 13.0}, Align::centre}},
+        {P::FilterFreq, {"FREQ", {44.0, 13.5}, Align::centre}},
+        {P::DryPan, {"DRY PAN", {126.0, 33.0}, Align::centre}},
+        {P::AInputMode, {"IN", {15.0, 15.8}, Align::left}},
+        {P::BInputMode, {"IN", {15.0, 15.8}, Align::left}},
+        {P::AOutputGain, {"OUT A", {28.0, 10.5}, Align::centre}},
+        {P::BOutputGain, {"OUT B", {28.0, 10.5}, Align::centre}},
+        {P::PanBinauralAmount, {"BINAURAL", {39.0, 67.0}, Align::centre}},
+        {P::PanSpread, {"SPREAD", {31.0, 22.0}, Align::centre}},
+        {P::GlideTime, {"TIME", {122.0, 19.5}, Align::right}},
+        {P::SpringDecay, {"DECAY", {122.0, 19.5}, Align::right}},
     };
     return labels;
 }
@@ -158,7 +160,7 @@ void addMarks(TextShaper& shaper, const Record& r, std::vector<Item>& items)
                 align = Align::right;
             }
             double baseline = track.start.y + 7.0 + 2.5 + probe.capHeight;
-            if (r.index == 35 || r.index == 36)
+            if (r.index == P::APanner || r.index == P::BPanner)
             {
                 // The pan tracks fill their height: L and R sit beyond the thumb's travel.
                 x = mark.value < 0.0f ? 2.0 : r.bounds.width - 2.0;
@@ -215,7 +217,7 @@ std::vector<Item> backgroundItems(const Record& r)
                     ticks.addRect({t.start.x - 7.5, c - 0.5, 3.0, 1.0});
                     ticks.addRect({t.start.x + 4.5, c - 0.5, 3.0, 1.0});
                 }
-                else if (r.index != 35 && r.index != 36)
+                else if (r.index != P::APanner && r.index != P::BPanner)
                     ticks.addRect({c - 0.5, t.start.y + 4.5, 1.0, 3.0});
                 else
                     ticks.addRect({c - 0.5, t.start.y - 5.5, 1.0, 11.0});
@@ -263,7 +265,7 @@ std::vector<Item> backgroundItems(const Record& r)
         {
             Path well;
             well.addRoundRect(drag, std::max(radius, 3.0));
-            if (r.index == 48)
+            if (r.index == P::HQMode)
             {
                 items.push_back(strokedItem("parameter-edges", well, drag, {0x4DFFFFFF, 0x4DFFFFFF}, 1.0));
                 break;
@@ -289,27 +291,27 @@ const std::map<int, std::vector<std::string>>& valueTexts()
 {
     static const std::map<int, std::vector<std::string>> texts = [] {
         std::map<int, std::vector<std::string>> t = {
-            {1, {"A", "A"}},
-            {4, {"OFF", "A", "A+B"}},
-            {6, {"B", "B"}},
-            {9, {"BPM SYNC", "BPM FREE", "MS"}},
-            {19, {"KILL ALL", "KILL ALL"}},
-            {20, {"KILL FEEDBACK", "KILL FEEDBACK"}},
-            {21, {"INFINITE HOLD", "INFINITE HOLD"}},
-            {22, {"SPRING HOLD", "SPRING HOLD"}},
-            {33, {"LEFT", "RIGHT", "SUM"}},
-            {34, {"RIGHT", "LEFT", "SUM"}},
-            {43, {"RELATIVE", "ABSOLUTE"}},
-            {45, {"+DRY", "+DRY"}},
-            {47, {"AUTO", "MANUAL"}},
-            {48, {"HQ", "HQ"}},
+            {P::AOnOff, {"A", "A"}},
+            {P::PingPong, {"OFF", "A", "A+B"}},
+            {P::BOnOff, {"B", "B"}},
+            {P::TempoMode, {"BPM SYNC", "BPM FREE", "MS"}},
+            {P::KillAll, {"KILL ALL", "KILL ALL"}},
+            {P::KillFeedback, {"KILL FEEDBACK", "KILL FEEDBACK"}},
+            {P::InfiniteHold, {"INFINITE HOLD", "INFINITE HOLD"}},
+            {P::SpringHold, {"SPRING HOLD", "SPRING HOLD"}},
+            {P::AInputMode, {"LEFT", "RIGHT", "SUM"}},
+            {P::BInputMode, {"RIGHT", "LEFT", "SUM"}},
+            {P::GlideMode, {"RELATIVE", "ABSOLUTE"}},
+            {P::SpringAddDry, {"+DRY", "+DRY"}},
+            {P::SpringDecayMode, {"AUTO", "MANUAL"}},
+            {P::HQMode, {"HQ", "HQ"}},
         };
         // The quantize grid, in grid order: straight, triplet (T) and dotted (D) notes.
         const std::vector<std::string> grid = {"32", "16T", "32D", "16", "8T", "16D", "8", "4T", "8D", "4"};
         for (int i = 0; i < 10; ++i)
         {
-            t[49 + i] = {grid[static_cast<std::size_t>(i)], grid[static_cast<std::size_t>(i)]};
-            t[59 + i] = t[49 + i];
+            t[P::AQuantize32nd + i] = {grid[static_cast<std::size_t>(i)], grid[static_cast<std::size_t>(i)]};
+            t[P::BQuantize32nd + i] = t[P::AQuantize32nd + i];
         }
         return t;
     }();
@@ -330,37 +332,37 @@ Item iconValueItem(std::string tag, Path path, const Rect& box, Themed colour)
 std::vector<Item> valueItems(TextShaper& shaper, const Record& r, int v)
 {
     const Rect drag = local(r.dragArea);
-    const Themed colour = onAccentFill(r, v) ? colours::white
-                          : r.index == 48    ? Themed{v ? 0xFFFFFFFFu : 0x8CFFFFFFu, v ? 0xFFFFFFFFu : 0x8CFFFFFFu}
-                                             : accent(r);
+    const Themed colour = onAccentFill(r, v)     ? colours::white
+                          : r.index == P::HQMode ? Themed{v ? 0xFFFFFFFFu : 0x8CFFFFFFu, v ? 0xFFFFFFFFu : 0x8CFFFFFFu}
+                                                 : accent(r);
     const Rect square{0.0, 0.0, drag.width, drag.height};
     const Point centre{drag.width / 2.0, drag.height / 2.0};
     const double size = std::min(drag.width, drag.height);
     std::vector<Item> items;
     switch (r.index)
     {
-        case 0:
+        case P::MasterOnOff:
         {
             // On the light key plate of both themes.
             const Themed power = v ? Themed{0xFF784785, 0xFF784785} : Themed{0xFF9A929F, 0xFF7A7280};
             items.push_back(iconValueItem("power", powerIcon(centre, size * 0.42, 2.6), square, power));
             return items;
         }
-        case 14:
+        case P::TempoMultiplierMode:
             items.push_back(iconValueItem(v ? "continuous" : "discrete",
                                           v ? rampIcon(centre, 14.0, 1.8) : stepsIcon(centre, 14.0, 1.8), square,
                                           colour));
             return items;
-        case 27:
+        case P::TapeWobbleStereo:
             items.push_back(iconValueItem(v ? "stereo" : "mono",
                                           v ? stereoIcon(centre, 15.0, 1.6) : monoIcon(centre, 15.0, 1.6), square,
                                           colour));
             return items;
         case 32: items.push_back(iconValueItem("link", linkIcon(centre, 18.0, 1.7), square, colour)); return items;
-        case 23:
-        case 28:
-        case 41:
-        case 44:
+        case P::TapeOnOff:
+        case P::FilterOnOff:
+        case P::GlideOnOff:
+        case P::SpringOnOff:
             items.push_back(iconValueItem("power", powerIcon(centre, size * 0.62, 1.7), square, colour));
             return items;
         default: break;
@@ -369,7 +371,7 @@ std::vector<Item> valueItems(TextShaper& shaper, const Record& r, int v)
     if (it == valueTexts().end() || v >= static_cast<int>(it->second.size()))
         return items;
     const std::string& text = it->second[static_cast<std::size_t>(v)];
-    if (r.index == 1 || r.index == 6)
+    if (r.index == P::AOnOff || r.index == P::BOnOff)
         items.push_back(centredTextItem(shaper, "key-letter", text, type::key, drag.height, colour));
     else if (r.gridSide != 0 || r.gridNoteKind != 0)
         items.push_back(centredTextItem(shaper, "note", text, type::smallValue, 22.0, colour));
