@@ -105,7 +105,6 @@ def code_points():
     """The 93 characters of the character map."""
     cps = {ord(c) for c in LETTERS} | {0x00B0, 0x2009, 0x2206}
     cps |= set(DRAWN_SIGNS) | set(ICONS) | set(UNIT_WORDS)
-    cps |= {0xE906, 0xE907}
     return sorted(cps)
 
 
@@ -261,5 +260,6 @@ def build(path):
     features.append("} ss01;")
     addOpenTypeFeaturesFromString(fb.font, "\n".join(features) + "\n")
     fb.font["OS/2"].recalcUnicodeRanges(fb.font)
+    if sorted(cmap) != code_points() or len(cmap) != 93:
+        raise RuntimeError("the character map is not the 93 listed characters")
     common.save(fb.font, path)
-    return sorted(cmap)
