@@ -40,8 +40,8 @@ namespace
 bool fitsTexture(const QRBTextureSize& size, const QuadCompositor& compositor)
 {
     const int64_t limit = compositor.maxTextureSize > 0 ? compositor.maxTextureSize : 0;
-    return size.width <= limit && size.height <= limit
-           && size.width * size.height * 4 <= static_cast<int64_t>(std::numeric_limits<uint32_t>::max());
+    return size.width <= limit && size.height <= limit &&
+           size.width * size.height * 4 <= static_cast<int64_t>(std::numeric_limits<uint32_t>::max());
 }
 
 // Restores a canvas to its save count when the painter throws, so the next painting starts clean.
@@ -96,9 +96,9 @@ void QRBSkiaComponent::Scaffold::renderPainter(QuadCompositor& compositor)
         if (!drawable)
         {
             if (width > 0 && height > 0 && sizeOrScaleDiffers)
-                juce::Logger::writeToLog("Component render pass: a texture of " + juce::String(size.width) + " x "
-                                         + juce::String(size.height) + " texels exceeds the GL's limit of "
-                                         + juce::String(compositor.maxTextureSize) + "; the component is not drawn");
+                juce::Logger::writeToLog("Component render pass: a texture of " + juce::String(size.width) + " x " +
+                                         juce::String(size.height) + " texels exceeds the GL's limit of " +
+                                         juce::String(compositor.maxTextureSize) + "; the component is not drawn");
             cache.surface.reset();
             cache.pixels.release();
             markTextureReleased(texture);
@@ -238,7 +238,9 @@ void QRBSkiaComponent::Scaffold::paintPainter(QRBTexture& ownTexture, QRBRenderT
         const juce::Rectangle<float>& clip = applied.clip;
         canvas.clipRect(SkRect::MakeLTRB(clip.getX(), clip.getY(), clip.getRight(), clip.getBottom()),
                         SkClipOp::kIntersect, true);
-        if (const std::shared_ptr<PainterBase> painter = getPainter())
+        const std::shared_ptr<PainterBase> painter = getPainter();
+        cache.paintedNothing = painter == nullptr;
+        if (painter != nullptr)
             painter->paint(&canvas);
     }
     canvas.flush();
@@ -270,7 +272,7 @@ void QRBSkiaComponent::Scaffold::compositeTree(QuadCompositor* compositor)
             compositor->pushRenderTarget(ownTarget.get());
             glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
             glClear(GL_COLOR_BUFFER_BIT);
-            if (const auto ownTexture = texture.lock())
+            if (const auto ownTexture = texture.lock(); ownTexture != nullptr && !renderCache.paintedNothing)
                 renderer.drawTexture(*ownTexture);
             needsComposite = 0;
             for (const RenderRecord& child : applied.children)
@@ -283,7 +285,9 @@ void QRBSkiaComponent::Scaffold::compositeTree(QuadCompositor* compositor)
         return;
     }
 
-    if (const auto ownTexture = texture.lock())
+    // A container without a painter has a clear texture: its quad would change no pixel, and at the
+    // editor's size such quads cost more than all the controls' together on a software renderer.
+    if (const auto ownTexture = texture.lock(); ownTexture != nullptr && !renderCache.paintedNothing)
         renderer.drawTexture(*ownTexture);
     needsComposite = 0;
     for (const RenderRecord& child : applied.children)

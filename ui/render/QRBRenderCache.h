@@ -21,6 +21,7 @@ struct QRBRenderCache
     float lastAlpha = 1.0f;                // alpha of the last composited state
     float lastScale = 1.0f;                // pixel scale the texture was made for
     int32_t moveFrames = 0;                // frames since a pure move without painting; 0: none pending
+    bool paintedNothing = false;           // the last painting had no painter: the texture is clear
 
     std::optional<juce::Point<float>> lastPixelPosition; // editor position x pixel scale, last frame
     std::optional<juce::Rectangle<float>> lastClip;      // the clip of the last frame

@@ -183,7 +183,8 @@ public:
     void renderPainter(QuadCompositor& compositor);
     // Draws this subtree's textures into the current render target, children after their parent;
     // a component with alpha below 1 is composited with its subtree into its own render target
-    // first (only when something in it changed), which is then drawn with that alpha.
+    // first (only when something in it changed), which is then drawn with that alpha. A component
+    // that painted without a painter draws no quad of its own.
     void compositeTree(QuadCompositor* compositor);
     // True when needsComposite is set here or anywhere below.
     bool subtreeNeedsDrawing() const;

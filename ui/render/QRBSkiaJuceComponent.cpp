@@ -26,9 +26,8 @@ void drawImageScaled(float scale, const juce::Image& image, juce::Point<float> p
         return;
     const juce::Rectangle<float> target(position.x, position.y, static_cast<float>(image.getWidth()) / scale,
                                         static_cast<float>(image.getHeight()) / scale);
-    const juce::AffineTransform transform =
-        juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit)
-            .getTransformToFit(image.getBounds().toFloat(), target);
+    const juce::AffineTransform transform = juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit)
+                                                .getTransformToFit(image.getBounds().toFloat(), target);
     g.getInternalContext().drawImage(image, transform);
 }
 
@@ -46,8 +45,8 @@ void drawSkiaIntoJuceGraphics(juce::Graphics& g, juce::Rectangle<float> area,
     juce::Image image = makeNativeImage(width, height, true);
     {
         const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readWrite);
-        const sk_sp<SkSurface> surface = SkSurface::MakeRasterDirect(imageInfoOf(image), pixels.data,
-                                                                     static_cast<size_t>(pixels.lineStride));
+        const sk_sp<SkSurface> surface =
+            SkSurface::MakeRasterDirect(imageInfoOf(image), pixels.data, static_cast<size_t>(pixels.lineStride));
         if (surface == nullptr || surface->getCanvas() == nullptr)
             return;
         SkCanvas* canvas = surface->getCanvas();

@@ -6,27 +6,16 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
-
 namespace lrk::test
 {
 namespace
 {
-// Before any GL work: Mesa's software rasteriser then draws on the calling thread and keeps no
-// shader-cache thread, so the tests' GL work runs on the test thread alone. ThreadSanitizer cannot
-// see the synchronisation inside Mesa's own worker threads and would report it as races.
-[[maybe_unused]] const bool mesaOnTheCallingThread = [] {
-    setenv("LP_NUM_THREADS", "0", 0);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    return true;
-}();
-
 // One connection for the whole program, opened on first use and never closed: connecting again
 // for every case now and then fails on a loaded machine. libX11 is not linked into the tests (juce
 // loads it at run time), so the two calls GLX needs from it come from the loaded library.
 Display* testDisplay()
 {
-    static Display* const display = [] () -> Display* {
+    static Display* const display = []() -> Display* {
         void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
         if (x11 == nullptr)
             return nullptr;
@@ -56,9 +45,18 @@ struct GLTestContext::Native
         if (display == nullptr)
             return;
 
-        const int configAttributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                                        GLX_RED_SIZE,      8,               GLX_GREEN_SIZE,  8,
-                                        GLX_BLUE_SIZE,     8,               GLX_ALPHA_SIZE,  8,
+        const int configAttributes[] = {GLX_DRAWABLE_TYPE,
+                                        GLX_PBUFFER_BIT,
+                                        GLX_RENDER_TYPE,
+                                        GLX_RGBA_BIT,
+                                        GLX_RED_SIZE,
+                                        8,
+                                        GLX_GREEN_SIZE,
+                                        8,
+                                        GLX_BLUE_SIZE,
+                                        8,
+                                        GLX_ALPHA_SIZE,
+                                        8,
                                         0};
         int count = 0;
         GLXFBConfig* configs = glXChooseFBConfig(display, 0, configAttributes, &count);
@@ -72,13 +70,9 @@ struct GLTestContext::Native
             glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXCreateContextAttribsARB")));
         if (createContext == nullptr)
             return;
-        const int contextAttributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB,
-                                         3,
-                                         GLX_CONTEXT_MINOR_VERSION_ARB,
-                                         3,
-                                         GLX_CONTEXT_PROFILE_MASK_ARB,
-                                         GLX_CONTEXT_CORE_PROFILE_BIT_ARB,
-                                         0};
+        const int contextAttributes[] = {
+            GLX_CONTEXT_MAJOR_VERSION_ARB,    3, GLX_CONTEXT_MINOR_VERSION_ARB, 3, GLX_CONTEXT_PROFILE_MASK_ARB,
+            GLX_CONTEXT_CORE_PROFILE_BIT_ARB, 0};
         context = createContext(display, config, nullptr, True, contextAttributes);
         const int size[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, 0};
         pbuffer = glXCreatePbuffer(display, config, size);

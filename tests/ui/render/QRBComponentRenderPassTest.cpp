@@ -44,12 +44,8 @@ TEST_P(TextureSizes, AreTheScaledSizePlusOneTexelRoundedUpInFloat)
 }
 
 const TextureSizeCase textureSizeCases[] = {
-    {10, 10, 2.0f, {21, 21}},
-    {10, 10, 1.5f, {16, 16}},
-    {10, 10, 1.0f, {11, 11}},
-    {902, 340, 1.0f, {903, 341}},
-    {902, 340, 1.25f, {1129, 426}},
-    {902, 340, 2.0f, {1805, 681}},
+    {10, 10, 2.0f, {21, 21}},     {10, 10, 1.5f, {16, 16}},       {10, 10, 1.0f, {11, 11}},
+    {902, 340, 1.0f, {903, 341}}, {902, 340, 1.25f, {1129, 426}}, {902, 340, 2.0f, {1805, 681}},
     {10, 5, 1.1f, {12, 7}}, // 10 x 1.1f is 11.0000002 in double (13), exactly 11 in float (12)
     {5, 5, 1.2f, {7, 7}},   // likewise 6.0000002 (8 in double)
     {0, 3, 2.0f, {1, 7}},
@@ -102,8 +98,8 @@ struct Component
     std::shared_ptr<CountingPainter> painter;
 };
 
-Record recordOf(const Component& c, juce::Rectangle<int> bounds, juce::Point<float> editorPosition,
-                float alpha = 1.0f, std::vector<Record> children = {})
+Record recordOf(const Component& c, juce::Rectangle<int> bounds, juce::Point<float> editorPosition, float alpha = 1.0f,
+                std::vector<Record> children = {})
 {
     Record r;
     r.scaffold = c.scaffold;
@@ -374,6 +370,20 @@ TEST_F(RenderPass, ChildrenAreCompositedOverTheirParentInChildOrder)
     EXPECT_EQ(pixel(3, 3), opaqueRed);
     EXPECT_EQ(pixel(6, 6), opaqueGreen) << "the later child lies on top";
     EXPECT_EQ(pixel(14, 14), opaqueBlue);
+}
+
+TEST_F(RenderPass, AContainerWithoutAPainterLeavesWhatLiesBelowItAndDrawsItsChildren)
+{
+    Component container(8, 8, opaqueRed);
+    container.scaffold->painter.store(nullptr);
+    Component child(4, 4, opaqueGreen);
+    for (const float alpha : {1.0f, 0.5f})
+    {
+        frame({recordAt(container, 10, 10, 20, 20, alpha, {recordOf(child, {2, 2, 4, 4}, {12.0f, 12.0f})})},
+              opaqueBlue);
+        EXPECT_EQ(pixel(20, 20), opaqueBlue) << "alpha " << alpha;
+        EXPECT_TRUE(coloursNear(pixel(13, 13), alpha == 1.0f ? opaqueGreen : 0xFF008080, 1)) << "alpha " << alpha;
+    }
 }
 
 TEST_F(RenderPass, AnUnchangedOffScreenSubtreeIsNotCompositedAgain)

@@ -30,23 +30,12 @@ void QRBGLStateSaver::restore()
         const auto binding = static_cast<GLuint>(std::max(value, 0));
         switch (name)
         {
-        case GL_TEXTURE_BINDING_2D:
-            glBindTexture(GL_TEXTURE_2D, binding);
-            break;
-        case GL_VERTEX_ARRAY_BINDING:
-            glBindVertexArray(binding);
-            break;
-        case GL_ARRAY_BUFFER_BINDING:
-            glBindBuffer(GL_ARRAY_BUFFER, binding);
-            break;
-        case GL_ELEMENT_ARRAY_BUFFER_BINDING:
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, binding);
-            break;
-        case GL_FRAMEBUFFER_BINDING:
-            glBindFramebuffer(GL_FRAMEBUFFER, binding);
-            break;
-        default:
-            break;
+            case GL_TEXTURE_BINDING_2D: glBindTexture(GL_TEXTURE_2D, binding); break;
+            case GL_VERTEX_ARRAY_BINDING: glBindVertexArray(binding); break;
+            case GL_ARRAY_BUFFER_BINDING: glBindBuffer(GL_ARRAY_BUFFER, binding); break;
+            case GL_ELEMENT_ARRAY_BUFFER_BINDING: glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, binding); break;
+            case GL_FRAMEBUFFER_BINDING: glBindFramebuffer(GL_FRAMEBUFFER, binding); break;
+            default: break;
         }
     }
 }

@@ -7,8 +7,7 @@
 using namespace juce::gl;
 
 QRBTexture::QRBTexture(int32_t widthIn, int32_t heightIn)
-    : width(widthIn), height(heightIn), drawWidth(static_cast<float>(widthIn)),
-      drawHeight(static_cast<float>(heightIn))
+    : width(widthIn), height(heightIn), drawWidth(static_cast<float>(widthIn)), drawHeight(static_cast<float>(heightIn))
 {
     QRBGLStateSaver saver;
     saver.save({GL_TEXTURE_BINDING_2D});

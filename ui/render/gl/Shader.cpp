@@ -78,8 +78,8 @@ bool compile(GLuint shader, const char* source, const char* stageName)
     glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
     if (status == GL_TRUE)
         return true;
-    juce::Logger::writeToLog(juce::String("Quad shader: the ") + stageName
-                             + " stage does not compile: " + juce::String(shaderLog(shader)).trim());
+    juce::Logger::writeToLog(juce::String("Quad shader: the ") + stageName +
+                             " stage does not compile: " + juce::String(shaderLog(shader)).trim());
     return false;
 }
 } // namespace

@@ -23,8 +23,8 @@ public:
     bool isLinked() const { return linked; }
 
     uint32_t id = 0;
-    int32_t uniformCursor = 0;              // the next entry of locations while a draw sets uniforms
-    std::array<int32_t, 5> locations{};     // "Loc", "ViewportSize", "TextureOffset", "TextureScale", "ExtraAlpha"
+    int32_t uniformCursor = 0;          // the next entry of locations while a draw sets uniforms
+    std::array<int32_t, 5> locations{}; // "Loc", "ViewportSize", "TextureOffset", "TextureScale", "ExtraAlpha"
     std::unordered_map<std::string, int32_t> locationCache;
 
 private:

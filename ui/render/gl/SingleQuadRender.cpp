@@ -13,7 +13,7 @@ namespace
 {
 // The unit quad: corner (0, 0) is the quad's top-left, (1, -1) its bottom-right; texture coordinate
 // (0, 0) lands on the top-left corner, so row 0 of an uploaded texture is drawn at the top.
-constexpr std::array<float, 12> quadPositions = {0.0f, 0.0f, 0.0f, 1.0f, -1.0f, 0.0f,
+constexpr std::array<float, 12> quadPositions = {0.0f, 0.0f,  0.0f, 1.0f, -1.0f, 0.0f,
                                                  0.0f, -1.0f, 0.0f, 1.0f, 0.0f,  0.0f};
 constexpr std::array<float, 8> quadTexCoords = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f};
 constexpr std::array<uint32_t, 6> quadIndices = {0, 1, 2, 0, 3, 1};

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/render/gl/Shader.h"
 #include "ui/render/gl/QRBTexture.h"
+#include "ui/render/gl/Shader.h"
 
 #include <cstdint>
 #include <memory>
