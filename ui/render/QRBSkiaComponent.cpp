@@ -2,6 +2,8 @@
 
 #include "ui/render/QRBColorPalette.h"
 #include "ui/render/QRBLookAndFeel.h"
+#include "ui/render/gl/QRBRenderTarget.h"
+#include "ui/render/gl/QRBTexture.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -105,7 +107,11 @@ QRBSkiaComponent::Scaffold::Scaffold(std::shared_ptr<QRBLookAndFeel> lookAndFeel
     : lookAndFeel(std::move(lookAndFeelIn))
 {}
 
-QRBSkiaComponent::Scaffold::~Scaffold() = default;
+QRBSkiaComponent::Scaffold::~Scaffold()
+{
+    markTextureReleased(texture);
+    markTextureReleased(renderTarget);
+}
 
 void QRBSkiaComponent::Scaffold::applyRenderRecord(const RenderRecord& record)
 {

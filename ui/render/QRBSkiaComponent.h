@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/signals/QRBSignals.h"
+#include "ui/render/QRBRenderCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,6 +16,9 @@
 class SkCanvas;
 class QRBColorPalette;
 class QRBLookAndFeel;
+class QRBRenderTarget;
+class QRBTexture;
+class QuadCompositor;
 
 // The base of every framework component. The component lives on the message thread (layout,
 // mouse, keys, parameters); its look is drawn by a painter on the GL render thread. The two meet
@@ -25,7 +29,8 @@ class QRBLookAndFeel;
 //   message thread: construction, setPainter, markNeedsRedraw, makeRenderRecord, collectChildren,
 //                   Scaffold::setColour, PainterBase::invalidateLayer, Layer::setFadeTime and the
 //                   owner's per-frame Layer duty (PainterBase::updateLayers);
-//   render thread:  Scaffold::applyRenderRecord, PainterBase::paint, Layer::advanceFrame;
+//   render thread:  Scaffold::applyRenderRecord, the render pass (Scaffold::renderTree,
+//                   compositeTree and the render cache), PainterBase::paint, Layer::advanceFrame;
 //   any thread:     Scaffold::getColour, Scaffold::getPainter.
 class QRBSkiaComponent : public juce::Component
 {
@@ -157,6 +162,8 @@ public:
     // Takes the process-wide look-and-feel (getSharedLookAndFeel), message thread.
     Scaffold();
     explicit Scaffold(std::shared_ptr<QRBLookAndFeel> lookAndFeel);
+    // Any thread (the last holder): marks the texture and the render target released, so that the
+    // compositor frees them at the end of its next frame.
     ~Scaffold();
 
     Scaffold(const Scaffold&) = delete;
@@ -165,6 +172,22 @@ public:
     // Render thread. Copies the record (all but its scaffold) into `applied`, then applies each
     // child record to its own Scaffold.
     void applyRenderRecord(const RenderRecord& record);
+
+    // Render thread, the component render pass (QRBComponentRenderPass.cpp); the caller has the
+    // compositor's context current. Nothing happens for a null compositor.
+    //
+    // Brings the textures of this subtree up to date: a painter paints only when its look
+    // (needsRedraw), clip, size or pixel scale changed, or on the third still frame after a move.
+    void renderTree(QuadCompositor* compositor);
+    // This component's texture only.
+    void renderPainter(QuadCompositor& compositor);
+    // Draws this subtree's textures into the current render target, children after their parent;
+    // a component with alpha below 1 is composited with its subtree into its own render target
+    // first (only when something in it changed), which is then drawn with that alpha. A component
+    // that painted without a painter draws no quad of its own.
+    void compositeTree(QuadCompositor* compositor);
+    // True when needsComposite is set here or anywhere below.
+    bool subtreeNeedsDrawing() const;
 
     // Any thread, lock-free: the component's own colour, else the look-and-feel's, else 0.
     uint32_t getColour(int32_t colourId) const;
@@ -177,12 +200,18 @@ public:
     uint8_t needsComposite = 1;          // render thread
     std::atomic<uint8_t> needsRedraw{1}; // set by the message thread, taken by the render thread
     RenderRecord applied;                // render thread; its scaffold stays empty
+    QRBRenderCache renderCache;          // render thread
     std::atomic<std::shared_ptr<PainterBase>> painter;
+    std::weak_ptr<QRBTexture> texture;                     // render thread; owned by the compositor's release list
+    std::weak_ptr<QRBRenderTarget> renderTarget;           // render thread; present while alpha is below 1
     std::mutex colourLock;                                 // serialises writers of palette
     std::atomic<std::shared_ptr<QRBColorPalette>> palette; // written only by setColour
     const std::shared_ptr<QRBLookAndFeel> lookAndFeel;
 
 private:
+    // One painting into the pixel buffer at the current sub-pixel position, and its upload.
+    void paintPainter(QRBTexture& texture, QRBRenderTarget* renderTarget, SkCanvas& canvas, bool resetMatrix);
+
     // Set once palette first holds a palette (it never becomes empty again), so that components
     // without own colours skip the shared-pointer load, which takes the runtime's lock.
     std::atomic<bool> hasOwnPalette{false};

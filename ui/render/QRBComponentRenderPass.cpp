@@ -1,0 +1,306 @@
+#include "ui/render/QRBComponentRenderPass.h"
+
+#include "platform/skia/core/SkCanvas.h"
+#include "platform/skia/core/SkImageInfo.h"
+#include "ui/render/gl/QuadCompositor.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace juce::gl;
+
+QRBTextureSize textureSizeFor(int32_t width, int32_t height, float pixelScale)
+{
+    return {static_cast<int64_t>(std::ceil(static_cast<float>(width) * pixelScale + 1.0f)),
+            static_cast<int64_t>(std::ceil(static_cast<float>(height) * pixelScale + 1.0f))};
+}
+
+void renderComponentFrame(QuadCompositor& compositor, const std::vector<QRBSkiaComponent::RenderRecord>& roots)
+{
+    for (const auto& root : roots)
+        if (root.scaffold != nullptr)
+            root.scaffold->applyRenderRecord(root);
+    for (const auto& root : roots)
+        if (root.scaffold != nullptr)
+            root.scaffold->renderTree(&compositor);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const auto& root : roots)
+        if (root.scaffold != nullptr)
+            root.scaffold->compositeTree(&compositor);
+}
+
+namespace
+{
+// A texture the GL cannot hold, or a pixel buffer whose byte count does not fit the buffer's
+// 32-bit count: the component is then not drawn, instead of overflowing the buffer.
+bool fitsTexture(const QRBTextureSize& size, const QuadCompositor& compositor)
+{
+    const int64_t limit = compositor.maxTextureSize > 0 ? compositor.maxTextureSize : 0;
+    return size.width <= limit && size.height <= limit &&
+           size.width * size.height * 4 <= static_cast<int64_t>(std::numeric_limits<uint32_t>::max());
+}
+
+// Restores a canvas to its save count when the painter throws, so the next painting starts clean.
+class CanvasRestore
+{
+public:
+    explicit CanvasRestore(SkCanvas& c) : canvas(c), count(c.save()) {}
+    ~CanvasRestore() { canvas.restoreToCount(count); }
+    CanvasRestore(const CanvasRestore&) = delete;
+    CanvasRestore& operator=(const CanvasRestore&) = delete;
+
+private:
+    SkCanvas& canvas;
+    int count;
+};
+} // namespace
+
+void QRBSkiaComponent::Scaffold::renderTree(QuadCompositor* compositor)
+{
+    if (compositor == nullptr)
+        return;
+    renderPainter(*compositor);
+    for (const RenderRecord& child : applied.children)
+        if (child.scaffold != nullptr)
+            child.scaffold->renderTree(compositor);
+}
+
+void QRBSkiaComponent::Scaffold::renderPainter(QuadCompositor& compositor)
+{
+    QRBRenderCache& cache = renderCache;
+    std::shared_ptr<QRBTexture> ownTexture = texture.lock();
+    std::shared_ptr<QRBRenderTarget> ownTarget = renderTarget.lock();
+
+    const float scale = compositor.pixelScale();
+    const int32_t width = applied.bounds.getWidth();
+    const int32_t height = applied.bounds.getHeight();
+
+    bool surfaceIsNew = false;
+    bool sizeChanged = false;
+    if (ownTexture == nullptr || width != cache.lastWidth || height != cache.lastHeight || scale != cache.lastScale)
+    {
+        const bool sizeOrScaleDiffers =
+            width != cache.lastWidth || height != cache.lastHeight || scale != cache.lastScale;
+        needsComposite = 1;
+        cache.lastWidth = width;
+        cache.lastHeight = height;
+        cache.lastScale = scale;
+        needsRedraw.exchange(1, std::memory_order_acq_rel);
+
+        const QRBTextureSize size = textureSizeFor(width, height, scale);
+        const bool drawable = width > 0 && height > 0 && fitsTexture(size, compositor);
+        if (!drawable)
+        {
+            if (width > 0 && height > 0 && sizeOrScaleDiffers)
+                juce::Logger::writeToLog("Component render pass: a texture of " + juce::String(size.width) + " x " +
+                                         juce::String(size.height) + " texels exceeds the GL's limit of " +
+                                         juce::String(compositor.maxTextureSize) + "; the component is not drawn");
+            cache.surface.reset();
+            cache.pixels.release();
+            markTextureReleased(texture);
+            markTextureReleased(renderTarget);
+            return;
+        }
+
+        const auto texWidth = static_cast<int32_t>(size.width);
+        const auto texHeight = static_cast<int32_t>(size.height);
+        auto made = std::make_shared<QRBTexture>(texWidth, texHeight);
+        markTextureReleased(texture);
+        texture = made;
+        compositor.registerReleasable(made);
+        ownTexture = std::move(made);
+
+        if (ownTarget != nullptr)
+        {
+            ownTarget->width = static_cast<float>(texWidth);
+            ownTarget->height = static_cast<float>(texHeight);
+            ownTarget->allocate();
+        }
+
+        cache.surface.reset();
+        cache.pixels.resize(static_cast<uint32_t>(size.width * size.height * 4));
+        cache.surface = SkSurface::MakeRasterDirect(
+            SkImageInfo::Make(texWidth, texHeight, kBGRA_8888_SkColorType, kPremul_SkAlphaType), cache.pixels.data,
+            static_cast<size_t>(texWidth) * 4);
+        if (cache.surface == nullptr || cache.surface->getCanvas() == nullptr)
+            return;
+        surfaceIsNew = true;
+        sizeChanged = true;
+    }
+
+    if (ownTexture == nullptr)
+        return;
+
+    if ((sizeChanged && ownTarget == nullptr) || applied.alpha != cache.lastAlpha)
+    {
+        needsComposite = 1;
+        cache.lastAlpha = applied.alpha;
+        if (applied.alpha < 1.0f)
+        {
+            if (ownTarget == nullptr)
+            {
+                auto made = std::make_shared<QRBRenderTarget>(ownTexture->x, ownTexture->y,
+                                                              static_cast<float>(ownTexture->width),
+                                                              static_cast<float>(ownTexture->height));
+                markTextureReleased(renderTarget);
+                renderTarget = made;
+                made->allocate();
+                compositor.registerReleasable(made);
+                ownTarget = std::move(made);
+            }
+        }
+        else if (ownTarget != nullptr)
+        {
+            markTextureReleased(renderTarget);
+            ownTarget.reset();
+        }
+    }
+
+    SkCanvas* canvas = cache.surface != nullptr ? cache.surface->getCanvas() : nullptr;
+    if (canvas == nullptr)
+        return;
+
+    const bool redraw = needsRedraw.exchange(0, std::memory_order_acq_rel) != 0;
+    const bool clipChanged = !cache.lastClip.has_value() || *cache.lastClip != applied.clip;
+    cache.lastClip = applied.clip;
+    const juce::Point<float> position(scale * applied.editorPosition.x, scale * applied.editorPosition.y);
+    const bool moved = !cache.lastPixelPosition.has_value() || *cache.lastPixelPosition != position;
+    cache.lastPixelPosition = position;
+
+    if (redraw || clipChanged)
+    {
+        paintPainter(*ownTexture, ownTarget.get(), *canvas, surfaceIsNew);
+    }
+    else if (moved)
+    {
+        // A pure move: the texture is shifted without painting; the content keeps its sub-pixel
+        // offset until it has stood still for three frames.
+        needsComposite = 1;
+        const juce::Point<float> fraction = cache.lastFraction.value_or(juce::Point<float>());
+        ownTexture->x = position.x - fraction.x;
+        ownTexture->y = position.y - fraction.y;
+        if (ownTarget != nullptr)
+        {
+            ownTarget->x = ownTexture->x;
+            ownTarget->y = ownTexture->y;
+            if (ownTarget->texture != nullptr)
+            {
+                ownTarget->texture->x = ownTexture->x;
+                ownTarget->texture->y = ownTexture->y;
+            }
+        }
+        cache.moveFrames = 1;
+    }
+    else if (cache.moveFrames >= 1)
+    {
+        if (cache.moveFrames >= 3)
+            paintPainter(*ownTexture, ownTarget.get(), *canvas, false);
+        else
+            ++cache.moveFrames;
+    }
+
+    if (ownTarget != nullptr && ownTarget->texture != nullptr)
+        ownTarget->texture->alpha = cache.lastAlpha;
+}
+
+void QRBSkiaComponent::Scaffold::paintPainter(QRBTexture& ownTexture, QRBRenderTarget* ownTarget, SkCanvas& canvas,
+                                              bool resetMatrix)
+{
+    QRBRenderCache& cache = renderCache;
+    needsComposite = 1;
+
+    // The texture sits at whole pixels (truncated towards zero); the content is painted at the
+    // component's exact sub-pixel position inside it.
+    const juce::Point<float> position = cache.lastPixelPosition.value_or(juce::Point<float>());
+    const auto wholeX = static_cast<float>(static_cast<int32_t>(position.x));
+    const auto wholeY = static_cast<float>(static_cast<int32_t>(position.y));
+    const juce::Point<float> fraction(position.x - wholeX, position.y - wholeY);
+    if (!cache.lastFraction.has_value() || *cache.lastFraction != fraction)
+    {
+        cache.lastFraction = fraction;
+        resetMatrix = true;
+    }
+    if (resetMatrix)
+    {
+        canvas.resetMatrix();
+        canvas.translate(fraction.x, fraction.y);
+        canvas.scale(cache.lastScale, cache.lastScale);
+    }
+    cache.moveFrames = 0;
+
+    {
+        const CanvasRestore restore(canvas);
+        canvas.drawColor(SK_ColorTRANSPARENT, SkBlendMode::kSrc);
+        const juce::Rectangle<float>& clip = applied.clip;
+        canvas.clipRect(SkRect::MakeLTRB(clip.getX(), clip.getY(), clip.getRight(), clip.getBottom()),
+                        SkClipOp::kIntersect, true);
+        const std::shared_ptr<PainterBase> painter = getPainter();
+        cache.paintedNothing = painter == nullptr;
+        if (painter != nullptr)
+            painter->paint(&canvas);
+    }
+    canvas.flush();
+
+    ownTexture.upload(cache.pixels.data, wholeX, wholeY);
+    if (ownTarget != nullptr)
+    {
+        ownTarget->x = wholeX;
+        ownTarget->y = wholeY;
+        if (ownTarget->texture != nullptr)
+        {
+            ownTarget->texture->x = wholeX;
+            ownTarget->texture->y = wholeY;
+        }
+    }
+}
+
+void QRBSkiaComponent::Scaffold::compositeTree(QuadCompositor* compositor)
+{
+    if (compositor == nullptr)
+        return;
+    SingleQuadRender& renderer = *compositor->renderer;
+    const std::shared_ptr<QRBRenderTarget> ownTarget = renderTarget.lock();
+
+    if (ownTarget != nullptr)
+    {
+        if (subtreeNeedsDrawing())
+        {
+            compositor->pushRenderTarget(ownTarget.get());
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            if (const auto ownTexture = texture.lock(); ownTexture != nullptr && !renderCache.paintedNothing)
+                renderer.drawTexture(*ownTexture);
+            needsComposite = 0;
+            for (const RenderRecord& child : applied.children)
+                if (child.scaffold != nullptr)
+                    child.scaffold->compositeTree(compositor);
+            compositor->popRenderTarget();
+        }
+        if (ownTarget->texture != nullptr)
+            renderer.drawTexture(*ownTarget->texture);
+        return;
+    }
+
+    // A container without a painter has a clear texture: its quad would change no pixel, and at the
+    // editor's size such quads cost more than all the controls' together on a software renderer.
+    if (const auto ownTexture = texture.lock(); ownTexture != nullptr && !renderCache.paintedNothing)
+        renderer.drawTexture(*ownTexture);
+    needsComposite = 0;
+    for (const RenderRecord& child : applied.children)
+        if (child.scaffold != nullptr)
+            child.scaffold->compositeTree(compositor);
+}
+
+bool QRBSkiaComponent::Scaffold::subtreeNeedsDrawing() const
+{
+    if (needsComposite != 0)
+        return true;
+    for (const RenderRecord& child : applied.children)
+        if (child.scaffold != nullptr && child.scaffold->subtreeNeedsDrawing())
+            return true;
+    return false;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/render/gl/QRBGPUReleasable.h"
+
+#include <cstdint>
+
+// One 2D texture and how to draw it as a screen-aligned quad. GL render thread only, with the
+// context current.
+//
+// Pixels are 8-bit BGRA premultiplied, top row first, tightly packed: the order cairo, JUCE and our
+// raster surfaces hold, uploaded as GL_BGRA so that no pixel is swizzled on the CPU.
+class QRBTexture : public QRBGPUReleasable
+{
+public:
+    // Makes the GL texture (RGBA8, linear filtering, clamped to the edge), its storage undefined.
+    // The 2D-texture binding is kept.
+    QRBTexture(int32_t width, int32_t height);
+
+    // Nothing on the GL side: the texture is freed only through release.
+    ~QRBTexture() override = default;
+
+    // Uploads the whole texture from width x height BGRA pixels, then places the quad at (x, y).
+    void upload(const void* pixels, float x, float y);
+
+    void release() override;
+
+    uint32_t id = 0;
+    float sourceX = 0.0f, sourceY = 0.0f; // offset of the drawn area inside the texture, texels
+    int32_t width, height;                // texels
+    float drawWidth, drawHeight;          // size of the quad, target pixels
+    float x = 0.0f, y = 0.0f;             // top-left corner of the quad, target pixels, y down
+    uint8_t flipY = 0;                    // rows stored bottom-up (the colour texture of a framebuffer)
+    float alpha = 1.0f;                   // opacity the quad is drawn with
+};
