@@ -99,6 +99,15 @@ public:
         return numFrames == 0 ? 0u : ((numFrames + unit - 1) / unit) * unit;
     }
 
+    // Aims a buffer without storage of its own at other arrays: channel c at channelPointers[c],
+    // numFrames frames. Allocates nothing (audio thread).
+    void setChannelPointers(T* const* channelPointers, uint32_t numFrames) noexcept
+    {
+        for (uint32_t c = 0; c < channels; ++c)
+            pointers[c] = channelPointers[c];
+        frames = numFrames;
+    }
+
     uint32_t getNumChannels() const noexcept { return channels; }
     uint32_t getNumFrames() const noexcept { return frames; }
     uint32_t getStride() const noexcept { return stride; }

@@ -219,8 +219,10 @@ void QRBAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamp
         std::make_unique<LRKAudioBuffer<float>>(static_cast<uint32_t>(inputs), static_cast<uint32_t>(blockSize));
     outputBuffer =
         std::make_unique<LRKAudioBuffer<float>>(static_cast<uint32_t>(outputs), static_cast<uint32_t>(blockSize));
+    outputPointers.assign(outputBuffer->getNumChannels(), nullptr);
     preparedBlockSize = blockSize;
-    // One event per message of a dense block; more than that keeps each parameter's newest value.
+    // One event per message of a dense block; a block with more messages is processed up to the
+    // message that finds the table full, and the table starts again there.
     eventTable.reserve(static_cast<std::size_t>(std::max(4096, 2 * blockSize)));
 
     applyLayoutToParameters(inputs, outputs);

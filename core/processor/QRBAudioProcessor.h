@@ -158,7 +158,18 @@ private:
     void applyLayoutToParameters(int inputs, int outputs);
     // Message or preparing thread: the settings snapshot from the current DSP host.
     void refreshAudioSettings();
-    void collectMidiEvents(const juce::MidiBuffer& midi, int n);
+    // Where the block's processing stands.
+    struct BlockCursor
+    {
+        juce::AudioBuffer<float>* buffer = nullptr;
+        int hostInputs = 0;
+        int hostOutputs = 0;
+        int processed = 0;         // frames of the block already processed
+        std::size_t nextEvent = 0; // first event of the table not yet applied
+    };
+    void collectMidiEvents(const juce::MidiBuffer& midi, int n, BlockCursor& cursor);
+    void processUpTo(BlockCursor& cursor, int end);
+    void processEventsBefore(BlockCursor& cursor, int position);
     void publishLearnedMap();
     void updateHostData();
     void processSubBlock(std::size_t firstEvent, std::size_t endEvent, int start, int length, int chunkStart);
@@ -167,6 +178,7 @@ private:
     void readParameterValues(bool withBypass);
     void pushParameterValuesToDSP();
     void advanceTransport(int start);
+    void noteMidiChanges();
     void reportMidiChanges();
     void requestDSPChangePoll();
     // Message thread: the begin/end gesture and value of every parameter MIDI changed.
@@ -227,6 +239,8 @@ private:
     // Per block, sized at preparation.
     QRBParameterEventTable eventTable;
     std::array<bool, parameterCount> midiChangedInBlock{};
+    // The DSP host's output channel pointers for the current sub-block (sized at preparation).
+    std::vector<float*> outputPointers;
 
     // Learned maps on their way to the message thread; a slot is reused only after the queue has
     // run the function that reads it.

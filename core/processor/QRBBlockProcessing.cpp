@@ -37,29 +37,59 @@ void QRBAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& buffer, j
         return;
 
     const int n = buffer.getNumSamples();
-    collectMidiEvents(midi, n);
+    // Before any value of the block reaches the DSP host: an offline render waits for engines
+    // it switches to, a real-time one never waits.
+    dspHost->beginHostBlock(isNonRealtime());
     bypassState = bypass;
     updateHostData();
 
+    // A host buffer may carry fewer channels than the buses: only those that exist are read and
+    // written.
+    BlockCursor cursor;
+    cursor.buffer = &buffer;
+    cursor.hostInputs = std::min(getMainBusNumInputChannels(), buffer.getNumChannels());
+    cursor.hostOutputs = std::min(
+        {getMainBusNumOutputChannels(), buffer.getNumChannels(), static_cast<int>(outputBuffer->getNumChannels())});
+    midiChangedInBlock.fill(false);
+
+    if (n > 0)
+        cpuUsage->blockStarted();
+    collectMidiEvents(midi, n, cursor);
     if (n > 0)
     {
-        // A host buffer may carry fewer channels than the buses: only those that exist are read
-        // and written.
-        const int hostInputs = std::min(getMainBusNumInputChannels(), buffer.getNumChannels());
-        const int hostOutputs = std::min(
-            {getMainBusNumOutputChannels(), buffer.getNumChannels(), static_cast<int>(outputBuffer->getNumChannels())});
-
-        cpuUsage->blockStarted();
-        // A block longer than the prepared size is processed in chunks that fit the buffers.
-        std::size_t nextEvent = 0;
-        for (int chunkStart = 0; chunkStart < n; chunkStart += preparedBlockSize)
-            processChunk(buffer, chunkStart, std::min(preparedBlockSize, n - chunkStart), hostInputs, hostOutputs,
-                         nextEvent);
+        processUpTo(cursor, n);
         cpuUsage->blockFinished(n, dspHost->getActiveDSP()->getBaseSampleRate());
     }
 
+    noteMidiChanges();
     reportMidiChanges();
     requestDSPChangePoll();
+}
+
+void QRBAudioProcessor::processUpTo(BlockCursor& cursor, int end)
+{
+    // Pieces that fit the prepared buffers; a block longer than the prepared size is processed in
+    // several.
+    while (cursor.processed < end)
+    {
+        const int length = std::min(preparedBlockSize, end - cursor.processed);
+        processChunk(*cursor.buffer, cursor.processed, length, cursor.hostInputs, cursor.hostOutputs, cursor.nextEvent);
+        cursor.processed += length;
+    }
+}
+
+void QRBAudioProcessor::processEventsBefore(BlockCursor& cursor, int position)
+{
+    // The audio before the position with the events so far, then the events at the position
+    // itself (a sub-block of no frames), so the table can start again and every event keeps its
+    // sample.
+    processUpTo(cursor, position);
+    const auto& events = eventTable.getEvents();
+    if (cursor.nextEvent < events.size())
+        processSubBlock(cursor.nextEvent, events.size(), std::max(position, cursor.processed), 0, cursor.processed);
+    noteMidiChanges();
+    eventTable.clear();
+    cursor.nextEvent = 0;
 }
 
 void QRBAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int chunkStart, int length, int hostInputs,
@@ -117,14 +147,15 @@ void QRBAudioProcessor::processSubBlock(std::size_t firstEvent, std::size_t endE
             std::memcpy(hostInput.getChannel(c), inputBuffer->getChannel(source) + offset, bytes);
     }
 
+    // The DSP host writes straight into the output buffer at the sub-block's position.
+    auto& hostOutput = dspHost->getOutputBuffer();
+    for (uint32_t c = 0; c < hostOutput.getNumChannels(); ++c)
+        outputPointers[c] = outputBuffer->getChannel(c) + offset;
+    hostOutput.setChannelPointers(outputPointers.data(), static_cast<uint32_t>(length));
     dspHost->process(static_cast<uint32_t>(length));
-
-    const auto& hostOutput = dspHost->getOutputBuffer();
-    for (uint32_t c = 0; c < outputBuffer->getNumChannels() && c < hostOutput.getNumChannels(); ++c)
-        std::memcpy(outputBuffer->getChannel(c) + offset, hostOutput.getChannel(c), bytes);
 }
 
-void QRBAudioProcessor::collectMidiEvents(const juce::MidiBuffer& midi, int n)
+void QRBAudioProcessor::collectMidiEvents(const juce::MidiBuffer& midi, int n, BlockCursor& cursor)
 {
     eventTable.clear();
     const bool learning = midiLearnActive.load(std::memory_order_acquire);
@@ -137,6 +168,10 @@ void QRBAudioProcessor::collectMidiEvents(const juce::MidiBuffer& midi, int n)
     {
         const int position = std::clamp(metadata.samplePosition, 0, lastPosition);
         const auto event = parseMidiMessage(metadata.data, metadata.numBytes, position);
+        // A full table: what comes before this message is processed now (messages arrive in
+        // time order), so every event keeps its position.
+        if (n > 0 && eventTable.full())
+            processEventsBefore(cursor, position);
         const bool applied = applyMidiLearn(event, audioMidiMap, parameters, eventTable);
         // Only bindable messages compete: a clock or sysex byte after the controller must not
         // take its place.
@@ -151,6 +186,8 @@ void QRBAudioProcessor::collectMidiEvents(const juce::MidiBuffer& midi, int n)
         audioMidiMap.bind(candidate.type, candidate.number, static_cast<unsigned>(target)))
     {
         publishLearnedMap();
+        if (n > 0 && eventTable.full())
+            processEventsBefore(cursor, std::max(candidate.samplePosition, cursor.processed));
         applyMidiLearn(candidate, audioMidiMap, parameters, eventTable);
     }
 }
@@ -317,12 +354,15 @@ void QRBAudioProcessor::advanceTransport(int start)
     }
 }
 
+void QRBAudioProcessor::noteMidiChanges()
+{
+    for (const auto& event : eventTable.getEvents())
+        midiChangedInBlock[event.parameterIndex] = true;
+}
+
 void QRBAudioProcessor::reportMidiChanges()
 {
     bool any = false;
-    midiChangedInBlock.fill(false);
-    for (const auto& event : eventTable.getEvents())
-        midiChangedInBlock[event.parameterIndex] = true;
     for (std::size_t j = 0; j < midiChangedInBlock.size(); ++j)
         if (midiChangedInBlock[j])
         {

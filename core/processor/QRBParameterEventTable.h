@@ -19,6 +19,7 @@ public:
     // Set-up thread.
     void reserve(std::size_t capacity) { events.reserve(capacity); }
     std::size_t capacity() const noexcept { return events.capacity(); }
+    bool full() const noexcept { return events.size() >= events.capacity(); }
 
     void clear() noexcept { events.clear(); }
 

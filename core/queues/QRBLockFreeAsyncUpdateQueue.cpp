@@ -1,5 +1,10 @@
 #include "core/queues/QRBLockFreeAsyncUpdateQueue.h"
 
+QRBLockFreeAsyncUpdateQueue::QRBLockFreeAsyncUpdateQueue()
+{
+    workThread.setStandingJob([this] { triggerAsyncUpdate(); }); // captures one pointer: no allocation
+}
+
 QRBLockFreeAsyncUpdateQueue::~QRBLockFreeAsyncUpdateQueue()
 {
     // Let a trigger job in flight finish first, so nothing re-arms the update after the cancel.
@@ -11,8 +16,10 @@ bool QRBLockFreeAsyncUpdateQueue::push(Function function)
 {
     const bool accepted = ring.push(std::move(function));
 
+    // A trigger while the previous one still runs makes it run again: the request is never lost
+    // and the audio thread never waits.
     if (!pending.exchange(true, std::memory_order_acq_rel))
-        workThread.runFunction([this] { triggerAsyncUpdate(); }); // captures one pointer: no allocation
+        workThread.trigger();
 
     return accepted;
 }

@@ -8,15 +8,16 @@
 #include <atomic>
 
 // Carries work from the audio thread to the message thread. The audio thread never posts a
-// window message itself: the first push of a burst hands the trigger to the queue's own work
-// thread, and the message thread then runs every waiting function in push order. The processor
+// window message itself: the first push of a burst triggers the queue's own work thread, which
+// asks JUCE for the update, and the message thread then runs every waiting function in push
+// order. The processor
 // exposes it as QRBAudioProcessor::LockFreeAsyncUpdateQueue.
 class QRBLockFreeAsyncUpdateQueue : public juce::AsyncUpdater
 {
 public:
     using Function = QRBFunctionQueue<QRBLockFreeAsyncUpdateQueue>::Function;
 
-    QRBLockFreeAsyncUpdateQueue() = default;
+    QRBLockFreeAsyncUpdateQueue();
 
     // Runs none of the functions still waiting.
     ~QRBLockFreeAsyncUpdateQueue() override;
@@ -24,9 +25,9 @@ public:
     QRBLockFreeAsyncUpdateQueue(const QRBLockFreeAsyncUpdateQueue&) = delete;
     QRBLockFreeAsyncUpdateQueue& operator=(const QRBLockFreeAsyncUpdateQueue&) = delete;
 
-    // Audio thread (one producer). Dropped when the ring is full. May wait briefly on the work
-    // thread while its previous trigger job finishes; allocates nothing for a function that
-    // fits std::function's small buffer.
+    // Audio thread (one producer). Dropped when the ring is full. Takes no lock and never waits
+    // (the work thread is woken without blocking); allocates nothing for a function that fits
+    // std::function's small buffer.
     bool push(Function function);
 
     // Message thread, through JUCE.

@@ -3,115 +3,70 @@
 #include "vector/LRKBackends.h"
 
 #include <cstring>
-#include <utility>
-
-LRKConvolutionPartition::Workspace::Workspace(uint32_t n)
-    : forward(std::make_shared<vLRK_FFT::Fwd_CtoC<float>>(n)), inverse(std::make_shared<vLRK_FFT::Inv_CtoR<float>>(n)),
-      transformRe(n), transformIm(n), spectrumRe(n), spectrumIm(n), productRe(n / 2 + 1), productIm(n / 2 + 1),
-      inverseOut(n)
-{}
 
 LRKConvolutionPartition::LRKConvolutionPartition(uint32_t n)
-    : shared(0), fftSize(n), segmentLength(n / 2), numBins(n / 2 + 1), tail(n / 2), inputRe(n / 2 + 1),
-      inputIm(n / 2 + 1), impulseRe(n / 2 + 1), impulseIm(n / 2 + 1), workspace(std::make_shared<Workspace>(n))
-{}
-
-LRKConvolutionPartition::LRKConvolutionPartition(LRKConvolutionPartition& planOwner)
-    : shared(1), fftSize(planOwner.fftSize), segmentLength(planOwner.segmentLength), numBins(planOwner.numBins),
-      tail(planOwner.segmentLength), inputRe(planOwner.numBins), inputIm(planOwner.numBins),
-      impulseRe(planOwner.numBins), impulseIm(planOwner.numBins), workspace(planOwner.workspace)
+    : fftSize(n), plan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(n)), transformInput(n), inverseOutput(n)
 {}
 
 LRKConvolutionPartition::~LRKConvolutionPartition() = default;
 
-void LRKConvolutionPartition::transformBlock(const float* x, uint32_t n)
+void LRKConvolutionPartition::forward(const float* x, uint32_t n, float* re, float* im)
 {
-    Workspace& w = *workspace;
+    const uint32_t half = fftSize / 2;
+    if (n > half)
+        n = half;
     // The upper half of the transform input is never written, so it stays zero.
     if (n != 0)
-        std::memmove(w.transformRe.data, x, std::size_t(n) * sizeof(float));
-    if (n < segmentLength)
-        vLRK::activeSIMD->zeroF32(w.transformRe.data + n, segmentLength - n);
-    vLRK_FFT::forwardComplexF32(*w.forward, w.transformRe.data, w.transformIm.data, w.spectrumRe.data,
-                                w.spectrumIm.data);
+        std::memcpy(transformInput.data, x, std::size_t(n) * sizeof(float));
+    if (n < half)
+        vLRK::activeSIMD->zeroF32(transformInput.data + n, half - n);
+    vLRK_FFT::forwardRealF32(*plan, transformInput.data, re, im);
 }
 
-void LRKConvolutionPartition::feedInput(const float* taps, uint32_t n)
+void LRKConvolutionPartition::multiply(const float* aRe, const float* aIm, const float* hRe, const float* hIm,
+                                       float* productRe, float* productIm, uint32_t bins)
 {
-    if (n > segmentLength)
-        n = segmentLength;
-    transformBlock(taps, n);
-    std::memcpy(impulseRe.data, workspace->spectrumRe.data, std::size_t(numBins) * sizeof(float));
-    std::memcpy(impulseIm.data, workspace->spectrumIm.data, std::size_t(numBins) * sizeof(float));
+    // Bin 0 carries two real terms (0 Hz and Nyquist); the others are complex.
+    const float dc = aRe[0] * hRe[0];
+    const float nyquist = aIm[0] * hIm[0];
+    if (bins > 1)
+    {
+        const LRKSplitComplex<float> a{const_cast<float*>(aRe + 1), const_cast<float*>(aIm + 1)};
+        const LRKSplitComplex<float> h{const_cast<float*>(hRe + 1), const_cast<float*>(hIm + 1)};
+        const LRKSplitComplex<float> p{productRe + 1, productIm + 1};
+        vLRK::activeSIMD->complexMultiplyF32(&a, &h, &p, bins - 1);
+    }
+    productRe[0] = dc;
+    productIm[0] = nyquist;
 }
 
-void LRKConvolutionPartition::process(const float* x, float* y, uint32_t n)
+void LRKConvolutionPartition::multiplyAccumulate(const float* aRe, const float* aIm, const float* hRe, const float* hIm,
+                                                 float* accRe, float* accIm, uint32_t bins)
 {
-    Workspace& w = *workspace;
-    transformBlock(x, n);
-    std::memcpy(inputRe.data, w.spectrumRe.data, std::size_t(numBins) * sizeof(float));
-    std::memcpy(inputIm.data, w.spectrumIm.data, std::size_t(numBins) * sizeof(float));
-
-    const LRKSplitComplex<float> a{inputRe.data, inputIm.data};
-    const LRKSplitComplex<float> h{impulseRe.data, impulseIm.data};
-    const LRKSplitComplex<float> p{w.productRe.data, w.productIm.data};
-    vLRK::activeSIMD->complexMultiplyF32(&a, &h, &p, numBins);
-    overlapAdd(y, n);
+    const float dc = aRe[0] * hRe[0];
+    const float nyquist = aIm[0] * hIm[0];
+    if (bins > 1)
+        vLRK::activeSIMD->complexMultiplyAccumulateF32(aRe + 1, aIm + 1, hRe + 1, hIm + 1, accRe + 1, accIm + 1,
+                                                       bins - 1);
+    accRe[0] += dc;
+    accIm[0] += nyquist;
 }
 
-void LRKConvolutionPartition::accumulate()
+void LRKConvolutionPartition::inverseOverlapAdd(const float* re, const float* im, float* tail, float* y, uint32_t n)
 {
-    Workspace& w = *workspace;
-    vLRK::activeSIMD->complexMultiplyAccumulateF32(inputRe.data, inputIm.data, impulseRe.data, impulseIm.data,
-                                                   w.productRe.data, w.productIm.data, numBins);
-}
-
-void LRKConvolutionPartition::finishAccumulated(float* y)
-{
-    overlapAdd(y, segmentLength);
-    Workspace& w = *workspace;
-    vLRK::activeSIMD->zeroF32(w.productRe.data, numBins);
-    vLRK::activeSIMD->zeroF32(w.productIm.data, numBins);
-}
-
-void LRKConvolutionPartition::overlapAdd(float* y, uint32_t n)
-{
-    Workspace& w = *workspace;
-    const uint32_t half = segmentLength;
-    // The inverse transform takes the Nyquist term in the imaginary slot of bin 0.
-    w.productIm.data[0] = w.productRe.data[half];
-    vLRK_FFT::inverseRealF32(*w.inverse, w.productRe.data, w.productIm.data, w.inverseOut.data);
-
-    float* out = w.inverseOut.data;
+    const uint32_t half = fftSize / 2;
+    vLRK_FFT::inverseRealF32(*plan, re, im, inverseOutput.data);
+    float* out = inverseOutput.data;
     if (n == half)
     {
-        vLRK::activeSIMD->addF32(out, tail.data, y, half);
-        std::memcpy(tail.data, out + half, std::size_t(half) * sizeof(float));
+        vLRK::activeSIMD->addF32(out, tail, y, half);
+        std::memcpy(tail, out + half, std::size_t(half) * sizeof(float));
     }
     else
     {
-        vLRK::activeSIMD->addInPlaceF32(tail.data, out, half);
+        vLRK::activeSIMD->addInPlaceF32(tail, out, half);
         if (n != 0)
             std::memcpy(y, out, std::size_t(n) * sizeof(float));
-        std::memcpy(tail.data, out + n, std::size_t(half) * sizeof(float));
+        std::memcpy(tail, out + n, std::size_t(half) * sizeof(float));
     }
-}
-
-void LRKConvolutionPartition::clearHistory()
-{
-    tail.fill(0.0f);
-    inputRe.fill(0.0f);
-    inputIm.fill(0.0f);
-}
-
-void LRKConvolutionPartition::swapInputSpectrum(LRKConvolutionPartition& other) noexcept
-{
-    std::swap(inputRe, other.inputRe);
-    std::swap(inputIm, other.inputIm);
-}
-
-void LRKConvolutionPartition::copyInputSpectrumFrom(const LRKConvolutionPartition& other)
-{
-    std::memcpy(inputRe.data, other.inputRe.data, std::size_t(numBins) * sizeof(float));
-    std::memcpy(inputIm.data, other.inputIm.data, std::size_t(numBins) * sizeof(float));
 }

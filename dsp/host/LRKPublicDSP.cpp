@@ -28,19 +28,18 @@ LRKPublicDSP::LRKPublicDSP(uint32_t blockSizeIn, double sampleRateHz, uint32_t i
         throw std::invalid_argument("LRKPublicDSP: no engine factory");
     checkPlatformLayer();
 
-    // The plain engine starts as both upcoming and active.
-    activeEngine = factory(blockSize, sampleRate, inputChannels, outputChannels, auxiliaryChannels, 0);
-    upcomingEngine = activeEngine;
-
     inputConverter.setup(sampleRate, blockSize, factor * sampleRate, inputChannels, 0, 0);
     converterLatency = inputConverter.getLatency() / factor;
     outputConverter.setup(factor * sampleRate, factor * blockSize, sampleRate, outputChannels, 0, 0);
     converterLatency += outputConverter.getLatency();
 
-    // The HQ engine waits as upcoming.
-    upcomingEngine =
-        factory(factor * blockSize, factor * sampleRate, inputChannels, outputChannels, auxiliaryChannels, factor);
-    const int32_t maximumLatency = std::max(getEngineLatency(*activeEngine), getEngineLatency(*upcomingEngine));
+    // Only the engine of the requested mode: the other one is built when a switch asks for it.
+    if (hqRequested)
+        activeEngine =
+            factory(factor * blockSize, factor * sampleRate, inputChannels, outputChannels, auxiliaryChannels, factor);
+    else
+        activeEngine = factory(blockSize, sampleRate, inputChannels, outputChannels, auxiliaryChannels, 0);
+    const int32_t maximumLatency = getEngineLatency(*activeEngine);
 
     engineInput = LRKAudioBuffer<float>(inputChannels, factor * blockSize);
     engineInputView = LRKAudioBuffer<float>::view(engineInput, 0, inputChannels);
@@ -55,26 +54,17 @@ LRKPublicDSP::LRKPublicDSP(uint32_t blockSizeIn, double sampleRateHz, uint32_t i
     swapFadeGain.setLowerBound(0.0f);
     swapFadeGain.setUpperBound(1.0f);
 
-    upcomingReady.exchange(1);
-    activeHQ.exchange(0);
-    requestedHQ.exchange(0);
+    upcomingReady.exchange(0);
+    activeHQ.exchange(hqRequested ? 1 : 0);
     requestedHQ.exchange(hqRequested ? 1 : 0);
-    switchPending.exchange(activeHQ.load() != requestedHQ.load() ? 1 : 0);
+    switchPending.exchange(0);
 
-    // With HQ requested the HQ engine becomes active now and the plain one is released here.
-    cleanupInactiveDSP(false, false);
-    // Nothing to report for the construction itself.
-    latencyChangedFlag.store(false);
-    dspChangedFlag.store(false);
-
-    // A prepared engine reports its own latency for the time it waits to be swapped in.
-    const bool prepared = upcomingEngine && upcomingEngine != activeEngine;
-    upcomingLatency.exchange(getEngineLatency(prepared ? *upcomingEngine : *activeEngine));
+    upcomingLatency.exchange(getEngineLatency(*activeEngine));
     activeLatency.exchange(getEngineLatency(*activeEngine));
 
     hostInput = LRKAudioBuffer<float>(inputChannels, blockSize);
     hostInputView = LRKAudioBuffer<float>::view(hostInput, 0, inputChannels);
-    hostOutput = LRKAudioBuffer<float>(outputChannels, blockSize);
+    hostOutput = LRKAudioBuffer<float>(outputChannels, 0);
     bypass = std::make_unique<LRKBypassCrossfader>(outputChannels, blockSize, uint32_t(std::max(maximumLatency, 0)),
                                                    sampleRate);
 }
@@ -95,6 +85,15 @@ int32_t LRKPublicDSP::getLatencySamples() const
     return activeLatency.load(std::memory_order_acquire);
 }
 
+void LRKPublicDSP::beginHostBlock(bool renderingOffline)
+{
+    offline = renderingOffline;
+    processingStarted = 1;
+    if (buildFailed.load(std::memory_order_acquire) != 0)
+        abandonFailedBuild();
+    queueRelease(offline);
+}
+
 void LRKPublicDSP::process(uint32_t n)
 {
     LRKScopedNoDenormals noDenormals;
@@ -109,9 +108,9 @@ void LRKPublicDSP::process(uint32_t n)
     }
 
     processingStarted = 1;
-    hasProcessed = true;
     if (buildFailed.load(std::memory_order_acquire) != 0)
         abandonFailedBuild();
+    queueRelease(offline);
     if (n == 0)
         return;
     bypass->storeDry(hostInputView, n);
@@ -180,19 +179,35 @@ void LRKPublicDSP::setParameter(uint32_t index, float value)
             return;
         refusedHQ = -1;
     }
-    const bool pending = switchPending.load(std::memory_order_acquire) != 0;
-    const bool ready = upcomingReady.load(std::memory_order_acquire) != 0;
-    if (hq != requestedHQ.load(std::memory_order_acquire) && !pending)
+    // An engine is prepared (ready) only while a switch is pending, so a new switch always
+    // builds one.
+    if (hq != requestedHQ.load(std::memory_order_acquire) && switchPending.load(std::memory_order_acquire) == 0)
     {
-        requestedHQ.exchange(hq);
-        switchPending.exchange(1);
-        if (!ready && (processingStarted != 0 || hasProcessed))
+        if (processingStarted != 0)
         {
+            // Possibly the audio thread. A work thread still busy (the end of the last release)
+            // makes a real-time switch start in a later sub-block; offline it is waited for.
+            if (workThread.isPending())
+            {
+                if (!offline)
+                    return;
+                workThread.waitUntilIdle();
+            }
+            requestedHQ.exchange(hq);
+            switchPending.exchange(1);
             swapFadeGain.setTarget(0.0f);
-            workThread.runFunction([this] { buildUpcomingOnWorkThread(); });
+            workThread.tryRunFunction([this] { buildUpcomingOnWorkThread(); });
+            if (offline)
+            {
+                workThread.waitUntilIdle();
+                if (buildFailed.load(std::memory_order_acquire) != 0)
+                    abandonFailedBuild();
+            }
         }
-        else if (!ready)
+        else
         {
+            requestedHQ.exchange(hq);
+            switchPending.exchange(1);
             swapFadeGain.setTarget(0.0f);
             try
             {
@@ -202,6 +217,7 @@ void LRKPublicDSP::setParameter(uint32_t index, float value)
             {
                 // Back to where the request found us; the caller gets the exception.
                 upcomingEngine.reset();
+                upcomingBypass.reset();
                 requestedHQ.exchange(activeHQ.load(std::memory_order_acquire));
                 switchPending.exchange(0);
                 swapFadeGain.jumpTo(1.0f);
@@ -209,22 +225,6 @@ void LRKPublicDSP::setParameter(uint32_t index, float value)
             }
             cleanupInactiveDSP(false, true);
         }
-        else if (processingStarted != 0)
-        {
-            // The prepared engine goes in once the gain has reached 0.
-            swapFadeGain.setTarget(0.0f);
-        }
-        else
-        {
-            cleanupInactiveDSP(false, true);
-        }
-    }
-    else if (hq == requestedHQ.load(std::memory_order_acquire) && !pending && ready)
-    {
-        // A prepared engine that is not wanted: release it on the work thread.
-        switchPending.exchange(1);
-        upcomingReady.exchange(0);
-        workThread.runFunction([this] { releaseInactive(); });
     }
 }
 
@@ -241,7 +241,12 @@ void LRKPublicDSP::initUpcomingDSP()
     {
         upcomingEngine = factory(blockSize, sampleRate, inputChannels, outputChannels, auxiliaryChannels, 0);
     }
-    upcomingLatency.exchange(getEngineLatency(*upcomingEngine));
+    const int32_t latency = getEngineLatency(*upcomingEngine);
+    upcomingLatency.exchange(latency);
+    // The bypass aligns the dry signal to the engine's latency: a larger one needs a new delay.
+    if (latency > int32_t(bypass->getLatency()))
+        upcomingBypass =
+            std::make_unique<LRKBypassCrossfader>(outputChannels, blockSize, uint32_t(latency), sampleRate);
     upcomingEngine->setChannelTypes(channelTypes);
     // Release order: the engine is complete before the flag is seen.
     upcomingReady.exchange(1, std::memory_order_acq_rel);
@@ -256,6 +261,7 @@ void LRKPublicDSP::buildUpcomingOnWorkThread()
     catch (...)
     {
         upcomingEngine.reset();
+        upcomingBypass.reset();
         buildFailed.exchange(1, std::memory_order_acq_rel);
     }
 }
@@ -291,6 +297,14 @@ void LRKPublicDSP::cleanupInactiveDSP(bool onlyWhenSilent, bool releaseOnWorkThr
     previousEngine = activeEngine;
     activeEngine = upcomingEngine;
     activeLatency.exchange(getEngineLatency(*activeEngine));
+    if (upcomingBypass)
+    {
+        // Silent here (the fade is at 0): the new bypass takes the old one's state at once.
+        upcomingBypass->skipNextRamp();
+        upcomingBypass->setOn(bypass->isOn());
+        previousBypass = std::move(bypass);
+        bypass = std::move(upcomingBypass);
+    }
 
     swapCount.fetch_add(1, std::memory_order_acq_rel);
     latencyChangedFlag.store(true, std::memory_order_release);
@@ -302,9 +316,28 @@ void LRKPublicDSP::cleanupInactiveDSP(bool onlyWhenSilent, bool releaseOnWorkThr
         swapFadeGain.jumpTo(1.0f);
 
     if (releaseOnWorkThread)
-        workThread.runFunction([this] { releaseInactive(); });
+    {
+        releaseOwed = true;
+        queueRelease(processingStarted == 0 || offline);
+    }
     else
+    {
         releaseInactive();
+    }
+}
+
+void LRKPublicDSP::queueRelease(bool mayWait)
+{
+    if (!releaseOwed)
+        return;
+    if (mayWait)
+        workThread.runFunction([this] { releaseInactive(); });
+    else if (!workThread.tryRunFunction([this] { releaseInactive(); }))
+        return; // the build job is still finishing: a later call hands it over
+    releaseOwed = false;
+    // Offline the next switch must not depend on when the old engine is gone.
+    if (offline && processingStarted != 0)
+        workThread.waitUntilIdle();
 }
 
 void LRKPublicDSP::releaseInactive()
@@ -312,6 +345,7 @@ void LRKPublicDSP::releaseInactive()
     // The last reference to an old engine goes here, so it is destroyed on this thread.
     upcomingEngine.reset();
     previousEngine.reset();
+    previousBypass.reset();
     switchPending.exchange(0, std::memory_order_acq_rel);
 }
 
@@ -319,6 +353,8 @@ void LRKPublicDSP::reset()
 {
     workThread.waitUntilIdle();
     processingStarted = 0;
+    queueRelease(true);
+    workThread.waitUntilIdle();
     if (buildFailed.load(std::memory_order_acquire) != 0)
         abandonFailedBuild();
     inputConverter.reset(0.0);

@@ -16,12 +16,20 @@
 // The one DSP object the processor talks to. Owns the engine, runs it once per sub-block inside
 // a denormal guard, puts the bypass crossfade around it and replaces it by a newly built one when
 // the HQ parameter changes: the output fades to silence, the engine is swapped at the first
-// sub-block whose fade gain is exactly 0, and the output fades back in. Once audio runs, engines
-// are built and released on the host's own work thread, never on the audio thread.
+// sub-block whose fade gain is exactly 0, and the output fades back in. Only the engine of the
+// mode in use exists, apart from the switch itself. Once audio runs, engines are built and
+// released on the host's own work thread, never on the audio thread.
+//
+// In real time the audio thread never waits: it hands the work thread a job only when the thread
+// is idle (without a lock), and a switch or a release that finds it busy is taken up by a later
+// sub-block. Offline (the host renders faster than real time) a block that starts a switch waits
+// for the new engine to be built, and one that hands over the old engine waits for its release,
+// so the render does not depend on how fast the work thread is: the swap then follows the fade
+// sample for sample.
 //
 // Threads: construction, reset, setChannelTypes, setNoReseedOnPlay and destruction run on the
-// message (or preparing) thread while no audio is processed; process and setParameter on the
-// audio thread; the change flags are read on the message thread.
+// message (or preparing) thread while no audio is processed; beginHostBlock, process and
+// setParameter on the audio thread; the change flags are read on the message thread.
 class LRKPublicDSP
 {
 public:
@@ -49,9 +57,13 @@ public:
 
     // The processor writes each sub-block's input here (block size frames).
     LRKAudioBuffer<float>& getInputBuffer() { return hostInput; }
-    // process writes each sub-block's output here (block size frames); the processor copies it
-    // out to the host's arrays.
+    // Has no storage of its own: before each process the processor aims its channel pointers at
+    // the output arrays (setChannelPointers), and process writes there.
     LRKAudioBuffer<float>& getOutputBuffer() { return hostOutput; }
+
+    // Audio thread, at the start of every host block, before the block's parameter values:
+    // whether the host renders offline, and the hand-overs that earlier blocks left for later.
+    void beginHostBlock(bool offline);
 
     // Audio thread. One sub-block of n <= block size frames from the input to the output buffer.
     void process(uint32_t n);
@@ -89,6 +101,7 @@ public:
     uint32_t getNumOutputChannels() const { return outputChannels; }
     uint32_t getFactor() const { return factor; }
     bool isProcessingStarted() const { return processingStarted != 0; }
+    bool isOffline() const { return offline; }
     bool isSwitchPending() const { return switchPending.load(std::memory_order_acquire) != 0; }
     bool isUpcomingReady() const { return upcomingReady.load(std::memory_order_acquire) != 0; }
     bool isActiveHQ() const { return activeHQ.load(std::memory_order_acquire) != 0; }
@@ -107,6 +120,8 @@ private:
     void abandonFailedBuild();
     void cleanupInactiveDSP(bool onlyWhenSilent, bool releaseOnWorkThread);
     void releaseInactive();
+    // Hands the release job over if one is owed (waiting for the work thread only when mayWait).
+    void queueRelease(bool mayWait);
 
     // Written by the audio thread at a swap, read and cleared on the message thread.
     std::atomic<bool> latencyChangedFlag{false};
@@ -120,10 +135,12 @@ private:
     uint32_t auxiliaryChannels = 0;
     uint32_t factor = 1;
     LRKPlayingState hostPlaying;
+    // Set by the audio thread's first block or process call, cleared by reset: while set, the
+    // caller may be the audio thread and switches go through the work thread.
     uint8_t processingStarted = 0;
-    // Set by the first processed block and kept through resets: after that, every HQ switch builds
-    // its engine on the work thread, since the caller may be the audio thread.
-    bool hasProcessed = false;
+    bool offline = false;
+    // An engine swap whose release job could not be handed over yet (audio thread).
+    bool releaseOwed = false;
     std::atomic<int32_t> upcomingLatency{0};
     std::atomic<int32_t> activeLatency{0};
     double converterLatency = 0.0;
@@ -144,6 +161,9 @@ private:
     LRKChannelTypeList channelTypes;
     LRKAudioBuffer<float> hostOutput;
     std::unique_ptr<LRKBypassCrossfader> bypass;
+    // Built with an engine whose latency the current bypass cannot align; swapped in with it.
+    std::unique_ptr<LRKBypassCrossfader> upcomingBypass;
+    std::unique_ptr<LRKBypassCrossfader> previousBypass;
 
     std::atomic<uint8_t> switchPending{0};
     std::atomic<uint8_t> upcomingReady{0};

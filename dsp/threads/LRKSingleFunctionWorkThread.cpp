@@ -1,56 +1,77 @@
 #include "dsp/threads/LRKSingleFunctionWorkThread.h"
 
-LRKSingleFunctionWorkThread::LRKSingleFunctionWorkThread() : job([] {})
+LRKSingleFunctionWorkThread::LRKSingleFunctionWorkThread()
 {
     thread = std::make_unique<std::thread>([this] { workerLoop(); });
 }
 
 LRKSingleFunctionWorkThread::~LRKSingleFunctionWorkThread()
 {
-    {
-        // The flag is set under the mutex so the worker cannot miss it between test and wait.
-        std::lock_guard<std::mutex> lock(mutex);
-        quit.exchange(true);
-    }
-    jobPosted.notify_all();
+    quit.store(true, std::memory_order_seq_cst);
+    // Changing the word wakes the worker even between its test and its sleep.
+    requested.fetchAdd(1);
     if (thread && thread->joinable())
         thread->join();
 }
 
 void LRKSingleFunctionWorkThread::runFunction(Job newJob)
 {
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        jobDone.wait(lock, [this] { return !pending.load(std::memory_order_acquire); });
-        // The slot is empty here (the worker cleared it), so this move destroys nothing.
-        job = std::move(newJob);
-        pending.exchange(true);
-    }
-    jobPosted.notify_one();
+    waitUntilIdle();
+    // The worker emptied the slot before counting its last job done, so this move destroys
+    // nothing; the request count publishes the job.
+    job = std::move(newJob);
+    jobIsStanding = false;
+    requested.fetchAdd(1);
 }
 
-void LRKSingleFunctionWorkThread::waitUntilIdle()
+bool LRKSingleFunctionWorkThread::tryRunFunction(Job newJob)
 {
-    std::unique_lock<std::mutex> lock(mutex);
-    jobDone.wait(lock, [this] { return !pending.load(std::memory_order_acquire); });
+    if (isPending())
+        return false;
+    job = std::move(newJob);
+    jobIsStanding = false;
+    requested.fetchAdd(1);
+    return true;
+}
+
+void LRKSingleFunctionWorkThread::setStandingJob(Job newJob)
+{
+    waitUntilIdle();
+    job = std::move(newJob);
+    jobIsStanding = true;
+}
+
+void LRKSingleFunctionWorkThread::waitUntilIdle() const noexcept
+{
+    const uint32_t target = requested.load();
+    for (;;)
+    {
+        const uint32_t done = completed.load();
+        // Counts wrap around: done has reached the target when the difference is not negative.
+        if (int32_t(done - target) >= 0)
+            return;
+        completed.waitWhileEqual(done);
+    }
 }
 
 void LRKSingleFunctionWorkThread::workerLoop()
 {
-    while (!quit.load(std::memory_order_acquire))
+    uint32_t done = completed.load();
+    for (;;)
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        jobPosted.wait(
-            lock, [this] { return pending.load(std::memory_order_acquire) || quit.load(std::memory_order_acquire); });
-
-        if (!quit.load(std::memory_order_acquire))
+        requested.waitWhileEqual(done);
+        if (quit.load(std::memory_order_acquire))
+            break;
+        const uint32_t target = requested.load();
+        if (job)
         {
             job();
-            job = nullptr; // captures die here, on the worker
+            if (!jobIsStanding)
+                job = nullptr; // captures die here, on the worker
         }
-
-        pending.exchange(false);
-        lock.unlock();
-        jobDone.notify_all();
+        done = target;
+        completed.store(done);
     }
+    // Anyone still waiting is released.
+    completed.store(requested.load());
 }

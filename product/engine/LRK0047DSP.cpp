@@ -315,8 +315,6 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
     }
 
     routeInput(n);
-    if (spring->isLoaderPending())
-        spring->joinLoader();
     spring->process(delayInput, dry, n);
     // Until then the spring runs; its silence lets the rest idle.
     if (settled && silent(delayInput[0], n) && silent(delayInput[1], n) && silent(dry[0], n) && silent(dry[1], n))

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -105,10 +106,13 @@ struct Host
 {
     EngineLog log;
     std::atomic<bool> failOversampledBuilds{false};
+    // While set, an oversampled build waits (a slow build on a busy machine).
+    std::atomic<bool> holdOversampledBuilds{false};
     std::atomic<int> factoryCalls{0};
     std::unique_ptr<LRKPublicDSP> dsp;
+    LRKAudioBuffer<float> output;
 
-    explicit Host(bool hq, uint32_t inputs = 2, uint32_t outputs = 2)
+    explicit Host(bool hq, uint32_t inputs = 2, uint32_t outputs = 2) : output(outputs, blockSize)
     {
         dsp = std::make_unique<LRKPublicDSP>(
             blockSize, sampleRate, inputs, outputs, hq,
@@ -116,11 +120,13 @@ struct Host
                 ++factoryCalls;
                 if (d != 0 && failOversampledBuilds)
                     throw std::bad_alloc();
+                while (d != 0 && holdOversampledBuilds)
+                    std::this_thread::yield();
                 return std::make_shared<StubEngine>(b, r, i, o, a, d, log);
             });
     }
 
-    // The processor's sub-block: constant input, every parameter, process.
+    // The processor's sub-block: constant input, every parameter, process into the output.
     void block(float input, float hq, float on = 1.0f)
     {
         auto& in = dsp->getInputBuffer();
@@ -128,9 +134,20 @@ struct Host
             std::fill(in.getChannel(c), in.getChannel(c) + blockSize, input);
         for (uint32_t p = 0; p < engineParameters; ++p)
             dsp->setParameter(p, p == LRKPublicDSP::bypassParameter ? on : p == LRKPublicDSP::hqParameter ? hq : 0.5f);
+        process();
+    }
+    // A host block as the processor runs it: the block's start, then the sub-block.
+    void hostBlock(bool offline, float input, float hq, float on = 1.0f)
+    {
+        dsp->beginHostBlock(offline);
+        block(input, hq, on);
+    }
+    void process()
+    {
+        dsp->getOutputBuffer().setChannelPointers(output.getChannelPointers(), blockSize);
         dsp->process(blockSize);
     }
-    float out(uint32_t i) { return dsp->getOutputBuffer().getChannel(0)[i]; }
+    float out(uint32_t i) { return output.getChannel(0)[i]; }
 };
 } // namespace
 
@@ -140,33 +157,30 @@ TEST(PublicDsp, PlatformLayerReportsTheAcceptedVersion)
     EXPECT_NO_THROW(Host host(false));
 }
 
-TEST(PublicDsp, HQRequestedAtConstructionIsActiveAndThePlainEngineIsGone)
+TEST(PublicDsp, OnlyTheEngineOfTheRequestedModeIsBuilt)
 {
-    Host host(true);
-    EXPECT_TRUE(host.dsp->getActiveDSP()->isOversampled());
-    EXPECT_TRUE(host.dsp->isActiveHQ());
-    EXPECT_FALSE(host.dsp->isSwitchPending());
-    ASSERT_EQ(host.log.size(), 2u);
-    EXPECT_TRUE(host.log.at(0)->destroyed);
-    EXPECT_EQ(host.log.at(0)->destroyedOn, std::this_thread::get_id());
-    EXPECT_EQ(host.dsp->getLatencySamples(), 7);
-    EXPECT_EQ(host.dsp->getSwapFadeGain().getOutput(), 1.0f);
-}
-
-TEST(PublicDsp, PreparedHQEngineIsReleasedOnTheWorkThreadWhenNotWanted)
-{
-    Host host(false);
-    EXPECT_TRUE(host.dsp->isUpcomingReady());
-    EXPECT_FALSE(host.dsp->isSwitchPending());
-    host.block(1.0f, 0.0f); // hands the release to the work thread
-    host.dsp->reset();      // waits for it
-    EXPECT_FALSE(host.dsp->isSwitchPending());
-    EXPECT_FALSE(host.dsp->isUpcomingReady());
-    ASSERT_EQ(host.log.size(), 2u);
-    EXPECT_TRUE(host.log.at(1)->destroyed);
-    EXPECT_NE(host.log.at(1)->destroyedOn, std::this_thread::get_id());
-    EXPECT_FALSE(host.log.at(0)->destroyed);
-    EXPECT_EQ(host.dsp->getSwapCount(), 0u);
+    {
+        Host host(true);
+        EXPECT_TRUE(host.dsp->getActiveDSP()->isOversampled());
+        EXPECT_TRUE(host.dsp->isActiveHQ());
+        EXPECT_FALSE(host.dsp->isSwitchPending());
+        EXPECT_FALSE(host.dsp->isUpcomingReady());
+        EXPECT_EQ(host.log.size(), 1u);
+        EXPECT_EQ(host.dsp->getLatencySamples(), 7);
+        EXPECT_EQ(host.dsp->getSwapFadeGain().getOutput(), 1.0f);
+    }
+    {
+        Host host(false);
+        EXPECT_FALSE(host.dsp->getActiveDSP()->isOversampled());
+        EXPECT_FALSE(host.dsp->isUpcomingReady());
+        for (int b = 0; b < 10; ++b)
+            host.hostBlock(false, 1.0f, 0.0f);
+        host.dsp->reset();
+        EXPECT_EQ(host.log.size(), 1u);
+        EXPECT_FALSE(host.dsp->isSwitchPending());
+        EXPECT_EQ(host.dsp->getSwapCount(), 0u);
+        EXPECT_EQ(host.out(blockSize - 1), 1.0f);
+    }
 }
 
 // The whole switch while playing: fade to 0, build on the work thread, swap at gain 0, fade in,
@@ -177,9 +191,7 @@ TEST(PublicDsp, HQSwitchWhilePlayingFadesOutSwapsAtSilenceAndFadesBackIn)
     host.dsp->setChannelTypes({1, 2});
     const auto audioThread = std::this_thread::get_id();
 
-    host.block(1.0f, 0.0f); // discards the prepared HQ engine
-    host.dsp->reset();      // lets the release finish
-    host.block(1.0f, 0.0f);
+    host.hostBlock(false, 1.0f, 0.0f);
     EXPECT_EQ(host.out(blockSize - 1), 1.0f);
 
     lrk::test::AllocationCounter counter;
@@ -193,7 +205,7 @@ TEST(PublicDsp, HQSwitchWhilePlayingFadesOutSwapsAtSilenceAndFadesBackIn)
     {
         const uint32_t swapsBefore = host.dsp->getSwapCount();
         const float gainBefore = host.dsp->getSwapFadeGain().getOutput();
-        host.block(1.0f, 1.0f);
+        host.hostBlock(false, 1.0f, 1.0f);
         if (!swapped && host.dsp->getSwapCount() != swapsBefore)
         {
             swapped = true;
@@ -227,14 +239,12 @@ TEST(PublicDsp, HQSwitchWhilePlayingFadesOutSwapsAtSilenceAndFadesBackIn)
     EXPECT_EQ(host.dsp->getLatencySamples(), 7);
 
     host.dsp->reset();
-    ASSERT_EQ(host.log.size(), 3u);
-    const auto plain = host.log.at(0), preparedHQ = host.log.at(1), builtHQ = host.log.at(2);
+    ASSERT_EQ(host.log.size(), 2u);
+    const auto plain = host.log.at(0), builtHQ = host.log.at(1);
     EXPECT_EQ(plain->builtOn, audioThread); // at construction
     EXPECT_EQ(plain->processedOn, audioThread);
     EXPECT_TRUE(plain->destroyed);
     EXPECT_NE(plain->destroyedOn, audioThread);
-    EXPECT_TRUE(preparedHQ->destroyed);
-    EXPECT_NE(preparedHQ->destroyedOn, audioThread);
     EXPECT_NE(builtHQ->builtOn, audioThread);
     EXPECT_EQ(builtHQ->processedOn, audioThread);
     EXPECT_FALSE(builtHQ->destroyed);
@@ -248,34 +258,21 @@ TEST(PublicDsp, HQSwitchWhilePlayingFadesOutSwapsAtSilenceAndFadesBackIn)
 
 TEST(PublicDsp, SwitchBeforeTheFirstBlockHappensAtOnceWithoutFade)
 {
-    {
-        // Prepared engine swapped in synchronously.
-        Host host(false);
-        host.dsp->setParameter(LRKPublicDSP::hqParameter, 1.0f);
-        EXPECT_TRUE(host.dsp->getActiveDSP()->isOversampled());
-        EXPECT_EQ(host.dsp->getSwapFadeGain().getOutput(), 1.0f);
-        EXPECT_FALSE(host.dsp->getSwapFadeGain().isActive());
-        EXPECT_TRUE(host.dsp->takeLatencyChanged());
-        EXPECT_EQ(host.dsp->getLatencySamples(), 7);
-        host.block(1.0f, 1.0f);
-        EXPECT_EQ(host.out(0), 2.0f);
-    }
-    {
-        // No prepared engine: built on the calling thread, swapped, old one released later.
-        Host host(false);
-        host.dsp->setParameter(LRKPublicDSP::hqParameter, 0.0f);
-        host.dsp->reset();
-        host.dsp->setParameter(LRKPublicDSP::hqParameter, 1.0f);
-        ASSERT_EQ(host.log.size(), 3u);
-        EXPECT_EQ(host.log.at(2)->builtOn, std::this_thread::get_id());
-        EXPECT_TRUE(host.dsp->getActiveDSP()->isOversampled());
-        EXPECT_EQ(host.dsp->getSwapFadeGain().getOutput(), 1.0f);
-        host.dsp->reset();
-        EXPECT_TRUE(host.log.at(0)->destroyed);
-        EXPECT_NE(host.log.at(0)->destroyedOn, std::this_thread::get_id());
-        host.block(1.0f, 1.0f);
-        EXPECT_EQ(host.out(0), 2.0f);
-    }
+    // Built on the calling thread, swapped at once, the old engine released on the work thread.
+    Host host(false);
+    host.dsp->setParameter(LRKPublicDSP::hqParameter, 1.0f);
+    ASSERT_EQ(host.log.size(), 2u);
+    EXPECT_EQ(host.log.at(1)->builtOn, std::this_thread::get_id());
+    EXPECT_TRUE(host.dsp->getActiveDSP()->isOversampled());
+    EXPECT_EQ(host.dsp->getSwapFadeGain().getOutput(), 1.0f);
+    EXPECT_FALSE(host.dsp->getSwapFadeGain().isActive());
+    EXPECT_TRUE(host.dsp->takeLatencyChanged());
+    EXPECT_EQ(host.dsp->getLatencySamples(), 7);
+    host.dsp->reset();
+    EXPECT_TRUE(host.log.at(0)->destroyed);
+    EXPECT_NE(host.log.at(0)->destroyedOn, std::this_thread::get_id());
+    host.block(1.0f, 1.0f);
+    EXPECT_EQ(host.out(0), 2.0f);
 }
 
 TEST(PublicDsp, BypassGivesTheDryInputAndFadesToTheEngine)
@@ -302,15 +299,13 @@ TEST(PublicDsp, ResetCompletesAPreparedSwitchAndResetsTheEngine)
 {
     Host host(false);
     host.block(1.0f, 0.0f);
-    host.dsp->reset();
-    host.block(1.0f, 0.0f);
     host.block(1.0f, 1.0f); // starts the fade and the build
     EXPECT_TRUE(host.dsp->isSwitchPending());
     host.dsp->reset(); // the built engine goes in now, unfaded
     EXPECT_TRUE(host.dsp->getActiveDSP()->isOversampled());
     EXPECT_FALSE(host.dsp->isProcessingStarted());
     EXPECT_EQ(host.dsp->getSwapFadeGain().getOutput(), 1.0f);
-    EXPECT_EQ(host.log.at(2)->resets, 1);
+    EXPECT_EQ(host.log.at(1)->resets, 1);
     host.dsp->reset();
     EXPECT_FALSE(host.dsp->isSwitchPending());
     host.block(1.0f, 1.0f);
@@ -333,8 +328,6 @@ TEST(PublicDsp, LatencyReportFollowsTheReadyUpcomingEngine)
 {
     Host host(false);
     host.block(1.0f, 0.0f);
-    host.dsp->reset();
-    host.block(1.0f, 0.0f);
     EXPECT_EQ(host.dsp->getLatencySamples(), 0);
     host.block(1.0f, 1.0f);
     // Wait for the build, not for the swap: the gain is still above 0.
@@ -349,8 +342,6 @@ TEST(PublicDsp, LatencyReportFollowsTheReadyUpcomingEngine)
 TEST(PublicDsp, FailedBuildOnTheWorkThreadFadesBackInWithTheActiveEngine)
 {
     Host host(false);
-    host.block(1.0f, 0.0f);
-    host.dsp->reset();
     host.block(1.0f, 0.0f);
     host.failOversampledBuilds = true;
     const int callsBefore = host.factoryCalls;
@@ -380,8 +371,6 @@ TEST(PublicDsp, FailedBuildOnTheWorkThreadFadesBackInWithTheActiveEngine)
 TEST(PublicDsp, FailedBuildBeforeTheFirstBlockThrowsToTheCaller)
 {
     Host host(false);
-    host.dsp->setParameter(LRKPublicDSP::hqParameter, 0.0f);
-    host.dsp->reset();
     host.failOversampledBuilds = true;
     EXPECT_THROW(host.dsp->setParameter(LRKPublicDSP::hqParameter, 1.0f), std::bad_alloc);
     EXPECT_FALSE(host.dsp->isSwitchPending());
@@ -391,28 +380,86 @@ TEST(PublicDsp, FailedBuildBeforeTheFirstBlockThrowsToTheCaller)
     EXPECT_EQ(host.out(0), 1.0f);
 }
 
-// Playing before any HQ value arrives: the engine prepared at construction is faded in, and its
-// latency is the one reported from the moment the switch starts.
-TEST(PublicDsp, PreparedEngineIsSwappedInWithAFadeOnceAudioRuns)
+// A switch asked for while audio runs: built on the work thread while the output fades, reported
+// with its latency once built, swapped in after the 50 ms fade; the audio thread allocates nothing
+// and never waits, even while the build takes long.
+TEST(PublicDsp, EngineBuiltWhileAudioRunsIsSwappedInAfterTheFade)
 {
     Host host(false);
-    host.dsp->process(blockSize);
-    EXPECT_EQ(host.dsp->getLatencySamples(), 0);
+    host.hostBlock(false, 1.0f, 0.0f);
+    host.holdOversampledBuilds = true;
     lrk::test::AllocationCounter counter;
-    host.dsp->setParameter(LRKPublicDSP::hqParameter, 1.0f);
-    EXPECT_EQ(host.dsp->getLatencySamples(), 7);
     int blocks = 0;
-    while (host.dsp->getSwapCount() == 0 && blocks < 10000)
+    for (; blocks < 200; ++blocks)
+        host.hostBlock(false, 1.0f, 1.0f); // returns while the build is held
+    EXPECT_TRUE(host.dsp->isSwitchPending());
+    EXPECT_FALSE(host.dsp->isUpcomingReady());
+    EXPECT_EQ(host.dsp->getLatencySamples(), 0);
+    EXPECT_EQ(host.out(blockSize - 1), 0.0f); // faded out, waiting
+    host.holdOversampledBuilds = false;
+    while (!host.dsp->isUpcomingReady())
+        std::this_thread::yield();
+    EXPECT_EQ(host.dsp->getLatencySamples(), 7);
+    while (host.dsp->getSwapCount() == 0 && blocks < 100000)
     {
-        host.block(1.0f, 1.0f);
+        host.hostBlock(false, 1.0f, 1.0f);
         ++blocks;
     }
     EXPECT_EQ(counter.allocations(), 0u);
-    // 50 ms of fade at 44.1 kHz in 64-frame blocks before the swap.
-    EXPECT_GE(blocks, int(0.05 * sampleRate / blockSize));
     EXPECT_TRUE(host.dsp->getActiveDSP()->isOversampled());
     EXPECT_EQ(host.log.at(1)->processedOn, std::this_thread::get_id());
     host.dsp->reset();
     EXPECT_TRUE(host.log.at(0)->destroyed);
     EXPECT_NE(host.log.at(0)->destroyedOn, std::this_thread::get_id());
+}
+
+// Offline the block that asks for HQ has the new engine built before it returns, and the one
+// that hands the old engine over has it released: the swap comes when the fade reaches 0, the same
+// number of blocks after each request, and a switch back starts at the block that asks for it. Two
+// renders are identical.
+TEST(PublicDsp, OfflineSwitchesDoNotDependOnTheWorkThread)
+{
+    const int fadeBlocks = int(std::ceil(0.05 * sampleRate / blockSize));
+    const int firstRequest = 3, secondRequest = 3 * fadeBlocks;
+    const auto render = [&](std::vector<int>& swapBlocks) {
+        Host host(false);
+        std::vector<float> out;
+        for (int b = 0; b < 6 * fadeBlocks; ++b)
+        {
+            const float hq = b >= firstRequest && b < secondRequest ? 1.0f : 0.0f;
+            const uint32_t swaps = host.dsp->getSwapCount();
+            host.hostBlock(true, 1.0f, hq);
+            if (b == firstRequest)
+            {
+                EXPECT_TRUE(host.dsp->isUpcomingReady());
+            }
+            if (host.dsp->getSwapCount() != swaps)
+            {
+                swapBlocks.push_back(b);
+                EXPECT_FALSE(host.dsp->isSwitchPending()) << b; // released within the block
+            }
+            out.insert(out.end(), host.output.getChannel(0), host.output.getChannel(0) + blockSize);
+        }
+        EXPECT_EQ(host.dsp->getActiveDSP()->getDivisor(), 0u);
+        return out;
+    };
+    std::vector<int> swaps, swapsAgain;
+    const auto first = render(swaps);
+    ASSERT_EQ(swaps.size(), 2u);
+    EXPECT_GE(swaps[0] - firstRequest, fadeBlocks);
+    EXPECT_LE(swaps[0] - firstRequest, fadeBlocks + 1);
+    EXPECT_EQ(swaps[1] - secondRequest, swaps[0] - firstRequest);
+    EXPECT_EQ(render(swapsAgain), first);
+    EXPECT_EQ(swapsAgain, swaps);
+}
+
+// A switched-in engine with a longer latency gets a bypass that aligns the dry signal to it.
+TEST(PublicDsp, BypassAlignsToTheLatencyOfAnEngineSwitchedInLater)
+{
+    Host host(false);
+    host.dsp->setParameter(LRKPublicDSP::hqParameter, 1.0f); // latency 7 from now on
+    host.dsp->reset();
+    host.block(0.25f, 1.0f, 0.0f);
+    for (uint32_t i = 0; i < blockSize; ++i)
+        EXPECT_EQ(host.out(i), i < 7 ? 0.0f : 0.25f) << i;
 }

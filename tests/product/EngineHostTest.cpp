@@ -45,6 +45,7 @@ TEST(EngineHost, TheDspHostSwitchesToHQAndTheEchoStaysOnTime)
 
     const std::size_t total = 48000 * 3, first = 12000, second = 96000, hqAt = 24000; // after the host's first fades
     std::vector<float> outLeft(total, 0.0f);
+    LRKAudioBuffer<float> output(2, block);
     for (std::size_t offset = 0; offset < total; offset += block)
     {
         if (offset >= hqAt)
@@ -60,8 +61,9 @@ TEST(EngineHost, TheDspHostSwitchesToHQAndTheEchoStaysOnTime)
                 if (i >= offset && i < offset + block)
                     in[0][i - offset] = float(0.005 * (1.0 + std::cos(3.141592653589793 * k / 17.0)));
             }
+        host.getOutputBuffer().setChannelPointers(output.getChannelPointers(), block);
         host.process(block);
-        std::copy(host.getOutputBuffer()[0], host.getOutputBuffer()[0] + block, outLeft.begin() + long(offset));
+        std::copy(output[0], output[0] + block, outLeft.begin() + long(offset));
         // The work thread builds the HQ engine meanwhile; a real host would keep calling.
         for (int wait = 0; offset >= hqAt && wait < 500 && host.isSwitchPending() && !host.isUpcomingReady() &&
                            host.getSwapCount() == 0;

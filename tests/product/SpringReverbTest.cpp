@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <numbers>
 #include <random>
 
@@ -73,7 +74,6 @@ TEST(SpringReverb, EqualsNaiveConvolutionOfResampledResponsesWhateverTheChunking
     {
         LRKResetCallbackList callbacks;
         LRK0047SpringReverb spring(maxBlock, rate, callbacks, syntheticSource(shortFrames, longFrames));
-        spring.waitForLoader();
         ASSERT_TRUE(spring.isReady());
         // Wet share 1; manual decay 50 %: short gain 1.4142135 - 0.25 x 0.41421354, long 0.25.
         auto s = springOn(100.0f);
@@ -143,54 +143,141 @@ TEST(SpringReverb, ParameterLaw)
     }
 }
 
-TEST(SpringReverb, FailingLoadLeavesSpringSilentAndTheRestWorking)
+TEST(SpringReverb, FailingLoadLeavesTheSpringOutAndTheRestWorking)
 {
     LRKResetCallbackList callbacks;
     LRK0047SpringReverb spring(256, 48000.0, callbacks,
                                [](const std::string&, LRKAudioBuffer<float>&) { return LRKStaticData::loadFailed; });
-    spring.waitForLoader(); // the loader ends without taking the process down
     EXPECT_TRUE(spring.hasLoadFailed());
     EXPECT_FALSE(spring.isReady());
-    spring.updateParameters(springOn(0.0f)); // spring share 0: the bus passes
-    LRKAudioBuffer<float> d(2, 256), dry(2, 256);
-    for (uint32_t i = 0; i < 256; ++i)
-        d[0][i] = d[1][i] = dry[0][i] = float(i) * 0.01f;
-    lrk::test::AllocationCounter counter;
-    spring.process(d, dry, 256);
-    EXPECT_EQ(counter.allocations(), 0u);
-    for (uint32_t i = 0; i < 256; ++i)
+    // Whatever the share, the bus and the dry path pass.
+    for (float amount : {0.0f, 100.0f})
     {
-        EXPECT_EQ(d[0][i], float(i) * 0.01f);
-        EXPECT_EQ(dry[0][i], float(i) * 0.01f);
+        spring.updateParameters(springOn(amount));
+        LRKAudioBuffer<float> d(2, 256), dry(2, 256);
+        for (uint32_t i = 0; i < 256; ++i)
+            d[0][i] = d[1][i] = dry[0][i] = float(i) * 0.01f;
+        lrk::test::AllocationCounter counter;
+        spring.process(d, dry, 256);
+        EXPECT_EQ(counter.allocations(), 0u);
+        for (uint32_t i = 0; i < 256; ++i)
+        {
+            EXPECT_EQ(d[0][i], float(i) * 0.01f) << amount;
+            EXPECT_EQ(dry[0][i], float(i) * 0.01f) << amount;
+        }
     }
 }
 
-TEST(SpringReverb, AudioThreadNeverWaitsForTheLoader)
+// The module's responses are there when the constructor returns: an impulse through new springs
+// gives the tail from the first block on (after the responses' own 31 ms of pre-delay), bit for
+// bit the same every time.
+TEST(SpringReverb, SoundsFromTheFirstBlockTheSameEveryTime)
 {
-    // A loader that takes long: the first blocks run without the spring and return at once.
-    std::atomic<bool> release{false};
-    LRKResetCallbackList callbacks;
-    LRK0047SpringReverb spring(128, 48000.0, callbacks, [&](const std::string& name, LRKAudioBuffer<float>& out) {
-        while (!release.load())
-            std::this_thread::yield();
-        return syntheticSource(300, 600)(name, out);
-    });
-    spring.updateParameters(springOn(100.0f));
-    LRKAudioBuffer<float> d(2, 128), dry(2, 128);
-    d[0][0] = 1.0f;
-    spring.process(d, dry, 128);
-    EXPECT_TRUE(spring.isLoaderPending());
-    EXPECT_FALSE(spring.isReady());
-    EXPECT_EQ(d[0][0], 0.0f); // full spring share of a spring not yet loaded
-    release = true;
-    // Once the loader has finished, a block sees it and the spring takes part.
-    for (int k = 0; k < 100000 && spring.isLoaderPending(); ++k)
+    constexpr uint32_t block = 256, blocks = 16;
+    std::vector<float> first;
+    for (int run = 0; run < 8; ++run)
     {
-        std::this_thread::yield();
-        spring.process(d, dry, 128);
+        LRKResetCallbackList callbacks;
+        LRK0047SpringReverb spring(block, 48000.0, callbacks);
+        ASSERT_TRUE(spring.isReady());
+        spring.updateParameters(springOn(50.0f));
+        LRKAudioBuffer<float> d(2, block), dry(2, block);
+        std::vector<float> out;
+        for (uint32_t b = 0; b < blocks; ++b)
+        {
+            d.clear(block);
+            if (b == 0)
+                d[0][0] = d[1][0] = 1.0f;
+            spring.process(d, dry, block);
+            out.insert(out.end(), d[0], d[0] + block);
+        }
+        double tail = 0.0;
+        for (uint32_t i = 1; i < out.size(); ++i)
+            tail += double(out[i]) * out[i];
+        EXPECT_GT(tail, 1e-4) << "run " << run;
+        if (run == 0)
+            first = out;
+        else
+            EXPECT_EQ(out, first) << "run " << run;
     }
-    EXPECT_FALSE(spring.isLoaderPending());
-    EXPECT_TRUE(spring.isReady());
+}
+
+TEST(SpringReverb, SpringsOfOneRateAndBlockShareTheirResponses)
+{
+    LRKResetCallbackList callbacks;
+    auto a = std::make_unique<LRK0047SpringReverb>(128, 44100.0, callbacks);
+    const size_t transformsWithA = LRK0047SpringReverb::cachedTransformCount();
+    {
+        LRK0047SpringReverb b(128, 44100.0, callbacks);
+        LRK0047SpringReverb otherBlock(1024, 44100.0, callbacks);
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            ASSERT_NE(a->getImpulse(i), nullptr);
+            EXPECT_EQ(b.getImpulse(i), a->getImpulse(i)) << i;
+            EXPECT_NE(otherBlock.getImpulse(i), a->getImpulse(i)) << i;
+        }
+        EXPECT_EQ(LRK0047SpringReverb::cachedTransformCount(), transformsWithA + 1);
+    }
+    // The other block size's transforms go with their last user; the decoded responses stay.
+    EXPECT_EQ(LRK0047SpringReverb::cachedTransformCount(), transformsWithA);
+    const size_t responses = LRK0047SpringReverb::cachedResponseCount();
+    a.reset();
+    EXPECT_EQ(LRK0047SpringReverb::cachedResponseCount(), responses);
+    LRK0047SpringReverb again(128, 44100.0, callbacks);
+    EXPECT_TRUE(again.isReady());
+}
+
+// At a share of 0 nothing runs and the buses pass bit for bit; raised again, the spring starts
+// on the input from then on, fading in from 0.
+TEST(SpringReverb, SilentSpringRunsNothingAndStartsAfreshWhenRaised)
+{
+    constexpr uint32_t block = 128;
+    LRKResetCallbackList callbacks;
+    LRK0047SpringReverb spring(block, 48000.0, callbacks, syntheticSource(3000, 9000));
+    spring.updateParameters(springOn(0.0f));
+    LRKAudioBuffer<float> d(2, block), dry(2, block);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (int b = 0; b < 20; ++b)
+    {
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < block; ++i)
+                d[c][i] = dry[c][i] = u(rng);
+        const std::vector<float> in(d[0], d[0] + block), dryIn(dry[1], dry[1] + block);
+        spring.process(d, dry, block);
+        ASSERT_FALSE(spring.isRunning());
+        ASSERT_EQ(std::vector<float>(d[0], d[0] + block), in);
+        ASSERT_EQ(std::vector<float>(dry[1], dry[1] + block), dryIn);
+    }
+
+    // Silence after the input heard at 0: the spring raised now has nothing to answer.
+    auto s = springOn(100.0f);
+    s[ids::SpringAmount].previous = 0.0f;
+    s[ids::SpringAmount].rose = 1;
+    spring.updateParameters(s);
+    for (int b = 0; b < 100; ++b)
+    {
+        d.clear(block);
+        spring.process(d, dry, block);
+        ASSERT_TRUE(spring.isRunning());
+        for (uint32_t i = 0; i < block; ++i)
+            ASSERT_EQ(d[0][i], 0.0f) << b << " " << i;
+    }
+    EXPECT_EQ(spring.getWetAmount().getOutput(), 1.0f);
+
+    // Raised while a signal plays: the spring fades in from nothing (no step at the start).
+    LRK0047SpringReverb fresh(block, 48000.0, callbacks, syntheticSource(3000, 9000));
+    fresh.updateParameters(springOn(0.0f));
+    for (uint32_t c = 0; c < 2; ++c)
+        std::fill(d[c], d[c] + block, 0.5f);
+    fresh.process(d, dry, block);
+    fresh.updateParameters(s);
+    for (uint32_t c = 0; c < 2; ++c)
+        std::fill(d[c], d[c] + block, 0.5f);
+    fresh.process(d, dry, block);
+    EXPECT_NEAR(d[0][0], 0.5f, 1e-3f);
+    for (uint32_t i = 1; i < block; ++i)
+        ASSERT_LT(std::abs(d[0][i] - d[0][i - 1]), 0.01f) << i;
 }
 
 TEST(SpringReverb, LevelWithinHalfDecibelAcrossRates)
@@ -210,7 +297,6 @@ TEST(SpringReverb, LevelWithinHalfDecibelAcrossRates)
     {
         LRKResetCallbackList callbacks;
         LRK0047SpringReverb spring(512, rate, callbacks);
-        spring.waitForLoader();
         ASSERT_TRUE(spring.isReady()) << rate;
         spring.updateParameters(springOn(100.0f));
         LRKAudioBuffer<float> d(2, 512), dry(2, 512);
@@ -260,7 +346,6 @@ TEST(SpringReverb, ResponseRatesAndConverterRefusalIsALoadFailure)
     // A converter that cannot be set up leaves no partial response behind: the load fails.
     LRKResetCallbackList callbacks;
     LRK0047SpringReverb spring(64, 4000.0, callbacks, syntheticSource(100, 200));
-    spring.waitForLoader();
     EXPECT_TRUE(spring.hasLoadFailed());
     EXPECT_FALSE(spring.isReady());
 }

@@ -1,23 +1,51 @@
 #include "product/engine/spring/LRK0047SpringReverb.h"
 
+#include "dsp/resources/LRKSharedCache.h"
 #include "dsp/src/LRKSRC.h"
 #include "product/engine/LRK0047ParameterIds.h"
 #include "resources/LrkPackedAudioTable.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <tuple>
 
 namespace
 {
 constexpr uint32_t resampleChunk = 16384;
 constexpr const char* failureText = "Spring Reverb Failed";
+constexpr const char* responseNames[2] = {"s06_short", "s06_long"};
 
-LRKStaticData::LoadResult loadModuleResource(const std::string& name, LRKAudioBuffer<float>& out)
+using Impulse = LRKVBConv<float>::Impulse;
+
+// The four response channels at one rate: short left, short right, long left, long right.
+struct Responses
 {
-    LrkResources::registerPackedAudio();
-    return LRKStaticData::GetPackedAudio(name, out);
+    std::array<std::vector<float>, 4> channels;
+    uint32_t longest = 0;
+};
+
+// The four transformed for one rate and convolver layout.
+struct Transforms
+{
+    std::array<std::shared_ptr<const Impulse>, 4> impulses;
+};
+
+// Decoded and resampled responses stay for the life of the process (a few MB per rate); the
+// transforms live as long as a spring uses them.
+LRKSharedCache<double, Responses>& responseCache()
+{
+    static LRKSharedCache<double, Responses> cache(true);
+    return cache;
+}
+
+using TransformKey = std::tuple<double, uint32_t, uint32_t>; // rate, base FFT size, first block
+LRKSharedCache<TransformKey, Transforms>& transformCache()
+{
+    static LRKSharedCache<TransformKey, Transforms> cache(false);
+    return cache;
 }
 
 uint32_t nextPowerOfTwo(uint64_t n)
@@ -27,15 +55,49 @@ uint32_t nextPowerOfTwo(uint64_t n)
         p <<= 1;
     return uint32_t(p);
 }
+
+// Fetches, checks and resamples the four channels from source.
+Responses readResponses(const LRK0047SpringReverb::ImpulseSource& source, double rateHz)
+{
+    const double responseRate = LRK0047SpringReverb::responseRateFor(rateHz);
+    const char* suffix = responseRate == 48000.0 ? "_48" : "_441";
+    Responses responses;
+    for (uint32_t pair = 0; pair < 2; ++pair)
+    {
+        LRKAudioBuffer<float> response(2, 1);
+        if (source(std::string(responseNames[pair]) + suffix, response) != LRKStaticData::loaded ||
+            response.getNumChannels() < 2 || response.getNumFrames() == 0)
+            throw std::runtime_error(failureText);
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            std::vector<float>& channel = responses.channels[2 * pair + c];
+            if (responseRate == rateHz)
+                channel.assign(response[c], response[c] + response.getNumFrames());
+            else
+                channel =
+                    LRK0047SpringReverb::resampleImpulse(response[c], response.getNumFrames(), responseRate, rateHz);
+            if (channel.empty())
+                throw std::runtime_error(failureText);
+            responses.longest = std::max(responses.longest, uint32_t(channel.size()));
+        }
+    }
+    return responses;
+}
+
+LRKStaticData::LoadResult loadModuleResource(const std::string& name, LRKAudioBuffer<float>& out)
+{
+    LrkResources::registerPackedAudio();
+    return LRKStaticData::GetPackedAudio(name, out);
+}
 } // namespace
 
 LRK0047SpringReverb::LRK0047SpringReverb(uint32_t maximumBlock, double rateHz, LRKResetCallbackList& callbacks)
-    : LRK0047SpringReverb(maximumBlock, rateHz, callbacks, loadModuleResource)
+    : LRK0047SpringReverb(maximumBlock, rateHz, callbacks, nullptr)
 {}
 
 LRK0047SpringReverb::LRK0047SpringReverb(uint32_t maximumBlock, double rateHz, LRKResetCallbackList& callbacks,
                                          ImpulseSource source)
-    : maximumBlockSize(std::max(1u, maximumBlock)), sampleRate(rateHz), impulseSource(std::move(source)),
+    : maximumBlockSize(std::max(1u, maximumBlock)), impulseSource(std::move(source)),
       work(3, std::max(1u, maximumBlock)), wetAmount(std::max(1u, maximumBlock), rateHz, callbacks),
       addDryAmount(std::max(1u, maximumBlock), rateHz, callbacks),
       shortGain(std::max(1u, maximumBlock), rateHz, callbacks), longGain(std::max(1u, maximumBlock), rateHz, callbacks)
@@ -46,40 +108,29 @@ LRK0047SpringReverb::LRK0047SpringReverb(uint32_t maximumBlock, double rateHz, L
     longGain.setIncrement(float(10.0 / rateHz));
     shortGain.setTarget(1.0f);
     longGain.setTarget(1.0f);
-    loader = std::thread([this, rateHz] { runLoader(rateHz); });
+    load(rateHz);
+    impulseSource = nullptr;
 }
 
-LRK0047SpringReverb::~LRK0047SpringReverb() { waitForLoader(); }
+LRK0047SpringReverb::~LRK0047SpringReverb() = default;
 
-void LRK0047SpringReverb::runLoader(double rateHz)
+void LRK0047SpringReverb::load(double rateHz)
 {
-    // An exception must not leave this thread: the spring stays silent instead.
+    // A failure leaves the spring out of the signal path instead of failing the engine.
     try
     {
-        loadImpulses(rateHz);
-        ready.store(true, std::memory_order_release);
+        if (impulseSource)
+            loadImpulses(rateHz);
+        else
+            loadFromModule(rateHz);
+        ready = true;
     }
     catch (...)
     {
         for (auto& c : convolvers)
             c.reset();
-        failed.store(true, std::memory_order_release);
+        failed = true;
     }
-    finished.store(true, std::memory_order_release);
-}
-
-void LRK0047SpringReverb::joinLoader()
-{
-    // The finished thread is joined by waitForLoader or the destructor, off the audio thread.
-    if (loaderPending != 0 && finished.load(std::memory_order_acquire))
-        loaderPending = 0;
-}
-
-void LRK0047SpringReverb::waitForLoader()
-{
-    if (loader.joinable())
-        loader.join();
-    loaderPending = 0;
 }
 
 double LRK0047SpringReverb::responseRateFor(double rateHz)
@@ -123,54 +174,67 @@ std::vector<float> LRK0047SpringReverb::resampleImpulse(const float* samples, ui
     return out;
 }
 
+void LRK0047SpringReverb::makeConvolvers(uint32_t maxLength)
+{
+    // The two buses' large blocks complete in different calls (stagger 1 and 2).
+    for (uint32_t side = 0; side < 2; ++side)
+    {
+        convolvers[side] =
+            std::make_unique<LRKVBConv<float>>(partitionSize(), maxLength, maximumBlockSize, 2, side + 1);
+        convolvers[side]->setThreaded(true);
+    }
+}
+
 void LRK0047SpringReverb::loadImpulses(double rateHz)
 {
     // The responses are stored at 44.1 and 48 kHz; rates that are whole multiples of 48 kHz
     // (96 kHz too) take the 48 kHz ones, every other rate the 44.1 kHz ones, and both are
     // resampled to the rate whenever it differs.
-    const double responseRate = responseRateFor(rateHz);
-    const char* suffix = responseRate == 48000.0 ? "_48" : "_441";
-    const char* names[2] = {"s06_short", "s06_long"};
-    for (uint32_t pair = 0; pair < 2; ++pair)
-    {
-        LRKAudioBuffer<float> response(2, 1);
-        if (impulseSource(std::string(names[pair]) + suffix, response) != LRKStaticData::loaded ||
-            response.getNumChannels() < 2 || response.getNumFrames() == 0)
-            throw std::runtime_error(failureText);
-        for (uint32_t c = 0; c < 2; ++c)
-        {
-            if (responseRate == rateHz)
-                installImpulse(2 * pair + c, response[c], response.getNumFrames(), rateHz);
-            else
-            {
-                const std::vector<float> converted =
-                    resampleImpulse(response[c], response.getNumFrames(), responseRate, rateHz);
-                if (converted.empty())
-                    throw std::runtime_error(failureText);
-                installImpulse(2 * pair + c, converted.data(), uint32_t(converted.size()), rateHz);
-            }
-        }
-    }
+    const Responses responses = readResponses(impulseSource, rateHz);
+    makeConvolvers(responses.longest);
+    for (uint32_t index = 0; index < 4; ++index)
+        installImpulse(index, responses.channels[index].data(), uint32_t(responses.channels[index].size()), rateHz);
+}
+
+void LRK0047SpringReverb::loadFromModule(double rateHz)
+{
+    const auto responses = responseCache().get(
+        rateHz, [&] { return std::make_shared<const Responses>(readResponses(loadModuleResource, rateHz)); });
+    makeConvolvers(responses->longest);
+    const LRKVBConv<float>::Layout& layout = convolvers[0]->getLayout();
+    const auto transforms = transformCache().get(TransformKey{rateHz, layout.baseFFTSize, layout.firstBlock}, [&] {
+        auto t = std::make_shared<Transforms>();
+        for (uint32_t index = 0; index < 4; ++index)
+            t->impulses[index] =
+                LRKVBConv<float>::transform(layout, responses->channels[index].data(),
+                                            uint32_t(responses->channels[index].size()), float(impulseScale(rateHz)));
+        return std::shared_ptr<const Transforms>(std::move(t));
+    });
+    // Each impulse pointer shares ownership of the whole set, which the cache holds only as long
+    // as some convolver uses it.
+    for (uint32_t index = 0; index < 4; ++index)
+        convolvers[index % 2]->loadImpulse(
+            index / 2, std::shared_ptr<const Impulse>(transforms, transforms->impulses[index].get()));
 }
 
 void LRK0047SpringReverb::installImpulse(uint32_t index, const float* samples, uint32_t frames, double rateHz)
 {
-    auto convolver = std::make_unique<LRKVBConv<float>>(partitionSize(), frames);
-    convolver->setThreaded(true);
-    convolver->loadImpulse(samples, frames);
-    const float scale = float(impulseScale(rateHz));
-    for (uint32_t j = 0; j < convolver->getNumPartitions(); ++j)
-    {
-        LRKConvolutionPartition& p = convolver->getPartition(j);
-        const LRKSplitComplex<float> s = p.getImpulseSpectrum();
-        for (uint32_t k = 0; k < p.getNumBins(); ++k)
-        {
-            s.re[k] *= scale;
-            s.im[k] *= scale;
-        }
-    }
-    convolvers[index] = std::move(convolver);
+    if (index >= 4 || !convolvers[index % 2])
+        throw std::runtime_error(failureText);
+    LRKVBConv<float>& convolver = *convolvers[index % 2];
+    convolver.loadImpulse(
+        index / 2, LRKVBConv<float>::transform(convolver.getLayout(), samples, frames, float(impulseScale(rateHz))));
 }
+
+std::shared_ptr<const LRKVBConv<float>::Impulse> LRK0047SpringReverb::getImpulse(uint32_t index) const
+{
+    if (index >= 4 || !convolvers[index % 2])
+        return nullptr;
+    return convolvers[index % 2]->getImpulse(index / 2);
+}
+
+size_t LRK0047SpringReverb::cachedResponseCount() { return responseCache().countValues(); }
+size_t LRK0047SpringReverb::cachedTransformCount() { return transformCache().countValues(); }
 
 void LRK0047SpringReverb::updateParameters(const std::vector<LRKDSPParameterState>& states)
 {
@@ -213,7 +277,6 @@ void LRK0047SpringReverb::updateParameters(const std::vector<LRKDSPParameterStat
 
 void LRK0047SpringReverb::process(LRKAudioBuffer<float>& delayInput, LRKAudioBuffer<float>& dry, uint32_t n)
 {
-    joinLoader();
     for (uint32_t start = 0; start < n; start += maximumBlockSize)
     {
         const uint32_t m = std::min(maximumBlockSize, n - start);
@@ -221,23 +284,33 @@ void LRK0047SpringReverb::process(LRKAudioBuffer<float>& delayInput, LRKAudioBuf
         addDryAmount.computeBlock(m);
         shortGain.computeBlock(m);
         longGain.computeBlock(m);
-        const bool loaded = isReady();
+        // Both shares exactly 0 for the whole block: the mix below would give the buses and the
+        // dry path back unchanged, so nothing runs.
+        const auto silent = [](const LRKEasingFloat<float>& share) {
+            return !share.hasPerSampleValues() && share.getOutput() == 0.0f;
+        };
+        if (!ready || (silent(wetAmount) && silent(addDryAmount)))
+        {
+            running = false;
+            continue;
+        }
+        if (!running)
+        {
+            for (auto& c : convolvers)
+                c->clearHistory();
+            running = true;
+        }
         const uint32_t sides = std::min(2u, delayInput.getNumChannels());
         for (uint32_t i = 0; i < sides; ++i)
         {
             float* d = delayInput[i] + start;
             float* spring = work[i];
-            if (loaded)
-            {
-                convolvers[i]->processBlock(d, spring, m);
-                shortGain.applyInPlace(spring, m);
-                convolvers[2 + i]->processBlock(d, work[2], m);
-                longGain.applyInPlace(work[2], m);
-                for (uint32_t k = 0; k < m; ++k)
-                    spring[k] += work[2][k];
-            }
-            else
-                std::fill(spring, spring + m, 0.0f);
+            float* const outputs[2] = {spring, work[2]};
+            convolvers[i]->processBlock(d, outputs, m);
+            shortGain.applyInPlace(spring, m);
+            longGain.applyInPlace(work[2], m);
+            for (uint32_t k = 0; k < m; ++k)
+                spring[k] += work[2][k];
             wetAmount.equalPowerMix(work[2], spring, d, d, m);
             if (i < dry.getNumChannels())
                 addDryAmount.equalPowerMix(work[2], spring, dry[i] + start, dry[i] + start, m);

@@ -7,55 +7,57 @@
 #include "dsp/engine/LRKDSPParameterState.h"
 #include "dsp/resources/LRKStaticData.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Convolution spring in front of the delay lines: each delay bus is convolved with a short and a
 // long spring response (built-in packed audio at 44.1 and 48 kHz, resampled to the rate where
 // needed); the sum replaces an equal-power share of the bus and, with add-dry, of the dry path.
+// One convolver per bus serves both responses, so each block of a bus is transformed once.
 //
-// The constructor starts a loader thread that decodes, resamples and installs the four
-// responses. The audio thread never waits for it: until the loader has published all four
-// convolvers (an atomic ready flag) the spring's output counts as silence. A load that fails
-// (missing resource, converter refusal) leaves the spring silent for the object's lifetime and
-// everything else working. Audio-thread members: updateParameters and process.
+// The constructor loads the four responses before it returns, so the spring sounds from the first
+// block. The module's responses are decoded and resampled once per process and rate, and
+// transformed once per rate and block size; every spring of that rate and size (other instances,
+// the HQ engine) shares them read-only. A load that fails (missing resource, converter refusal)
+// leaves the spring out of the signal path for the object's lifetime and everything else
+// working.
+//
+// While both shares are settled at exactly 0 (Spring Amount 0 or the spring off, add-dry off or
+// at 0) the convolvers do not run; the bus and dry path are then exactly what they would be with
+// them running. When a share rises again the spring starts afresh on the input from then on (what
+// arrived while it was silent is not heard later); the share ramps up from 0, so the start is
+// click-free. Audio-thread members: updateParameters and process.
 class LRK0047SpringReverb
 {
 public:
-    // Fetches one packed-audio resource by name; the default reads the module's resources.
+    // Fetches one packed-audio resource by name.
     using ImpulseSource = std::function<LRKStaticData::LoadResult(const std::string&, LRKAudioBuffer<float>&)>;
 
+    // The module's responses, shared through the process-wide caches.
     LRK0047SpringReverb(uint32_t maximumBlock, double rateHz, LRKResetCallbackList& callbacks);
+    // Responses from source, loaded for this object alone.
     LRK0047SpringReverb(uint32_t maximumBlock, double rateHz, LRKResetCallbackList& callbacks, ImpulseSource source);
-    // Joins the loader (waits for it when it still runs).
     ~LRK0047SpringReverb();
 
     LRK0047SpringReverb(const LRK0047SpringReverb&) = delete;
     LRK0047SpringReverb& operator=(const LRK0047SpringReverb&) = delete;
 
-    // The loader has not been seen finished yet.
-    bool isLoaderPending() const { return loaderPending != 0; }
-    // Audio thread: clears the pending flag once the loader has finished; never waits and makes
-    // no system call (the thread itself is joined by waitForLoader or the destructor).
-    void joinLoader();
-    // Builder or test thread: waits for the loader and joins it.
-    void waitForLoader();
-    bool isReady() const { return ready.load(std::memory_order_acquire); }
-    bool hasLoadFailed() const { return failed.load(std::memory_order_acquire); }
+    bool isReady() const { return ready; }
+    bool hasLoadFailed() const { return failed; }
+    // The convolvers ran in the last processed block.
+    bool isRunning() const { return running; }
 
     // Engine intake (audio thread): the spring parameters and Mix by parameter id.
     void updateParameters(const std::vector<LRKDSPParameterState>& states);
     // delayInput: the two delay buses; dry: the dry copy (add-dry). Audio thread.
     void process(LRKAudioBuffer<float>& delayInput, LRKAudioBuffer<float>& dry, uint32_t n);
 
-    // Loader thread: loads all four responses for the rate; throws "Spring Reverb Failed".
+    // Loads all four responses for the rate; throws "Spring Reverb Failed".
     void loadImpulses(double rateHz);
-    // Loader thread: builds convolver index (0 short L, 1 short R, 2 long L, 3 long R).
+    // Installs one response channel: index 0 short left, 1 short right, 2 long left, 3 long right.
     void installImpulse(uint32_t index, const float* samples, uint32_t frames, double rateHz);
 
     // Converts one response channel from one rate to another in 16384-frame chunks; a chunk the
@@ -68,26 +70,32 @@ public:
     static double impulseScale(double rateHz) { return 44100.0 / rateHz * 0.03981071; }
     uint32_t partitionSize() const;
 
+    // The transformed response of convolver index (as installImpulse numbers them).
+    std::shared_ptr<const LRKVBConv<float>::Impulse> getImpulse(uint32_t index) const;
+    // Module responses decoded and transformed sets held by the process-wide caches now.
+    static size_t cachedResponseCount();
+    static size_t cachedTransformCount();
+
     const LRKEasingFloat<float>& getWetAmount() const { return wetAmount; }
     const LRKEasingFloat<float>& getAddDryAmount() const { return addDryAmount; }
     const LRKEasingFloat<float>& getShortGain() const { return shortGain; }
     const LRKEasingFloat<float>& getLongGain() const { return longGain; }
 
 private:
-    void runLoader(double rateHz);
+    void load(double rateHz);
+    void loadFromModule(double rateHz);
+    void makeConvolvers(uint32_t maxLength);
 
     uint32_t maximumBlockSize;
-    double sampleRate;
     ImpulseSource impulseSource;
     LRKAudioBuffer<float> work;
-    std::unique_ptr<LRKVBConv<float>> convolvers[4];
+    // One per bus, with the short (slot 0) and the long (slot 1) response.
+    std::unique_ptr<LRKVBConv<float>> convolvers[2];
     LRKEasingFloat<float> wetAmount;
     LRKEasingFloat<float> addDryAmount;
     LRKEasingFloat<float> shortGain;
     LRKEasingFloat<float> longGain;
-    std::atomic<bool> ready{false};
-    std::atomic<bool> failed{false};
-    std::atomic<bool> finished{false};
-    uint8_t loaderPending = 1;
-    std::thread loader;
+    bool ready = false;
+    bool failed = false;
+    bool running = false;
 };
