@@ -37,10 +37,9 @@ void productHost(benchmark::State& state)
     const auto n = uint32_t(state.range(0));
     const float springAmount = float(state.range(1));
     const bool hq = state.range(2) != 0;
-    LRKPublicDSP host(n, rate, 2, 2, hq,
-                      [](uint32_t b, double r, uint32_t i, uint32_t o, uint32_t a, uint32_t d) {
-                          return std::make_shared<LRK0047DSP>(b, r, i, o, a, d);
-                      });
+    LRKPublicDSP host(n, rate, 2, 2, hq, [](uint32_t b, double r, uint32_t i, uint32_t o, uint32_t a, uint32_t d) {
+        return std::make_shared<LRK0047DSP>(b, r, i, o, a, d);
+    });
     std::array<float, ids::parameterCount> values{};
     for (uint32_t p = 0; p < ids::parameterCount; ++p)
         values[p] = LRK0047Params::dspParameterSpecs()[p].defaultValue;

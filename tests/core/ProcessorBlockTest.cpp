@@ -4,9 +4,12 @@
 #include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047Params.h"
 #include "support/AllocationCounter.h"
+#include "support/LockCounter.h"
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace lrk::test;
@@ -290,4 +293,140 @@ TEST_F(ProcessorTest, SteadyStateBlocksAllocateNothing)
     processor->processBlock(buffer, learn);
     EXPECT_EQ(counter.allocations(), 0u);
     EXPECT_EQ(processor->getAudioMidiMap().lookup(midiController, 21), 17);
+}
+
+// More bound messages in one block than the event table holds (5000 against 4096): the block is
+// processed up to the message that finds the table full, so every change still takes effect at
+// its own sample, the last message at a sample winning.
+TEST_F(ProcessorTest, MessagesBeyondTheEventTableStillTakeEffectAtTheirSample)
+{
+    constexpr int frames = 512, positions = 500, perPosition = 10;
+    prepare(48000.0, frames);
+    bind(midiController, 7, mix);
+    processBlock(frames);
+    log->calls.clear();
+    const auto valueAt = [](int p, int k) { return (p * 7 + k * 13) % 128; };
+    juce::MidiBuffer midi;
+    for (int p = 0; p < positions; ++p)
+        for (int k = 0; k < perPosition; ++k)
+            midi.addEvent(controller(7, valueAt(p, k)), p);
+    processBlock(frames, midi);
+    ASSERT_EQ(log->calls.size(), static_cast<std::size_t>(positions));
+    for (int p = 0; p < positions; ++p)
+    {
+        const auto& call = log->calls[static_cast<std::size_t>(p)];
+        ASSERT_EQ(call.frames, p + 1 < positions ? 1u : static_cast<uint32_t>(frames - p)) << p;
+        ASSERT_NEAR(call.values[mix], plainFromController(mix, valueAt(p, perPosition - 1)), 1e-4) << p;
+    }
+}
+
+// Real time with the product engine, the spring sounding, MIDI driving a parameter (reports to
+// the message thread) and HQ switched on by automation half way: once running, the audio thread
+// takes no lock and never waits. Blocks come at the pace of a real-time host, so the work
+// threads have the time a host gives them.
+TEST_F(ProcessorTest, SteadyStateBlocksTakeNoLockAndNeverWait)
+{
+    if (!lockCounterAvailable())
+        GTEST_SKIP() << "the lock counter is not built under sanitizers";
+    {
+        // The counter sees what it is meant to see.
+        LockCountingScope probe;
+        std::mutex mutex;
+        std::condition_variable condition;
+        std::unique_lock<std::mutex> lock(mutex);
+        condition.wait_for(lock, std::chrono::microseconds(10));
+        ASSERT_GE(probe.counted().locks, 1u);
+        ASSERT_EQ(probe.counted().waits, 1u);
+    }
+    constexpr int frames = 256, blocks = 400;
+    constexpr double rate = 48000.0;
+    processor->setEngineFactory(makeEngineFactory());
+    prepare(rate, frames);
+    bind(midiController, 7, mix);
+    parameter(15).setValue(0.5f); // Spring Amount 50 %
+    playHead.position = transportAt(1.0, 2.0, 120.0, true);
+
+    juce::AudioBuffer<float> buffer(2, frames);
+    juce::MidiBuffer midi;
+    midi.addEvent(controller(7, 64), 100);
+    uint32_t noise = 1;
+    const auto period = std::chrono::microseconds(static_cast<int64_t>(frames * 1e6 / rate));
+    auto next = std::chrono::steady_clock::now();
+    LockCalls total;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < frames; ++i)
+            {
+                noise = noise * 1664525u + 1013904223u;
+                buffer.setSample(c, i, 0.25f * (static_cast<float>(noise) / 4294967296.0f - 0.5f));
+            }
+        if (b == blocks / 2)
+            parameter(48).setValue(1.0f);
+        std::this_thread::sleep_until(next);
+        next += period;
+        {
+            LockCountingScope scope;
+            processor->processBlock(buffer, midi);
+            if (b >= 8) // after the first blocks' own set-up
+            {
+                total.locks += scope.counted().locks;
+                total.waits += scope.counted().waits;
+            }
+        }
+        pumpMessages();
+    }
+    EXPECT_EQ(total.locks, 0u);
+    EXPECT_EQ(total.waits, 0u);
+    EXPECT_TRUE(processor->getDSPHost()->isActiveHQ());
+    EXPECT_EQ(processor->getDSPHost()->getSwapCount(), 1u);
+}
+
+// Offline (the host renders faster than real time), with the spring on and HQ switched on half
+// way: two renders of the same input and state are identical bit for bit, and the spring is heard
+// from the first block after the preparation.
+TEST_F(ProcessorTest, OfflineRendersWithTheSpringAndAnHQSwitchRepeatBitForBit)
+{
+    constexpr int frames = 256, blocks = 280;
+    constexpr double rate = 48000.0;
+    const auto render = [&](float springAmount) {
+        auto p = std::make_unique<QRBAudioProcessor>();
+        p->setEngineFactory(makeEngineFactory());
+        p->setNonRealtime(true);
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(juce::AudioChannelSet::stereo());
+        layout.outputBuses.add(juce::AudioChannelSet::stereo());
+        EXPECT_TRUE(p->setBusesLayout(layout));
+        p->getParameterByIndex(15).setValue(LRK0047Params::toNormalised(15, springAmount));
+        p->getParameterByIndex(45).setValue(1.0f); // add-dry: the spring reaches the output at once
+        p->setRateAndBufferSizeDetails(rate, frames);
+        p->prepareToPlay(rate, frames);
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer(2, frames);
+        juce::MidiBuffer midi;
+        uint32_t noise = 5;
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < frames; ++i)
+                {
+                    noise = noise * 1664525u + 1013904223u;
+                    const float x = 0.25f * (static_cast<float>(noise) / 4294967296.0f - 0.5f);
+                    buffer.setSample(c, i, b * frames + i < 1000 ? x : 0.0f);
+                }
+            if (b == blocks / 2)
+                p->getParameterByIndex(48).setValue(1.0f);
+            p->processBlock(buffer, midi);
+            out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + frames);
+        }
+        EXPECT_TRUE(p->getDSPHost()->isActiveHQ());
+        return out;
+    };
+    const auto first = render(50.0f);
+    EXPECT_EQ(render(50.0f), first);
+    const auto withoutSpring = render(0.0f);
+    double difference = 0.0;
+    for (std::size_t i = 0; i < 4800; ++i) // the first 100 ms; the responses start after 31 ms
+        difference += static_cast<double>(first[i] - withoutSpring[i]) * (first[i] - withoutSpring[i]);
+    EXPECT_GT(difference, 1e-6);
 }

@@ -1,5 +1,6 @@
 #include "tools/soak/SoakCase.h"
 
+#include "tests/support/LockCounter.h"
 #include "tools/soak/MallocCounter.h"
 
 #include <chrono>
@@ -141,6 +142,11 @@ ModuleLoader::ModuleLoader(juce::String modulePath)
         description = std::make_unique<juce::PluginDescription>(*types[0]);
 }
 
+juce::String ModuleLoader::moduleFileName() const
+{
+    return description != nullptr ? juce::File(description->fileOrIdentifier).getFileName() : juce::String();
+}
+
 std::unique_ptr<juce::AudioPluginInstance> ModuleLoader::create(double sampleRate, int blockSize, juce::String& error)
 {
     auto instance = format.createInstanceFromDescription(*description, sampleRate, blockSize, error);
@@ -178,6 +184,15 @@ CaseFigures runStreamCase(ModuleLoader& loader, const CaseOptions& options, std:
     const std::uint64_t badBlock = std::max<std::uint64_t>(stateBlock + 1, nominalBlocks * 3 / 4);
     const auto resetLimit =
         static_cast<std::uint64_t>(std::ceil(options.resetRecoverySeconds * options.sampleRate / block));
+
+    // Only the module's own calls count: the host side of JUCE locks around the call as well.
+    const void* moduleFirst = nullptr;
+    const void* moduleLast = nullptr;
+    const bool countLocks =
+        lrk::test::lockCounterAvailable() &&
+        lrk::test::findLoadedImage(("/" + loader.moduleFileName()).toRawUTF8(), moduleFirst, moduleLast);
+    if (countLocks)
+        lrk::test::setLockCountingRange(moduleFirst, moduleLast);
 
     std::atomic<bool> stateRequested{false};
     std::atomic<bool> stateDone{false};
@@ -220,12 +235,24 @@ CaseFigures runStreamCase(ModuleLoader& loader, const CaseOptions& options, std:
 
             const auto before = heapCallsOnThisThread();
             const auto start = Clock::now();
+            lrk::test::LockCalls lockCalls;
             {
                 CountingScope counting;
                 if (!inStateWindow)
                     for (int k = 0; k < 3 && !parameters.empty(); ++k)
                         parameters[random.next() % parameters.size()]->setValue(random.unit());
+                lrk::test::LockCountingScope lockCounting;
                 plugin->processBlock(buffer, midi);
+                lockCalls = lockCounting.counted();
+            }
+            // JUCE's VST2 wrapper takes its callback lock once per process call.
+            if (countLocks && !firstAfterStart && !inStateWindow && nominal != stateBlock + 1 && !isBad)
+            {
+                ++figures.countedLockBlocks;
+                figures.locks += lockCalls.locks;
+                figures.waits += lockCalls.waits;
+                if (lockCalls.locks > 1 || lockCalls.waits != 0)
+                    ++figures.lockingBlocks;
             }
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             const auto after = heapCallsOnThisThread();
@@ -319,6 +346,13 @@ CaseFigures runStreamCase(ModuleLoader& loader, const CaseOptions& options, std:
     else if (mallocCounterAvailable() && figures.allocatingBlocks != 0)
         failure = std::to_string(figures.allocatingBlocks) + " blocks allocated on the audio thread (" +
                   std::to_string(figures.allocations) + " allocations)";
+    else if (figures.countedLockBlocks != 0 && figures.locks < figures.countedLockBlocks)
+        failure = "the lock counter did not see the wrapper's callback lock (" + std::to_string(figures.locks) +
+                  " locks in " + std::to_string(figures.countedLockBlocks) + " blocks)";
+    else if (figures.lockingBlocks != 0)
+        failure = std::to_string(figures.lockingBlocks) + " of " + std::to_string(figures.countedLockBlocks) +
+                  " blocks locked or waited on the audio thread (" + std::to_string(figures.locks) + " locks, " +
+                  std::to_string(figures.waits) + " waits)";
     return figures;
 }
 

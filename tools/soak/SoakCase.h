@@ -17,6 +17,8 @@ class ModuleLoader
 public:
     explicit ModuleLoader(juce::String modulePath);
     bool found() const { return description != nullptr; }
+    // The module file's name (the end of its path), once found.
+    juce::String moduleFileName() const;
     std::unique_ptr<juce::AudioPluginInstance> create(double sampleRate, int blockSize, juce::String& error);
 
 private:
@@ -38,6 +40,12 @@ struct CaseFigures
     std::uint64_t allocations = 0;
     std::uint64_t firstBlockAllocations = 0; // in the first block after the preparation and after a host reset
     std::uint64_t frees = 0;
+    // Lock and wait calls the module's code made on the audio thread inside its process call, in
+    // blocks that are not the first after a preparation, a reset or a state restore.
+    std::uint64_t countedLockBlocks = 0;
+    std::uint64_t lockingBlocks = 0; // more than the format wrapper's one callback lock, or a wait
+    std::uint64_t locks = 0;
+    std::uint64_t waits = 0;
     std::uint64_t nonFiniteBlocks = 0;         // outside the recovery after the bad block
     std::uint64_t nonFiniteBeforeBadBlock = 0; // of those, with ordinary input
     // The first block with non-finite output outside the recovery, and every parameter's value
