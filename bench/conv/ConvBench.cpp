@@ -1,7 +1,9 @@
 // Stereo 6 s impulse at 48 kHz, host blocks of 32 to 1024 frames. For each convolver: CPU time
 // of the whole process (every thread, so background work counts) per second of audio, and the
 // 99th-percentile and worst wall time of one host call. Then the ratios against zita-convolver
-// at its smallest partition and against uniformly partitioned overlap-save.
+// at its smallest partition and against uniformly partitioned overlap-save. "LRKVBConv spring"
+// is the spring's shape: a 0.82 s and a 6 s impulse on each of two inputs, one convolver per
+// input for both.
 
 #include "UniformOverlapSave.h"
 #include "dsp/convolution/LRKVBConv.h"
@@ -63,6 +65,8 @@ uint32_t lrkPartitionSize(uint32_t block)
     return std::max(2048u, p);
 }
 
+// As the product sets it up: the first partition sized to the host block, the two inputs
+// staggered.
 class LrkStereo
 {
 public:
@@ -70,7 +74,7 @@ public:
     {
         for (uint32_t c = 0; c < 2; ++c)
         {
-            conv[c] = std::make_unique<LRKVBConv<float>>(lrkPartitionSize(block), impulseLength);
+            conv[c] = std::make_unique<LRKVBConv<float>>(lrkPartitionSize(block), impulseLength, block, 1, c + 1);
             conv[c]->setThreaded(true);
             conv[c]->loadImpulse(impulse(c).data(), impulseLength);
         }
@@ -83,6 +87,37 @@ public:
 
 private:
     std::unique_ptr<LRKVBConv<float>> conv[2];
+};
+
+class LrkSpring
+{
+public:
+    explicit LrkSpring(uint32_t block) : work(block)
+    {
+        constexpr uint32_t shortLength = 39450;
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            conv[c] = std::make_unique<LRKVBConv<float>>(lrkPartitionSize(block), impulseLength, block, 2, c + 1);
+            conv[c]->setThreaded(true);
+            const auto& layout = conv[c]->getLayout();
+            conv[c]->loadImpulse(0, LRKVBConv<float>::transform(layout, impulse(1 - c).data(), shortLength));
+            conv[c]->loadImpulse(1, LRKVBConv<float>::transform(layout, impulse(c).data(), impulseLength));
+        }
+    }
+    void process(const float* const* in, float* const* out, uint32_t n)
+    {
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            float* outputs[2] = {out[c], work.data()};
+            conv[c]->processBlock(in[c], outputs, n);
+            for (uint32_t i = 0; i < n; ++i)
+                out[c][i] += work[i];
+        }
+    }
+
+private:
+    std::unique_ptr<LRKVBConv<float>> conv[2];
+    std::vector<float> work;
 };
 
 class ZitaStereo
@@ -225,6 +260,11 @@ int main(int argc, char** argv)
     for (const uint32_t block : hostBlocks)
     {
         benchmark::RegisterBenchmark("LRKVBConv", measure<LrkStereo>, "LRKVBConv")
+            ->Arg(block)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("LRKVBConv spring", measure<LrkSpring>, "LRKVBConv spring")
             ->Arg(block)
             ->Iterations(1)
             ->UseManualTime()

@@ -382,12 +382,12 @@ TEST_F(ProcessorTest, SteadyStateBlocksTakeNoLockAndNeverWait)
     EXPECT_EQ(processor->getDSPHost()->getSwapCount(), 1u);
 }
 
-// Offline (the host renders faster than real time), with the spring on and HQ switched on half
-// way: two renders of the same input and state are identical bit for bit, and the spring is heard
-// from the first block after the preparation.
+// Offline (the host renders faster than real time), with the spring on, Spring Amount and Spring
+// Hold automated and HQ switched on and off again: two renders of the same input and state are
+// identical bit for bit, and the spring is heard from the first block after the preparation.
 TEST_F(ProcessorTest, OfflineRendersWithTheSpringAndAnHQSwitchRepeatBitForBit)
 {
-    constexpr int frames = 256, blocks = 280;
+    constexpr int frames = 256, blocks = 420;
     constexpr double rate = 48000.0;
     const auto render = [&](float springAmount) {
         auto p = std::make_unique<QRBAudioProcessor>();
@@ -414,12 +414,19 @@ TEST_F(ProcessorTest, OfflineRendersWithTheSpringAndAnHQSwitchRepeatBitForBit)
                     const float x = 0.25f * (static_cast<float>(noise) / 4294967296.0f - 0.5f);
                     buffer.setSample(c, i, b * frames + i < 1000 ? x : 0.0f);
                 }
-            if (b == blocks / 2)
+            if (b == blocks / 3)
                 p->getParameterByIndex(48).setValue(1.0f);
+            if (b == 2 * blocks / 3)
+                p->getParameterByIndex(48).setValue(0.0f);
+            if (b % 37 == 20 && springAmount != 0.0f)
+                p->getParameterByIndex(15).setValue(static_cast<float>(b % 5) / 4.0f);
+            if (b == 90 || b == 120)
+                p->getParameterByIndex(22).setValue(b == 90 ? 1.0f : 0.0f); // Spring Hold
             p->processBlock(buffer, midi);
             out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + frames);
         }
-        EXPECT_TRUE(p->getDSPHost()->isActiveHQ());
+        EXPECT_FALSE(p->getDSPHost()->isActiveHQ());
+        EXPECT_EQ(p->getDSPHost()->getSwapCount(), 2u);
         return out;
     };
     const auto first = render(50.0f);

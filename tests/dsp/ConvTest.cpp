@@ -268,3 +268,93 @@ TEST(Conv, ReloadingUsesTheNewImpulse)
     const std::vector<double> referencePart(reference.begin() + first.size(), reference.end());
     EXPECT_LT(relativeErrorDb(tailPart, referencePart), -100.0);
 }
+
+TEST(Conv, FirstBlockFollowsTheCallSize)
+{
+    struct Case
+    {
+        uint32_t callBlock, firstBlock, firstCount;
+    };
+    // c = 2048: partition 0 covers 1024 taps.
+    const Case cases[] = {{0, 1024, 1},  {1, 32, 32},   {32, 32, 32},    {64, 64, 16},
+                          {100, 128, 8}, {512, 512, 2}, {1024, 1024, 1}, {5000, 1024, 1}};
+    for (const Case& k : cases)
+    {
+        const auto layout = LRKVBConv<float>::Layout::make(2048, 288000, k.callBlock);
+        EXPECT_EQ(layout.baseFFTSize, 2048u) << k.callBlock;
+        EXPECT_EQ(layout.firstBlock, k.firstBlock) << k.callBlock;
+        EXPECT_EQ(layout.firstCount, k.firstCount) << k.callBlock;
+    }
+}
+
+// Partition 0 in sub-segments of the call size, the groups staggered or not: the same convolution
+// for calls of the expected size, of other sizes and of single samples.
+TEST(Conv, FirstBlockAndStaggeringKeepTheConvolution)
+{
+    constexpr uint32_t c = smallBlock;
+    const auto h = noise(11 * c + 5, 81, 3.0f * c);
+    const auto x = noise(50 * c, 82);
+    const auto reference = directConvolution(x, h, x.size());
+    for (const uint32_t callBlock : {32u, 64u, 100u})
+        for (const uint32_t stagger : {0u, 1u, 2u})
+            for (const uint32_t chunk : {callBlock, 1u, 29u})
+            {
+                LRKVBConv<float> conv(c, uint32_t(h.size()), callBlock, 1, stagger);
+                conv.setThreaded(true);
+                conv.loadImpulse(h.data(), uint32_t(h.size()));
+                const auto y = run(conv, x, chunk);
+                EXPECT_LT(relativeErrorDb(y, reference), -100.0)
+                    << "call " << callBlock << " stagger " << stagger << " chunk " << chunk;
+            }
+}
+
+// Two impulses on one input (the short and the long spring): each output is its own convolution,
+// as from a convolver of its own, with the transforms of the input done once.
+TEST(Conv, ImpulsesOfOneInputGiveTheirOwnConvolutions)
+{
+    constexpr uint32_t c = smallBlock;
+    const auto shortImpulse = noise(6 * c + 1, 91, 2.0f * c); // both have a long tail to sum
+    const auto longImpulse = noise(14 * c, 92, 4.0f * c);
+    const auto x = noise(40 * c, 93);
+    LRKVBConv<float> both(c, uint32_t(longImpulse.size()), 64, 2);
+    both.setThreaded(true);
+    const auto& layout = both.getLayout();
+    both.loadImpulse(0, LRKVBConv<float>::transform(layout, shortImpulse.data(), uint32_t(shortImpulse.size())));
+    both.loadImpulse(1, LRKVBConv<float>::transform(layout, longImpulse.data(), uint32_t(longImpulse.size())));
+    EXPECT_EQ(both.getImpulse(0)->getNumLoadedPartitions(), 6u);
+    EXPECT_EQ(both.getImpulse(1)->getNumLoadedPartitions(), 9u);
+
+    std::vector<float> y0(x.size()), y1(x.size());
+    LRKScopedNoDenormals noDenormals;
+    for (size_t offset = 0; offset < x.size(); offset += 64)
+    {
+        float* outputs[2] = {y0.data() + offset, y1.data() + offset};
+        both.processBlock(x.data() + offset, outputs, uint32_t(std::min<size_t>(64, x.size() - offset)));
+    }
+    EXPECT_LT(relativeErrorDb(y0, directConvolution(x, shortImpulse, x.size())), -100.0);
+    EXPECT_LT(relativeErrorDb(y1, directConvolution(x, longImpulse, x.size())), -100.0);
+
+    // A transformed impulse fits only its own layout.
+    LRKVBConv<float> other(2 * c, uint32_t(longImpulse.size()), 64, 2);
+    EXPECT_THROW(other.loadImpulse(0, both.getImpulse(1)), std::invalid_argument);
+    EXPECT_THROW(both.loadImpulse(2, both.getImpulse(1)), std::invalid_argument);
+}
+
+// After clearHistory the output is the convolution of what comes after it alone, also while the
+// tail job of the last group may still run.
+TEST(Conv, ClearingTheHistoryForgetsTheSignalSoFar)
+{
+    constexpr uint32_t c = smallBlock;
+    const auto h = noise(12 * c, 101, 4.0f * c);
+    const auto before = noise(30 * c + 17, 102);
+    const auto after = noise(30 * c, 103);
+    LRKVBConv<float> conv(c, uint32_t(h.size()), 64);
+    conv.setThreaded(true);
+    conv.loadImpulse(h.data(), uint32_t(h.size()));
+    run(conv, before, 64);
+    lrk::test::AllocationCounter counter;
+    conv.clearHistory();
+    EXPECT_EQ(counter.allocations(), 0u);
+    const auto y = run(conv, after, 64);
+    EXPECT_LT(relativeErrorDb(y, directConvolution(after, h, after.size())), -100.0);
+}

@@ -149,3 +149,60 @@ TEST(WorkThread, ManyCallersWaitingTogetherAreAllReleased)
     worker.waitUntilIdle();
     EXPECT_EQ(runs.load(), 800);
 }
+
+TEST(WorkThread, TryingAHandOverNeverWaitsAndIsRefusedWhileAJobRuns)
+{
+    LRKSingleFunctionWorkThread worker;
+    std::atomic<bool> release{false};
+    std::atomic<int> runs{0};
+    ASSERT_TRUE(worker.tryRunFunction([&] {
+        while (!release.load())
+            std::this_thread::yield();
+        ++runs;
+    }));
+    // The worker is held in its job: the attempts return at once, refused.
+    for (int i = 0; i < 100; ++i)
+        EXPECT_FALSE(worker.tryRunFunction([&] { ++runs; }));
+    EXPECT_TRUE(worker.isPending());
+    release = true;
+    worker.waitUntilIdle();
+    EXPECT_TRUE(worker.tryRunFunction([&] { ++runs; }));
+    worker.waitUntilIdle();
+    EXPECT_EQ(runs.load(), 2);
+}
+
+// The standing job: a trigger while it runs makes it run once more afterwards, so the last
+// request is always served; triggers never wait and allocate nothing.
+TEST(WorkThread, ATriggerWhileTheStandingJobRunsRunsItAgain)
+{
+    LRKSingleFunctionWorkThread worker;
+    std::atomic<bool> release{false};
+    std::atomic<int> runs{0};
+    std::atomic<int> triggersSeenByLastRun{-1};
+    std::atomic<int> triggers{0};
+    std::atomic<bool> started{false};
+    worker.setStandingJob([&] {
+        const int seen = triggers.load();
+        started = true;
+        if (runs.load() == 0)
+            while (!release.load())
+                std::this_thread::yield();
+        triggersSeenByLastRun = seen;
+        ++runs;
+    });
+    lrk::test::AllocationCounter counter;
+    ++triggers;
+    worker.trigger();
+    while (!started.load())
+        std::this_thread::yield();
+    for (int i = 0; i < 5; ++i)
+    {
+        ++triggers;
+        worker.trigger(); // the first run is held: these return at once
+    }
+    EXPECT_EQ(counter.allocations(), 0u);
+    release = true;
+    worker.waitUntilIdle();
+    EXPECT_GE(runs.load(), 2);
+    EXPECT_EQ(triggersSeenByLastRun.load(), 6); // a run started after the last trigger
+}
