@@ -4,7 +4,8 @@
 // time of one host block as a percentage of the block's duration, in wall time ("p99_pct",
 // "worst_pct", which include whatever else the machine runs) and in the calling thread's own CPU
 // time ("p99_own_pct", "worst_own_pct": the block's own work). Arguments: host block (frames),
-// spring amount (%), HQ (0/1).
+// spring amount (%), HQ (0/1), paced (0: blocks back to back, 1: one block per block duration, as a
+// real-time host calls, so the work threads have the time a host gives them).
 // productHostInstances: eight hosts built one after the other in one process at 48 kHz and 512
 // frames, as a host adds instances to tracks: resident memory added per instance and the time to
 // build one (the first, which also decodes and transforms the spring's responses, apart).
@@ -96,6 +97,7 @@ void productHost(benchmark::State& state)
     const auto n = uint32_t(state.range(0));
     const float springAmount = float(state.range(1));
     const bool hq = state.range(2) != 0;
+    const bool paced = state.range(3) != 0;
     LRKPublicDSP host(n, rate, 2, 2, hq, productFactory());
     std::array<float, ids::parameterCount> values{};
     for (uint32_t p = 0; p < ids::parameterCount; ++p)
@@ -135,8 +137,15 @@ void productHost(benchmark::State& state)
         blockUs.clear();
         ownUs.clear();
         const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const auto period = std::chrono::duration<double>(double(n) / rate);
+        auto deadline = std::chrono::steady_clock::now();
         for (uint32_t b = 0; b < measuredBlocks; ++b)
         {
+            if (paced)
+            {
+                deadline += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
+                std::this_thread::sleep_until(deadline);
+            }
             const double own0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             const auto t0 = std::chrono::steady_clock::now();
             runBlock();
@@ -162,8 +171,11 @@ void productHost(benchmark::State& state)
 
 BENCHMARK(productHostInstances)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(productHost)
-    ->ArgNames({"block", "spring", "hq"})
-    ->ArgsProduct({{64, 512}, {0, 50}, {0, 1}})
+    ->ArgNames({"block", "spring", "hq", "paced"})
+    ->ArgsProduct({{64, 512}, {0, 50}, {0, 1}, {0}})
+    ->Args({64, 0, 0, 1})
+    ->Args({64, 50, 0, 1})
+    ->Args({64, 50, 1, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -120,12 +120,14 @@ public:
     }
 
     float* const* input() { return host.getInputBuffer().getChannelPointers(); }
-    const float* const* output() { return host.getOutputBuffer().getChannelPointers(); }
+    const float* const* output() { return out.getChannelPointers(); }
 
     void run()
     {
         for (uint32_t i = 0; i < values.size(); ++i)
             host.setParameter(i, values[i]);
+        // The host writes where the processor points it, as the processor does.
+        host.getOutputBuffer().setChannelPointers(out.getChannelPointers(), n);
         host.process(n);
     }
 
@@ -137,7 +139,6 @@ public:
 
     bool outputSilent()
     {
-        const auto& out = host.getOutputBuffer();
         for (uint32_t c = 0; c < 2; ++c)
             for (uint32_t i = 0; i < n; ++i)
                 if (out[c][i] != 0.0f)
@@ -149,6 +150,7 @@ private:
     std::vector<float> values;
     uint32_t n;
     LRKPublicDSP host;
+    LRKAudioBuffer<float> out{2, n};
 };
 
 double threadCpuSeconds()

@@ -43,7 +43,10 @@ struct CaseFigures
     // Lock and wait calls the module's code made on the audio thread inside its process call, in
     // blocks that are not the first after a preparation, a reset or a state restore.
     std::uint64_t countedLockBlocks = 0;
-    std::uint64_t lockingBlocks = 0; // more than the format wrapper's one callback lock, or a wait
+    // More than the format wrapper's one callback lock. Waits are only counted: the soak runs
+    // many times faster than real time, so a work thread may not have had a host's block time
+    // (the convolvers' tail sum then has to be waited for).
+    std::uint64_t lockingBlocks = 0;
     std::uint64_t locks = 0;
     std::uint64_t waits = 0;
     std::uint64_t nonFiniteBlocks = 0;         // outside the recovery after the bad block
