@@ -96,6 +96,7 @@ TEST(EngineHost, RandomAutomationOfEveryParameterNeverGivesANonFiniteSample)
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
         const uint32_t block = 512;
         LRKPublicDSP host(block, r.rate, 2, 2, false, productFactory());
+        LRKAudioBuffer<float> out(2, block);
         std::vector<float> values(ids::parameterCount);
         for (uint32_t i = 0; i < ids::parameterCount; ++i)
             values[i] = LRK0047Params::defaultValue(i);
@@ -121,8 +122,8 @@ TEST(EngineHost, RandomAutomationOfEveryParameterNeverGivesANonFiniteSample)
             for (uint32_t c = 0; c < 2; ++c)
                 for (uint32_t i = 0; i < n; ++i)
                     in[c][i] = level * (unit(random) < 0.001f ? 1.0f : 2.0f * unit(random) - 1.0f);
+            host.getOutputBuffer().setChannelPointers(out.getChannelPointers(), n);
             host.process(n);
-            const LRKAudioBuffer<float>& out = host.getOutputBuffer();
             for (uint32_t c = 0; c < 2; ++c)
                 for (uint32_t i = 0; i < n; ++i)
                     ASSERT_TRUE(std::isfinite(out[c][i]))
