@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <emmintrin.h>
+#include <xmmintrin.h>
 
 using lrkref::mainCount;
 
@@ -36,6 +38,10 @@ T magnitude(T x)
     else
         return std::bit_cast<double>(std::bit_cast<uint64_t>(x) & 0x7FFFFFFFFFFFFFFFull);
 }
+
+// in > s ? in : s through the processor's maximum, so denormals-are-zero acts as in the kernels.
+inline float processorMax(float a, float b) { return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(a), _mm_set_ss(b))); }
+inline double processorMax(double a, double b) { return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(a), _mm_set_sd(b))); }
 
 // Nearest whole number, ties to even, whatever the rounding mode.
 template <typename T>
@@ -437,8 +443,8 @@ void AvxReferenceModel::tableLookupExtrapolateF64(const double* in, double scale
 void AvxReferenceModel::tableLookupExtrapolateF32(const float* in, float scale, float offset, const float* t, uint32_t size, float* out, uint32_t n) { tableLookup(fused, in, scale, offset, t, size, out, n, true); }
 void AvxReferenceModel::lerpF64(const double* a, const double* b, const double* t, double* out, uint32_t n) { lerp(fused, a, b, t, out, n); }
 void AvxReferenceModel::lerpF32(const float* a, const float* b, const float* t, float* out, uint32_t n) { lerp(fused, a, b, t, out, n); }
-void AvxReferenceModel::maxScalarF64(const double* in, double s, double* out, uint32_t n) { for (uint32_t k = 0; k < n; ++k) out[k] = in[k] >= s ? in[k] : s; }
-void AvxReferenceModel::maxScalarF32(const float* in, float s, float* out, uint32_t n) { for (uint32_t k = 0; k < n; ++k) out[k] = in[k] >= s ? in[k] : s; }
+void AvxReferenceModel::maxScalarF64(const double* in, double s, double* out, uint32_t n) { for (uint32_t k = 0; k < n; ++k) out[k] = processorMax(in[k], s); }
+void AvxReferenceModel::maxScalarF32(const float* in, float s, float* out, uint32_t n) { for (uint32_t k = 0; k < n; ++k) out[k] = processorMax(in[k], s); }
 void AvxReferenceModel::thresholdSignF64(const double* in, double threshold, double value, double* out, uint32_t n) { thresholdSign(in, threshold, value, out, n); }
 void AvxReferenceModel::thresholdSignF32(const float* in, float threshold, float value, float* out, uint32_t n) { thresholdSign(in, threshold, value, out, n); }
 void AvxReferenceModel::triangleF64(const double* in, double a, double b, double* out, uint32_t n) { triangle(in, a, b, out, n); }

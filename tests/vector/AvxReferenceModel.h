@@ -8,7 +8,7 @@
 //
 // Where the 256-bit back-ends differ from the definitions' worked choices it follows the back-ends:
 // 8 float / 4 double lanes summed ((l0 + l1) + (l2 + l3)) + ((l4 + l5) + (l6 + l7)); the remainder
-// sums of eight (four) partial sums; maxScalar as in >= s everywhere; unitTriangle rounding x to
+// sums of eight (four) partial sums; unitTriangle rounding x to
 // nearest even in the main loop; thresholdSign with NaN giving +value in the remainder too.
 class AvxReferenceModel : public ReferenceModel
 {

@@ -84,13 +84,13 @@ void maxMagnitudeArrays(const T* a, const T* b, T* out, uint32_t count)
         });
 }
 
-// in >= s ? in : s in every element (NaN gives s).
+// in > s ? in : s in every element: s where in is NaN or equal to s (so -0 against +0 gives +0).
 template <typename T>
 void maxScalarArray(const T* in, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
     map1<T, stepOf<T>(8, 4)>(
-        in, out, count, [&](auto x) { return vselect(sv, x, vcmpge(x, sv)); }, [&](T x) { return x >= s ? x : s; });
+        in, out, count, [&](auto x) { return vmax(x, sv); }, [&](T x) { return x > s ? x : s; });
 }
 
 // m = (x > lo ? x : lo); out = (m < hi ? m : hi). NaN becomes lo, and hi wins when lo > hi.
