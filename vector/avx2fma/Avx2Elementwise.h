@@ -365,25 +365,8 @@ void fillArray(typename Rg::T* data, typename Rg::T value, uint32_t count)
         data[i] = value;
 }
 
-template <typename T>
-void deinterleaveArray(const T* src, T* even, T* odd, uint32_t count)
-{
-    uint32_t i = 0;
-    for (; count - i >= 4; i += 4)
-        for (uint32_t k = 0; k < 4; ++k)
-        {
-            even[i + k] = src[2 * (i + k)];
-            odd[i + k] = src[2 * (i + k) + 1];
-        }
-    for (; i < count; ++i)
-    {
-        even[i] = src[2 * i];
-        odd[i] = src[2 * i + 1];
-    }
-}
-
-// complexToSplit: the same copies with 256-bit shuffles (bits unchanged, NaN payloads included),
-// then single pairs.
+// deinterleave and complexToSplit: pairs split by 256-bit shuffles (bits unchanged, NaN payloads
+// included), then single pairs.
 inline void splitPairs(const float* src, float* first, float* second, uint32_t pairs)
 {
     uint32_t i = 0;

@@ -1,9 +1,9 @@
 #pragma once
 
 // Table lookups (linear, linear with extrapolation) and the quadratic table interpolation of the
-// AVX2+FMA and AVX-512 back-ends. Blocks of L elements run through a block step that fetches the
-// neighbour pairs through two staging arrays (no gather instruction); the remaining elements use
-// the branching element formula. Internal linkage (see Avx2Support.h).
+// AVX2+FMA and AVX-512 back-ends. Blocks of L elements run through a block step that fetches each
+// neighbour pair with one load (no gather instruction); the remaining elements use the branching
+// element formula. Internal linkage (see Avx2Support.h).
 
 #include "vector/avx2fma/Avx2Support.h"
 
@@ -13,62 +13,93 @@ namespace lrk_avx2
 {
 namespace
 {
-// Everything a block step reads besides its input and output: broadcast constants, staging
-// arrays of L elements, the table. Lives in the calling kernel's frame.
+#include "vector/LRKTableNeighbours.inl"
+
+// Everything a block step reads besides its input and output: broadcast constants, the bounds of
+// the neighbour fetch, the table. Lives in the calling kernel's frame.
 template <typename Rg, int32_t L>
 struct LookupContext
 {
     using T = typename Rg::T;
     using V = typename Rg::V;
     alignas(64) V scale, offset, zero, hiPos, slopeLow, slopeHigh;
-    alignas(64) T a[L];
-    alignas(64) T b[L];
+    NeighbourBounds bounds{1};
     const T* table;
-    int32_t lastIndex;
 };
 
+#ifdef __AVX512F__
+// Halves taken and joined by the full-mask forms of the extracts and inserts (see the register
+// operations in Avx2Support.h).
+inline __m256 half(__m512 v, int h)
+{
+    return h == 0 ? _mm512_mask_extractf32x8_ps(_mm256_setzero_ps(), 0xFF, v, 0)
+                  : _mm512_mask_extractf32x8_ps(_mm256_setzero_ps(), 0xFF, v, 1);
+}
+inline __m256d half(__m512d v, int h)
+{
+    return h == 0 ? _mm512_mask_extractf64x4_pd(_mm256_setzero_pd(), 0xF, v, 0)
+                  : _mm512_mask_extractf64x4_pd(_mm256_setzero_pd(), 0xF, v, 1);
+}
+inline __m512 joined(__m256 low, __m256 high)
+{
+    const __m512 z = _mm512_setzero_ps();
+    return _mm512_mask_insertf32x8(z, 0xFFFF, _mm512_mask_insertf32x8(z, 0xFFFF, z, low, 0), high, 1);
+}
+inline __m512d joined(__m256d low, __m256d high)
+{
+    const __m512d z = _mm512_setzero_pd();
+    return _mm512_mask_insertf64x4(z, 0xFF, _mm512_mask_insertf64x4(z, 0xFF, z, low, 0), high, 1);
+}
+
+// Sixteen floats or eight doubles: the two 256-bit halves.
+[[gnu::always_inline]] inline void fetchNeighbours(const float* t, __m512 whole, __m512 lastValue,
+                                                   const NeighbourBounds& b, __m512& lower, __m512& upper)
+{
+    __m256 l[2], u[2];
+    fetchNeighbours(t, half(whole, 0), half(lastValue, 0), b, l[0], u[0]);
+    fetchNeighbours(t, half(whole, 1), half(lastValue, 1), b, l[1], u[1]);
+    lower = joined(l[0], l[1]);
+    upper = joined(u[0], u[1]);
+}
+
+[[gnu::always_inline]] inline void fetchNeighbours(const double* t, __m512d whole, __m512d lastValue,
+                                                   const NeighbourBounds& b, __m512d& lower, __m512d& upper)
+{
+    __m256d l[2], u[2];
+    fetchNeighbours(t, half(whole, 0), half(lastValue, 0), b, l[0], u[0]);
+    fetchNeighbours(t, half(whole, 1), half(lastValue, 1), b, l[1], u[1]);
+    lower = joined(l[0], l[1]);
+    upper = joined(u[0], u[1]);
+}
+#endif
+
 // One block of L elements: p = fma(scale, x, offset), c = min(max(p, 0), hiPos), k = trunc(c),
-// f = c - k, result = fma(f, B - A, A) (with the end-slope terms first when extrapolating).
+// f = c - k, A = t[k], B = t[min(k + 1, last)], result = fma(f, B - A, A) (with the end-slope terms
+// first when extrapolating). A table of one element gives t[0] everywhere.
 template <typename Rg, int32_t L, bool extrapolate>
 void lookupBlock(LookupContext<Rg, L>& cx, const typename Rg::T* in, typename Rg::T* out)
 {
-    using T = typename Rg::T;
     using V = typename Rg::V;
     constexpr int32_t R = L / Rg::W;
-    V p[R], f[R], lowExcess[R], highExcess[R];
-    for (int32_t r = 0; r < R; ++r)
-    {
-        p[r] = fmadd(cx.scale, Rg::load(in + r * Rg::W), cx.offset);
-        const V lowClamp = vmax(p[r], cx.zero);
-        const V c = vmin(lowClamp, cx.hiPos);
-        const V k = truncate(c);
-        f[r] = sub(c, k);
-        if constexpr (extrapolate)
-        {
-            lowExcess[r] = sub(p[r], lowClamp);
-            highExcess[r] = sub(p[r], vmin(p[r], cx.hiPos));
-        }
-        Rg::store(cx.a + r * Rg::W, k);
-    }
-    for (int32_t e = 0; e < L; ++e)
-    {
-        const int32_t i = toInt32(cx.a[e]);
-        cx.a[e] = cx.table[i];
-        cx.b[e] = cx.table[i == cx.lastIndex ? i : i + 1];
-    }
     V result[R];
     for (int32_t r = 0; r < R; ++r)
     {
-        const V a = Rg::load(cx.a + r * Rg::W);
-        const V b = Rg::load(cx.b + r * Rg::W);
+        const V p = fmadd(cx.scale, Rg::load(in + r * Rg::W), cx.offset);
+        const V lowClamp = vmax(p, cx.zero);
+        const V c = vmin(lowClamp, cx.hiPos);
+        const V k = truncate(c);
+        V a, b;
+        if (cx.bounds.paired)
+            fetchNeighbours(cx.table, k, cx.hiPos, cx.bounds, a, b);
+        else
+            a = b = Rg::set1(cx.table[0]);
         V base = a;
         if constexpr (extrapolate)
-            base = fmadd(highExcess[r], cx.slopeHigh, fmadd(lowExcess[r], cx.slopeLow, a));
-        result[r] = fmadd(f[r], sub(b, a), base);
+            base = fmadd(sub(p, vmin(p, cx.hiPos)), cx.slopeHigh, fmadd(sub(p, lowClamp), cx.slopeLow, a));
+        result[r] = fmadd(sub(c, k), sub(b, a), base);
     }
     for (int32_t r = 0; r < R; ++r)
         Rg::store(out + r * Rg::W, result[r]);
-    (void)sizeof(T);
 }
 
 // The element formula: t[0] below the table (and for NaN), t[last] at or above its end, else
@@ -86,6 +117,47 @@ T lookupElement(T x, T scale, T offset, const T* t, int32_t lastIndex, T hiPos, 
     const int32_t i = toInt32(k);
     const T u = fnmadd(f, t[i], t[i]);
     return fmadd(f, t[i + 1], u);
+}
+
+// p >= bound ? ifAtLeast : otherwise, lane by lane (ordered: NaN takes otherwise).
+inline __m256 whereAtLeast(__m256 p, __m256 bound, __m256 ifAtLeast, __m256 otherwise)
+{
+    return _mm256_blendv_ps(otherwise, ifAtLeast, _mm256_cmp_ps(p, bound, _CMP_GE_OQ));
+}
+inline __m256d whereAtLeast(__m256d p, __m256d bound, __m256d ifAtLeast, __m256d otherwise)
+{
+    return _mm256_blendv_pd(otherwise, ifAtLeast, _mm256_cmp_pd(p, bound, _CMP_GE_OQ));
+}
+#ifdef __AVX512F__
+inline __m512 whereAtLeast(__m512 p, __m512 bound, __m512 ifAtLeast, __m512 otherwise)
+{
+    return _mm512_mask_blend_ps(_mm512_cmp_ps_mask(p, bound, _CMP_GE_OQ), otherwise, ifAtLeast);
+}
+inline __m512d whereAtLeast(__m512d p, __m512d bound, __m512d ifAtLeast, __m512d otherwise)
+{
+    return _mm512_mask_blend_pd(_mm512_cmp_pd_mask(p, bound, _CMP_GE_OQ), otherwise, ifAtLeast);
+}
+#endif
+
+// lookupElement on a whole register: the three cases computed lane by lane and selected, each lane
+// with the element formula's arithmetic, the neighbours read at the clamped position.
+template <typename Rg, int32_t L, bool extrapolate>
+typename Rg::V lookupElements(const LookupContext<Rg, L>& cx, typename Rg::V x, typename Rg::V first,
+                              typename Rg::V lastValue)
+{
+    using V = typename Rg::V;
+    const V p = fmadd(cx.scale, x, cx.offset);
+    const V k = truncate(vmin(vmax(p, cx.zero), cx.hiPos));
+    const V f = sub(p, k);
+    V a, b;
+    if (cx.bounds.paired)
+        fetchNeighbours(cx.table, k, cx.hiPos, cx.bounds, a, b);
+    else
+        a = b = first;
+    const V inside = fmadd(f, b, fnmadd(f, a, a));
+    const V below = extrapolate ? fmadd(p, cx.slopeLow, first) : first;
+    const V above = extrapolate ? fmadd(sub(p, cx.hiPos), cx.slopeHigh, lastValue) : lastValue;
+    return whereAtLeast(p, cx.zero, whereAtLeast(p, cx.hiPos, above, inside), below);
 }
 
 // Set-up shared by both lookups; step is the block step that the class picks for this call.
@@ -113,12 +185,20 @@ void lookupArray(const typename Rg::T* in, typename Rg::T scale, typename Rg::T 
     cx.slopeLow = Rg::set1(slopeLow);
     cx.slopeHigh = Rg::set1(slopeHigh);
     cx.table = table;
-    cx.lastIndex = lastIndex;
+    cx.bounds = NeighbourBounds(tableSize);
     const int32_t m = mainCount(count, L);
     const int32_t n = static_cast<int32_t>(count);
     for (int32_t i = 0; i < m; i += L)
         step(cx, in + i, out + i);
-    for (int32_t i = m; i < n; ++i)
+    // The remainder a register at a time where out is in itself or apart from it, then singly.
+    int32_t i = m;
+    if (out == in || out + n <= in || in + n <= out)
+    {
+        const typename Rg::V first = Rg::set1(table[0]), lastValue = Rg::set1(table[lastIndex]);
+        for (; n - i >= Rg::W; i += Rg::W)
+            Rg::store(out + i, lookupElements<Rg, L, extrapolate>(cx, Rg::load(in + i), first, lastValue));
+    }
+    for (; i < n; ++i)
         out[i] = lookupElement<T, extrapolate>(in[i], scale, offset, table, lastIndex, hiPos, slopeLow, slopeHigh);
 }
 
