@@ -74,7 +74,10 @@ struct BiquadLanes<double>
         const V low = _mm256_permute2f128_pd(v, v, 0x08);
         return _mm256_blend_pd(_mm256_shuffle_pd(low, v, 0x4), _mm256_set1_pd(x), 0x1);
     }
-    static double lastLane(V v) { return _mm_cvtsd_f64(_mm_unpackhi_pd(_mm256_extractf128_pd(v, 1), _mm_setzero_pd())); }
+    static double lastLane(V v)
+    {
+        return _mm_cvtsd_f64(_mm_unpackhi_pd(_mm256_extractf128_pd(v, 1), _mm_setzero_pd()));
+    }
     static double lane(V v, int k)
     {
         alignas(32) double l[4];

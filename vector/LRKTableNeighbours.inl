@@ -8,7 +8,8 @@
 // build their registers from these quarters.
 
 // Lanes 0 .. 3 of i: four floats each.
-[[gnu::always_inline]] inline void fetchNeighbours(const float* t, __m128i i, __m128i last, __m128i lastPair, __m128& lower, __m128& upper)
+[[gnu::always_inline]] inline void fetchNeighbours(const float* t, __m128i i, __m128i last, __m128i lastPair,
+                                                   __m128& lower, __m128& upper)
 {
     const __m128i j = _mm_min_epi32(i, lastPair);
     // Two indices per 64-bit move; they are never negative, so their halves need no sign extension.
@@ -24,8 +25,8 @@
 }
 
 // Lanes 0 and 1 of i: two doubles each.
-[[gnu::always_inline]] inline void fetchNeighbours(const double* t, __m128i i, __m128i last, __m128i lastPair, __m128d& lower,
-                            __m128d& upper)
+[[gnu::always_inline]] inline void fetchNeighbours(const double* t, __m128i i, __m128i last, __m128i lastPair,
+                                                   __m128d& lower, __m128d& upper)
 {
     const __m128i j = _mm_min_epi32(i, lastPair);
     const __m128d p0 = _mm_loadu_pd(t + _mm_cvtsi128_si32(j));
@@ -80,7 +81,9 @@ struct NeighbourBounds
 {
     const __m128i j = _mm_min_epi32(_mm256_cvttpd_epi32(whole), b.lastPair);
     const auto j01 = uint64_t(_mm_cvtsi128_si64(j)), j23 = uint64_t(_mm_extract_epi64(j, 1));
-    const auto pair = [t](uint64_t i) { return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(t + uint32_t(i))); };
+    const auto pair = [t](uint64_t i) {
+        return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(t + uint32_t(i)));
+    };
     const __m256d q0 = _mm256_blend_pd(pair(j01), pair(j23), 0xC);             // pair 0 | pair 2
     const __m256d q1 = _mm256_blend_pd(pair(j01 >> 32), pair(j23 >> 32), 0xC); // pair 1 | pair 3
     upper = _mm256_unpackhi_pd(q0, q1);

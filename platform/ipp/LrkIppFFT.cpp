@@ -16,7 +16,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace lrkipp
+namespace lrk::ipp
 {
 namespace
 {
@@ -811,4 +811,4 @@ Status fftInverseRealSplit(const double* re, const double* im, double* dst, doub
 {
     return inverseRealSplit(re, im, dst, scale, spec, work);
 }
-} // namespace lrkipp
+} // namespace lrk::ipp

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace lrkipp::splitfft
+namespace lrk::ipp::splitfft
 {
 namespace
 {
@@ -597,4 +597,4 @@ void SplitFFTPlan<T>::forward(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm
 
 template class SplitFFTPlan<float>;
 template class SplitFFTPlan<double>;
-} // namespace lrkipp::splitfft
+} // namespace lrk::ipp::splitfft

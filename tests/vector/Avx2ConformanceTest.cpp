@@ -7,7 +7,7 @@
 #include "vector/avx2fma/LRKAVX2FMA.h"
 #include "vector/avx512/LRKAVX512F.h"
 
-namespace lrktest
+namespace lrk::test
 {
 namespace
 {
@@ -55,4 +55,4 @@ BackendUnderTest avx512Backend()
 
 INSTANTIATE_TEST_SUITE_P(AVX2FMA, KernelConformance, casesOf(avx2FmaBackend()), conformanceCaseName);
 INSTANTIATE_TEST_SUITE_P(AVX512F, KernelConformance, casesOf(avx512Backend()), conformanceCaseName);
-} // namespace lrktest
+} // namespace lrk::test

@@ -7,7 +7,7 @@
 #include <vector>
 #include <xmmintrin.h>
 
-using lrkref::mainCount;
+using lrk::test::reference::mainCount;
 
 namespace
 {
@@ -50,7 +50,7 @@ using LaneRule = T (*)(const T* lanes, uint32_t count);
 template <typename T>
 T pairwise(const T* l, uint32_t count)
 {
-    return lrkref::pairwiseLaneSum(l, static_cast<int>(count));
+    return lrk::test::reference::pairwiseLaneSum(l, static_cast<int>(count));
 }
 
 // Halves added lane by lane, then pairwise.
@@ -246,7 +246,7 @@ void quadraticInterpolate(const T* t, const T* positions, T* out, uint32_t count
     for (uint32_t i = 0; i < count; ++i)
     {
         const T p = positions[i];
-        const int32_t k = std::max(1, lrkref::truncateToInt32(std::trunc(p)));
+        const int32_t k = std::max(1, lrk::test::reference::truncateToInt32(std::trunc(p)));
         const T f = p - static_cast<T>(k);
         const T q = f * f;
         const T s = q + f, d = q - f;

@@ -6,7 +6,7 @@
 #include "vector/avx/LRKAVX.h"
 #include "vector/avxfma/LRKAVXFMA.h"
 
-namespace lrktest
+namespace lrk::test
 {
 namespace
 {
@@ -36,4 +36,4 @@ BackendUnderTest avxFmaBackend()
 
 INSTANTIATE_TEST_SUITE_P(AVX, KernelConformance, conformanceCases(avxBackend()), conformanceCaseName);
 INSTANTIATE_TEST_SUITE_P(AVXFMA, KernelConformance, conformanceCases(avxFmaBackend()), conformanceCaseName);
-} // namespace lrktest
+} // namespace lrk::test

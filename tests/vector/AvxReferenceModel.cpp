@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
-using lrkref::mainCount;
+using lrk::test::reference::mainCount;
 
 namespace
 {
@@ -56,7 +56,7 @@ T nearestEven(T x)
 template <typename T>
 T laneSum(const T* l)
 {
-    return lrkref::pairwiseLaneSum(l, static_cast<int>(lanes<T>));
+    return lrk::test::reference::pairwiseLaneSum(l, static_cast<int>(lanes<T>));
 }
 
 // The remainder sum: 8 float / 4 double partial sums over whole groups, combined
@@ -205,7 +205,7 @@ void quadraticInterpolate(bool fused, const T* t, const T* positions, T* out, ui
         {
             const T truncated = std::trunc(x);
             const T whole = truncated > T(1) ? truncated : T(1);
-            const int32_t i = lrkref::truncateToInt32(whole);
+            const int32_t i = lrk::test::reference::truncateToInt32(whole);
             const T f = x - whole;
             const T g = f * f;
             const T u = t[i - 1], w = t[i], z = t[i + 1];
@@ -215,7 +215,7 @@ void quadraticInterpolate(bool fused, const T* t, const T* positions, T* out, ui
         }
         else
         {
-            int32_t i = lrkref::truncateToInt32(x);
+            int32_t i = lrk::test::reference::truncateToInt32(x);
             if (i <= 1)
                 i = 1;
             const T f = x - static_cast<T>(i);

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <type_traits>
 
-namespace lrktest
+namespace lrk::test
 {
 size_t elementSize(Elem elem) { return elem == Elem::f64 ? 8 : 4; }
 
@@ -987,4 +987,4 @@ std::vector<std::string> kernelOperationNames()
             names.push_back(entry.operation);
     return names;
 }
-} // namespace lrktest
+} // namespace lrk::test

@@ -8,7 +8,7 @@
 #include <numeric>
 #include <xmmintrin.h>
 
-using lrkref::mainCount;
+using lrk::test::reference::mainCount;
 
 namespace
 {
@@ -248,7 +248,7 @@ T lookupVectorForm(T p, const T* t, uint32_t n, bool extrapolate)
     const T top = static_cast<T>(n - 1);
     const T low = p > T(0) ? p : T(0);
     const T c = low < top ? low : top;
-    const int32_t i = lrkref::truncateToInt32(c);
+    const int32_t i = lrk::test::reference::truncateToInt32(c);
     const T f = c - static_cast<T>(i);
     const T ti = t[i];
     const T tNext = t[std::min<uint32_t>(static_cast<uint32_t>(i) + 1, n - 1)];
@@ -296,7 +296,7 @@ void quadraticInterpolate(const T* t, const T* positions, T* out, uint32_t count
         {
             const T truncated = std::trunc(x);
             const T index = truncated > T(1) ? truncated : T(1);
-            const int32_t i = lrkref::truncateToInt32(index);
+            const int32_t i = lrk::test::reference::truncateToInt32(index);
             const T f = x - index;
             const T f2 = f * f;
             out[k] = ((f2 + f) * t[i + 1] + (f2 - f) * t[i - 1]) * T(0.5) + (t[i] - t[i] * f2);
@@ -305,7 +305,7 @@ void quadraticInterpolate(const T* t, const T* positions, T* out, uint32_t count
         {
             const int32_t i = x >= T(2) ? static_cast<int32_t>(std::trunc(x)) : 1;
             const T f = x - static_cast<T>(i);
-            const T f2 = lrkref::square(f);
+            const T f2 = lrk::test::reference::square(f);
             out[k] = ((f2 - f) * t[i - 1] + (f2 + f) * t[i + 1]) * T(0.5) + (T(1) - f2) * t[i];
         }
     }
@@ -382,7 +382,7 @@ void triangle(const T* in, T a, T b, T* out, uint32_t count)
     for (uint32_t k = 0; k < count; ++k)
     {
         const T u = b * in[k];
-        const T r = k < main ? std::nearbyint(u) : lrkref::roundHalfAway(u);
+        const T r = k < main ? std::nearbyint(u) : lrk::test::reference::roundHalfAway(u);
         out[k] = absBits(r - u) * (a + a);
     }
 }
@@ -394,7 +394,7 @@ void unitTriangle(const T* in, T* out, uint32_t count)
     for (uint32_t k = 0; k < count; ++k)
     {
         const T x = in[k];
-        const T r = k < main ? std::floor(x + T(0.5)) : lrkref::roundHalfAway(x);
+        const T r = k < main ? std::floor(x + T(0.5)) : lrk::test::reference::roundHalfAway(x);
         out[k] = absBits(T(2) * (x - r));
     }
 }
@@ -422,7 +422,7 @@ template <typename T>
 void multiplyIntByReal(const int32_t* a, const T* b, int32_t* out, uint32_t count)
 {
     for (uint32_t k = 0; k < count; ++k)
-        out[k] = lrkref::truncateToInt32(static_cast<T>(a[k]) * b[k]);
+        out[k] = lrk::test::reference::truncateToInt32(static_cast<T>(a[k]) * b[k]);
 }
 
 template <typename T>

@@ -195,7 +195,7 @@ public:
                                        float* acc2Im, uint32_t count) override;
 };
 
-namespace lrkref
+namespace lrk::test::reference
 {
 // Element counts are below 2^31; the main loop covers count - count % step elements.
 inline uint32_t mainCount(uint32_t count, uint32_t step) { return count - count % step; }
@@ -224,4 +224,4 @@ T pairwiseLaneSum(const T* lanes, int laneCount)
     const int half = laneCount / 2;
     return pairwiseLaneSum(lanes, half) + pairwiseLaneSum(lanes + half, half);
 }
-} // namespace lrkref
+} // namespace lrk::test::reference

@@ -7,7 +7,7 @@
 
 #include "vector/avx/AvxSupport.h"
 
-namespace lrk_avx
+namespace lrk::avx
 {
 namespace
 {
@@ -355,4 +355,4 @@ void divideByScalarArray(const T* in, T s, T* out, uint32_t count)
         in, out, count, [&](auto x) { return vdiv(x, sv); }, [&](T x) { return x / s; });
 }
 } // namespace
-} // namespace lrk_avx
+} // namespace lrk::avx

@@ -10,7 +10,7 @@
 
 #include "vector/avx/AvxSupport.h"
 
-namespace lrk_avx
+namespace lrk::avx
 {
 namespace
 {
@@ -199,4 +199,4 @@ void quadraticArray(const T* table, const T* positions, T* out, uint32_t count)
         });
 }
 } // namespace
-} // namespace lrk_avx
+} // namespace lrk::avx

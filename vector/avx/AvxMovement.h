@@ -7,7 +7,7 @@
 
 #include "vector/avx/AvxSupport.h"
 
-namespace lrk_avx
+namespace lrk::avx
 {
 namespace
 {
@@ -163,4 +163,4 @@ void runBiquads(T* data, uint32_t count, const T* coefficients, T* state, uint32
 
 #include "vector/LRKIndexSort.inl"
 } // namespace
-} // namespace lrk_avx
+} // namespace lrk::avx

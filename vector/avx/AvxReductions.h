@@ -10,7 +10,7 @@
 
 #include "vector/avx/AvxSupport.h"
 
-namespace lrk_avx
+namespace lrk::avx
 {
 namespace
 {
@@ -294,4 +294,4 @@ void polynomialOf(const T* in, const T* coefficients, uint32_t n, T* out, uint32
         });
 }
 } // namespace
-} // namespace lrk_avx
+} // namespace lrk::avx

@@ -6,7 +6,7 @@
 
 #include "vector/avx/AvxSupport.h"
 
-namespace lrk_avx
+namespace lrk::avx
 {
 namespace
 {
@@ -68,4 +68,4 @@ void unitTriangleArray(const T* in, T* out, uint32_t count)
         });
 }
 } // namespace
-} // namespace lrk_avx
+} // namespace lrk::avx

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace lrk_avx
+namespace lrk::avx
 {
 namespace
 {
@@ -331,4 +331,4 @@ inline T remainderSum(uint32_t m, Term term)
 }
 
 } // namespace
-} // namespace lrk_avx
+} // namespace lrk::avx

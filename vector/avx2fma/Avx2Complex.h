@@ -6,7 +6,7 @@
 
 #include "vector/avx2fma/Avx2Support.h"
 
-namespace lrk_avx2
+namespace lrk::avx2
 {
 namespace
 {
@@ -186,4 +186,4 @@ void interleavedMultiplyArrays(const T* a, const T* b, T* out, uint32_t count)
     }
 }
 } // namespace
-} // namespace lrk_avx2
+} // namespace lrk::avx2

@@ -9,7 +9,7 @@
 
 #include <cassert>
 
-namespace lrk_avx2
+namespace lrk::avx2
 {
 namespace
 {
@@ -417,4 +417,4 @@ void swapArrays(T* p, T* q, uint32_t count)
     }
 }
 } // namespace
-} // namespace lrk_avx2
+} // namespace lrk::avx2

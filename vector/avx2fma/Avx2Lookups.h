@@ -9,7 +9,7 @@
 
 #include <cassert>
 
-namespace lrk_avx2
+namespace lrk::avx2
 {
 namespace
 {
@@ -272,4 +272,4 @@ void quadraticArray(const T* t, const T* positions, T* out, uint32_t count, Bloc
         out[i] = quadraticElement(t, positions[i]);
 }
 } // namespace
-} // namespace lrk_avx2
+} // namespace lrk::avx2

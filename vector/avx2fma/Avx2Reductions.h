@@ -6,7 +6,7 @@
 
 #include "vector/avx2fma/Avx2Support.h"
 
-namespace lrk_avx2
+namespace lrk::avx2
 {
 namespace
 {
@@ -339,4 +339,4 @@ void correlateArrays(const typename Rg::T* const* x, int32_t stride, const typen
         }
 }
 } // namespace
-} // namespace lrk_avx2
+} // namespace lrk::avx2

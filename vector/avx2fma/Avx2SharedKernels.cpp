@@ -10,13 +10,13 @@
 
 namespace
 {
-using namespace lrk_avx2;
+using namespace lrk::avx2;
 
 // Biquad cascade: four sections in the lanes of a register, fused as the recurrence asks.
 #include "vector/LRKBiquadLanes.inl"
 } // namespace
 
-namespace lrk_avx2_shared
+namespace lrk::avx2::shared
 {
 // clang-format off
 void biquadCascadeF32(float* data, uint32_t count, const float* coefficients, float* state, uint32_t sections) { runBiquadCascade<true>(data, count, coefficients, state, sections); }
@@ -97,4 +97,4 @@ void argsortF32(const float* values, int32_t* indices, uint32_t n, bool ascendin
 void complexMultiplyF64(const LRKSplitComplex<double>* a, const LRKSplitComplex<double>* b, const LRKSplitComplex<double>* out, uint32_t n) { complexMultiplyArrays<F64x4>(a->re, a->im, b->re, b->im, out->re, out->im, n); }
 void complexMultiplyF32(const LRKSplitComplex<float>* a, const LRKSplitComplex<float>* b, const LRKSplitComplex<float>* out, uint32_t n) { complexMultiplyArrays<F32x8>(a->re, a->im, b->re, b->im, out->re, out->im, n); }
 // clang-format on
-} // namespace lrk_avx2_shared
+} // namespace lrk::avx2::shared

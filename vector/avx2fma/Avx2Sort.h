@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace lrk_avx2
+namespace lrk::avx2
 {
 namespace
 {
@@ -17,4 +17,4 @@ bool isNaN(T x)
 
 #include "vector/LRKIndexSort.inl"
 } // namespace
-} // namespace lrk_avx2
+} // namespace lrk::avx2

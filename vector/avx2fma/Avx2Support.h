@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-namespace lrk_avx2
+namespace lrk::avx2
 {
 namespace
 {
@@ -300,4 +300,4 @@ X spread(T s)
 #endif
 }
 } // namespace
-} // namespace lrk_avx2
+} // namespace lrk::avx2

@@ -12,7 +12,7 @@
 
 #include <initializer_list>
 
-using namespace lrk_avx2;
+using namespace lrk::avx2;
 
 namespace
 {
@@ -59,16 +59,16 @@ void LRKAVX512F::setFlushDenormals(bool on)
 }
 
 // ---- Biquads and interleaved complex products: the kernels shared with LRKAVX512F ----
-void LRKAVX512F::biquadCascadeF32(float* data, uint32_t count, const float* c, float* s, uint32_t sections) { lrk_avx2_shared::biquadCascadeF32(data, count, c, s, sections); }
-void LRKAVX512F::biquadCascadeF64(double* data, uint32_t count, const double* c, double* s, uint32_t sections) { lrk_avx2_shared::biquadCascadeF64(data, count, c, s, sections); }
-void LRKAVX512F::interleavedComplexMultiplyF64(const double* a, const double* b, double* out, uint32_t n) { lrk_avx2_shared::interleavedComplexMultiplyF64(a, b, out, n); }
-void LRKAVX512F::interleavedComplexMultiplyF32(const float* a, const float* b, float* out, uint32_t n) { lrk_avx2_shared::interleavedComplexMultiplyF32(a, b, out, n); }
-void LRKAVX512F::interleavedComplexMultiplyAccumulateF64(const double* a, const double* b, double* acc, uint32_t n) { lrk_avx2_shared::interleavedComplexMultiplyAccumulateF64(a, b, acc, n); }
-void LRKAVX512F::interleavedComplexMultiplyAccumulateF32(const float* a, const float* b, float* acc, uint32_t n) { lrk_avx2_shared::interleavedComplexMultiplyAccumulateF32(a, b, acc, n); }
+void LRKAVX512F::biquadCascadeF32(float* data, uint32_t count, const float* c, float* s, uint32_t sections) { lrk::avx2::shared::biquadCascadeF32(data, count, c, s, sections); }
+void LRKAVX512F::biquadCascadeF64(double* data, uint32_t count, const double* c, double* s, uint32_t sections) { lrk::avx2::shared::biquadCascadeF64(data, count, c, s, sections); }
+void LRKAVX512F::interleavedComplexMultiplyF64(const double* a, const double* b, double* out, uint32_t n) { lrk::avx2::shared::interleavedComplexMultiplyF64(a, b, out, n); }
+void LRKAVX512F::interleavedComplexMultiplyF32(const float* a, const float* b, float* out, uint32_t n) { lrk::avx2::shared::interleavedComplexMultiplyF32(a, b, out, n); }
+void LRKAVX512F::interleavedComplexMultiplyAccumulateF64(const double* a, const double* b, double* acc, uint32_t n) { lrk::avx2::shared::interleavedComplexMultiplyAccumulateF64(a, b, acc, n); }
+void LRKAVX512F::interleavedComplexMultiplyAccumulateF32(const float* a, const float* b, float* acc, uint32_t n) { lrk::avx2::shared::interleavedComplexMultiplyAccumulateF32(a, b, acc, n); }
 
 // ---- Reductions ----
-void LRKAVX512F::meanF64(const double* in, double* out, uint32_t n) { lrk_avx2_shared::meanF64(in, out, n); }
-void LRKAVX512F::meanF32(const float* in, float* out, uint32_t n) { lrk_avx2_shared::meanF32(in, out, n); }
+void LRKAVX512F::meanF64(const double* in, double* out, uint32_t n) { lrk::avx2::shared::meanF64(in, out, n); }
+void LRKAVX512F::meanF32(const float* in, float* out, uint32_t n) { lrk::avx2::shared::meanF32(in, out, n); }
 void LRKAVX512F::meanSquareF64(const double* in, double* out, uint32_t n) { sumOfSquaresF64(in, out, n); *out = *out / static_cast<double>(n); }
 void LRKAVX512F::meanSquareF32(const float* in, float* out, uint32_t n) { sumOfSquaresF32(in, out, n); *out = *out / static_cast<float>(n); }
 void LRKAVX512F::sumOfSquaresF64(const double* in, double* out, uint32_t n) { *out = productSum<Rd, 4, TailBlock::none>(in, in, n, sumTree4); }
@@ -91,8 +91,8 @@ void LRKAVX512F::dotProduct2F32(const float* a, const float* b, const float* c, 
 }
 
 // ---- Sliding dot product and multi-lag correlation ----
-void LRKAVX512F::convolveF64(const double* x, int32_t xStride, const double* h, int32_t step, double* out, int32_t outStride, uint32_t n, uint32_t taps) { lrk_avx2_shared::convolveF64(x, xStride, h, step, out, outStride, n, taps); }
-void LRKAVX512F::convolveF32(const float* x, int32_t xStride, const float* h, int32_t step, float* out, int32_t outStride, uint32_t n, uint32_t taps) { lrk_avx2_shared::convolveF32(x, xStride, h, step, out, outStride, n, taps); }
+void LRKAVX512F::convolveF64(const double* x, int32_t xStride, const double* h, int32_t step, double* out, int32_t outStride, uint32_t n, uint32_t taps) { lrk::avx2::shared::convolveF64(x, xStride, h, step, out, outStride, n, taps); }
+void LRKAVX512F::convolveF32(const float* x, int32_t xStride, const float* h, int32_t step, float* out, int32_t outStride, uint32_t n, uint32_t taps) { lrk::avx2::shared::convolveF32(x, xStride, h, step, out, outStride, n, taps); }
 void LRKAVX512F::correlateLagsF64(const double* x, int32_t stride, const double* y, uint32_t len, double* out, uint32_t lags) { correlateArrays<Wd, 1>(&x, stride, y, len, &out, lags, crossedTree8); }
 void LRKAVX512F::correlateLagsF32(const float* x, int32_t stride, const float* y, uint32_t len, float* out, uint32_t lags) { correlateArrays<Wf, 1>(&x, stride, y, len, &out, lags, crossedTree16); }
 void LRKAVX512F::correlateLags2F64(const double* x1, const double* x2, int32_t stride, const double* y, uint32_t len, double* out1, double* out2, uint32_t lags)
@@ -119,100 +119,100 @@ void LRKAVX512F::multiplyF64(const double* a, const double* b, double* out, uint
 void LRKAVX512F::multiplyF32(const float* a, const float* b, float* out, uint32_t n) { multiplyArrays<Wf>(a, b, out, n); }
 void LRKAVX512F::multiplyInPlaceF64(const double* src, double* dst, uint32_t n) { multiplyArrays<Wd>(src, dst, dst, n); }
 void LRKAVX512F::multiplyInPlaceF32(const float* src, float* dst, uint32_t n) { multiplyArrays<Wf>(src, dst, dst, n); }
-void LRKAVX512F::divideF64(const double* a, const double* b, double* out, uint32_t n) { lrk_avx2_shared::divideF64(a, b, out, n); }
-void LRKAVX512F::divideF32(const float* a, const float* b, float* out, uint32_t n) { lrk_avx2_shared::divideF32(a, b, out, n); }
-void LRKAVX512F::maxF64(const double* a, const double* b, double* out, uint32_t n) { lrk_avx2_shared::maxF64(a, b, out, n); }
-void LRKAVX512F::maxF32(const float* a, const float* b, float* out, uint32_t n) { lrk_avx2_shared::maxF32(a, b, out, n); }
-void LRKAVX512F::copySignF64(const double* a, const double* b, double* out, uint32_t n) { lrk_avx2_shared::copySignF64(a, b, out, n); }
-void LRKAVX512F::copySignF32(const float* a, const float* b, float* out, uint32_t n) { lrk_avx2_shared::copySignF32(a, b, out, n); }
-void LRKAVX512F::maxMagnitudeF64(const double* a, const double* b, double* out, uint32_t n) { lrk_avx2_shared::maxMagnitudeF64(a, b, out, n); }
-void LRKAVX512F::maxMagnitudeF32(const float* a, const float* b, float* out, uint32_t n) { lrk_avx2_shared::maxMagnitudeF32(a, b, out, n); }
+void LRKAVX512F::divideF64(const double* a, const double* b, double* out, uint32_t n) { lrk::avx2::shared::divideF64(a, b, out, n); }
+void LRKAVX512F::divideF32(const float* a, const float* b, float* out, uint32_t n) { lrk::avx2::shared::divideF32(a, b, out, n); }
+void LRKAVX512F::maxF64(const double* a, const double* b, double* out, uint32_t n) { lrk::avx2::shared::maxF64(a, b, out, n); }
+void LRKAVX512F::maxF32(const float* a, const float* b, float* out, uint32_t n) { lrk::avx2::shared::maxF32(a, b, out, n); }
+void LRKAVX512F::copySignF64(const double* a, const double* b, double* out, uint32_t n) { lrk::avx2::shared::copySignF64(a, b, out, n); }
+void LRKAVX512F::copySignF32(const float* a, const float* b, float* out, uint32_t n) { lrk::avx2::shared::copySignF32(a, b, out, n); }
+void LRKAVX512F::maxMagnitudeF64(const double* a, const double* b, double* out, uint32_t n) { lrk::avx2::shared::maxMagnitudeF64(a, b, out, n); }
+void LRKAVX512F::maxMagnitudeF32(const float* a, const float* b, float* out, uint32_t n) { lrk::avx2::shared::maxMagnitudeF32(a, b, out, n); }
 void LRKAVX512F::complexAddF64(const double* aRe, const double* aIm, const double* bRe, const double* bIm, double* outRe, double* outIm, uint32_t n) { complexAddArrays<Wd>(aRe, aIm, bRe, bIm, outRe, outIm, n); }
 void LRKAVX512F::complexAddF32(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* outRe, float* outIm, uint32_t n) { complexAddArrays<Wf>(aRe, aIm, bRe, bIm, outRe, outIm, n); }
 
 // ---- Multiply-add family ----
 void LRKAVX512F::addMultiplyF64(const double* a, const double* b, const double* c, double* out, uint32_t n) { addMultiplyArrays<Wd>(a, b, c, out, n); }
 void LRKAVX512F::addMultiplyF32(const float* a, const float* b, const float* c, float* out, uint32_t n) { addMultiplyArrays<Wf>(a, b, c, out, n); }
-void LRKAVX512F::lerpF64(const double* a, const double* b, const double* t, double* out, uint32_t n) { lrk_avx2_shared::lerpF64(a, b, t, out, n); }
-void LRKAVX512F::lerpF32(const float* a, const float* b, const float* t, float* out, uint32_t n) { lrk_avx2_shared::lerpF32(a, b, t, out, n); }
-void LRKAVX512F::multiplyAddF64(const double* a, const double* b, const double* c, double* out, uint32_t n) { lrk_avx2_shared::multiplyAddF64(a, b, c, out, n); }
-void LRKAVX512F::multiplyAddF32(const float* a, const float* b, const float* c, float* out, uint32_t n) { lrk_avx2_shared::multiplyAddF32(a, b, c, out, n); }
-void LRKAVX512F::multiply3F64(const double* a, const double* b, const double* c, double* out, uint32_t n) { lrk_avx2_shared::multiply3F64(a, b, c, out, n); }
-void LRKAVX512F::multiply3F32(const float* a, const float* b, const float* c, float* out, uint32_t n) { lrk_avx2_shared::multiply3F32(a, b, c, out, n); }
-void LRKAVX512F::multiplyMultiplyAddF64(const double* a, const double* b, const double* c, const double* d, double* out, uint32_t n) { lrk_avx2_shared::multiplyMultiplyAddF64(a, b, c, d, out, n); }
-void LRKAVX512F::multiplyMultiplyAddF32(const float* a, const float* b, const float* c, const float* d, float* out, uint32_t n) { lrk_avx2_shared::multiplyMultiplyAddF32(a, b, c, d, out, n); }
-void LRKAVX512F::multiplyMultiplySubtractF64(const double* a, const double* b, const double* c, const double* d, double* out, uint32_t n) { lrk_avx2_shared::multiplyMultiplySubtractF64(a, b, c, d, out, n); }
-void LRKAVX512F::multiplyMultiplySubtractF32(const float* a, const float* b, const float* c, const float* d, float* out, uint32_t n) { lrk_avx2_shared::multiplyMultiplySubtractF32(a, b, c, d, out, n); }
-void LRKAVX512F::multiplySubtractF64(const double* a, const double* b, const double* c, double* out, uint32_t n) { lrk_avx2_shared::multiplySubtractF64(a, b, c, out, n); }
-void LRKAVX512F::multiplySubtractF32(const float* a, const float* b, const float* c, float* out, uint32_t n) { lrk_avx2_shared::multiplySubtractF32(a, b, c, out, n); }
-void LRKAVX512F::subtractMultiplyF64(const double* a, const double* b, const double* c, double* out, uint32_t n) { lrk_avx2_shared::subtractMultiplyF64(a, b, c, out, n); }
-void LRKAVX512F::subtractMultiplyF32(const float* a, const float* b, const float* c, float* out, uint32_t n) { lrk_avx2_shared::subtractMultiplyF32(a, b, c, out, n); }
-void LRKAVX512F::subtractMultiplyScalarF64(const double* a, const double* b, double s, double* out, uint32_t n) { lrk_avx2_shared::subtractMultiplyScalarF64(a, b, s, out, n); }
-void LRKAVX512F::subtractMultiplyScalarF32(const float* a, const float* b, float s, float* out, uint32_t n) { lrk_avx2_shared::subtractMultiplyScalarF32(a, b, s, out, n); }
+void LRKAVX512F::lerpF64(const double* a, const double* b, const double* t, double* out, uint32_t n) { lrk::avx2::shared::lerpF64(a, b, t, out, n); }
+void LRKAVX512F::lerpF32(const float* a, const float* b, const float* t, float* out, uint32_t n) { lrk::avx2::shared::lerpF32(a, b, t, out, n); }
+void LRKAVX512F::multiplyAddF64(const double* a, const double* b, const double* c, double* out, uint32_t n) { lrk::avx2::shared::multiplyAddF64(a, b, c, out, n); }
+void LRKAVX512F::multiplyAddF32(const float* a, const float* b, const float* c, float* out, uint32_t n) { lrk::avx2::shared::multiplyAddF32(a, b, c, out, n); }
+void LRKAVX512F::multiply3F64(const double* a, const double* b, const double* c, double* out, uint32_t n) { lrk::avx2::shared::multiply3F64(a, b, c, out, n); }
+void LRKAVX512F::multiply3F32(const float* a, const float* b, const float* c, float* out, uint32_t n) { lrk::avx2::shared::multiply3F32(a, b, c, out, n); }
+void LRKAVX512F::multiplyMultiplyAddF64(const double* a, const double* b, const double* c, const double* d, double* out, uint32_t n) { lrk::avx2::shared::multiplyMultiplyAddF64(a, b, c, d, out, n); }
+void LRKAVX512F::multiplyMultiplyAddF32(const float* a, const float* b, const float* c, const float* d, float* out, uint32_t n) { lrk::avx2::shared::multiplyMultiplyAddF32(a, b, c, d, out, n); }
+void LRKAVX512F::multiplyMultiplySubtractF64(const double* a, const double* b, const double* c, const double* d, double* out, uint32_t n) { lrk::avx2::shared::multiplyMultiplySubtractF64(a, b, c, d, out, n); }
+void LRKAVX512F::multiplyMultiplySubtractF32(const float* a, const float* b, const float* c, const float* d, float* out, uint32_t n) { lrk::avx2::shared::multiplyMultiplySubtractF32(a, b, c, d, out, n); }
+void LRKAVX512F::multiplySubtractF64(const double* a, const double* b, const double* c, double* out, uint32_t n) { lrk::avx2::shared::multiplySubtractF64(a, b, c, out, n); }
+void LRKAVX512F::multiplySubtractF32(const float* a, const float* b, const float* c, float* out, uint32_t n) { lrk::avx2::shared::multiplySubtractF32(a, b, c, out, n); }
+void LRKAVX512F::subtractMultiplyF64(const double* a, const double* b, const double* c, double* out, uint32_t n) { lrk::avx2::shared::subtractMultiplyF64(a, b, c, out, n); }
+void LRKAVX512F::subtractMultiplyF32(const float* a, const float* b, const float* c, float* out, uint32_t n) { lrk::avx2::shared::subtractMultiplyF32(a, b, c, out, n); }
+void LRKAVX512F::subtractMultiplyScalarF64(const double* a, const double* b, double s, double* out, uint32_t n) { lrk::avx2::shared::subtractMultiplyScalarF64(a, b, s, out, n); }
+void LRKAVX512F::subtractMultiplyScalarF32(const float* a, const float* b, float s, float* out, uint32_t n) { lrk::avx2::shared::subtractMultiplyScalarF32(a, b, s, out, n); }
 
 // ---- Scalar operands ----
-void LRKAVX512F::scalarDivideF64(double s, const double* in, double* out, uint32_t n) { lrk_avx2_shared::scalarDivideF64(s, in, out, n); }
+void LRKAVX512F::scalarDivideF64(double s, const double* in, double* out, uint32_t n) { lrk::avx2::shared::scalarDivideF64(s, in, out, n); }
 void LRKAVX512F::scalarDivideF32(float s, const float* in, float* out, uint32_t n) { scalarDivideArray<Wf>(s, in, out, n); }
 void LRKAVX512F::divideByScalarF64(const double* in, double s, double* out, uint32_t n) { divideByScalarArray<Wd>(in, s, out, n); }
 void LRKAVX512F::divideByScalarF32(const float* in, float s, float* out, uint32_t n) { divideByScalarArray<Wf>(in, s, out, n); }
-void LRKAVX512F::addScalarI32(const int32_t* in, int32_t k, int32_t* out, uint32_t n) { lrk_avx2_shared::addScalarI32(in, k, out, n); }
-void LRKAVX512F::addScalarF64(const double* in, double s, double* out, uint32_t n) { lrk_avx2_shared::addScalarF64(in, s, out, n); }
+void LRKAVX512F::addScalarI32(const int32_t* in, int32_t k, int32_t* out, uint32_t n) { lrk::avx2::shared::addScalarI32(in, k, out, n); }
+void LRKAVX512F::addScalarF64(const double* in, double s, double* out, uint32_t n) { lrk::avx2::shared::addScalarF64(in, s, out, n); }
 void LRKAVX512F::addScalarF32(const float* in, float s, float* out, uint32_t n) { addScalarArray<Wf, 2>(in, s, out, n); }
-void LRKAVX512F::multiplyScalarI32(const int32_t* in, int32_t k, int32_t* out, uint32_t n) { lrk_avx2_shared::multiplyScalarI32(in, k, out, n); }
+void LRKAVX512F::multiplyScalarI32(const int32_t* in, int32_t k, int32_t* out, uint32_t n) { lrk::avx2::shared::multiplyScalarI32(in, k, out, n); }
 void LRKAVX512F::multiplyScalarF64(const double* in, double s, double* out, uint32_t n) { multiplyScalarArray<Wd, 4>(in, s, out, n); }
 void LRKAVX512F::multiplyScalarF32(const float* in, float s, float* out, uint32_t n) { multiplyScalarArray<Wf, 2>(in, s, out, n); }
-void LRKAVX512F::multiplyScalarAddF64(const double* a, double s, const double* b, double* out, uint32_t n) { lrk_avx2_shared::multiplyScalarAddF64(a, s, b, out, n); }
-void LRKAVX512F::multiplyScalarAddF32(const float* a, float s, const float* b, float* out, uint32_t n) { lrk_avx2_shared::multiplyScalarAddF32(a, s, b, out, n); }
-void LRKAVX512F::multiplyScalarAddScalarF64(const double* in, double s1, double s2, double* out, uint32_t n) { lrk_avx2_shared::multiplyScalarAddScalarF64(in, s1, s2, out, n); }
-void LRKAVX512F::multiplyScalarAddScalarF32(const float* in, float s1, float s2, float* out, uint32_t n) { lrk_avx2_shared::multiplyScalarAddScalarF32(in, s1, s2, out, n); }
-void LRKAVX512F::mixScalarsF64(const double* a, double s1, const double* b, double s2, double* out, uint32_t n) { lrk_avx2_shared::mixScalarsF64(a, s1, b, s2, out, n); }
-void LRKAVX512F::mixScalarsF32(const float* a, float s1, const float* b, float s2, float* out, uint32_t n) { lrk_avx2_shared::mixScalarsF32(a, s1, b, s2, out, n); }
-void LRKAVX512F::maxScalarF64(const double* in, double s, double* out, uint32_t n) { lrk_avx2_shared::maxScalarF64(in, s, out, n); }
-void LRKAVX512F::maxScalarF32(const float* in, float s, float* out, uint32_t n) { lrk_avx2_shared::maxScalarF32(in, s, out, n); }
-void LRKAVX512F::multiplyIntByRealF64(const int32_t* a, const double* b, int32_t* out, uint32_t n) { lrk_avx2_shared::multiplyIntByRealF64(a, b, out, n); }
-void LRKAVX512F::multiplyIntByRealF32(const int32_t* a, const float* b, int32_t* out, uint32_t n) { lrk_avx2_shared::multiplyIntByRealF32(a, b, out, n); }
+void LRKAVX512F::multiplyScalarAddF64(const double* a, double s, const double* b, double* out, uint32_t n) { lrk::avx2::shared::multiplyScalarAddF64(a, s, b, out, n); }
+void LRKAVX512F::multiplyScalarAddF32(const float* a, float s, const float* b, float* out, uint32_t n) { lrk::avx2::shared::multiplyScalarAddF32(a, s, b, out, n); }
+void LRKAVX512F::multiplyScalarAddScalarF64(const double* in, double s1, double s2, double* out, uint32_t n) { lrk::avx2::shared::multiplyScalarAddScalarF64(in, s1, s2, out, n); }
+void LRKAVX512F::multiplyScalarAddScalarF32(const float* in, float s1, float s2, float* out, uint32_t n) { lrk::avx2::shared::multiplyScalarAddScalarF32(in, s1, s2, out, n); }
+void LRKAVX512F::mixScalarsF64(const double* a, double s1, const double* b, double s2, double* out, uint32_t n) { lrk::avx2::shared::mixScalarsF64(a, s1, b, s2, out, n); }
+void LRKAVX512F::mixScalarsF32(const float* a, float s1, const float* b, float s2, float* out, uint32_t n) { lrk::avx2::shared::mixScalarsF32(a, s1, b, s2, out, n); }
+void LRKAVX512F::maxScalarF64(const double* in, double s, double* out, uint32_t n) { lrk::avx2::shared::maxScalarF64(in, s, out, n); }
+void LRKAVX512F::maxScalarF32(const float* in, float s, float* out, uint32_t n) { lrk::avx2::shared::maxScalarF32(in, s, out, n); }
+void LRKAVX512F::multiplyIntByRealF64(const int32_t* a, const double* b, int32_t* out, uint32_t n) { lrk::avx2::shared::multiplyIntByRealF64(a, b, out, n); }
+void LRKAVX512F::multiplyIntByRealF32(const int32_t* a, const float* b, int32_t* out, uint32_t n) { lrk::avx2::shared::multiplyIntByRealF32(a, b, out, n); }
 
 // ---- Unary, rounding and shaping ----
-void LRKAVX512F::absF64(const double* in, double* out, uint32_t n) { lrk_avx2_shared::absF64(in, out, n); }
-void LRKAVX512F::absF32(const float* in, float* out, uint32_t n) { lrk_avx2_shared::absF32(in, out, n); }
+void LRKAVX512F::absF64(const double* in, double* out, uint32_t n) { lrk::avx2::shared::absF64(in, out, n); }
+void LRKAVX512F::absF32(const float* in, float* out, uint32_t n) { lrk::avx2::shared::absF32(in, out, n); }
 void LRKAVX512F::clipF64(const double* in, double lo, double hi, double* out, uint32_t n) { clipArray<Wd, 2>(in, lo, hi, out, n); }
 void LRKAVX512F::clipF32(const float* in, float lo, float hi, float* out, uint32_t n) { clipArray<Wf, 2>(in, lo, hi, out, n); }
-void LRKAVX512F::floorF64(const double* in, double* out, uint32_t n) { lrk_avx2_shared::floorF64(in, out, n); }
-void LRKAVX512F::floorF32(const float* in, float* out, uint32_t n) { lrk_avx2_shared::floorF32(in, out, n); }
-void LRKAVX512F::fractionF64(const double* in, double* out, uint32_t n) { lrk_avx2_shared::fractionF64(in, out, n); }
-void LRKAVX512F::fractionF32(const float* in, float* out, uint32_t n) { lrk_avx2_shared::fractionF32(in, out, n); }
-void LRKAVX512F::negateF64(const double* in, double* out, uint32_t n) { lrk_avx2_shared::negateF64(in, out, n); }
-void LRKAVX512F::negateF32(const float* in, float* out, uint32_t n) { lrk_avx2_shared::negateF32(in, out, n); }
+void LRKAVX512F::floorF64(const double* in, double* out, uint32_t n) { lrk::avx2::shared::floorF64(in, out, n); }
+void LRKAVX512F::floorF32(const float* in, float* out, uint32_t n) { lrk::avx2::shared::floorF32(in, out, n); }
+void LRKAVX512F::fractionF64(const double* in, double* out, uint32_t n) { lrk::avx2::shared::fractionF64(in, out, n); }
+void LRKAVX512F::fractionF32(const float* in, float* out, uint32_t n) { lrk::avx2::shared::fractionF32(in, out, n); }
+void LRKAVX512F::negateF64(const double* in, double* out, uint32_t n) { lrk::avx2::shared::negateF64(in, out, n); }
+void LRKAVX512F::negateF32(const float* in, float* out, uint32_t n) { lrk::avx2::shared::negateF32(in, out, n); }
 void LRKAVX512F::polynomialF64(const double* in, const double* c, uint32_t terms, double* out, uint32_t n) { polynomialArray<Wd>(in, c, terms, out, n); }
 void LRKAVX512F::polynomialF32(const float* in, const float* c, uint32_t terms, float* out, uint32_t n) { polynomialArray<Wf>(in, c, terms, out, n); }
-void LRKAVX512F::reciprocalF64(const double* in, double* out, uint32_t n) { lrk_avx2_shared::reciprocalF64(in, out, n); }
+void LRKAVX512F::reciprocalF64(const double* in, double* out, uint32_t n) { lrk::avx2::shared::reciprocalF64(in, out, n); }
 void LRKAVX512F::reciprocalF32(const float* in, float* out, uint32_t n) { reciprocalArray<Wf>(in, out, n); }
 void LRKAVX512F::squareF64(const double* in, double* out, uint32_t n) { squareArray<Wd>(in, out, n); }
 void LRKAVX512F::squareF32(const float* in, float* out, uint32_t n) { squareArray<Wf>(in, out, n); }
 void LRKAVX512F::squareInPlaceF64(double* x, uint32_t n) { squareArray<Wd>(x, x, n); }
 void LRKAVX512F::squareInPlaceF32(float* x, uint32_t n) { squareArray<Wf>(x, x, n); }
-void LRKAVX512F::splitSignF64(const double* in, double* pos, double* neg, uint32_t n, bool magnitude) { lrk_avx2_shared::splitSignF64(in, pos, neg, n, magnitude); }
-void LRKAVX512F::splitSignF32(const float* in, float* pos, float* neg, uint32_t n, bool magnitude) { lrk_avx2_shared::splitSignF32(in, pos, neg, n, magnitude); }
-void LRKAVX512F::thresholdSignF64(const double* in, double thr, double v, double* out, uint32_t n) { lrk_avx2_shared::thresholdSignF64(in, thr, v, out, n); }
-void LRKAVX512F::thresholdSignF32(const float* in, float thr, float v, float* out, uint32_t n) { lrk_avx2_shared::thresholdSignF32(in, thr, v, out, n); }
-void LRKAVX512F::triangleF64(const double* in, double a, double b, double* out, uint32_t n) { lrk_avx2_shared::triangleF64(in, a, b, out, n); }
-void LRKAVX512F::triangleF32(const float* in, float a, float b, float* out, uint32_t n) { lrk_avx2_shared::triangleF32(in, a, b, out, n); }
-void LRKAVX512F::unitTriangleF64(const double* in, double* out, uint32_t n) { lrk_avx2_shared::unitTriangleF64(in, out, n); }
-void LRKAVX512F::unitTriangleF32(const float* in, float* out, uint32_t n) { lrk_avx2_shared::unitTriangleF32(in, out, n); }
+void LRKAVX512F::splitSignF64(const double* in, double* pos, double* neg, uint32_t n, bool magnitude) { lrk::avx2::shared::splitSignF64(in, pos, neg, n, magnitude); }
+void LRKAVX512F::splitSignF32(const float* in, float* pos, float* neg, uint32_t n, bool magnitude) { lrk::avx2::shared::splitSignF32(in, pos, neg, n, magnitude); }
+void LRKAVX512F::thresholdSignF64(const double* in, double thr, double v, double* out, uint32_t n) { lrk::avx2::shared::thresholdSignF64(in, thr, v, out, n); }
+void LRKAVX512F::thresholdSignF32(const float* in, float thr, float v, float* out, uint32_t n) { lrk::avx2::shared::thresholdSignF32(in, thr, v, out, n); }
+void LRKAVX512F::triangleF64(const double* in, double a, double b, double* out, uint32_t n) { lrk::avx2::shared::triangleF64(in, a, b, out, n); }
+void LRKAVX512F::triangleF32(const float* in, float a, float b, float* out, uint32_t n) { lrk::avx2::shared::triangleF32(in, a, b, out, n); }
+void LRKAVX512F::unitTriangleF64(const double* in, double* out, uint32_t n) { lrk::avx2::shared::unitTriangleF64(in, out, n); }
+void LRKAVX512F::unitTriangleF32(const float* in, float* out, uint32_t n) { lrk::avx2::shared::unitTriangleF32(in, out, n); }
 
 // ---- Data movement and index sort ----
 void LRKAVX512F::zeroF64(double* out, uint32_t n) { fillArray<Wd>(out, 0.0, n); }
 void LRKAVX512F::zeroF32(float* out, uint32_t n) { fillArray<Wf>(out, 0.0f, n); }
 void LRKAVX512F::fillF64(double* out, double value, uint32_t n) { fillArray<Wd>(out, value, n); }
 void LRKAVX512F::fillF32(float* out, float value, uint32_t n) { fillArray<Wf>(out, value, n); }
-void LRKAVX512F::deinterleaveF64(const double* src, double* first, double* second, uint32_t n) { lrk_avx2_shared::deinterleaveF64(src, first, second, n); }
-void LRKAVX512F::deinterleaveF32(const float* src, float* first, float* second, uint32_t n) { lrk_avx2_shared::deinterleaveF32(src, first, second, n); }
-void LRKAVX512F::complexToSplitF64(const double* src, double* re, double* im, uint32_t n) { lrk_avx2_shared::complexToSplitF64(src, re, im, n); }
-void LRKAVX512F::complexToSplitF32(const float* src, float* re, float* im, uint32_t n) { lrk_avx2_shared::complexToSplitF32(src, re, im, n); }
-void LRKAVX512F::swapF64(double* a, double* b, uint32_t n) { lrk_avx2_shared::swapF64(a, b, n); }
-void LRKAVX512F::swapF32(float* a, float* b, uint32_t n) { lrk_avx2_shared::swapF32(a, b, n); }
-void LRKAVX512F::argsortF64(const double* values, int32_t* indices, uint32_t n, bool ascending) { lrk_avx2_shared::argsortF64(values, indices, n, ascending); }
-void LRKAVX512F::argsortF32(const float* values, int32_t* indices, uint32_t n, bool ascending) { lrk_avx2_shared::argsortF32(values, indices, n, ascending); }
+void LRKAVX512F::deinterleaveF64(const double* src, double* first, double* second, uint32_t n) { lrk::avx2::shared::deinterleaveF64(src, first, second, n); }
+void LRKAVX512F::deinterleaveF32(const float* src, float* first, float* second, uint32_t n) { lrk::avx2::shared::deinterleaveF32(src, first, second, n); }
+void LRKAVX512F::complexToSplitF64(const double* src, double* re, double* im, uint32_t n) { lrk::avx2::shared::complexToSplitF64(src, re, im, n); }
+void LRKAVX512F::complexToSplitF32(const float* src, float* re, float* im, uint32_t n) { lrk::avx2::shared::complexToSplitF32(src, re, im, n); }
+void LRKAVX512F::swapF64(double* a, double* b, uint32_t n) { lrk::avx2::shared::swapF64(a, b, n); }
+void LRKAVX512F::swapF32(float* a, float* b, uint32_t n) { lrk::avx2::shared::swapF32(a, b, n); }
+void LRKAVX512F::argsortF64(const double* values, int32_t* indices, uint32_t n, bool ascending) { lrk::avx2::shared::argsortF64(values, indices, n, ascending); }
+void LRKAVX512F::argsortF32(const float* values, int32_t* indices, uint32_t n, bool ascending) { lrk::avx2::shared::argsortF32(values, indices, n, ascending); }
 
 // ---- Table lookups and quadratic interpolation ----
 void LRKAVX512F::tableLookupAlignedF64(void* cx, const double* in, double* out) { lookupBlock<Wd, 32, false>(*static_cast<LookupF64*>(cx), in, out); }
@@ -281,10 +281,10 @@ void LRKAVX512F::tableLookupExtrapolateF32(const float* in, float scale, float o
 }
 
 // clang-format off
-void LRKAVX512F::quadraticInterpolateAlignedF64(const double* t, const double* p, double* out, int32_t m) { lrk_avx2_shared::quadraticBlocksF64(t, p, out, m); }
-void LRKAVX512F::quadraticInterpolateUnalignedF64(const double* t, const double* p, double* out, int32_t m) { lrk_avx2_shared::quadraticBlocksF64(t, p, out, m); }
-void LRKAVX512F::quadraticInterpolateAlignedF32(const float* t, const float* p, float* out, int32_t m) { lrk_avx2_shared::quadraticBlocksF32(t, p, out, m); }
-void LRKAVX512F::quadraticInterpolateUnalignedF32(const float* t, const float* p, float* out, int32_t m) { lrk_avx2_shared::quadraticBlocksF32(t, p, out, m); }
+void LRKAVX512F::quadraticInterpolateAlignedF64(const double* t, const double* p, double* out, int32_t m) { lrk::avx2::shared::quadraticBlocksF64(t, p, out, m); }
+void LRKAVX512F::quadraticInterpolateUnalignedF64(const double* t, const double* p, double* out, int32_t m) { lrk::avx2::shared::quadraticBlocksF64(t, p, out, m); }
+void LRKAVX512F::quadraticInterpolateAlignedF32(const float* t, const float* p, float* out, int32_t m) { lrk::avx2::shared::quadraticBlocksF32(t, p, out, m); }
+void LRKAVX512F::quadraticInterpolateUnalignedF32(const float* t, const float* p, float* out, int32_t m) { lrk::avx2::shared::quadraticBlocksF32(t, p, out, m); }
 void LRKAVX512F::quadraticInterpolateF64(const double* t, const double* p, double* out, uint32_t n)
 {
     quadraticArray(t, p, out, n, [&](const double* a, const double* b, double* c, int32_t m) { aligned32(a, b, c) ? quadraticInterpolateAlignedF64(a, b, c, m) : quadraticInterpolateUnalignedF64(a, b, c, m); });
@@ -297,8 +297,8 @@ void LRKAVX512F::quadraticInterpolateF32(const float* t, const float* p, float* 
 // ---- Split-complex products ----
 void LRKAVX512F::complexMultiplyInPlaceF64(LRKSplitComplex<double>* a, const LRKSplitComplex<double>* b, uint32_t n) { complexMultiplyArrays<Wd>(a->re, a->im, b->re, b->im, a->re, a->im, n); }
 void LRKAVX512F::complexMultiplyInPlaceF32(LRKSplitComplex<float>* a, const LRKSplitComplex<float>* b, uint32_t n) { complexMultiplyArrays<Wf>(a->re, a->im, b->re, b->im, a->re, a->im, n); }
-void LRKAVX512F::complexMultiplyF64(const LRKSplitComplex<double>* a, const LRKSplitComplex<double>* b, const LRKSplitComplex<double>* out, uint32_t n) { lrk_avx2_shared::complexMultiplyF64(a, b, out, n); }
-void LRKAVX512F::complexMultiplyF32(const LRKSplitComplex<float>* a, const LRKSplitComplex<float>* b, const LRKSplitComplex<float>* out, uint32_t n) { lrk_avx2_shared::complexMultiplyF32(a, b, out, n); }
+void LRKAVX512F::complexMultiplyF64(const LRKSplitComplex<double>* a, const LRKSplitComplex<double>* b, const LRKSplitComplex<double>* out, uint32_t n) { lrk::avx2::shared::complexMultiplyF64(a, b, out, n); }
+void LRKAVX512F::complexMultiplyF32(const LRKSplitComplex<float>* a, const LRKSplitComplex<float>* b, const LRKSplitComplex<float>* out, uint32_t n) { lrk::avx2::shared::complexMultiplyF32(a, b, out, n); }
 void LRKAVX512F::complexMultiplyAccumulateF64(const double* aRe, const double* aIm, const double* bRe, const double* bIm, double* accRe, double* accIm, uint32_t n) { complexMacArrays<Wd, 2>(aRe, aIm, bRe, bIm, accRe, accIm, n); }
 void LRKAVX512F::complexMultiplyAccumulateF32(const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* accRe, float* accIm, uint32_t n) { complexMacArrays<Wf, 1>(aRe, aIm, bRe, bIm, accRe, accIm, n); }
 void LRKAVX512F::complexMultiplyAccumulate2F64(const double* x1Re, const double* x1Im, const double* x2Re, const double* x2Im, const double* hRe, const double* hIm,

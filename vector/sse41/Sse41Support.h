@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace lrk_sse41
+namespace lrk::sse41
 {
 namespace
 {
@@ -280,4 +280,4 @@ inline bool overlapsOtherThanInPlace(const T* out, const T* in, uint32_t count)
 }
 
 } // namespace
-} // namespace lrk_sse41
+} // namespace lrk::sse41
