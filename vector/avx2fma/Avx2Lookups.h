@@ -80,11 +80,11 @@ template <typename Rg, int32_t L, bool extrapolate>
 void lookupBlock(LookupContext<Rg, L>& cx, const typename Rg::T* in, typename Rg::T* out)
 {
     using V = typename Rg::V;
-    constexpr int32_t R = L / Rg::W;
+    constexpr int32_t R = L / Rg::lanes;
     V result[R];
     for (int32_t r = 0; r < R; ++r)
     {
-        const V p = fmadd(cx.scale, Rg::load(in + r * Rg::W), cx.offset);
+        const V p = fmadd(cx.scale, Rg::load(in + r * Rg::lanes), cx.offset);
         const V lowClamp = vmax(p, cx.zero);
         const V c = vmin(lowClamp, cx.hiPos);
         const V k = truncate(c);
@@ -99,7 +99,7 @@ void lookupBlock(LookupContext<Rg, L>& cx, const typename Rg::T* in, typename Rg
         result[r] = fmadd(sub(c, k), sub(b, a), base);
     }
     for (int32_t r = 0; r < R; ++r)
-        Rg::store(out + r * Rg::W, result[r]);
+        Rg::store(out + r * Rg::lanes, result[r]);
 }
 
 // The element formula: t[0] below the table (and for NaN), t[last] at or above its end, else
@@ -195,7 +195,7 @@ void lookupArray(const typename Rg::T* in, typename Rg::T scale, typename Rg::T 
     if (out == in || out + n <= in || in + n <= out)
     {
         const typename Rg::V first = Rg::set1(table[0]), lastValue = Rg::set1(table[lastIndex]);
-        for (; n - i >= Rg::W; i += Rg::W)
+        for (; n - i >= Rg::lanes; i += Rg::lanes)
             Rg::store(out + i, lookupElements<Rg, L, extrapolate>(cx, Rg::load(in + i), first, lastValue));
     }
     for (; i < n; ++i)
@@ -225,7 +225,7 @@ void quadraticBlocks(const T* t, const T* positions, T* out, int32_t m)
 {
     using Rg = Reg256<T>;
     using V = typename Rg::V;
-    constexpr int32_t B = 4 * Rg::W;
+    constexpr int32_t B = 4 * Rg::lanes;
     alignas(32) T previous[B];
     alignas(32) T centre[B];
     alignas(32) T next[B];
@@ -236,11 +236,11 @@ void quadraticBlocks(const T* t, const T* positions, T* out, int32_t m)
         V f[4], q[4];
         for (int32_t r = 0; r < 4; ++r)
         {
-            const V p = Rg::load(positions + i + r * Rg::W);
+            const V p = Rg::load(positions + i + r * Rg::lanes);
             const V c = vmax(truncate(p), one);
             f[r] = sub(p, c);
             q[r] = mul(f[r], f[r]);
-            Rg::store(previous + r * Rg::W, c);
+            Rg::store(previous + r * Rg::lanes, c);
         }
         for (int32_t e = 0; e < B; ++e)
         {
@@ -253,11 +253,11 @@ void quadraticBlocks(const T* t, const T* positions, T* out, int32_t m)
         {
             const V s = add(q[r], f[r]);
             const V d = sub(q[r], f[r]);
-            const V rr = mul(s, Rg::load(next + r * Rg::W));
-            const V w = fmadd(d, Rg::load(previous + r * Rg::W), rr);
-            const V c = Rg::load(centre + r * Rg::W);
+            const V rr = mul(s, Rg::load(next + r * Rg::lanes));
+            const V w = fmadd(d, Rg::load(previous + r * Rg::lanes), rr);
+            const V c = Rg::load(centre + r * Rg::lanes);
             const V u = fnmadd(q[r], c, c);
-            Rg::store(out + i + r * Rg::W, fmadd(w, half, u));
+            Rg::store(out + i + r * Rg::lanes, fmadd(w, half, u));
         }
     }
 }
