@@ -42,28 +42,28 @@ namespace sse2
 {
 void runVector(int order, const Stage<double>* stages, int count, const double* sr, const double* si, double* dr,
                double* di, double* work);
-void runVector(int order, const Stage<float>* stages, int count, const float* sr, const float* si, float* dr,
-               float* di, float* work);
+void runVector(int order, const Stage<float>* stages, int count, const float* sr, const float* si, float* dr, float* di,
+               float* work);
 // One element per operation, for the sizes below the vector grain.
 void runScalar(int order, const Stage<double>* stages, int count, const double* sr, const double* si, double* dr,
                double* di, double* work);
-void runScalar(int order, const Stage<float>* stages, int count, const float* sr, const float* si, float* dr,
-               float* di, float* work);
+void runScalar(int order, const Stage<float>* stages, int count, const float* sr, const float* si, float* dr, float* di,
+               float* work);
 } // namespace sse2
 
 namespace avx2
 {
 void runVector(int order, const Stage<double>* stages, int count, const double* sr, const double* si, double* dr,
                double* di, double* work);
-void runVector(int order, const Stage<float>* stages, int count, const float* sr, const float* si, float* dr,
-               float* di, float* work);
+void runVector(int order, const Stage<float>* stages, int count, const float* sr, const float* si, float* dr, float* di,
+               float* work);
 } // namespace avx2
 
 namespace avx512
 {
 void runVector(int order, const Stage<double>* stages, int count, const double* sr, const double* si, double* dr,
                double* di, double* work);
-void runVector(int order, const Stage<float>* stages, int count, const float* sr, const float* si, float* dr,
-               float* di, float* work);
+void runVector(int order, const Stage<float>* stages, int count, const float* sr, const float* si, float* dr, float* di,
+               float* work);
 } // namespace avx512
 } // namespace lrk::ipp::splitfft
