@@ -91,3 +91,102 @@ struct NeighbourBounds
     lower = _mm256_or_pd(_mm256_and_pd(top, upper), _mm256_andnot_pd(top, _mm256_unpacklo_pd(q0, q1)));
 }
 #endif
+
+#ifdef __AVX__
+// The elements after the last block of the 256-bit and wider lookups, four floats or two doubles at
+// a time in 128-bit registers: few elements, so short dependency chains matter more than wide
+// registers. Each lane gets the element formula of the remainder: p = scale x + offset; t[0] (or
+// t[0] + p slope0 extrapolated) where p >= 0 is false, t[last] (or t[last] + (p - last) slopeN)
+// where p >= last, else (1 - f) t[i] + f t[i + 1] with i = trunc(p), f = p - i; Fused computes
+// p, the end lines and the interpolation t[i] - f t[i], then + f t[i + 1], as fused multiply-adds
+// (FMA3; instantiated only where the back-end has it). Returns the number of elements done, a
+// multiple of the lanes; the caller does the rest one at a time.
+template <typename T>
+struct QuarterLanes;
+
+template <>
+struct QuarterLanes<float>
+{
+    using V = __m128;
+    static constexpr uint32_t lanes = 4;
+    static V load(const float* p) { return _mm_loadu_ps(p); }
+    static void store(float* p, V v) { _mm_storeu_ps(p, v); }
+    static V set1(float x) { return _mm_set1_ps(x); }
+    static V add(V a, V b) { return _mm_add_ps(a, b); }
+    static V sub(V a, V b) { return _mm_sub_ps(a, b); }
+    static V mul(V a, V b) { return _mm_mul_ps(a, b); }
+    static V fmadd(V a, V b, V c) { return _mm_fmadd_ps(a, b, c); }
+    static V fnmadd(V a, V b, V c) { return _mm_fnmadd_ps(a, b, c); }
+    static V vmax(V a, V b) { return _mm_max_ps(a, b); }
+    static V vmin(V a, V b) { return _mm_min_ps(a, b); }
+    static V truncate(V a) { return _mm_round_ps(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
+    static __m128i indices(V whole) { return _mm_cvttps_epi32(whole); }
+    // p >= bound ? ifAtLeast : otherwise, ordered (NaN takes otherwise).
+    static V whereAtLeast(V p, V bound, V ifAtLeast, V otherwise)
+    {
+        return _mm_blendv_ps(otherwise, ifAtLeast, _mm_cmp_ps(p, bound, _CMP_GE_OQ));
+    }
+};
+
+template <>
+struct QuarterLanes<double>
+{
+    using V = __m128d;
+    static constexpr uint32_t lanes = 2;
+    static V load(const double* p) { return _mm_loadu_pd(p); }
+    static void store(double* p, V v) { _mm_storeu_pd(p, v); }
+    static V set1(double x) { return _mm_set1_pd(x); }
+    static V add(V a, V b) { return _mm_add_pd(a, b); }
+    static V sub(V a, V b) { return _mm_sub_pd(a, b); }
+    static V mul(V a, V b) { return _mm_mul_pd(a, b); }
+    static V fmadd(V a, V b, V c) { return _mm_fmadd_pd(a, b, c); }
+    static V fnmadd(V a, V b, V c) { return _mm_fnmadd_pd(a, b, c); }
+    static V vmax(V a, V b) { return _mm_max_pd(a, b); }
+    static V vmin(V a, V b) { return _mm_min_pd(a, b); }
+    static V truncate(V a) { return _mm_round_pd(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
+    static __m128i indices(V whole) { return _mm_cvttpd_epi32(whole); }
+    static V whereAtLeast(V p, V bound, V ifAtLeast, V otherwise)
+    {
+        return _mm_blendv_pd(otherwise, ifAtLeast, _mm_cmp_pd(p, bound, _CMP_GE_OQ));
+    }
+};
+
+template <bool Fused, bool Extrapolate, typename T>
+uint32_t lookupQuarters(const T* in, T scale, T offset, const T* t, uint32_t n, T* out, uint32_t count)
+{
+    using Q = QuarterLanes<T>;
+    using V = typename Q::V;
+    const auto madd = [](V a, V b, V c) {
+        if constexpr (Fused)
+            return Q::fmadd(a, b, c);
+        else
+            return Q::add(Q::mul(a, b), c);
+    };
+    const uint32_t lastIndex = n - 1;
+    const NeighbourBounds bounds(n);
+    const V scaleV = Q::set1(scale), offsetV = Q::set1(offset), zero = Q::set1(T(0));
+    const V last = Q::set1(static_cast<T>(lastIndex)), one = Q::set1(T(1));
+    const V first = Q::set1(t[0]), lastValue = Q::set1(t[lastIndex]);
+    const V slope0 = Q::set1(Extrapolate ? t[1] - t[0] : T(0));
+    const V slopeN = Q::set1(Extrapolate ? t[lastIndex] - t[lastIndex - 1] : T(0));
+    uint32_t k = 0;
+    for (; count - k >= Q::lanes; k += Q::lanes)
+    {
+        const V p = madd(scaleV, Q::load(in + k), offsetV);
+        const V whole = Q::truncate(Q::vmin(Q::vmax(p, zero), last));
+        const V f = Q::sub(p, whole);
+        V a = first, b = first;
+        if (bounds.paired)
+            fetchNeighbours(t, _mm_min_epi32(Q::indices(whole), bounds.last), bounds.last, bounds.lastPair, a, b);
+        V inside;
+        if constexpr (Fused)
+            inside = Q::fmadd(f, b, Q::fnmadd(f, a, a));
+        else
+            inside = Q::add(Q::mul(Q::sub(one, f), a), Q::mul(f, b));
+        const V below = Extrapolate ? madd(p, slope0, first) : first;
+        const V above = Extrapolate ? madd(Q::sub(p, last), slopeN, lastValue) : lastValue;
+        Q::store(out + k, Q::whereAtLeast(p, zero, Q::whereAtLeast(p, last, above, inside), below));
+    }
+    return k;
+}
+#endif

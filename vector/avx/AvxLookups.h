@@ -101,25 +101,11 @@ T lookupElement(T x, T scale, T offset, const T* table, uint32_t lastIndex, T la
     return (T(1) - f) * table[i] + f * table[i + 1];
 }
 
-// lookupElement on a whole register: the three cases computed lane by lane and selected, each lane
-// with the remainder's arithmetic, the neighbours read at the clamped position.
-template <bool Extrapolate, typename T>
-RegOf<T> lookupElements(RegOf<T> x, const LookupConstants<T>& k, const T* table, RegOf<T> first, RegOf<T> lastValue)
-{
-    using R = Reg<T>;
-    const auto p = vadd(vmul(k.scale, x), k.offset);
-    const auto whole = vtrunc(vmin(vmax(p, k.zero), k.last));
-    const auto f = vsub(p, whole);
-    RegOf<T> a, b;
-    neighbours(table, whole, k, a, b);
-    const auto inside = vadd(vmul(vsub(R::set1(T(1)), f), a), vmul(f, b));
-    const auto below = Extrapolate ? vadd(vmul(p, k.slope0), first) : first;
-    const auto above = Extrapolate ? vadd(vmul(vsub(p, k.last), k.slopeN), lastValue) : lastValue;
-    return vselect(below, vselect(inside, above, vcmpge(p, k.last)), vcmpge(p, k.zero));
-}
-
+// The main loop over the first count - count % (4 lanes) elements, out of line: a call of fewer
+// elements does without its frame and constants.
 template <typename Ar, bool Extrapolate, typename T>
-void lookupArray(const T* in, T scale, T offset, const T* table, uint32_t tableSize, T* out, uint32_t count)
+[[gnu::noinline]] void lookupBlocks(const T* in, T scale, T offset, const T* table, uint32_t tableSize, T* out,
+                                    uint32_t count)
 {
     using R = Reg<T>;
     constexpr uint32_t L = R::lanes;
@@ -140,17 +126,24 @@ void lookupArray(const T* in, T scale, T offset, const T* table, uint32_t tableS
                 R::template store<A>(out + i + r * L, lookupRegister<Ar, Extrapolate, T>(x[r], k, table));
         },
         [](size_t) {});
-    // The remainder a register at a time where out is in itself or apart from it, then singly.
-    uint32_t j = count - count % (4 * L);
+}
+
+template <typename Ar, bool Extrapolate, typename T>
+void lookupArray(const T* in, T scale, T offset, const T* table, uint32_t tableSize, T* out, uint32_t count)
+{
+    constexpr uint32_t step = 4 * Reg<T>::lanes;
+    uint32_t j = count - count % step;
+    if (j > 0)
+        lookupBlocks<Ar, Extrapolate>(in, scale, offset, table, tableSize, out, count);
+    // The remainder a 128-bit register at a time where out is in itself or apart from it, then singly.
     if (out == in || !rangesOverlap(out, in, count))
-    {
-        const auto first = R::set1(table[0]), lastValue = R::set1(table[lastIndex]);
-        for (; count - j >= L; j += L)
-            R::template store<false>(
-                out + j, lookupElements<Extrapolate, T>(R::template load<false>(in + j), k, table, first, lastValue));
-    }
+        j += lookupQuarters<false, Extrapolate>(in + j, scale, offset, table, tableSize, out + j, count - j);
+    const uint32_t lastIndex = tableSize - 1;
+    const T slope0 = Extrapolate ? table[1] - table[0] : T(0);
+    const T slopeN = Extrapolate ? table[lastIndex] - table[lastIndex - 1] : T(0);
     for (; j < count; ++j)
-        out[j] = lookupElement(in[j], scale, offset, table, lastIndex, last, Extrapolate, slope0, slopeN);
+        out[j] = lookupElement(in[j], scale, offset, table, lastIndex, static_cast<T>(lastIndex), Extrapolate, slope0,
+                               slopeN);
 }
 
 // The parabola through table[k - 1], table[k], table[k + 1] at pos, k = max(trunc(pos), 1):

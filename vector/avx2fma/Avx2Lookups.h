@@ -119,47 +119,6 @@ T lookupElement(T x, T scale, T offset, const T* t, int32_t lastIndex, T hiPos, 
     return fmadd(f, t[i + 1], u);
 }
 
-// p >= bound ? ifAtLeast : otherwise, lane by lane (ordered: NaN takes otherwise).
-inline __m256 whereAtLeast(__m256 p, __m256 bound, __m256 ifAtLeast, __m256 otherwise)
-{
-    return _mm256_blendv_ps(otherwise, ifAtLeast, _mm256_cmp_ps(p, bound, _CMP_GE_OQ));
-}
-inline __m256d whereAtLeast(__m256d p, __m256d bound, __m256d ifAtLeast, __m256d otherwise)
-{
-    return _mm256_blendv_pd(otherwise, ifAtLeast, _mm256_cmp_pd(p, bound, _CMP_GE_OQ));
-}
-#ifdef __AVX512F__
-inline __m512 whereAtLeast(__m512 p, __m512 bound, __m512 ifAtLeast, __m512 otherwise)
-{
-    return _mm512_mask_blend_ps(_mm512_cmp_ps_mask(p, bound, _CMP_GE_OQ), otherwise, ifAtLeast);
-}
-inline __m512d whereAtLeast(__m512d p, __m512d bound, __m512d ifAtLeast, __m512d otherwise)
-{
-    return _mm512_mask_blend_pd(_mm512_cmp_pd_mask(p, bound, _CMP_GE_OQ), otherwise, ifAtLeast);
-}
-#endif
-
-// lookupElement on a whole register: the three cases computed lane by lane and selected, each lane
-// with the element formula's arithmetic, the neighbours read at the clamped position.
-template <typename Rg, int32_t L, bool extrapolate>
-typename Rg::V lookupElements(const LookupContext<Rg, L>& cx, typename Rg::V x, typename Rg::V first,
-                              typename Rg::V lastValue)
-{
-    using V = typename Rg::V;
-    const V p = fmadd(cx.scale, x, cx.offset);
-    const V k = truncate(vmin(vmax(p, cx.zero), cx.hiPos));
-    const V f = sub(p, k);
-    V a, b;
-    if (cx.bounds.paired)
-        fetchNeighbours(cx.table, k, cx.hiPos, cx.bounds, a, b);
-    else
-        a = b = first;
-    const V inside = fmadd(f, b, fnmadd(f, a, a));
-    const V below = extrapolate ? fmadd(p, cx.slopeLow, first) : first;
-    const V above = extrapolate ? fmadd(sub(p, cx.hiPos), cx.slopeHigh, lastValue) : lastValue;
-    return whereAtLeast(p, cx.zero, whereAtLeast(p, cx.hiPos, above, inside), below);
-}
-
 // Set-up shared by both lookups; step is the block step that the class picks for this call.
 template <typename Rg, int32_t L, bool extrapolate, typename Step>
 void lookupArray(const typename Rg::T* in, typename Rg::T scale, typename Rg::T offset, const typename Rg::T* table,
@@ -190,14 +149,11 @@ void lookupArray(const typename Rg::T* in, typename Rg::T scale, typename Rg::T 
     const int32_t n = static_cast<int32_t>(count);
     for (int32_t i = 0; i < m; i += L)
         step(cx, in + i, out + i);
-    // The remainder a register at a time where out is in itself or apart from it, then singly.
+    // The remainder a 128-bit register at a time where out is in itself or apart from it, then singly.
     int32_t i = m;
-    if (out == in || out + n <= in || in + n <= out)
-    {
-        const typename Rg::V first = Rg::set1(table[0]), lastValue = Rg::set1(table[lastIndex]);
-        for (; n - i >= Rg::lanes; i += Rg::lanes)
-            Rg::store(out + i, lookupElements<Rg, L, extrapolate>(cx, Rg::load(in + i), first, lastValue));
-    }
+    if (out == in || !rangesOverlap(out, in, count))
+        i += static_cast<int32_t>(
+            lookupQuarters<true, extrapolate>(in + m, scale, offset, table, tableSize, out + m, count - uint32_t(m)));
     for (; i < n; ++i)
         out[i] = lookupElement<T, extrapolate>(in[i], scale, offset, table, lastIndex, hiPos, slopeLow, slopeHigh);
 }
