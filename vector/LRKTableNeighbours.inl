@@ -4,8 +4,8 @@
 // j = min(i, last - 1), so the table needs two elements or more and no element beyond t[last] is
 // read; where i = last the lower entry is taken from the upper one. The values are copied bits.
 //
-// 128-bit code (SSE4.1), included inside the internal namespace of every back-end; the wider ones
-// build their registers from these quarters.
+// Included inside the internal namespace of every back-end: the 128-bit fetch (SSE4.1) serves all
+// of them; with AVX come the fetch of a 256-bit register and the remainder of the wider lookups.
 
 // Lanes 0 .. 3 of i: four floats each.
 [[gnu::always_inline]] inline void fetchNeighbours(const float* t, __m128i i, __m128i last, __m128i lastPair,
@@ -63,7 +63,9 @@ struct NeighbourBounds
     const __m128i j1 = _mm_min_epi32(_mm256_extractf128_si256(k, 1), b.lastPair);
     const auto j01 = uint64_t(_mm_cvtsi128_si64(j0)), j23 = uint64_t(_mm_extract_epi64(j0, 1));
     const auto j45 = uint64_t(_mm_cvtsi128_si64(j1)), j67 = uint64_t(_mm_extract_epi64(j1, 1));
-    const auto pair = [t](uint64_t i) { return _mm256_broadcast_sd(reinterpret_cast<const double*>(t + uint32_t(i))); };
+    // A pair of floats read as one double (bits copied, the type allowed to alias the floats).
+    using PairBits [[gnu::may_alias, gnu::aligned(4)]] = double;
+    const auto pair = [t](uint64_t i) { return _mm256_set1_pd(*reinterpret_cast<const PairBits*>(t + uint32_t(i))); };
     // q0 = (pair 0, pair 1 | pair 4, pair 5), q1 = (pair 2, pair 3 | pair 6, pair 7)
     const __m256d q0 = _mm256_blend_pd(_mm256_blend_pd(pair(j01), pair(j01 >> 32), 0xA),
                                        _mm256_blend_pd(pair(j45), pair(j45 >> 32), 0xA), 0xC);
