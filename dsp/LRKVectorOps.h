@@ -155,48 +155,48 @@ template <typename T>
 inline void exp(const T* in, T* out, uint32_t n)
 {
     if (n)
-        lrkipp::exp(in, out, int(n));
+        lrk::ipp::exp(in, out, int(n));
 }
 template <typename T>
 inline void ln(const T* in, T* out, uint32_t n)
 {
     if (n)
-        lrkipp::ln(in, out, int(n));
+        lrk::ipp::ln(in, out, int(n));
 }
 template <typename T>
 inline void abs(const T* in, T* out, uint32_t n)
 {
     if (n)
-        lrkipp::abs(in, out, int(n));
+        lrk::ipp::abs(in, out, int(n));
 }
 template <typename T>
 inline void sqrt(const T* in, T* out, uint32_t n)
 {
     if (n)
-        lrkipp::sqrt(in, out, int(n));
+        lrk::ipp::sqrt(in, out, int(n));
 }
 template <typename T>
 inline void sin(const T* in, T* out, uint32_t n)
 {
     if (n)
-        lrkipp::sin(in, out, int(n));
+        lrk::ipp::sin(in, out, int(n));
 }
 template <typename T>
 inline void cos(const T* in, T* out, uint32_t n)
 {
     if (n)
-        lrkipp::cos(in, out, int(n));
+        lrk::ipp::cos(in, out, int(n));
 }
 template <typename T>
 inline void divide(const T* num, const T* den, T* out, uint32_t n)
 {
     if (n)
-        lrkipp::divide(num, den, out, int(n));
+        lrk::ipp::divide(num, den, out, int(n));
 }
 template <typename T>
 inline void pow(const T* a, const T* b, T* out, uint32_t n)
 {
     if (n)
-        lrkipp::pow(a, b, out, int(n));
+        lrk::ipp::pow(a, b, out, int(n));
 }
 } // namespace LRKVectorOps

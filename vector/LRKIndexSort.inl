@@ -1,8 +1,8 @@
 // Index sort shared by the back-ends: an introsort of the index array by the values it points at,
 // NaN after every number in both directions (a strict weak order, so NaN inputs still give a
-// permutation). Included inside each back-end's internal namespace after its isNaN: every
-// instruction set keeps its own copy, with internal linkage (std::sort instantiations could be
-// shared with code built for another instruction set).
+// permutation). Included inside each back-end's internal namespace after LRKScalarMath.inl (for
+// isNaN): every instruction set keeps its own copy, with internal linkage (std::sort instantiations
+// could be shared with code built for another instruction set).
 
 template <typename T>
 struct AscendingNaNLast

@@ -77,7 +77,7 @@ void fillF64(double* p, double v, uint32_t n) { activeSIMD->fillF64(p, v, n); }
 // 20 / ln 10
 void amplitudeToDecibelsF64(const double* in, double* out, uint32_t n)
 {
-    lrkipp::ln(in, out, ippCount(n));
+    lrk::ipp::ln(in, out, ippCount(n));
     activeSIMD->multiplyScalarF64(out, 8.685889638065037, out, n);
 }
 
@@ -85,33 +85,33 @@ void amplitudeToDecibelsF64(const double* in, double* out, uint32_t n)
 void decibelsToAmplitudeF32(const float* in, float* out, uint32_t n)
 {
     activeSIMD->multiplyScalarF32(in, 0.115129255f, out, n);
-    lrkipp::exp(out, out, ippCount(n));
+    lrk::ipp::exp(out, out, ippCount(n));
 }
 
 void decibelsToAmplitudeF64(const double* in, double* out, uint32_t n)
 {
     activeSIMD->multiplyScalarF64(in, 0.11512925464970228, out, n);
-    lrkipp::exp(out, out, ippCount(n));
+    lrk::ipp::exp(out, out, ippCount(n));
 }
 
 void powerF32(const float* in, float x, float* out, uint32_t n)
 {
-    lrkipp::ln(in, out, ippCount(n));
+    lrk::ipp::ln(in, out, ippCount(n));
     activeSIMD->multiplyScalarF32(out, x, out, n);
-    lrkipp::exp(out, out, ippCount(n));
+    lrk::ipp::exp(out, out, ippCount(n));
 }
 
 void powerF64(const double* in, double x, double* out, uint32_t n)
 {
-    lrkipp::ln(in, out, ippCount(n));
+    lrk::ipp::ln(in, out, ippCount(n));
     activeSIMD->multiplyScalarF64(out, x, out, n);
-    lrkipp::exp(out, out, ippCount(n));
+    lrk::ipp::exp(out, out, ippCount(n));
 }
 
 void exponentialF64(double base, const double* in, double* out, uint32_t n)
 {
     activeSIMD->multiplyScalarF64(in, std::log(base), out, n);
-    lrkipp::exp(out, out, ippCount(n));
+    lrk::ipp::exp(out, out, ippCount(n));
 }
 
 void sincF64(double* x, double* out, uint32_t n)
@@ -119,7 +119,7 @@ void sincF64(double* x, double* out, uint32_t n)
     if (n == 0)
         return;
     activeSIMD->multiplyScalarF64(x, 3.141592653589793, x, n);
-    lrkipp::sin(x, out, ippCount(n));
+    lrk::ipp::sin(x, out, ippCount(n));
     // Only exact zeros take the limit 1; a NaN argument stays NaN through the division.
     for (uint32_t i = 0; i < n; ++i)
         if (x[i] == 0.0)
@@ -127,26 +127,26 @@ void sincF64(double* x, double* out, uint32_t n)
             out[i] = 1.0;
             x[i] = 1.0;
         }
-    lrkipp::divide(out, x, out, ippCount(n));
+    lrk::ipp::divide(out, x, out, ippCount(n));
 }
 
-void clipUnitF32(const float* in, float* out, uint32_t n) { lrkipp::clipSymmetric(in, 1.0f, out, ippCount(n)); }
-void clipUnitF64(const double* in, double* out, uint32_t n) { lrkipp::clipSymmetric(in, 1.0, out, ippCount(n)); }
+void clipUnitF32(const float* in, float* out, uint32_t n) { lrk::ipp::clipSymmetric(in, 1.0f, out, ippCount(n)); }
+void clipUnitF64(const double* in, double* out, uint32_t n) { lrk::ipp::clipSymmetric(in, 1.0, out, ippCount(n)); }
 void clipF32(const float* in, float lo, float hi, float* out, uint32_t n)
 {
-    lrkipp::thresholdLowHigh(in, lo, lo, hi, hi, out, ippCount(n));
+    lrk::ipp::thresholdLowHigh(in, lo, lo, hi, hi, out, ippCount(n));
 }
 void clipF64(const double* in, double lo, double hi, double* out, uint32_t n)
 {
-    lrkipp::thresholdLowHigh(in, lo, lo, hi, hi, out, ippCount(n));
+    lrk::ipp::thresholdLowHigh(in, lo, lo, hi, hi, out, ippCount(n));
 }
 void thresholdBelowF32(const float* in, float level, float* out, uint32_t n)
 {
-    lrkipp::thresholdLessThan(in, level, out, ippCount(n));
+    lrk::ipp::thresholdLessThan(in, level, out, ippCount(n));
 }
 void thresholdBelowF64(const double* in, double level, double* out, uint32_t n)
 {
-    lrkipp::thresholdLessThan(in, level, out, ippCount(n));
+    lrk::ipp::thresholdLessThan(in, level, out, ippCount(n));
 }
 
 void minScalarF32(const float* in, float s, float* out, uint32_t n)
@@ -163,16 +163,16 @@ void minScalarF64(const double* in, double s, double* out, uint32_t n)
 
 void divideByScalarF64(const double* in, double s, double* out, uint32_t n)
 {
-    lrkipp::divideByConstant(in, s, out, ippCount(n));
+    lrk::ipp::divideByConstant(in, s, out, ippCount(n));
 }
-void negateF32(const float* in, float* out, uint32_t n) { lrkipp::subtractFromConstant(in, 0.0f, out, ippCount(n)); }
-void negateF64(const double* in, double* out, uint32_t n) { lrkipp::subtractFromConstant(in, 0.0, out, ippCount(n)); }
+void negateF32(const float* in, float* out, uint32_t n) { lrk::ipp::subtractFromConstant(in, 0.0f, out, ippCount(n)); }
+void negateF64(const double* in, double* out, uint32_t n) { lrk::ipp::subtractFromConstant(in, 0.0, out, ippCount(n)); }
 
 void multiplyOneMinusF64(const double* a, const double* b, double* out, uint32_t n)
 {
     if (out != a)
     {
-        lrkipp::subtractFromConstant(b, 1.0, out, ippCount(n));
+        lrk::ipp::subtractFromConstant(b, 1.0, out, ippCount(n));
         activeSIMD->multiplyInPlaceF64(a, out, n);
         return;
     }
@@ -180,13 +180,13 @@ void multiplyOneMinusF64(const double* a, const double* b, double* out, uint32_t
         out[i] = a[i] * (1.0 - b[i]);
 }
 
-void rampF32(float offset, float slope, float* out, uint32_t n) { lrkipp::ramp(offset, slope, out, ippCount(n)); }
-void rampF64(double offset, double slope, double* out, uint32_t n) { lrkipp::ramp(offset, slope, out, ippCount(n)); }
+void rampF32(float offset, float slope, float* out, uint32_t n) { lrk::ipp::ramp(offset, slope, out, ippCount(n)); }
+void rampF64(double offset, double slope, double* out, uint32_t n) { lrk::ipp::ramp(offset, slope, out, ippCount(n)); }
 
 void moduloF64(const double* in, double m, double* out, uint32_t n)
 {
     activeSIMD->multiplyScalarF64(in, 1.0 / m, out, n);
-    lrkipp::fraction(out, out, ippCount(n));
+    lrk::ipp::fraction(out, out, ippCount(n));
     activeSIMD->multiplyScalarF64(out, m, out, n);
 }
 
@@ -329,6 +329,6 @@ void multiplyAccumulate(const LRKSplitComplex<float>& a, const LRKSplitComplex<f
 float copySignF32(float a, float b) { return std::copysign(a, b); }
 double copySignF64(double a, double b) { return std::copysign(a, b); }
 
-void convertF32toF64(const float* in, double* out, uint32_t n) { lrkipp::convert(in, out, ippCount(n)); }
-void convertF64toF32(const double* in, float* out, uint32_t n) { lrkipp::convert(in, out, ippCount(n)); }
+void convertF32toF64(const float* in, double* out, uint32_t n) { lrk::ipp::convert(in, out, ippCount(n)); }
+void convertF64toF32(const double* in, float* out, uint32_t n) { lrk::ipp::convert(in, out, ippCount(n)); }
 } // namespace vLRK

@@ -11,12 +11,12 @@ namespace vLRK_FFT
 namespace
 {
 // No scaling in either direction, accurate algorithm.
-constexpr int fftFlag = lrkipp::fftNoScaling;
-constexpr int fftHint = lrkipp::hintAccurate;
+constexpr int fftFlag = lrk::ipp::fftNoScaling;
+constexpr int fftHint = lrk::ipp::hintAccurate;
 
 uint8_t* allocateBytes(int bytes)
 {
-    auto* p = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(bytes)));
+    auto* p = static_cast<uint8_t*>(lrk::ipp::malloc(std::size_t(bytes)));
     if (p == nullptr)
         throw std::bad_alloc();
     return p;
@@ -43,7 +43,7 @@ FFTDataBase<T>::FFTDataBase(uint32_t length)
     rounded |= rounded >> 16;
     rounded += 1;
     // A length of 0 or 1 has no spectrum to speak of; 2^31 and above do not fit the layer.
-    if (length < 2 || rounded != length || length > (1u << lrkipp::fftMaxOrder))
+    if (length < 2 || rounded != length || length > (1u << lrk::ipp::fftMaxOrder))
         throw std::runtime_error("vLRK_FFT: FFT length is not a power of two");
     n = int32_t(rounded);
 }
@@ -52,8 +52,8 @@ template <typename T>
 FFTDataBase<T>::~FFTDataBase()
 {
     if (workSize > 0)
-        lrkipp::free(workBuffer);
-    lrkipp::free(specMemory);
+        lrk::ipp::free(workBuffer);
+    lrk::ipp::free(specMemory);
 }
 
 template <typename T>
@@ -75,13 +75,13 @@ void FFTDataBase<T>::build()
         }
         catch (...)
         {
-            lrkipp::free(initBuffer);
+            lrk::ipp::free(initBuffer);
             workSize = 0;
             throw;
         }
     }
     initSpec(transformOrder, fftFlag, fftHint, specMemory, initBuffer);
-    lrkipp::free(initBuffer);
+    lrk::ipp::free(initBuffer);
     // The layer leaves the spec unset only when it could not get memory for its plans; a plan
     // that would silently transform nothing is worse than the allocation failure.
     if (!hasSpec())
@@ -109,18 +109,18 @@ template <typename T>
 void FFTData<0, T>::getSizes(int transformOrder, int flag, int hint, int* specBytes, int* initBytes, int* workBytes)
 {
     if constexpr (std::is_same_v<T, float>)
-        lrkipp::fftRealGetSizeF32(transformOrder, flag, hint, specBytes, initBytes, workBytes);
+        lrk::ipp::fftRealGetSizeF32(transformOrder, flag, hint, specBytes, initBytes, workBytes);
     else
-        lrkipp::fftRealGetSizeF64(transformOrder, flag, hint, specBytes, initBytes, workBytes);
+        lrk::ipp::fftRealGetSizeF64(transformOrder, flag, hint, specBytes, initBytes, workBytes);
 }
 
 template <typename T>
 void FFTData<0, T>::initSpec(int transformOrder, int flag, int hint, uint8_t* memory, uint8_t* initBuffer)
 {
     if constexpr (std::is_same_v<T, float>)
-        lrkipp::fftRealInitF32(&spec, transformOrder, flag, hint, memory, initBuffer);
+        lrk::ipp::fftRealInitF32(&spec, transformOrder, flag, hint, memory, initBuffer);
     else
-        lrkipp::fftRealInitF64(&spec, transformOrder, flag, hint, memory, initBuffer);
+        lrk::ipp::fftRealInitF64(&spec, transformOrder, flag, hint, memory, initBuffer);
 }
 
 template <typename T>
@@ -142,18 +142,18 @@ template <typename T>
 void FFTData<1, T>::getSizes(int transformOrder, int flag, int hint, int* specBytes, int* initBytes, int* workBytes)
 {
     if constexpr (std::is_same_v<T, float>)
-        lrkipp::fftComplexGetSizeF32(transformOrder, flag, hint, specBytes, initBytes, workBytes);
+        lrk::ipp::fftComplexGetSizeF32(transformOrder, flag, hint, specBytes, initBytes, workBytes);
     else
-        lrkipp::fftComplexGetSizeF64(transformOrder, flag, hint, specBytes, initBytes, workBytes);
+        lrk::ipp::fftComplexGetSizeF64(transformOrder, flag, hint, specBytes, initBytes, workBytes);
 }
 
 template <typename T>
 void FFTData<1, T>::initSpec(int transformOrder, int flag, int hint, uint8_t* memory, uint8_t* initBuffer)
 {
     if constexpr (std::is_same_v<T, float>)
-        lrkipp::fftComplexInitF32(&spec, transformOrder, flag, hint, memory, initBuffer);
+        lrk::ipp::fftComplexInitF32(&spec, transformOrder, flag, hint, memory, initBuffer);
     else
-        lrkipp::fftComplexInitF64(&spec, transformOrder, flag, hint, memory, initBuffer);
+        lrk::ipp::fftComplexInitF64(&spec, transformOrder, flag, hint, memory, initBuffer);
 }
 
 template <typename T>
@@ -186,38 +186,38 @@ void releaseFFTData(Fwd_CtoC<T>& owner)
 // scales) them straight into its work buffer on the way back: one pass beside each transform.
 void forwardRealF32(FFTData<0, float>& plan, const float* in, float* re, float* im)
 {
-    lrkipp::fftForwardRealSplit(in, re, im, plan.getSpec(), plan.getWorkBuffer());
+    lrk::ipp::fftForwardRealSplit(in, re, im, plan.getSpec(), plan.getWorkBuffer());
 }
 
 void forwardRealF64(FFTData<0, double>& plan, const double* in, double* re, double* im)
 {
-    lrkipp::fftForwardRealSplit(in, re, im, plan.getSpec(), plan.getWorkBuffer());
+    lrk::ipp::fftForwardRealSplit(in, re, im, plan.getSpec(), plan.getWorkBuffer());
 }
 
 void inverseRealF32(FFTData<0, float>& plan, const float* re, const float* im, float* out)
 {
-    lrkipp::fftInverseRealSplit(re, im, out, 1.0f / float(plan.getLength()), plan.getSpec(), plan.getWorkBuffer());
+    lrk::ipp::fftInverseRealSplit(re, im, out, 1.0f / float(plan.getLength()), plan.getSpec(), plan.getWorkBuffer());
 }
 
 void inverseRealF64(FFTData<0, double>& plan, const double* re, const double* im, double* out)
 {
-    lrkipp::fftInverseRealSplit(re, im, out, 1.0 / double(plan.getLength()), plan.getSpec(), plan.getWorkBuffer());
+    lrk::ipp::fftInverseRealSplit(re, im, out, 1.0 / double(plan.getLength()), plan.getSpec(), plan.getWorkBuffer());
 }
 
 void forwardComplexF32(FFTData<1, float>& plan, const float* inRe, const float* inIm, float* outRe, float* outIm)
 {
-    lrkipp::fftForwardComplexSplit(inRe, inIm, outRe, outIm, plan.getSpec(), plan.getWorkBuffer());
+    lrk::ipp::fftForwardComplexSplit(inRe, inIm, outRe, outIm, plan.getSpec(), plan.getWorkBuffer());
 }
 
 void forwardComplexF64(FFTData<1, double>& plan, const double* inRe, const double* inIm, double* outRe, double* outIm)
 {
-    lrkipp::fftForwardComplexSplit(inRe, inIm, outRe, outIm, plan.getSpec(), plan.getWorkBuffer());
+    lrk::ipp::fftForwardComplexSplit(inRe, inIm, outRe, outIm, plan.getSpec(), plan.getWorkBuffer());
 }
 
 void inverseComplexF64(FFTData<1, double>& plan, const double* inRe, const double* inIm, double* outRe, double* outIm)
 {
     const int n = plan.getLength();
-    lrkipp::fftInverseComplexSplit(inRe, inIm, outRe, outIm, plan.getSpec(), plan.getWorkBuffer());
+    lrk::ipp::fftInverseComplexSplit(inRe, inIm, outRe, outIm, plan.getSpec(), plan.getWorkBuffer());
     vLRK::activeSIMD->multiplyScalarF64(outRe, 1.0 / double(n), outRe, uint32_t(n));
     vLRK::activeSIMD->multiplyScalarF64(outIm, 1.0 / double(n), outIm, uint32_t(n));
 }

@@ -14,13 +14,13 @@
 // Construction allocates and plans: set-up threads only, never the audio thread. A transform
 // allocates nothing and locks nothing; it uses the plan's scratch buffers, so one plan serves one
 // thread at a time (different plans run in parallel freely).
-namespace lrkipp
+namespace lrk::ipp
 {
 struct FFTSpecRealF32;
 struct FFTSpecRealF64;
 struct FFTSpecComplexF32;
 struct FFTSpecComplexF64;
-} // namespace lrkipp
+} // namespace lrk::ipp
 
 namespace vLRK_FFT
 {
@@ -68,7 +68,7 @@ template <typename T>
 class FFTData<0, T> final : public FFTDataBase<T>
 {
 public:
-    using Spec = std::conditional_t<std::is_same_v<T, float>, lrkipp::FFTSpecRealF32, lrkipp::FFTSpecRealF64>;
+    using Spec = std::conditional_t<std::is_same_v<T, float>, lrk::ipp::FFTSpecRealF32, lrk::ipp::FFTSpecRealF64>;
 
     explicit FFTData(uint32_t length);
     ~FFTData() override;
@@ -94,7 +94,7 @@ template <typename T>
 class FFTData<1, T> final : public FFTDataBase<T>
 {
 public:
-    using Spec = std::conditional_t<std::is_same_v<T, float>, lrkipp::FFTSpecComplexF32, lrkipp::FFTSpecComplexF64>;
+    using Spec = std::conditional_t<std::is_same_v<T, float>, lrk::ipp::FFTSpecComplexF32, lrk::ipp::FFTSpecComplexF64>;
 
     explicit FFTData(uint32_t length);
     ~FFTData() override;

@@ -162,23 +162,23 @@ Vectorized<T>& Vectorized<T>::operator=(const Vectorized& other)
 template <typename T>
 Vectorized<T>::~Vectorized()
 {
-    lrkipp::free(iir->buffer);
+    lrk::ipp::free(iir->buffer);
 }
 
 template <typename T>
 void Vectorized<T>::sizeBuffer()
 {
-    lrkipp::free(iir->buffer);
+    lrk::ipp::free(iir->buffer);
     iir->buffer = nullptr;
     iir->state = nullptr;
     if (this->capacity == 0)
         return;
     int bytes = 0;
     if constexpr (std::is_same_v<T, float>)
-        lrkipp::iirBiquadGetStateSizeF32(int(this->capacity), &bytes);
+        lrk::ipp::iirBiquadGetStateSizeF32(int(this->capacity), &bytes);
     else
-        lrkipp::iirBiquadGetStateSizeF64(int(this->capacity), &bytes);
-    iir->buffer = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(bytes)));
+        lrk::ipp::iirBiquadGetStateSizeF64(int(this->capacity), &bytes);
+    iir->buffer = static_cast<uint8_t*>(lrk::ipp::malloc(std::size_t(bytes)));
     if (iir->buffer == nullptr)
         throw std::bad_alloc();
 }
@@ -189,8 +189,8 @@ void Vectorized<T>::initialiseState()
 {
     if (iir->buffer == nullptr)
         return;
-    lrkipp::iirBiquadInit(&iir->state, this->coefficients.data, int(this->activeSections), this->state.data,
-                          iir->buffer);
+    lrk::ipp::iirBiquadInit(&iir->state, this->coefficients.data, int(this->activeSections), this->state.data,
+                            iir->buffer);
 }
 
 template <typename T>
@@ -198,7 +198,7 @@ void Vectorized<T>::reset()
 {
     Biquad<T>::reset();
     if (iir->state != nullptr)
-        lrkipp::iirSetDelayLine(iir->state, this->state.data);
+        lrk::ipp::iirSetDelayLine(iir->state, this->state.data);
 }
 
 template <typename T>
@@ -208,7 +208,7 @@ void Vectorized<T>::copyStateFrom(const Biquad<T>& other)
     if (other.stateValueCount() <= this->state.count && this->state.count != 0)
         other.getState(this->state.data);
     if (iir->state != nullptr)
-        lrkipp::iirSetDelayLine(iir->state, this->state.data);
+        lrk::ipp::iirSetDelayLine(iir->state, this->state.data);
 }
 
 template <typename T>
@@ -221,7 +221,7 @@ void Vectorized<T>::getState(T* destination) const
         return;
     }
     if (iir->state != nullptr)
-        lrkipp::iirGetDelayLine(iir->state, destination);
+        lrk::ipp::iirGetDelayLine(iir->state, destination);
 }
 
 template <typename T>
@@ -229,7 +229,7 @@ void Vectorized<T>::process(T* data, uint32_t n)
 {
     if (this->activeSections == 0 || iir->state == nullptr || n == 0)
         return;
-    lrkipp::iirFilterInPlace(data, int(n), iir->state);
+    lrk::ipp::iirFilterInPlace(data, int(n), iir->state);
 }
 
 template <typename T>
@@ -238,7 +238,7 @@ void Vectorized<T>::setCoefficients(uint32_t sections, const double* c)
     // The running delay line holds exactly the sections active until now: read it before the
     // section count changes, so that growing never reads past it.
     if (this->activeSections != 0 && iir->state != nullptr)
-        lrkipp::iirGetDelayLine(iir->state, this->state.data);
+        lrk::ipp::iirGetDelayLine(iir->state, this->state.data);
     Biquad<T>::setCoefficients(sections, c);
     if (this->activeSections != 0)
         initialiseState();

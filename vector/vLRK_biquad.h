@@ -6,11 +6,11 @@
 #include <memory>
 #include <type_traits>
 
-namespace lrkipp
+namespace lrk::ipp
 {
 struct IIRStateBiquadF32;
 struct IIRStateBiquadF64;
-} // namespace lrkipp
+} // namespace lrk::ipp
 
 // Cascades of biquad sections with a fixed section capacity, normalised coefficients and two state
 // values per section, in transposed direct form II:
@@ -68,7 +68,8 @@ template <typename T>
 class Vectorized : public Biquad<T>
 {
 public:
-    using IIRState = std::conditional_t<std::is_same_v<T, float>, lrkipp::IIRStateBiquadF32, lrkipp::IIRStateBiquadF64>;
+    using IIRState =
+        std::conditional_t<std::is_same_v<T, float>, lrk::ipp::IIRStateBiquadF32, lrk::ipp::IIRStateBiquadF64>;
 
     explicit Vectorized(uint32_t capacity);
     explicit Vectorized(const Biquad<T>& source);

@@ -245,7 +245,7 @@ void realForwardLayerOnly(benchmark::State& state)
     fillNoise(in.data, n);
     for (auto _ : state)
     {
-        lrkipp::fftForwardRealPacked(in.data, out.data, plan.getSpec(), plan.getWorkBuffer());
+        lrk::ipp::fftForwardRealPacked(in.data, out.data, plan.getSpec(), plan.getWorkBuffer());
         benchmark::DoNotOptimize(out.data);
     }
 }

@@ -27,11 +27,12 @@ const bool pathForced = [] {
     const char* name = std::getenv("LRK_BENCH_FFT_PATH");
     if (name == nullptr)
         return false;
-    using lrkipp::splitfft::SplitFFTPath;
+    using lrk::ipp::splitfft::SplitFFTPath;
     const bool sse2 = std::strcmp(name, "sse2") == 0, avx2 = std::strcmp(name, "avx2") == 0;
-    const bool done =
-        (sse2 || avx2) && lrkipp::splitfft::setSplitFFTPathForTesting(sse2 ? SplitFFTPath::sse2 : SplitFFTPath::avx2) &&
-        lrkipp::realpass::forcePathForTesting(sse2 ? lrkipp::realpass::Path::baseline : lrkipp::realpass::Path::avx2);
+    const bool done = (sse2 || avx2) &&
+                      lrk::ipp::splitfft::setSplitFFTPathForTesting(sse2 ? SplitFFTPath::sse2 : SplitFFTPath::avx2) &&
+                      lrk::ipp::realpass::forcePathForTesting(sse2 ? lrk::ipp::realpass::Path::baseline
+                                                                   : lrk::ipp::realpass::Path::avx2);
     std::fprintf(stderr, done ? "FFT path forced to %s\n" : "LRK_BENCH_FFT_PATH=%s is not available here\n", name);
     return done;
 }();

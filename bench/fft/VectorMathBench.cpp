@@ -109,7 +109,7 @@ void layerLoop(benchmark::State& state, double lo, double hi, F f)
 
 void layerExpF64(benchmark::State& s)
 {
-    layerLoop<double>(s, -20, 5, [](const double* i, double* o, int n) { lrkipp::exp(i, o, n); });
+    layerLoop<double>(s, -20, 5, [](const double* i, double* o, int n) { lrk::ipp::exp(i, o, n); });
 }
 void libmExpF64(benchmark::State& s)
 {
@@ -120,7 +120,7 @@ void libmExpF64(benchmark::State& s)
 }
 void layerLnF64(benchmark::State& s)
 {
-    layerLoop<double>(s, 1e-5, 4, [](const double* i, double* o, int n) { lrkipp::ln(i, o, n); });
+    layerLoop<double>(s, 1e-5, 4, [](const double* i, double* o, int n) { lrk::ipp::ln(i, o, n); });
 }
 void libmLnF64(benchmark::State& s)
 {
@@ -131,7 +131,7 @@ void libmLnF64(benchmark::State& s)
 }
 void layerSinF64(benchmark::State& s)
 {
-    layerLoop<double>(s, -30, 30, [](const double* i, double* o, int n) { lrkipp::sin(i, o, n); });
+    layerLoop<double>(s, -30, 30, [](const double* i, double* o, int n) { lrk::ipp::sin(i, o, n); });
 }
 void libmSinF64(benchmark::State& s)
 {
@@ -142,7 +142,7 @@ void libmSinF64(benchmark::State& s)
 }
 void layerCosF64(benchmark::State& s)
 {
-    layerLoop<double>(s, -30, 30, [](const double* i, double* o, int n) { lrkipp::cos(i, o, n); });
+    layerLoop<double>(s, -30, 30, [](const double* i, double* o, int n) { lrk::ipp::cos(i, o, n); });
 }
 void libmCosF64(benchmark::State& s)
 {
@@ -153,7 +153,7 @@ void libmCosF64(benchmark::State& s)
 }
 void layerExpF32(benchmark::State& s)
 {
-    layerLoop<float>(s, -20, 5, [](const float* i, float* o, int n) { lrkipp::exp(i, o, n); });
+    layerLoop<float>(s, -20, 5, [](const float* i, float* o, int n) { lrk::ipp::exp(i, o, n); });
 }
 void libmExpF32(benchmark::State& s)
 {
@@ -164,7 +164,7 @@ void libmExpF32(benchmark::State& s)
 }
 void layerLnF32(benchmark::State& s)
 {
-    layerLoop<float>(s, 1e-5, 4, [](const float* i, float* o, int n) { lrkipp::ln(i, o, n); });
+    layerLoop<float>(s, 1e-5, 4, [](const float* i, float* o, int n) { lrk::ipp::ln(i, o, n); });
 }
 void libmLnF32(benchmark::State& s)
 {
@@ -175,7 +175,7 @@ void libmLnF32(benchmark::State& s)
 }
 void layerSinF32(benchmark::State& s)
 {
-    layerLoop<float>(s, -30, 30, [](const float* i, float* o, int n) { lrkipp::sin(i, o, n); });
+    layerLoop<float>(s, -30, 30, [](const float* i, float* o, int n) { lrk::ipp::sin(i, o, n); });
 }
 void libmSinF32(benchmark::State& s)
 {

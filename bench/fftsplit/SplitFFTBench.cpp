@@ -22,8 +22,8 @@
 
 namespace
 {
-using lrkipp::splitfft::SplitFFTPath;
-using lrkipp::splitfft::SplitFFTPlan;
+using lrk::ipp::splitfft::SplitFFTPath;
+using lrk::ipp::splitfft::SplitFFTPlan;
 
 template <typename T>
 struct Fftw;
@@ -103,7 +103,7 @@ void splitForward(benchmark::State& state)
 {
     const int order = int(state.range(0));
     const auto path = SplitFFTPath(state.range(1));
-    if (!lrkipp::splitfft::setSplitFFTPathForTesting(path))
+    if (!lrk::ipp::splitfft::setSplitFFTPathForTesting(path))
     {
         state.SkipWithError("path not supported by this CPU");
         return;

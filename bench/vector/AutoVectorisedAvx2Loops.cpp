@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-namespace autovectorisedAvx2
+namespace lrk::bench::autovectorisedAvx2
 {
 #include "PlainLoops.inc"
 }
 
 const PlainLoops& autoVectorisedAvx2Loops()
 {
-    static const PlainLoops loops = autovectorisedAvx2::makeLoops();
+    static const PlainLoops loops = lrk::bench::autovectorisedAvx2::makeLoops();
     return loops;
 }

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-namespace autovectorised
+namespace lrk::bench::autovectorised
 {
 #include "PlainLoops.inc"
 }
 
 const PlainLoops& autoVectorisedLoops()
 {
-    static const PlainLoops loops = autovectorised::makeLoops();
+    static const PlainLoops loops = lrk::bench::autovectorised::makeLoops();
     return loops;
 }

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
-namespace autovectorisedNative
+namespace lrk::bench::autovectorisedNative
 {
 #include "PlainLoops.inc"
 }
 
 const PlainLoops& autoVectorisedNativeLoops()
 {
-    static const PlainLoops loops = autovectorisedNative::makeLoops();
+    static const PlainLoops loops = lrk::bench::autovectorisedNative::makeLoops();
     return loops;
 }

@@ -79,10 +79,13 @@ void BenchSummary::Finalize()
     std::fflush(stdout);
 }
 
-// The two widest back-ends against the AVX back-ends, SSE4.1, the -march=native loop and each other.
+// Every wider back-end against the narrower ones, the -march=native loop and each other.
 void BenchSummary::printWideTable() const
 {
     std::vector<std::pair<std::string, std::string>> columns;
+    for (const char* avx : {"AVX", "AVXFMA"})
+        if (std::find(backends.begin(), backends.end(), avx) != backends.end())
+            columns.emplace_back(avx, "SSE41");
     for (const char* wide : {"AVX2FMA", "AVX512F"})
     {
         if (std::find(backends.begin(), backends.end(), wide) == backends.end())
@@ -96,8 +99,7 @@ void BenchSummary::printWideTable() const
                       std::find(backends.begin(), backends.end(), "AVX2FMA") != backends.end();
     if (both)
         columns.emplace_back("AVX512F", "AVX2FMA");
-    std::printf("\nMedian speed-up of the AVX2+FMA and AVX-512 back-ends (time after the slash / time of the "
-                "kernel):\n%-38s %6s",
+    std::printf("\nMedian speed-up of the wider back-ends (time after the slash / time of the kernel):\n%-38s %6s",
                 "kernel", "n");
     for (const auto& [wide, baseline] : columns)
         std::printf("  %21s", (wide + "/" + baseline).c_str());

@@ -9,8 +9,9 @@
 // Console output as usual, then one table of speed-ups: for every benchmark named
 // "<kernel>/<variant>/<n>", each back-end variant against the "scalar", "autovec" and "autovecAVX2"
 // loops and the wider back-ends against "SSE41", from the fastest repetition (the "min" statistic
-// when the benchmarks are repeated). A second table gives the AVX2+FMA and AVX-512 back-ends against
-// the AVX back-ends, SSE4.1, the "-O3 -march=native" loop and each other, from the median repetition.
+// when the benchmarks are repeated). A second table gives the AVX back-ends against SSE4.1 and the
+// AVX2+FMA and AVX-512 back-ends against the AVX back-ends, SSE4.1, the "-O3 -march=native" loop and
+// each other, from the median repetition.
 class BenchSummary : public benchmark::ConsoleReporter
 {
 public:

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-namespace scalar
+namespace lrk::bench::scalar
 {
 #include "PlainLoops.inc"
 }
 
 const PlainLoops& scalarLoops()
 {
-    static const PlainLoops loops = scalar::makeLoops();
+    static const PlainLoops loops = lrk::bench::scalar::makeLoops();
     return loops;
 }

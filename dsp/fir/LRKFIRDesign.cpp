@@ -130,7 +130,7 @@ void LRKFFTBlock::designMinimumPhase(double* out, bool inDecibels)
     if (inDecibels)
         vLRK::multiplyScalarF64(w, std::log(10.0) / 20.0, w, h);
     else
-        lrkipp::ln(w, w, int(h));
+        lrk::ipp::ln(w, w, int(h));
     mirrorSpectrum();
     vLRK_FFT::inverseComplexF64(*inversePlan, w, imaginaryWork.data, w, imaginaryWork.data);
 
@@ -145,8 +145,8 @@ void LRKFFTBlock::designMinimumPhase(double* out, bool inDecibels)
     vLRK_FFT::forwardComplexF64(*forwardPlan, w, imaginaryWork.data, a, b);
 
     // exp(A + iB) = exp(A) (cos B + i sin B)
-    lrkipp::exp(a, w, int(n));
-    lrkipp::sinCos(b, b, a, int(n));
+    lrk::ipp::exp(a, w, int(n));
+    lrk::ipp::sinCos(b, b, a, int(n));
     vLRK::activeSIMD->multiplyInPlaceF64(w, a, n);
     vLRK::activeSIMD->multiplyInPlaceF64(w, b, n);
 

@@ -11,9 +11,9 @@ namespace
 {
 void checkPlatformLayer()
 {
-    if (lrkipp::init() < 0)
+    if (lrk::ipp::init() < 0)
         throw std::runtime_error("LRKVec: ipp init error");
-    const lrkipp::LibraryVersion* version = lrkipp::getLibraryVersion();
+    const lrk::ipp::LibraryVersion* version = lrk::ipp::getLibraryVersion();
     if (version == nullptr || version->major != 2021 || version->minor != 7)
         throw std::runtime_error("LRKVec: ipp version mismatch");
 }

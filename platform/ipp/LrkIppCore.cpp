@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-namespace lrkipp
+namespace lrk::ipp
 {
 namespace
 {
 constexpr std::size_t memoryAlignment = 64;
 
-constexpr LibraryVersion libraryVersion{2021, 7, 0, 0, "lrkipp", "2021.7.0 (FFTW)", __DATE__};
+constexpr LibraryVersion libraryVersion{2021, 7, 0, 0, "lrk::ipp", "2021.7.0 (FFTW)", __DATE__};
 } // namespace
 
 Status init() { return ok; }
@@ -24,4 +24,4 @@ void* malloc(std::size_t bytes)
 }
 
 void free(void* p) { std::free(p); }
-} // namespace lrkipp
+} // namespace lrk::ipp

@@ -6,7 +6,7 @@
 // Our signal-processing platform layer: the subset of a vendor performance library that the vector
 // library and the DSP host call, built on FFTW and plain loops. Every function returns a status;
 // callers of this system do not check it.
-namespace lrkipp
+namespace lrk::ipp
 {
 using Status = int;
 inline constexpr Status ok = 0;
@@ -36,4 +36,4 @@ const LibraryVersion* getLibraryVersion();
 // Returns null on failure or for 0 bytes. free accepts null.
 void* malloc(std::size_t bytes);
 void free(void* p);
-} // namespace lrkipp
+} // namespace lrk::ipp

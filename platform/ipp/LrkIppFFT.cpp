@@ -1,10 +1,11 @@
 #include "platform/ipp/LrkIppFFT.h"
 
+#include "platform/ipp/LrkIppCopies.h"
 #include "platform/ipp/LrkIppRealPass.h"
 #include "platform/ipp/LrkIppSplitFFT.h"
 
+#include <emmintrin.h>
 #include <fftw3.h>
-#include <immintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -16,7 +17,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace lrkipp
+namespace lrk::ipp
 {
 namespace
 {
@@ -110,10 +111,10 @@ std::mutex& plannerMutex()
     return m;
 }
 
-// Interleaved <-> split copies beside the transforms. The x86-64 baseline (SSE2) versions always
-// work; AVX-512F versions are picked once per process when the processor has it, since these
-// passes are most of what the split layout costs over FFTW's own interleaved data. Scaling by
-// 1/n is exact (n is a power of 2), so scaling on the way in equals scaling the result.
+// Interleaved <-> split copies beside the transforms, bits copied unchanged. The x86-64 baseline
+// (SSE2) versions always work; AVX-512F versions (LrkIppCopiesAvx512.cpp) are picked once per
+// process when the processor has it, since these passes are most of what the split layout costs
+// over FFTW's own interleaved data.
 void deinterleaveSse2(const float* w, float* re, float* im, int pairs)
 {
     int i = 0;
@@ -146,80 +147,36 @@ void deinterleaveSse2(const double* w, double* re, double* im, int pairs)
     }
 }
 
-void interleaveSse2(const float* re, const float* im, float* w, int pairs, float scale)
+void interleaveSse2(const float* re, const float* im, float* w, int pairs)
 {
-    const __m128 k = _mm_set1_ps(scale);
     int i = 0;
     for (; i + 4 <= pairs; i += 4)
     {
-        const __m128 r = _mm_mul_ps(_mm_loadu_ps(re + i), k), m = _mm_mul_ps(_mm_loadu_ps(im + i), k);
+        const __m128 r = _mm_loadu_ps(re + i), m = _mm_loadu_ps(im + i);
         _mm_storeu_ps(w + 2 * i, _mm_unpacklo_ps(r, m));
         _mm_storeu_ps(w + 2 * i + 4, _mm_unpackhi_ps(r, m));
     }
     for (; i < pairs; ++i)
     {
-        w[2 * i] = re[i] * scale;
-        w[2 * i + 1] = im[i] * scale;
+        w[2 * i] = re[i];
+        w[2 * i + 1] = im[i];
     }
 }
 
-void interleaveSse2(const double* re, const double* im, double* w, int pairs, double scale)
+void interleaveSse2(const double* re, const double* im, double* w, int pairs)
 {
-    const __m128d k = _mm_set1_pd(scale);
     int i = 0;
     for (; i + 2 <= pairs; i += 2)
     {
-        const __m128d r = _mm_mul_pd(_mm_loadu_pd(re + i), k), m = _mm_mul_pd(_mm_loadu_pd(im + i), k);
+        const __m128d r = _mm_loadu_pd(re + i), m = _mm_loadu_pd(im + i);
         _mm_storeu_pd(w + 2 * i, _mm_unpacklo_pd(r, m));
         _mm_storeu_pd(w + 2 * i + 2, _mm_unpackhi_pd(r, m));
     }
     for (; i < pairs; ++i)
     {
-        w[2 * i] = re[i] * scale;
-        w[2 * i + 1] = im[i] * scale;
+        w[2 * i] = re[i];
+        w[2 * i + 1] = im[i];
     }
-}
-
-[[gnu::target("avx512f")]] void deinterleaveAvx512(const float* w, float* re, float* im, int pairs)
-{
-    const __m512i evens = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
-    const __m512i odds = _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
-    int i = 0;
-    for (; i + 16 <= pairs; i += 16)
-    {
-        const __m512 a = _mm512_loadu_ps(w + 2 * i), b = _mm512_loadu_ps(w + 2 * i + 16);
-        _mm512_storeu_ps(re + i, _mm512_permutex2var_ps(a, evens, b));
-        _mm512_storeu_ps(im + i, _mm512_permutex2var_ps(a, odds, b));
-    }
-    // The tail stays in this function: legacy SSE code after 512-bit work stalls on the dirty upper
-    // register state.
-    for (; i < pairs; ++i)
-    {
-        re[i] = w[2 * i];
-        im[i] = w[2 * i + 1];
-    }
-    _mm256_zeroupper();
-}
-
-[[gnu::target("avx512f")]] void deinterleaveAvx512(const double* w, double* re, double* im, int pairs)
-{
-    const __m512i evens = _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0);
-    const __m512i odds = _mm512_set_epi64(15, 13, 11, 9, 7, 5, 3, 1);
-    int i = 0;
-    for (; i + 8 <= pairs; i += 8)
-    {
-        const __m512d a = _mm512_loadu_pd(w + 2 * i), b = _mm512_loadu_pd(w + 2 * i + 8);
-        _mm512_storeu_pd(re + i, _mm512_permutex2var_pd(a, evens, b));
-        _mm512_storeu_pd(im + i, _mm512_permutex2var_pd(a, odds, b));
-    }
-    // The tail stays in this function: legacy SSE code after 512-bit work stalls on the dirty upper
-    // register state.
-    for (; i < pairs; ++i)
-    {
-        re[i] = w[2 * i];
-        im[i] = w[2 * i + 1];
-    }
-    _mm256_zeroupper();
 }
 
 bool hasAvx512()
@@ -235,58 +192,18 @@ template <typename T>
 void deinterleave(const T* w, T* re, T* im, int pairs)
 {
     if (hasAvx512())
-        deinterleaveAvx512(w, re, im, pairs);
+        copies::deinterleaveAvx512(w, re, im, pairs);
     else
         deinterleaveSse2(w, re, im, pairs);
 }
 
-[[gnu::target("avx512f")]] void interleaveAvx512(const float* re, const float* im, float* w, int pairs, float scale)
-{
-    const __m512i low = _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
-    const __m512i high = _mm512_set_epi32(31, 15, 30, 14, 29, 13, 28, 12, 27, 11, 26, 10, 25, 9, 24, 8);
-    const __m512 k = _mm512_set1_ps(scale);
-    int i = 0;
-    for (; i + 16 <= pairs; i += 16)
-    {
-        const __m512 r = _mm512_mul_ps(_mm512_loadu_ps(re + i), k), m = _mm512_mul_ps(_mm512_loadu_ps(im + i), k);
-        _mm512_storeu_ps(w + 2 * i, _mm512_permutex2var_ps(r, low, m));
-        _mm512_storeu_ps(w + 2 * i + 16, _mm512_permutex2var_ps(r, high, m));
-    }
-    for (; i < pairs; ++i)
-    {
-        w[2 * i] = re[i] * scale;
-        w[2 * i + 1] = im[i] * scale;
-    }
-    _mm256_zeroupper();
-}
-
-[[gnu::target("avx512f")]] void interleaveAvx512(const double* re, const double* im, double* w, int pairs, double scale)
-{
-    const __m512i low = _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0);
-    const __m512i high = _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4);
-    const __m512d k = _mm512_set1_pd(scale);
-    int i = 0;
-    for (; i + 8 <= pairs; i += 8)
-    {
-        const __m512d r = _mm512_mul_pd(_mm512_loadu_pd(re + i), k), m = _mm512_mul_pd(_mm512_loadu_pd(im + i), k);
-        _mm512_storeu_pd(w + 2 * i, _mm512_permutex2var_pd(r, low, m));
-        _mm512_storeu_pd(w + 2 * i + 8, _mm512_permutex2var_pd(r, high, m));
-    }
-    for (; i < pairs; ++i)
-    {
-        w[2 * i] = re[i] * scale;
-        w[2 * i + 1] = im[i] * scale;
-    }
-    _mm256_zeroupper();
-}
-
 template <typename T>
-void interleave(const T* re, const T* im, T* w, int pairs, T scale)
+void interleave(const T* re, const T* im, T* w, int pairs)
 {
     if (hasAvx512())
-        interleaveAvx512(re, im, w, pairs, scale);
+        copies::interleaveAvx512(re, im, w, pairs);
     else
-        interleaveSse2(re, im, w, pairs, scale);
+        interleaveSse2(re, im, w, pairs);
 }
 
 template <typename T>
@@ -571,7 +488,7 @@ template <typename T, typename Plans>
 void inverseHalfOnEngine(T* w, std::size_t d, T* dst, const Plans& plans)
 {
     plans.engine->forward(w + d, w, w + d, w, w + 2 * d);
-    interleave(w, w + d, dst, plans.m, T(1));
+    interleave(w, w + d, dst, plans.m);
 }
 
 template <typename T, typename Spec>
@@ -713,7 +630,7 @@ Status complexSplit(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const Sp
     else
     {
         using Complex = typename Fftw<T>::Complex;
-        interleave(srcRe, srcIm, w, n, T(1));
+        interleave(srcRe, srcIm, w, n);
         Fftw<T>::executeDft(plans.forward[variant], reinterpret_cast<Complex*>(w),
                             reinterpret_cast<Complex*>(w + 2 * d));
         deinterleave(w + 2 * d, dstRe, dstIm, n);
@@ -811,4 +728,4 @@ Status fftInverseRealSplit(const double* re, const double* im, double* dst, doub
 {
     return inverseRealSplit(re, im, dst, scale, spec, work);
 }
-} // namespace lrkipp
+} // namespace lrk::ipp

@@ -15,7 +15,7 @@
 // for a size are made once per process under one mutex and shared by every spec of that size.
 // The transforms allocate nothing and lock nothing; a spec may be used by several threads at once,
 // each with its own work buffer.
-namespace lrkipp
+namespace lrk::ipp
 {
 inline constexpr int fftNoScaling = 8;
 inline constexpr int hintAccurate = 2;
@@ -32,7 +32,7 @@ Status fftRealGetSizeF64(int order, int flag, int hint, int* specBytes, int* ini
 Status fftComplexGetSizeF32(int order, int flag, int hint, int* specBytes, int* initBytes, int* workBytes);
 Status fftComplexGetSizeF64(int order, int flag, int hint, int* specBytes, int* initBytes, int* workBytes);
 
-// Builds the spec inside specMemory (of the queried size, from lrkipp::malloc) and returns it.
+// Builds the spec inside specMemory (of the queried size, from lrk::ipp::malloc) and returns it.
 Status fftRealInitF32(FFTSpecRealF32** spec, int order, int flag, int hint, uint8_t* specMemory, uint8_t* initBuffer);
 Status fftRealInitF64(FFTSpecRealF64** spec, int order, int flag, int hint, uint8_t* specMemory, uint8_t* initBuffer);
 Status fftComplexInitF32(FFTSpecComplexF32** spec, int order, int flag, int hint, uint8_t* specMemory,
@@ -67,4 +67,4 @@ Status fftInverseComplexSplit(const float* srcRe, const float* srcIm, float* dst
                               const FFTSpecComplexF32* spec, uint8_t* work);
 Status fftInverseComplexSplit(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,
                               const FFTSpecComplexF64* spec, uint8_t* work);
-} // namespace lrkipp
+} // namespace lrk::ipp

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-namespace lrkipp
+namespace lrk::ipp
 {
 // Header at the start of the caller's buffer, followed by the taps and the delay line.
 template <typename T>
@@ -177,4 +177,4 @@ Status iirGetDelayLine(const IIRStateBiquadF32* s, float* d) { return getDelayLi
 Status iirGetDelayLine(const IIRStateBiquadF64* s, double* d) { return getDelayLine(s, d); }
 Status iirSetDelayLine(IIRStateBiquadF32* s, const float* d) { return setDelayLine(s, d); }
 Status iirSetDelayLine(IIRStateBiquadF64* s, const double* d) { return setDelayLine(s, d); }
-} // namespace lrkipp
+} // namespace lrk::ipp

@@ -8,8 +8,8 @@
 //   y = b0*x + s0;  s0 = b1*x + s1 - a1*y;  s1 = b2*x - a2*y
 // Taps are six per section (b0, b1, b2, a0, a1, a2), normalised so that a0 = 1 (a0 is not read).
 // The delay line holds two values per section (s0, s1). The state lives in a caller buffer of the
-// queried size (from lrkipp::malloc); filtering allocates nothing.
-namespace lrkipp
+// queried size (from lrk::ipp::malloc); filtering allocates nothing.
+namespace lrk::ipp
 {
 struct IIRStateBiquadF32;
 struct IIRStateBiquadF64;
@@ -28,4 +28,4 @@ Status iirGetDelayLine(const IIRStateBiquadF64* state, double* delayLine);
 // delayLine null clears it.
 Status iirSetDelayLine(IIRStateBiquadF32* state, const float* delayLine);
 Status iirSetDelayLine(IIRStateBiquadF64* state, const double* delayLine);
-} // namespace lrkipp
+} // namespace lrk::ipp

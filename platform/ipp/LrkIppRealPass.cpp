@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace lrkipp::realpass
+namespace lrk::ipp::realpass
 {
 namespace
 {
@@ -34,4 +34,4 @@ bool forcePathForTesting(Path path)
     forcedPath.store(path, std::memory_order_relaxed);
     return true;
 }
-} // namespace lrkipp::realpass
+} // namespace lrk::ipp::realpass

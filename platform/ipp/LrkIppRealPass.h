@@ -12,7 +12,7 @@
 // k = 0 .. m/2. Each k and its mirror m-k are formed from one load of both, so the passes read
 // and write every value once. All paths do the same IEEE operations per value, in the same
 // order: their results are identical bit for bit.
-namespace lrkipp::realpass
+namespace lrk::ipp::realpass
 {
 // Split spectrum: re[0] = X0, im[0] = X(m), re[k], im[k] = X[k] for 0 < k < m.
 // Packed spectrum: X0, X(m), Re X1, Im X1, ..., Re X(m-1), Im X(m-1).
@@ -50,4 +50,4 @@ const Passes<float>& baselinePassesF32();
 const Passes<double>& baselinePassesF64();
 const Passes<float>& avx2PassesF32();
 const Passes<double>& avx2PassesF64();
-} // namespace lrkipp::realpass
+} // namespace lrk::ipp::realpass

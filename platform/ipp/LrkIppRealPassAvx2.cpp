@@ -4,7 +4,7 @@
 
 #include <immintrin.h>
 
-namespace lrkipp::realpass
+namespace lrk::ipp::realpass
 {
 namespace
 {
@@ -62,4 +62,4 @@ struct Avx2F64
 
 const Passes<float>& avx2PassesF32() { return RealPassKernel<Avx2F32>::passes; }
 const Passes<double>& avx2PassesF64() { return RealPassKernel<Avx2F64>::passes; }
-} // namespace lrkipp::realpass
+} // namespace lrk::ipp::realpass

@@ -3,7 +3,7 @@
 
 #include <emmintrin.h>
 
-namespace lrkipp::realpass
+namespace lrk::ipp::realpass
 {
 namespace
 {
@@ -56,4 +56,4 @@ struct Sse2F64
 
 const Passes<float>& baselinePassesF32() { return RealPassKernel<Sse2F32>::passes; }
 const Passes<double>& baselinePassesF64() { return RealPassKernel<Sse2F64>::passes; }
-} // namespace lrkipp::realpass
+} // namespace lrk::ipp::realpass

@@ -11,7 +11,7 @@
 //
 // forward computes X[k] = sum x[t] e^(-2 pi i k t / n), unscaled. The inverse is forward with re and
 // im exchanged on both sides.
-namespace lrkipp::splitfft
+namespace lrk::ipp::splitfft
 {
 enum class SplitFFTPath
 {
@@ -75,4 +75,4 @@ private:
 
 extern template class SplitFFTPlan<float>;
 extern template class SplitFFTPlan<double>;
-} // namespace lrkipp::splitfft
+} // namespace lrk::ipp::splitfft

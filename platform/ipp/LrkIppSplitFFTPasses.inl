@@ -1,5 +1,6 @@
-// The Stockham passes of the split FFT, written once over a vector type V and included by
-// LrkIppSplitFFT.cpp once per instruction set (inside that set's target region and namespace).
+// The Stockham passes of the split FFT, written once over a vector type V and included inside the
+// internal namespace of each path's translation unit (LrkIppSplitFFTPaths.h), compiled with that
+// path's instruction-set flags.
 //
 // V provides: T, R (register), W (lanes), load, store, set1, add, sub, mul, mulAdd (a*b+c),
 // mulSub (a*b-c) and storeChunks<s>(y, b0, b1, b2, b3), which writes the 4W values

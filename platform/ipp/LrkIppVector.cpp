@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace lrkipp
+namespace lrk::ipp
 {
 namespace
 {
@@ -355,4 +355,4 @@ Status set(float value, float* out, int n) { return setImpl(value, out, n); }
 Status set(double value, double* out, int n) { return setImpl(value, out, n); }
 Status zero(float* out, int n) { return setImpl(0.0f, out, n); }
 Status zero(double* out, int n) { return setImpl(0.0, out, n); }
-} // namespace lrkipp
+} // namespace lrk::ipp

@@ -5,7 +5,7 @@
 // Element-wise vector primitives of the layer, for float and double. The transcendental functions
 // are accurate to about one ulp. Output may equal an input; n below 1 is a size error and writes
 // nothing.
-namespace lrkipp
+namespace lrk::ipp
 {
 Status ln(const float* in, float* out, int n);
 Status ln(const double* in, double* out, int n);
@@ -74,4 +74,4 @@ Status set(float value, float* out, int n);
 Status set(double value, double* out, int n);
 Status zero(float* out, int n);
 Status zero(double* out, int n);
-} // namespace lrkipp
+} // namespace lrk::ipp

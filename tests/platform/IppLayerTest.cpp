@@ -10,8 +10,8 @@
 
 TEST(IppLayer, InitialisesAndReportsVersion2021_7)
 {
-    EXPECT_GE(lrkipp::init(), 0);
-    const lrkipp::LibraryVersion* v = lrkipp::getLibraryVersion();
+    EXPECT_GE(lrk::ipp::init(), 0);
+    const lrk::ipp::LibraryVersion* v = lrk::ipp::getLibraryVersion();
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->major, 2021);
     EXPECT_EQ(v->minor, 7);
@@ -21,13 +21,13 @@ TEST(IppLayer, AllocatesOn64ByteBoundaries)
 {
     for (std::size_t bytes : {1u, 63u, 64u, 1000u})
     {
-        void* p = lrkipp::malloc(bytes);
+        void* p = lrk::ipp::malloc(bytes);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u);
-        lrkipp::free(p);
+        lrk::ipp::free(p);
     }
-    EXPECT_EQ(lrkipp::malloc(0), nullptr);
-    lrkipp::free(nullptr);
+    EXPECT_EQ(lrk::ipp::malloc(0), nullptr);
+    lrk::ipp::free(nullptr);
 }
 
 TEST(IppLayer, RealForwardWritesThePackedOrder)
@@ -35,35 +35,36 @@ TEST(IppLayer, RealForwardWritesThePackedOrder)
     // x[t] = 1 + cos(2 pi t / 8) + 0.5 (-1)^t: X0 = 8, X1 = X7 = 4, X4 = 4.
     const int order = 3, n = 8;
     int specBytes = 0, initBytes = 0, workBytes = 0;
-    ASSERT_EQ(lrkipp::fftRealGetSizeF64(order, lrkipp::fftNoScaling, lrkipp::hintAccurate, &specBytes, &initBytes,
-                                        &workBytes),
-              lrkipp::ok);
-    auto* specMemory = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(specBytes)));
-    auto* work = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(workBytes)));
-    lrkipp::FFTSpecRealF64* spec = nullptr;
-    ASSERT_EQ(lrkipp::fftRealInitF64(&spec, order, lrkipp::fftNoScaling, lrkipp::hintAccurate, specMemory, nullptr),
-              lrkipp::ok);
+    ASSERT_EQ(lrk::ipp::fftRealGetSizeF64(order, lrk::ipp::fftNoScaling, lrk::ipp::hintAccurate, &specBytes, &initBytes,
+                                          &workBytes),
+              lrk::ipp::ok);
+    auto* specMemory = static_cast<uint8_t*>(lrk::ipp::malloc(std::size_t(specBytes)));
+    auto* work = static_cast<uint8_t*>(lrk::ipp::malloc(std::size_t(workBytes)));
+    lrk::ipp::FFTSpecRealF64* spec = nullptr;
+    ASSERT_EQ(
+        lrk::ipp::fftRealInitF64(&spec, order, lrk::ipp::fftNoScaling, lrk::ipp::hintAccurate, specMemory, nullptr),
+        lrk::ipp::ok);
     std::vector<double> x(n), packed(n), back(n);
     for (int t = 0; t < n; ++t)
         x[std::size_t(t)] = 1.0 + std::cos(2.0 * 3.141592653589793 * t / n) + 0.5 * (t % 2 == 0 ? 1 : -1);
-    lrkipp::fftForwardRealPacked(x.data(), packed.data(), spec, work);
+    lrk::ipp::fftForwardRealPacked(x.data(), packed.data(), spec, work);
     const double expected[8] = {8, 4, 4, 0, 0, 0, 0, 0};
     for (int i = 0; i < n; ++i)
         EXPECT_NEAR(packed[std::size_t(i)], expected[i], 1e-12) << i;
     // Unscaled inverse: n times the signal.
-    lrkipp::fftInverseRealPacked(packed.data(), back.data(), spec, work);
+    lrk::ipp::fftInverseRealPacked(packed.data(), back.data(), spec, work);
     for (int t = 0; t < n; ++t)
         EXPECT_NEAR(back[std::size_t(t)], n * x[std::size_t(t)], 1e-12);
-    lrkipp::free(work);
-    lrkipp::free(specMemory);
+    lrk::ipp::free(work);
+    lrk::ipp::free(specMemory);
 }
 
 TEST(IppLayer, RefusesUnsupportedFftArguments)
 {
     int s = 0, i = 0, w = 0;
-    EXPECT_LT(lrkipp::fftRealGetSizeF32(-1, lrkipp::fftNoScaling, 0, &s, &i, &w), 0);
-    EXPECT_LT(lrkipp::fftRealGetSizeF32(3, 1, 0, &s, &i, &w), 0);
-    EXPECT_LT(lrkipp::fftComplexGetSizeF64(3, lrkipp::fftNoScaling, 0, nullptr, &i, &w), 0);
+    EXPECT_LT(lrk::ipp::fftRealGetSizeF32(-1, lrk::ipp::fftNoScaling, 0, &s, &i, &w), 0);
+    EXPECT_LT(lrk::ipp::fftRealGetSizeF32(3, 1, 0, &s, &i, &w), 0);
+    EXPECT_LT(lrk::ipp::fftComplexGetSizeF64(3, lrk::ipp::fftNoScaling, 0, nullptr, &i, &w), 0);
 }
 
 TEST(IppLayer, BiquadFilterKeepsItsDelayLine)
@@ -71,66 +72,66 @@ TEST(IppLayer, BiquadFilterKeepsItsDelayLine)
     // One section y = x + 0.5 y[-1]: taps b0 b1 b2 a0 a1 a2.
     const float taps[6] = {1, 0, 0, 1, -0.5f, 0};
     int bytes = 0;
-    ASSERT_EQ(lrkipp::iirBiquadGetStateSizeF32(1, &bytes), lrkipp::ok);
-    auto* buffer = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(bytes)));
-    lrkipp::IIRStateBiquadF32* state = nullptr;
-    ASSERT_EQ(lrkipp::iirBiquadInit(&state, taps, 1, nullptr, buffer), lrkipp::ok);
+    ASSERT_EQ(lrk::ipp::iirBiquadGetStateSizeF32(1, &bytes), lrk::ipp::ok);
+    auto* buffer = static_cast<uint8_t*>(lrk::ipp::malloc(std::size_t(bytes)));
+    lrk::ipp::IIRStateBiquadF32* state = nullptr;
+    ASSERT_EQ(lrk::ipp::iirBiquadInit(&state, taps, 1, nullptr, buffer), lrk::ipp::ok);
     float x[3] = {1, 0, 0};
-    lrkipp::iirFilterInPlace(x, 3, state);
+    lrk::ipp::iirFilterInPlace(x, 3, state);
     EXPECT_EQ(x[1], 0.5f);
     EXPECT_EQ(x[2], 0.25f);
     float delay[2];
-    lrkipp::iirGetDelayLine(state, delay);
+    lrk::ipp::iirGetDelayLine(state, delay);
     EXPECT_EQ(delay[0], 0.125f);
     const float restart[2] = {2, 0};
-    lrkipp::iirSetDelayLine(state, restart);
+    lrk::ipp::iirSetDelayLine(state, restart);
     float y[1] = {0};
-    lrkipp::iirFilterInPlace(y, 1, state);
+    lrk::ipp::iirFilterInPlace(y, 1, state);
     EXPECT_EQ(y[0], 2.0f);
-    lrkipp::free(buffer);
+    lrk::ipp::free(buffer);
 }
 
 TEST(IppLayer, ElementWisePrimitives)
 {
     const double in[5] = {-2.0, -0.5, 0.0, 0.7, 3.0};
     double out[5];
-    lrkipp::clipSymmetric(in, 1.0, out, 5);
+    lrk::ipp::clipSymmetric(in, 1.0, out, 5);
     EXPECT_EQ(out[0], -1.0);
     EXPECT_EQ(out[3], 0.7);
     EXPECT_EQ(out[4], 1.0);
-    lrkipp::thresholdLowHigh(in, -0.5, -9.0, 0.5, 9.0, out, 5);
+    lrk::ipp::thresholdLowHigh(in, -0.5, -9.0, 0.5, 9.0, out, 5);
     EXPECT_EQ(out[0], -9.0);
     EXPECT_EQ(out[1], -0.5);
     EXPECT_EQ(out[3], 9.0);
-    lrkipp::thresholdGreaterThan(in, 0.0, out, 5);
+    lrk::ipp::thresholdGreaterThan(in, 0.0, out, 5);
     EXPECT_EQ(out[4], 0.0);
     EXPECT_EQ(out[0], -2.0);
-    lrkipp::subtractFromConstant(in, 1.0, out, 5);
+    lrk::ipp::subtractFromConstant(in, 1.0, out, 5);
     EXPECT_EQ(out[0], 3.0);
-    lrkipp::fraction(in, out, 5);
+    lrk::ipp::fraction(in, out, 5);
     EXPECT_EQ(out[1], -0.5);
     EXPECT_NEAR(out[3], 0.7, 1e-16);
-    lrkipp::ramp(-1.0, 0.25, out, 5);
+    lrk::ipp::ramp(-1.0, 0.25, out, 5);
     EXPECT_EQ(out[4], 0.0);
     double m = 0;
-    lrkipp::maxAbs(in, 5, &m);
+    lrk::ipp::maxAbs(in, 5, &m);
     EXPECT_EQ(m, 3.0);
     float f[5];
-    lrkipp::convert(in, f, 5);
+    lrk::ipp::convert(in, f, 5);
     EXPECT_EQ(f[3], 0.7f);
     double sinOut[5], cosOut[5];
-    lrkipp::sinCos(in, sinOut, cosOut, 5);
+    lrk::ipp::sinCos(in, sinOut, cosOut, 5);
     EXPECT_EQ(sinOut[4], std::sin(3.0));
     EXPECT_EQ(cosOut[4], std::cos(3.0));
     double interleaved[4];
     const double re[2] = {1, 2}, im[2] = {3, 4};
-    lrkipp::realToComplex(re, im, interleaved, 2);
+    lrk::ipp::realToComplex(re, im, interleaved, 2);
     EXPECT_EQ(interleaved[1], 3.0);
     EXPECT_EQ(interleaved[2], 2.0);
     double z[1] = {5.0};
-    EXPECT_EQ(lrkipp::divideByConstant(z, 0.0, z, 1), lrkipp::ok);
+    EXPECT_EQ(lrk::ipp::divideByConstant(z, 0.0, z, 1), lrk::ipp::ok);
     EXPECT_EQ(z[0], std::numeric_limits<double>::infinity());
-    EXPECT_LT(lrkipp::ln(in, out, 0), 0);
+    EXPECT_LT(lrk::ipp::ln(in, out, 0), 0);
 }
 
 namespace
@@ -160,28 +161,28 @@ TEST(IppLayer, TranscendentalsAreAccurateToAboutOneUlp)
 {
     // 1023 points: an odd count exercises the padded tail.
     const int count = 1023;
-    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrkipp::exp(i, o, n); },
+    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrk::ipp::exp(i, o, n); },
                                    [](long double x) { return expl(x); }, -700, 700, count)),
               1.5);
-    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrkipp::ln(i, o, n); },
+    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrk::ipp::ln(i, o, n); },
                                    [](long double x) { return logl(x); }, 1e-300, 1e300, count)),
               1.5);
-    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrkipp::sin(i, o, n); },
+    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrk::ipp::sin(i, o, n); },
                                    [](long double x) { return sinl(x); }, -100, 100, count)),
               1.5);
-    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrkipp::cos(i, o, n); },
+    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrk::ipp::cos(i, o, n); },
                                    [](long double x) { return cosl(x); }, -100, 100, count)),
               1.5);
-    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrkipp::exp(i, o, n); },
+    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrk::ipp::exp(i, o, n); },
                                   [](long double x) { return expl(x); }, -80, 80, count)),
               1.5);
-    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrkipp::ln(i, o, n); },
+    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrk::ipp::ln(i, o, n); },
                                   [](long double x) { return logl(x); }, 1e-30f, 1e30f, count)),
               1.5);
-    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrkipp::sin(i, o, n); },
+    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrk::ipp::sin(i, o, n); },
                                   [](long double x) { return sinl(x); }, -100, 100, count)),
               1.5);
-    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrkipp::cos(i, o, n); },
+    EXPECT_LE((maxUlpError<float>([](const float* i, float* o, int n) { lrk::ipp::cos(i, o, n); },
                                   [](long double x) { return cosl(x); }, -100, 100, count)),
               1.5);
 }
@@ -191,22 +192,22 @@ TEST(IppLayer, TranscendentalsKeepIeeeSpecialValues)
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
     const double in[5] = {0.0, -1.0, inf, -inf, nan};
     double out[5];
-    lrkipp::ln(in, out, 5);
+    lrk::ipp::ln(in, out, 5);
     EXPECT_EQ(out[0], -inf);
     EXPECT_TRUE(std::isnan(out[1]));
     EXPECT_EQ(out[2], inf);
     EXPECT_TRUE(std::isnan(out[4]));
-    lrkipp::exp(in, out, 5);
+    lrk::ipp::exp(in, out, 5);
     EXPECT_EQ(out[0], 1.0);
     EXPECT_EQ(out[2], inf);
     EXPECT_EQ(out[3], 0.0);
     EXPECT_TRUE(std::isnan(out[4]));
     float f[3] = {0.0f, std::numeric_limits<float>::quiet_NaN(), 1.0f}, g[3], h[3];
-    lrkipp::sinCos(f, g, h, 3);
+    lrk::ipp::sinCos(f, g, h, 3);
     EXPECT_EQ(g[0], 0.0f);
     EXPECT_EQ(h[0], 1.0f);
     EXPECT_TRUE(std::isnan(g[1]));
-    lrkipp::sinCos(f, g, f, 3); // cosines over the input
+    lrk::ipp::sinCos(f, g, f, 3); // cosines over the input
     EXPECT_EQ(f[0], 1.0f);
     EXPECT_NEAR(g[2], std::sin(1.0f), 1e-7f);
 }
@@ -219,14 +220,14 @@ TEST(IppLayer, ComplexSplitRoundTripInPlaceOverlappingAndAtSmallAndLargeSizes)
     {
         const int n = 1 << order;
         int specBytes = 0, initBytes = 0, workBytes = 0;
-        lrkipp::fftComplexGetSizeF32(order, lrkipp::fftNoScaling, lrkipp::hintAccurate, &specBytes, &initBytes,
-                                     &workBytes);
-        auto* specMemory = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(specBytes)));
-        auto* work = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(workBytes)));
-        lrkipp::FFTSpecComplexF32* spec = nullptr;
-        ASSERT_EQ(
-            lrkipp::fftComplexInitF32(&spec, order, lrkipp::fftNoScaling, lrkipp::hintAccurate, specMemory, nullptr),
-            lrkipp::ok);
+        lrk::ipp::fftComplexGetSizeF32(order, lrk::ipp::fftNoScaling, lrk::ipp::hintAccurate, &specBytes, &initBytes,
+                                       &workBytes);
+        auto* specMemory = static_cast<uint8_t*>(lrk::ipp::malloc(std::size_t(specBytes)));
+        auto* work = static_cast<uint8_t*>(lrk::ipp::malloc(std::size_t(workBytes)));
+        lrk::ipp::FFTSpecComplexF32* spec = nullptr;
+        ASSERT_EQ(lrk::ipp::fftComplexInitF32(&spec, order, lrk::ipp::fftNoScaling, lrk::ipp::hintAccurate, specMemory,
+                                              nullptr),
+                  lrk::ipp::ok);
         const std::size_t size = std::size_t(n);
         std::vector<float> re(size), im(size), r(size), i(size);
         for (std::size_t t = 0; t < size; ++t)
@@ -237,14 +238,14 @@ TEST(IppLayer, ComplexSplitRoundTripInPlaceOverlappingAndAtSmallAndLargeSizes)
         // A unit impulse at t = 1 has X[k] = e^(-2 pi i k / n).
         std::vector<float> impulseRe(size, 0.0f), impulseIm(size, 0.0f), xr(size), xi(size);
         impulseRe[1] = 1.0f;
-        lrkipp::fftForwardComplexSplit(impulseRe.data(), impulseIm.data(), xr.data(), xi.data(), spec, work);
+        lrk::ipp::fftForwardComplexSplit(impulseRe.data(), impulseIm.data(), xr.data(), xi.data(), spec, work);
         EXPECT_NEAR(xr[std::size_t(n / 4)], 0.0f, 1e-6f);
         EXPECT_NEAR(xi[std::size_t(n / 4)], -1.0f, 1e-6f);
 
         r = re;
         i = im;
-        lrkipp::fftForwardComplexSplit(r.data(), i.data(), r.data(), i.data(), spec, work);
-        lrkipp::fftInverseComplexSplit(r.data(), i.data(), r.data(), i.data(), spec, work);
+        lrk::ipp::fftForwardComplexSplit(r.data(), i.data(), r.data(), i.data(), spec, work);
+        lrk::ipp::fftInverseComplexSplit(r.data(), i.data(), r.data(), i.data(), spec, work);
         for (std::size_t t = 0; t < size; ++t)
         {
             ASSERT_NEAR(r[t] / float(n), re[t], 1e-5f) << "order " << order << " t " << t;
@@ -253,20 +254,21 @@ TEST(IppLayer, ComplexSplitRoundTripInPlaceOverlappingAndAtSmallAndLargeSizes)
 
         // Partly overlapping arrays (the spectrum's halves exchanged, or shifted into one buffer)
         // give the out-of-place result.
-        lrkipp::fftForwardComplexSplit(re.data(), im.data(), xr.data(), xi.data(), spec, work);
+        lrk::ipp::fftForwardComplexSplit(re.data(), im.data(), xr.data(), xi.data(), spec, work);
         r = re;
         i = im;
-        lrkipp::fftForwardComplexSplit(r.data(), i.data(), i.data(), r.data(), spec, work);
+        lrk::ipp::fftForwardComplexSplit(r.data(), i.data(), i.data(), r.data(), spec, work);
         EXPECT_EQ(i, xr);
         EXPECT_EQ(r, xi);
         std::vector<float> joined(3 * size);
         std::copy(re.begin(), re.end(), joined.begin() + long(size));
         std::copy(im.begin(), im.end(), joined.begin() + 2 * long(size));
         float* const base = joined.data();
-        lrkipp::fftForwardComplexSplit(base + size, base + 2 * size, base + size / 2, base + 3 * size / 2, spec, work);
+        lrk::ipp::fftForwardComplexSplit(base + size, base + 2 * size, base + size / 2, base + 3 * size / 2, spec,
+                                         work);
         EXPECT_TRUE(std::equal(xr.begin(), xr.end(), base + size / 2));
         EXPECT_TRUE(std::equal(xi.begin(), xi.end(), base + 3 * size / 2));
-        lrkipp::free(work);
-        lrkipp::free(specMemory);
+        lrk::ipp::free(work);
+        lrk::ipp::free(specMemory);
     }
 }

@@ -10,7 +10,7 @@
 
 namespace
 {
-using lrkipp::realpass::Path;
+using lrk::ipp::realpass::Path;
 
 // One real plan of the layer, with its own memory.
 template <typename T>
@@ -20,29 +20,29 @@ struct RealPlan
     {
         int specBytes = 0, initBytes = 0, workBytes = 0;
         if constexpr (std::is_same_v<T, float>)
-            lrkipp::fftRealGetSizeF32(order, lrkipp::fftNoScaling, lrkipp::hintAccurate, &specBytes, &initBytes,
-                                      &workBytes);
+            lrk::ipp::fftRealGetSizeF32(order, lrk::ipp::fftNoScaling, lrk::ipp::hintAccurate, &specBytes, &initBytes,
+                                        &workBytes);
         else
-            lrkipp::fftRealGetSizeF64(order, lrkipp::fftNoScaling, lrkipp::hintAccurate, &specBytes, &initBytes,
-                                      &workBytes);
-        specMemory = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(specBytes)));
-        work = static_cast<uint8_t*>(lrkipp::malloc(std::size_t(workBytes)));
+            lrk::ipp::fftRealGetSizeF64(order, lrk::ipp::fftNoScaling, lrk::ipp::hintAccurate, &specBytes, &initBytes,
+                                        &workBytes);
+        specMemory = static_cast<uint8_t*>(lrk::ipp::malloc(std::size_t(specBytes)));
+        work = static_cast<uint8_t*>(lrk::ipp::malloc(std::size_t(workBytes)));
         if constexpr (std::is_same_v<T, float>)
-            lrkipp::fftRealInitF32(&spec, order, lrkipp::fftNoScaling, lrkipp::hintAccurate, specMemory, nullptr);
+            lrk::ipp::fftRealInitF32(&spec, order, lrk::ipp::fftNoScaling, lrk::ipp::hintAccurate, specMemory, nullptr);
         else
-            lrkipp::fftRealInitF64(&spec, order, lrkipp::fftNoScaling, lrkipp::hintAccurate, specMemory, nullptr);
+            lrk::ipp::fftRealInitF64(&spec, order, lrk::ipp::fftNoScaling, lrk::ipp::hintAccurate, specMemory, nullptr);
     }
     ~RealPlan()
     {
-        lrkipp::free(work);
-        lrkipp::free(specMemory);
+        lrk::ipp::free(work);
+        lrk::ipp::free(specMemory);
     }
     RealPlan(const RealPlan&) = delete;
     RealPlan& operator=(const RealPlan&) = delete;
 
     uint8_t* specMemory = nullptr;
     uint8_t* work = nullptr;
-    std::conditional_t<std::is_same_v<T, float>, lrkipp::FFTSpecRealF32, lrkipp::FFTSpecRealF64>* spec = nullptr;
+    std::conditional_t<std::is_same_v<T, float>, lrk::ipp::FFTSpecRealF32, lrk::ipp::FFTSpecRealF64>* spec = nullptr;
 };
 
 // Every output of the four real transforms for one signal, in one vector.
@@ -57,10 +57,10 @@ std::vector<T> allOutputs(int order)
     std::vector<T> x(count), packed(count), re(half), im(half), back(count), backSplit(count);
     for (auto& v : x)
         v = T(dist(rng));
-    lrkipp::fftForwardRealPacked(x.data(), packed.data(), plan.spec, plan.work);
-    lrkipp::fftInverseRealPacked(packed.data(), back.data(), plan.spec, plan.work);
-    lrkipp::fftForwardRealSplit(x.data(), re.data(), im.data(), plan.spec, plan.work);
-    lrkipp::fftInverseRealSplit(re.data(), im.data(), backSplit.data(), T(1) / T(n), plan.spec, plan.work);
+    lrk::ipp::fftForwardRealPacked(x.data(), packed.data(), plan.spec, plan.work);
+    lrk::ipp::fftInverseRealPacked(packed.data(), back.data(), plan.spec, plan.work);
+    lrk::ipp::fftForwardRealSplit(x.data(), re.data(), im.data(), plan.spec, plan.work);
+    lrk::ipp::fftInverseRealSplit(re.data(), im.data(), backSplit.data(), T(1) / T(n), plan.spec, plan.work);
     std::vector<T> all(packed);
     for (const auto* v : {&back, &re, &im, &backSplit})
         all.insert(all.end(), v->begin(), v->end());
@@ -69,7 +69,7 @@ std::vector<T> allOutputs(int order)
 
 struct RestorePath
 {
-    ~RestorePath() { lrkipp::realpass::forcePathForTesting(Path::automatic); }
+    ~RestorePath() { lrk::ipp::realpass::forcePathForTesting(Path::automatic); }
 };
 } // namespace
 
@@ -78,15 +78,15 @@ struct RestorePath
 TEST(IppRealPass, BaselineAndAvx2PathsGiveIdenticalBits)
 {
     RestorePath restore;
-    if (!lrkipp::realpass::forcePathForTesting(Path::avx2))
+    if (!lrk::ipp::realpass::forcePathForTesting(Path::avx2))
         GTEST_SKIP() << "this processor has no AVX2";
     for (int order = 1; order <= 10; ++order)
     {
         SCOPED_TRACE(order);
-        ASSERT_TRUE(lrkipp::realpass::forcePathForTesting(Path::avx2));
+        ASSERT_TRUE(lrk::ipp::realpass::forcePathForTesting(Path::avx2));
         const auto wideF = allOutputs<float>(order);
         const auto wideD = allOutputs<double>(order);
-        ASSERT_TRUE(lrkipp::realpass::forcePathForTesting(Path::baseline));
+        ASSERT_TRUE(lrk::ipp::realpass::forcePathForTesting(Path::baseline));
         EXPECT_EQ(allOutputs<float>(order), wideF);
         EXPECT_EQ(allOutputs<double>(order), wideD);
     }
@@ -97,12 +97,12 @@ TEST(IppRealPass, OnePointTransformsCopy)
     RealPlan<double> plan(0);
     const double x = 0.75;
     double X = 0, back = 0;
-    lrkipp::fftForwardRealPacked(&x, &X, plan.spec, plan.work);
-    lrkipp::fftInverseRealPacked(&X, &back, plan.spec, plan.work);
+    lrk::ipp::fftForwardRealPacked(&x, &X, plan.spec, plan.work);
+    lrk::ipp::fftInverseRealPacked(&X, &back, plan.spec, plan.work);
     EXPECT_EQ(X, 0.75);
     EXPECT_EQ(back, 0.75);
     double re = 0, im = 0;
-    EXPECT_LT(lrkipp::fftForwardRealSplit(&x, &re, &im, plan.spec, plan.work), 0);
+    EXPECT_LT(lrk::ipp::fftForwardRealSplit(&x, &re, &im, plan.spec, plan.work), 0);
 }
 
 // Each bin is checked where its pair partner is in another block or the same one.
@@ -111,7 +111,7 @@ TEST(IppRealPass, PureTonesLandInTheirBinsOnEveryPath)
     RestorePath restore;
     for (Path path : {Path::baseline, Path::avx2})
     {
-        if (!lrkipp::realpass::forcePathForTesting(path))
+        if (!lrk::ipp::realpass::forcePathForTesting(path))
             continue;
         const int order = 6, n = 64;
         RealPlan<float> plan(order);
@@ -121,7 +121,7 @@ TEST(IppRealPass, PureTonesLandInTheirBinsOnEveryPath)
             std::vector<float> x(n), re(n / 2), im(n / 2);
             for (int t = 0; t < n; ++t)
                 x[std::size_t(t)] = float(std::cos(2 * M_PI * bin * t / n) + 0.5 * std::sin(2 * M_PI * bin * t / n));
-            lrkipp::fftForwardRealSplit(x.data(), re.data(), im.data(), plan.spec, plan.work);
+            lrk::ipp::fftForwardRealSplit(x.data(), re.data(), im.data(), plan.spec, plan.work);
             for (int k = 0; k < n / 2; ++k)
             {
                 ASSERT_NEAR(re[std::size_t(k)], k == bin ? n / 2 : 0, 1e-4) << k;
@@ -144,14 +144,14 @@ TEST(IppRealPass, LargeTransformsPlaceAToneAndReturnTheSignal)
         std::vector<double> x(count), re(half), im(half), back(count);
         for (int t = 0; t < n; ++t)
             x[std::size_t(t)] = std::cos(2 * M_PI * bin * double(t) / n);
-        lrkipp::fftForwardRealSplit(x.data(), re.data(), im.data(), plan.spec, plan.work);
+        lrk::ipp::fftForwardRealSplit(x.data(), re.data(), im.data(), plan.spec, plan.work);
         EXPECT_NEAR(re[std::size_t(bin)], n / 2, 1e-7 * n);
         double leak = 0;
         for (std::size_t k = 0; k < half; ++k)
             if (k != std::size_t(bin))
                 leak = std::max({leak, std::abs(re[k]), std::abs(im[k])});
         EXPECT_LT(leak, 1e-9 * n);
-        lrkipp::fftInverseRealSplit(re.data(), im.data(), back.data(), 1.0 / n, plan.spec, plan.work);
+        lrk::ipp::fftInverseRealSplit(re.data(), im.data(), back.data(), 1.0 / n, plan.spec, plan.work);
         double error = 0;
         for (std::size_t t = 0; t < count; ++t)
             error = std::max(error, std::abs(back[t] - x[t]));

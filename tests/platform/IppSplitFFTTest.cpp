@@ -15,8 +15,8 @@
 
 namespace
 {
-using lrkipp::splitfft::SplitFFTPath;
-using lrkipp::splitfft::SplitFFTPlan;
+using lrk::ipp::splitfft::SplitFFTPath;
+using lrk::ipp::splitfft::SplitFFTPlan;
 
 const SplitFFTPath allPaths[] = {SplitFFTPath::sse2, SplitFFTPath::avx2, SplitFFTPath::avx512};
 const char* const pathNames[] = {"sse2", "avx2", "avx512"};
@@ -25,15 +25,15 @@ const char* const pathNames[] = {"sse2", "avx2", "avx512"};
 template <typename Body>
 void forEachPath(Body body)
 {
-    const SplitFFTPath before = lrkipp::splitfft::splitFFTPath();
+    const SplitFFTPath before = lrk::ipp::splitfft::splitFFTPath();
     for (SplitFFTPath path : allPaths)
     {
-        if (!lrkipp::splitfft::setSplitFFTPathForTesting(path))
+        if (!lrk::ipp::splitfft::setSplitFFTPathForTesting(path))
             continue;
         SCOPED_TRACE(pathNames[int(path)]);
         body();
     }
-    lrkipp::splitfft::setSplitFFTPathForTesting(before);
+    lrk::ipp::splitfft::setSplitFFTPathForTesting(before);
 }
 
 // Split arrays inside one buffer, offset by `shift` elements from a 64-byte boundary.
@@ -225,16 +225,16 @@ TYPED_TEST(SplitFFT, TransformAllocatesNothingAndPlanRefusesBadOrders)
 
 TEST(SplitFFTPaths, Sse2AlwaysRunsAndUnsupportedPathsAreRefused)
 {
-    EXPECT_TRUE(lrkipp::splitfft::splitFFTPathSupported(SplitFFTPath::sse2));
-    const SplitFFTPath before = lrkipp::splitfft::splitFFTPath();
+    EXPECT_TRUE(lrk::ipp::splitfft::splitFFTPathSupported(SplitFFTPath::sse2));
+    const SplitFFTPath before = lrk::ipp::splitfft::splitFFTPath();
     for (SplitFFTPath path : allPaths)
     {
-        EXPECT_EQ(lrkipp::splitfft::setSplitFFTPathForTesting(path), lrkipp::splitfft::splitFFTPathSupported(path));
-        if (lrkipp::splitfft::splitFFTPathSupported(path))
+        EXPECT_EQ(lrk::ipp::splitfft::setSplitFFTPathForTesting(path), lrk::ipp::splitfft::splitFFTPathSupported(path));
+        if (lrk::ipp::splitfft::splitFFTPathSupported(path))
         {
-            EXPECT_EQ(lrkipp::splitfft::splitFFTPath(), path);
+            EXPECT_EQ(lrk::ipp::splitfft::splitFFTPath(), path);
         }
     }
-    lrkipp::splitfft::setSplitFFTPathForTesting(before);
+    lrk::ipp::splitfft::setSplitFFTPathForTesting(before);
 }
 } // namespace

@@ -1,13 +1,12 @@
 // The table-driven conformance harness on the AVX2+FMA and AVX-512 back-ends, each against the scalar
-// model of its own formulas (Avx2ReferenceModel). The AVX-512 suite runs where the processor has
-// AVX-512F, DQ and VL and skips with the reason elsewhere.
+// model of its own formulas (the reference model at 32 and 64 bytes, fused everywhere). The AVX-512
+// suite runs where the processor has AVX-512F, DQ and VL and skips with the reason elsewhere.
 
-#include "tests/vector/Avx2ReferenceModel.h"
 #include "tests/vector/KernelHarness.h"
 #include "vector/avx2fma/LRKAVX2FMA.h"
 #include "vector/avx512/LRKAVX512F.h"
 
-namespace lrktest
+namespace lrk::test
 {
 namespace
 {
@@ -21,7 +20,7 @@ BackendUnderTest avx2FmaBackend()
     backend.vectorLengthF32 = 8;
     backend.vectorLengthF64 = 4;
     backend.create = [] { return std::make_unique<LRKAVX2FMA>(); };
-    backend.createReference = [] { return std::make_unique<Avx2ReferenceModel>(false); };
+    backend.createReference = [] { return std::make_unique<ReferenceModel>(32, Fusing::everywhere); };
     return backend;
 }
 
@@ -34,7 +33,7 @@ BackendUnderTest avx512Backend()
     backend.vectorLengthF32 = 16;
     backend.vectorLengthF64 = 8;
     backend.create = [] { return std::make_unique<LRKAVX512F>(); };
-    backend.createReference = [] { return std::make_unique<Avx2ReferenceModel>(true); };
+    backend.createReference = [] { return std::make_unique<ReferenceModel>(64, Fusing::everywhere); };
     return backend;
 }
 
@@ -55,4 +54,4 @@ BackendUnderTest avx512Backend()
 
 INSTANTIATE_TEST_SUITE_P(AVX2FMA, KernelConformance, casesOf(avx2FmaBackend()), conformanceCaseName);
 INSTANTIATE_TEST_SUITE_P(AVX512F, KernelConformance, casesOf(avx512Backend()), conformanceCaseName);
-} // namespace lrktest
+} // namespace lrk::test

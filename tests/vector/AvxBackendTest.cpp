@@ -323,14 +323,19 @@ TEST_F(AvxOnly, UnitTriangleStaysWithinZeroAndOneForLargeOddInputs)
         EXPECT_TRUE(sameBits(dout[k], 0.0)) << k;
 }
 
-TEST_F(AvxOnly, MaxScalarKeepsAnElementEqualToTheScalar)
+TEST_F(AvxOnly, MaxScalarTakesTheScalarUnlessTheElementIsGreater)
 {
-    // in >= s ? in : s: -0 against +0 keeps -0 in the main loop and the remainder alike; NaN gives s.
+    // in > s ? in : s: an element equal to s (a zero of either sign) or NaN gives s, in the main
+    // loop and the remainder alike.
     std::vector<float> in(11, -0.0f), out(11);
     in[3] = in[9] = std::numeric_limits<float>::quiet_NaN();
     avx.maxScalarF32(in.data(), 0.0f, out.data(), 11);
     for (int k = 0; k < 11; ++k)
-        EXPECT_TRUE(sameBits(out[k], k == 3 || k == 9 ? 0.0f : -0.0f)) << k;
+        EXPECT_TRUE(sameBits(out[k], 0.0f)) << k;
+    std::vector<double> zeros(7, 0.0), result(7);
+    avx.maxScalarF64(zeros.data(), -0.0, result.data(), 7);
+    for (int k = 0; k < 7; ++k)
+        EXPECT_TRUE(sameBits(result[k], -0.0)) << k;
 }
 
 TEST_F(AvxOnly, AlignedAndUnalignedArraysGiveTheSameSums)

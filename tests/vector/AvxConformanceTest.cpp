@@ -1,12 +1,11 @@
 // The table-driven conformance harness on the two 256-bit back-ends, each against the scalar model
-// of its own formulas (AvxReferenceModel, with fused products for LRKAVXFMA).
+// of its own formulas (the reference model at 32 bytes, with fused main loops for LRKAVXFMA).
 
-#include "tests/vector/AvxReferenceModel.h"
 #include "tests/vector/KernelHarness.h"
 #include "vector/avx/LRKAVX.h"
 #include "vector/avxfma/LRKAVXFMA.h"
 
-namespace lrktest
+namespace lrk::test
 {
 namespace
 {
@@ -19,7 +18,7 @@ BackendUnderTest avxBackend()
     backend.vectorLengthF32 = 8;
     backend.vectorLengthF64 = 4;
     backend.create = [] { return std::make_unique<LRKAVX>(); };
-    backend.createReference = [] { return std::make_unique<AvxReferenceModel>(false); };
+    backend.createReference = [] { return std::make_unique<ReferenceModel>(32, Fusing::none); };
     return backend;
 }
 
@@ -29,11 +28,11 @@ BackendUnderTest avxFmaBackend()
     backend.name = "AVXFMA";
     backend.requiresFma = true;
     backend.create = [] { return std::make_unique<LRKAVXFMA>(); };
-    backend.createReference = [] { return std::make_unique<AvxReferenceModel>(true); };
+    backend.createReference = [] { return std::make_unique<ReferenceModel>(32, Fusing::mainLoops); };
     return backend;
 }
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(AVX, KernelConformance, conformanceCases(avxBackend()), conformanceCaseName);
 INSTANTIATE_TEST_SUITE_P(AVXFMA, KernelConformance, conformanceCases(avxFmaBackend()), conformanceCaseName);
-} // namespace lrktest
+} // namespace lrk::test

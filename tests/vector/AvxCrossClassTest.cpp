@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-namespace lrktest
+namespace lrk::test
 {
 namespace
 {
@@ -158,4 +158,4 @@ TEST_F(AvxCrossClass, EveryFusedKernelOfTheTableIsAnOperationOfTheTable)
         EXPECT_TRUE(seen[name]) << name;
 }
 } // namespace
-} // namespace lrktest
+} // namespace lrk::test

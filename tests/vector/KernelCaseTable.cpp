@@ -7,7 +7,7 @@
 #include <sstream>
 #include <type_traits>
 
-namespace lrktest
+namespace lrk::test
 {
 size_t elementSize(Elem elem) { return elem == Elem::f64 ? 8 : 4; }
 
@@ -146,7 +146,7 @@ template <typename T>
 std::vector<T> scalarChoices()
 {
     using L = std::numeric_limits<T>;
-    return {T(1.5), T(-0.75), T(3), -T(0), L::quiet_NaN(), L::infinity(), L::denorm_min()};
+    return {T(1.5), T(-0.75), T(3), T(0), -T(0), L::quiet_NaN(), L::infinity(), L::denorm_min()};
 }
 
 template <typename T>
@@ -359,6 +359,58 @@ void addScalarOperand(std::vector<KernelCase>& table)
         table.back().termMagnitude = [s, s2](void* const* p, int, size_t k, uint32_t) {
             return std::abs(double(at<T>(p, 0, k) * s)) + std::abs(double(at<T>(p, 1, k) * s2));
         };
+    }
+}
+
+// Zeros of both signs only, so that every comparison of a maximum or clip meets equal operands.
+template <typename T>
+Fill signedZeros()
+{
+    return [](void* data, size_t n, FillContext& context) {
+        T* values = static_cast<T*>(data);
+        std::bernoulli_distribution negative(0.5);
+        for (size_t k = 0; k < n; ++k)
+            values[k] = negative(context.rng) ? -T(0) : T(0);
+    };
+}
+
+// The maxima and clip where the operands are equal zeros of either sign: which operand comes out
+// decides the sign of the result.
+template <typename T>
+void addSignedZeros(std::vector<KernelCase>& table)
+{
+    using B = void (LRKSIMD::*)(const T*, const T*, T*, uint32_t);
+    for (const auto& [name, fn] :
+         {std::pair<const char*, B>{"max", pick<T>(&LRKSIMD::maxF32, &LRKSIMD::maxF64)},
+          std::pair<const char*, B>{"maxMagnitude", pick<T>(&LRKSIMD::maxMagnitudeF32, &LRKSIMD::maxMagnitudeF64)}})
+    {
+        table.push_back(elementwise<T>(
+            name, 2,
+            [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+                (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n);
+            },
+            Tolerance::exact(), "signed zeros"));
+        table.back().arrays[0].fill = table.back().arrays[1].fill = signedZeros<T>();
+    }
+    const auto maxScalar = pick<T>(&LRKSIMD::maxScalarF32, &LRKSIMD::maxScalarF64);
+    const auto clip = pick<T>(&LRKSIMD::clipF32, &LRKSIMD::clipF64);
+    for (const T s : {T(0), -T(0)})
+    {
+        table.push_back(elementwise<T>(
+            "maxScalar", 1,
+            [maxScalar, s](LRKSIMD& simd, void* const* p, uint32_t n) {
+                (simd.*maxScalar)(static_cast<const T*>(p[0]), s, static_cast<T*>(p[1]), n);
+            },
+            Tolerance::exact(), "signed zeros, s=" + scalarName(s)));
+        table.back().arrays[0].fill = signedZeros<T>();
+        const T hi = -s;
+        table.push_back(elementwise<T>(
+            "clip", 1,
+            [clip, s, hi](LRKSIMD& simd, void* const* p, uint32_t n) {
+                (simd.*clip)(static_cast<const T*>(p[0]), s, hi, static_cast<T*>(p[1]), n);
+            },
+            Tolerance::exact(), "signed zeros, " + scalarName(s) + ", " + scalarName(hi)));
+        table.back().arrays[0].fill = signedZeros<T>();
     }
 }
 
@@ -901,6 +953,7 @@ std::vector<KernelCase> buildTable()
     };
     forBoth([&](auto tag) { addElementwise<decltype(tag)>(table); });
     forBoth([&](auto tag) { addScalarOperand<decltype(tag)>(table); });
+    forBoth([&](auto tag) { addSignedZeros<decltype(tag)>(table); });
     forBoth([&](auto tag) { addDataMovement<decltype(tag)>(table); });
     forBoth([&](auto tag) { addIntegers<decltype(tag)>(table); });
     forBoth([&](auto tag) { addReductions<decltype(tag)>(table); });
@@ -934,4 +987,4 @@ std::vector<std::string> kernelOperationNames()
             names.push_back(entry.operation);
     return names;
 }
-} // namespace lrktest
+} // namespace lrk::test

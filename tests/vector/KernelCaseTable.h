@@ -7,7 +7,7 @@
 
 // The harness's description of each kernel call: its arrays, the aliasings the interface allows,
 // how to call it and how to judge the result. Internal to the harness (KernelHarness.cpp runs it).
-namespace lrktest
+namespace lrk::test
 {
 enum class Elem
 {
@@ -77,4 +77,4 @@ size_t elementSize(Elem elem);
 
 // The worked examples of the kernel definitions (KernelExamples.cpp), through GoogleTest expectations.
 void checkDocumentedExamples(LRKSIMD& simd);
-} // namespace lrktest
+} // namespace lrk::test

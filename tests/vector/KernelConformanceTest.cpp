@@ -2,7 +2,7 @@
 
 #include "vector/sse41/LRKSSE41.h"
 
-namespace lrktest
+namespace lrk::test
 {
 TEST_P(KernelConformance, MatchesReferenceModel) { runConformanceCase(*GetParam().backend, GetParam().operation); }
 
@@ -33,4 +33,4 @@ BackendUnderTest referenceSelfCheck()
 
 INSTANTIATE_TEST_SUITE_P(SSE41, KernelConformance, conformanceCases(sse41Backend()), conformanceCaseName);
 INSTANTIATE_TEST_SUITE_P(Reference, KernelConformance, conformanceCases(referenceSelfCheck()), conformanceCaseName);
-} // namespace lrktest
+} // namespace lrk::test

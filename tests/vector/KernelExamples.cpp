@@ -9,7 +9,7 @@
 // Known answers every back-end must give, anchoring the reference model to the definitions as
 // much as the back-ends. Element-wise examples repeat their pattern over 37 elements, so the
 // vector steps and the remainders both meet every value.
-namespace lrktest
+namespace lrk::test
 {
 namespace
 {
@@ -300,4 +300,4 @@ void checkDocumentedExamples(LRKSIMD& simd)
     lookupAndShapingExamples<double>(simd);
     integerExamples(simd);
 }
-} // namespace lrktest
+} // namespace lrk::test

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <xmmintrin.h>
 
-namespace lrktest
+namespace lrk::test
 {
 namespace
 {
@@ -445,4 +445,4 @@ std::string conformanceCaseName(const ::testing::TestParamInfo<KernelConformance
 {
     return info.param.operation;
 }
-} // namespace lrktest
+} // namespace lrk::test

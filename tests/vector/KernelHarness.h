@@ -22,18 +22,18 @@
 // NaN, +-0, +-infinity and subnormals (once more with flush-to-zero and denormals-are-zero on).
 // Guard elements around every array must stay untouched, inputs must not change.
 //
-// A back-end joins from its own test file, with a model derived from ReferenceModel that overrides
-// the operations whose lane trees or fused products differ:
-//     lrktest::BackendUnderTest avx;
+// A back-end joins from its own test file, with the reference model of its register width and
+// fusing:
+//     lrk::test::BackendUnderTest avx;
 //     avx.name = "AVX";
 //     avx.requiredLevel = 7;
 //     avx.alignmentBytes = 32, avx.vectorLengthF32 = 8, avx.vectorLengthF64 = 4;
 //     avx.create = [] { return std::make_unique<LRKAVX>(); };
-//     avx.createReference = [] { return std::make_unique<AVXReferenceModel>(); };
-//     INSTANTIATE_TEST_SUITE_P(AVX, KernelConformance, lrktest::conformanceCases(avx),
-//                              lrktest::conformanceCaseName);
+//     avx.createReference = [] { return std::make_unique<ReferenceModel>(32, Fusing::none); };
+//     INSTANTIATE_TEST_SUITE_P(AVX, KernelConformance, lrk::test::conformanceCases(avx),
+//                              lrk::test::conformanceCaseName);
 // Its tests skip, saying why, on a processor without its instruction set.
-namespace lrktest
+namespace lrk::test
 {
 // How closely a back-end's element must match the reference's.
 struct Tolerance
@@ -101,4 +101,4 @@ protected:
             GTEST_SKIP() << GetParam().backend->name << ": " << reason;
     }
 };
-} // namespace lrktest
+} // namespace lrk::test

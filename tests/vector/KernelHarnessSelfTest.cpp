@@ -9,7 +9,7 @@
 #include <xmmintrin.h>
 
 // The harness must catch each kind of fault a kernel can have; each model below has exactly one.
-namespace lrktest
+namespace lrk::test
 {
 namespace
 {
@@ -200,4 +200,4 @@ TEST(KernelHarness, EveryInterfaceOperationHasACase)
     // case holds the worked examples.
     EXPECT_EQ(conformanceOperationNames().size(), 141u - 9u + 3u);
 }
-} // namespace lrktest
+} // namespace lrk::test

@@ -5,21 +5,38 @@
 #include <cmath>
 #include <cstdint>
 
-// Plain scalar model of every kernel, written straight from the definitions and following the
-// 128-bit back-end's choices where the definitions leave them to the implementation: its sum order
-// (4 float / 2 double lanes, one accumulator per register of a step), the main-loop and remainder
-// forms of lerp, maxScalar, triangle, unitTriangle, thresholdSign, the table lookups and the
-// quadratic interpolation, and its convolution and correlation blocks.
+namespace lrk::test
+{
+// How a back-end's main loops fuse a product with the following sum: never (LRKSSE41, LRKAVX), in
+// the main loops of the kernels whose arithmetic is a product and a sum (LRKAVXFMA), or wherever
+// the kernel's formula says so, remainders included (LRKAVX2FMA, LRKAVX512F).
+enum class Fusing
+{
+    none,
+    mainLoops,
+    everywhere,
+};
+
+// Plain scalar model of every kernel of one back-end, written straight from the definitions and
+// following the back-end's own choices where the definitions leave them to the implementation: its
+// steps, sum orders and lane trees, its main-loop and remainder forms, its fused products (as
+// std::fma, so the model matches bit for bit). One model serves every back-end, parametrised by
+// the width of the back-end's registers (16, 32 or 64 bytes) and its fusing:
+//   LRKSSE41 16, none     LRKAVX 32, none     LRKAVXFMA 32, mainLoops
+//   LRKAVX2FMA 32, everywhere                 LRKAVX512F 64, everywhere
+// The default is LRKSSE41's. meanSquare calls sumOfSquares through the virtual table, so a test's
+// override of sumOfSquares carries over. Every operation is safe in place where the interface
+// allows it.
 //
-// Wider back-ends derive from it and override the operations whose lane trees or fused
-// multiply-adds differ; meanSquare calls sumOfSquares through the virtual table, so an override of
-// sumOfSquares carries over. Every operation is safe in place where the interface allows it.
-//
-// Test-only; compiled for baseline x86-64 with -ffp-contract=off, so no product is fused here.
+// Test-only; compiled for baseline x86-64 with -ffp-contract=off, so no product is fused but by
+// std::fma. Maxima and minima go through the processor's instructions, so they follow
+// denormals-are-zero as the kernels do.
 class ReferenceModel : public LRKSIMD
 {
 public:
-    ReferenceModel() = default;
+    explicit ReferenceModel(uint32_t registerBytes = 16, Fusing fusing = Fusing::none)
+        : registerBytes(registerBytes), fusing(fusing)
+    {}
     ~ReferenceModel() override = default;
 
     void biquadCascadeF32(float* data, uint32_t count, const float* coefficients, float* state,
@@ -193,18 +210,16 @@ public:
     void complexMultiplyAccumulate2F32(const float* x1Re, const float* x1Im, const float* x2Re, const float* x2Im,
                                        const float* hRe, const float* hIm, float* acc1Re, float* acc1Im, float* acc2Re,
                                        float* acc2Im, uint32_t count) override;
+
+private:
+    uint32_t registerBytes;
+    Fusing fusing;
 };
 
-namespace lrkref
+namespace reference
 {
 // Element counts are below 2^31; the main loop covers count - count % step elements.
 inline uint32_t mainCount(uint32_t count, uint32_t step) { return count - count % step; }
-
-// Round half away from zero, floor, square: the scalar helpers the remainders use.
-inline double roundHalfAway(double x) { return std::round(x); }
-inline float roundHalfAway(float x) { return std::round(x); }
-inline float square(float x) { return x * x; }
-inline double square(double x) { return x * x; }
 
 // Truncation to signed 32 bits as the x86 conversion does it: out of range or NaN gives INT32_MIN.
 template <typename T>
@@ -224,4 +239,5 @@ T pairwiseLaneSum(const T* lanes, int laneCount)
     const int half = laneCount / 2;
     return pairwiseLaneSum(lanes, half) + pairwiseLaneSum(lanes + half, half);
 }
-} // namespace lrkref
+} // namespace reference
+} // namespace lrk::test

@@ -7,7 +7,7 @@
 
 #include "vector/avx/AvxSupport.h"
 
-namespace lrk_avx
+namespace lrk::avx
 {
 namespace
 {
@@ -164,4 +164,4 @@ void interleavedMultiplyOf(const T* a, const T* b, T* out, uint32_t count)
         });
 }
 } // namespace
-} // namespace lrk_avx
+} // namespace lrk::avx

@@ -7,7 +7,7 @@
 
 #include "vector/avx/AvxSupport.h"
 
-namespace lrk_avx
+namespace lrk::avx
 {
 namespace
 {
@@ -15,82 +15,83 @@ template <typename T>
 void absOfArray(const T* in, T* out, uint32_t count)
 {
     const auto sign = Reg<T>::signMask();
-    map1<T, stepOf<T>(8, 4)>(
-        in, out, count, [&](auto x) { return vandnot(sign, x); }, [](T x) { return absOf(x); });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [&](auto x) { return vandnot(sign, x); }, [](T x) { return absOf(x); }, in);
 }
 
 template <typename T>
 void negateArray(const T* in, T* out, uint32_t count)
 {
     const auto sign = Reg<T>::signMask();
-    map1<T, stepOf<T>(8, 4)>(
-        in, out, count, [&](auto x) { return vxor(sign, x); }, [](T x) { return flipSign(x); });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [&](auto x) { return vxor(sign, x); }, [](T x) { return flipSign(x); }, in);
 }
 
 template <typename T>
 void copySignArray(const T* a, const T* b, T* out, uint32_t count)
 {
     const auto sign = Reg<T>::signMask();
-    map2<T, stepOf<T>(8, 4)>(
-        a, b, out, count, [&](auto x, auto y) { return vxor(vandnot(sign, x), vand(sign, y)); },
-        [](T x, T y) { return copySignOf(x, y); });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [&](auto x, auto y) { return vxor(vandnot(sign, x), vand(sign, y)); },
+        [](T x, T y) { return copySignOf(x, y); }, a, b);
 }
 
 template <typename T>
 void addArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, stepOf<T>(8, 4)>(
-        a, b, out, count, [](auto x, auto y) { return vadd(x, y); }, [](T x, T y) { return x + y; });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [](auto x, auto y) { return vadd(x, y); }, [](T x, T y) { return x + y; }, a, b);
 }
 
 template <typename T>
 void subtractArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, stepOf<T>(8, 4)>(
-        a, b, out, count, [](auto x, auto y) { return vsub(x, y); }, [](T x, T y) { return x - y; });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [](auto x, auto y) { return vsub(x, y); }, [](T x, T y) { return x - y; }, a, b);
 }
 
 template <typename T>
 void multiplyArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, stepOf<T>(8, 4)>(
-        a, b, out, count, [](auto x, auto y) { return vmul(x, y); }, [](T x, T y) { return x * y; });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [](auto x, auto y) { return vmul(x, y); }, [](T x, T y) { return x * y; }, a, b);
 }
 
 template <typename T>
 void squareArray(const T* in, T* out, uint32_t count)
 {
-    map1<T, stepOf<T>(8, 4)>(
-        in, out, count, [](auto x) { return vmul(x, x); }, [](T x) { return x * x; });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [](auto x) { return vmul(x, x); }, [](T x) { return x * x; }, in);
 }
 
 // a > b ? a : b, so NaN in either gives b.
 template <typename T>
 void maxArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, stepOf<T>(8, 4)>(
-        a, b, out, count, [](auto x, auto y) { return vmax(x, y); }, [](T x, T y) { return x > y ? x : y; });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [](auto x, auto y) { return vmax(x, y); }, [](T x, T y) { return x > y ? x : y; }, a, b);
 }
 
 template <typename T>
 void maxMagnitudeArrays(const T* a, const T* b, T* out, uint32_t count)
 {
     const auto sign = Reg<T>::signMask();
-    map2<T, stepOf<T>(8, 4)>(
-        a, b, out, count, [&](auto x, auto y) { return vmax(vandnot(sign, x), vandnot(sign, y)); },
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [&](auto x, auto y) { return vmax(vandnot(sign, x), vandnot(sign, y)); },
         [](T x, T y) {
             const T ax = absOf(x), ay = absOf(y);
             return ax > ay ? ax : ay;
-        });
+        },
+        a, b);
 }
 
-// in >= s ? in : s in every element (NaN gives s).
+// in > s ? in : s in every element: s where in is NaN or equal to s (so -0 against +0 gives +0).
 template <typename T>
 void maxScalarArray(const T* in, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, stepOf<T>(8, 4)>(
-        in, out, count, [&](auto x) { return vselect(sv, x, vcmpge(x, sv)); }, [&](T x) { return x >= s ? x : s; });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [&](auto x) { return vmax(x, sv); }, [&](T x) { return x > s ? x : s; }, in);
 }
 
 // m = (x > lo ? x : lo); out = (m < hi ? m : hi). NaN becomes lo, and hi wins when lo > hi.
@@ -99,60 +100,61 @@ void clipArray(const T* in, T lo, T hi, T* out, uint32_t count)
 {
     const auto lv = Reg<T>::set1(lo);
     const auto hv = Reg<T>::set1(hi);
-    map1<T, stepOf<T>(32, 16)>(
-        in, out, count, [&](auto x) { return vmin(vmax(x, lv), hv); },
+    mapArrays<Reg<T>, stepOf<T>(32, 16)>(
+        count, out, [&](auto x) { return vmin(vmax(x, lv), hv); },
         [&](T x) {
             const T m = x > lo ? x : lo;
             return m < hi ? m : hi;
-        });
+        },
+        in);
 }
 
 template <typename T>
 void addMultiplyArrays(const T* a, const T* b, const T* c, T* out, uint32_t count)
 {
-    map3<T, stepOf<T>(8, 4)>(
-        a, b, c, out, count, [](auto x, auto y, auto z) { return vmul(vadd(x, y), z); },
-        [](T x, T y, T z) { return (x + y) * z; });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [](auto x, auto y, auto z) { return vmul(vadd(x, y), z); },
+        [](T x, T y, T z) { return (x + y) * z; }, a, b, c);
 }
 
 template <typename T>
 void subtractMultiplyArrays(const T* a, const T* b, const T* c, T* out, uint32_t count)
 {
-    map3<T, stepOf<T>(16, 8)>(
-        a, b, c, out, count, [](auto x, auto y, auto z) { return vmul(vsub(x, y), z); },
-        [](T x, T y, T z) { return (x - y) * z; });
+    mapArrays<Reg<T>, stepOf<T>(16, 8)>(
+        count, out, [](auto x, auto y, auto z) { return vmul(vsub(x, y), z); },
+        [](T x, T y, T z) { return (x - y) * z; }, a, b, c);
 }
 
 template <typename T>
 void multiply3Arrays(const T* a, const T* b, const T* c, T* out, uint32_t count)
 {
-    map3<T, stepOf<T>(16, 8)>(
-        a, b, c, out, count, [](auto x, auto y, auto z) { return vmul(vmul(x, y), z); },
-        [](T x, T y, T z) { return (x * y) * z; });
+    mapArrays<Reg<T>, stepOf<T>(16, 8)>(
+        count, out, [](auto x, auto y, auto z) { return vmul(vmul(x, y), z); },
+        [](T x, T y, T z) { return (x * y) * z; }, a, b, c);
 }
 
 template <typename T>
 void subtractMultiplyScalarArray(const T* a, const T* b, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map2<T, stepOf<T>(8, 4)>(
-        a, b, out, count, [&](auto x, auto y) { return vmul(vsub(x, y), sv); }, [&](T x, T y) { return (x - y) * s; });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [&](auto x, auto y) { return vmul(vsub(x, y), sv); }, [&](T x, T y) { return (x - y) * s; }, a, b);
 }
 
 template <typename T>
 void addScalarArray(const T* in, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, 16>(
-        in, out, count, [&](auto x) { return vadd(x, sv); }, [&](T x) { return x + s; });
+    mapArrays<Reg<T>, 16>(
+        count, out, [&](auto x) { return vadd(x, sv); }, [&](T x) { return x + s; }, in);
 }
 
 template <typename T>
 void multiplyScalarArray(const T* in, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, stepOf<T>(32, 16)>(
-        in, out, count, [&](auto x) { return vmul(x, sv); }, [&](T x) { return x * s; });
+    mapArrays<Reg<T>, stepOf<T>(32, 16)>(
+        count, out, [&](auto x) { return vmul(x, sv); }, [&](T x) { return x * s; }, in);
 }
 
 // x >= 0 (ordered, -0 included): pos = x, neg = +0; otherwise (negative or NaN): pos = +0,
@@ -197,9 +199,9 @@ void thresholdSignArray(const T* in, T threshold, T value, T* out, uint32_t coun
     const auto plus = R::set1(value);
     const T negative = flipSign(value);
     const auto minus = R::set1(negative);
-    map1<T, stepOf<T>(32, 16)>(
-        in, out, count, [&](auto x) { return vselect(plus, minus, vcmple(x, tv)); },
-        [&](T x) { return x < threshold ? negative : value; });
+    mapArrays<Reg<T>, stepOf<T>(32, 16)>(
+        count, out, [&](auto x) { return vselect(plus, minus, vcmple(x, tv)); },
+        [&](T x) { return x < threshold ? negative : value; }, in);
 }
 
 // ---- Products and sums: main loop through the policy, remainder separate ----
@@ -207,34 +209,34 @@ void thresholdSignArray(const T* in, T threshold, T value, T* out, uint32_t coun
 template <typename Ar, typename T>
 void multiplyAddArrays(const T* a, const T* b, const T* c, T* out, uint32_t count)
 {
-    map3<T, stepOf<T>(8, 4)>(
-        a, b, c, out, count, [](auto x, auto y, auto z) { return Ar::madd(x, y, z); },
-        [](T x, T y, T z) { return x * y + z; });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [](auto x, auto y, auto z) { return Ar::madd(x, y, z); }, [](T x, T y, T z) { return x * y + z; },
+        a, b, c);
 }
 
 template <typename Ar, typename T>
 void multiplyMultiplyAddArrays(const T* a, const T* b, const T* c, const T* d, T* out, uint32_t count)
 {
-    map4<T, stepOf<T>(8, 4)>(
-        a, b, c, d, out, count, [](auto w, auto x, auto y, auto z) { return Ar::madd(w, x, vmul(y, z)); },
-        [](T w, T x, T y, T z) { return w * x + y * z; });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [](auto w, auto x, auto y, auto z) { return Ar::madd(w, x, vmul(y, z)); },
+        [](T w, T x, T y, T z) { return w * x + y * z; }, a, b, c, d);
 }
 
 // t*a + (1 - t)*b without forming 1 - t: (t*a + b) - t*b in the main loop, (t*a - t*b) + b in the remainder.
 template <typename Ar, typename T>
 void lerpArrays(const T* a, const T* b, const T* t, T* out, uint32_t count)
 {
-    map3<T, stepOf<T>(16, 8)>(
-        a, b, t, out, count, [](auto x, auto y, auto w) { return Ar::nmadd(w, y, Ar::madd(w, x, y)); },
-        [](T x, T y, T w) { return (w * x - w * y) + y; });
+    mapArrays<Reg<T>, stepOf<T>(16, 8)>(
+        count, out, [](auto x, auto y, auto w) { return Ar::nmadd(w, y, Ar::madd(w, x, y)); },
+        [](T x, T y, T w) { return (w * x - w * y) + y; }, a, b, t);
 }
 
 template <typename Ar, typename T>
 void multiplyScalarAddArray(const T* a, T s, const T* b, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map2<T, stepOf<T>(16, 4)>(
-        a, b, out, count, [&](auto x, auto y) { return Ar::madd(x, sv, y); }, [&](T x, T y) { return x * s + y; });
+    mapArrays<Reg<T>, stepOf<T>(16, 4)>(
+        count, out, [&](auto x, auto y) { return Ar::madd(x, sv, y); }, [&](T x, T y) { return x * s + y; }, a, b);
 }
 
 template <typename Ar, typename T>
@@ -242,8 +244,8 @@ void multiplyScalarAddScalarArray(const T* in, T s1, T s2, T* out, uint32_t coun
 {
     const auto v1 = Reg<T>::set1(s1);
     const auto v2 = Reg<T>::set1(s2);
-    map1<T, stepOf<T>(8, 4)>(
-        in, out, count, [&](auto x) { return Ar::madd(x, v1, v2); }, [&](T x) { return x * s1 + s2; });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [&](auto x) { return Ar::madd(x, v1, v2); }, [&](T x) { return x * s1 + s2; }, in);
 }
 
 template <typename Ar, typename T>
@@ -251,9 +253,9 @@ void mixScalarsArray(const T* a, T s1, const T* b, T s2, T* out, uint32_t count)
 {
     const auto v1 = Reg<T>::set1(s1);
     const auto v2 = Reg<T>::set1(s2);
-    map2<T, stepOf<T>(8, 4)>(
-        a, b, out, count, [&](auto x, auto y) { return Ar::madd(x, v1, vmul(y, v2)); },
-        [&](T x, T y) { return x * s1 + y * s2; });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [&](auto x, auto y) { return Ar::madd(x, v1, vmul(y, v2)); },
+        [&](T x, T y) { return x * s1 + y * s2; }, a, b);
 }
 
 // ---- 128-bit element loops: a*b - c*d and a*b - c, products rounded before the subtraction ----
@@ -327,32 +329,32 @@ void multiplySubtractArrays(const T* a, const T* b, const T* c, T* out, uint32_t
 template <typename T>
 void divideArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, stepOf<T>(8, 4)>(
-        a, b, out, count, [](auto x, auto y) { return vdiv(x, y); }, [](T x, T y) { return x / y; });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [](auto x, auto y) { return vdiv(x, y); }, [](T x, T y) { return x / y; }, a, b);
 }
 
 template <typename T>
 void scalarDivideArray(T s, const T* in, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, stepOf<T>(8, 4)>(
-        in, out, count, [&](auto x) { return vdiv(sv, x); }, [&](T x) { return s / x; });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [&](auto x) { return vdiv(sv, x); }, [&](T x) { return s / x; }, in);
 }
 
 template <typename T>
 void reciprocalArray(const T* in, T* out, uint32_t count)
 {
     const auto one = Reg<T>::set1(T(1));
-    map1<T, stepOf<T>(8, 4)>(
-        in, out, count, [&](auto x) { return vdiv(one, x); }, [](T x) { return T(1) / x; });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [&](auto x) { return vdiv(one, x); }, [](T x) { return T(1) / x; }, in);
 }
 
 template <typename T>
 void divideByScalarArray(const T* in, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, stepOf<T>(8, 4)>(
-        in, out, count, [&](auto x) { return vdiv(x, sv); }, [&](T x) { return x / s; });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [&](auto x) { return vdiv(x, sv); }, [&](T x) { return x / s; }, in);
 }
 } // namespace
-} // namespace lrk_avx
+} // namespace lrk::avx

@@ -2,14 +2,15 @@
 
 // Table lookups (clamped or extrapolated linear interpolation) and three-point quadratic
 // interpolation of the 256-bit back-ends. Steps of four registers: every input of a step is read
-// first, then the indices are formed (through an aligned scratch array), the table entries
-// gathered one by one (AVX has no gather instruction) and the outputs written, so out may be the input array. The
-// main loop's products and sums go through the arithmetic policy Ar; the remainder runs element by
-// element with separate multiplies and adds. Internal linkage: see AvxSupport.h.
+// first, then the table entries fetched (AVX has no gather instruction: the lookups load each
+// neighbour pair with one move, the interpolation loads entry by entry through an aligned scratch
+// array of indices) and the outputs written, so out may be the input array. The main loop's
+// products and sums go through the arithmetic policy Ar; the remainder runs element by element
+// with separate multiplies and adds. Internal linkage: see AvxSupport.h.
 
 #include "vector/avx/AvxSupport.h"
 
-namespace lrk_avx
+namespace lrk::avx
 {
 namespace
 {
@@ -38,12 +39,25 @@ inline __m256d gather(const double* t, const int32_t* index, ptrdiff_t delta)
     return _mm256_setr_pd(t[index[0] + delta], t[index[1] + delta], t[index[2] + delta], t[index[3] + delta]);
 }
 
+#include "vector/LRKTableNeighbours.inl"
+
 template <typename T>
 struct LookupConstants
 {
     RegOf<T> scale, offset, zero, last, slope0, slopeN;
-    uint32_t lastIndex;
+    NeighbourBounds bounds;
 };
+
+// t[k] and t[min(k + 1, last)] for the whole numbers k of a register, clamped to [0, last].
+template <typename T>
+[[gnu::always_inline]] inline void neighbours(const T* t, RegOf<T> whole, const LookupConstants<T>& k, RegOf<T>& lower,
+                                              RegOf<T>& upper)
+{
+    if (k.bounds.paired)
+        fetchNeighbours(t, whole, k.last, k.bounds, lower, upper);
+    else
+        lower = upper = Reg<T>::set1(t[0]);
+}
 
 // One register of positions x: p = scale*x + offset, c = min(max(p, 0), last) (NaN gives 0),
 // k = trunc(c), f = c - k, a = table[k], b = table[min(k + 1, last)], out = a + f*(b - a); the
@@ -52,20 +66,14 @@ struct LookupConstants
 template <typename Ar, bool Extrapolate, typename T>
 RegOf<T> lookupRegister(RegOf<T> x, const LookupConstants<T>& k, const T* table)
 {
-    using R = Reg<T>;
-    constexpr uint32_t L = R::lanes;
     const auto p = Ar::madd(k.scale, x, k.offset);
     const auto low = vmax(p, k.zero);
     const auto c = vmin(low, k.last);
     const auto whole = vtrunc(c);
     const auto f = vsub(c, whole);
-    alignas(32) int32_t index[8];
-    alignas(32) int32_t above[8];
-    storeIndices(index, whole);
-    for (uint32_t l = 0; l < L; ++l)
-        above[l] = static_cast<uint32_t>(index[l]) < k.lastIndex ? index[l] + 1 : static_cast<int32_t>(k.lastIndex);
-    const auto a = gather(table, index, 0);
-    const auto slope = vsub(gather(table, above, 0), a);
+    RegOf<T> a, b;
+    neighbours(table, whole, k, a, b);
+    const auto slope = vsub(b, a);
     if constexpr (!Extrapolate)
         return Ar::madd(f, slope, a);
     else
@@ -93,8 +101,11 @@ T lookupElement(T x, T scale, T offset, const T* table, uint32_t lastIndex, T la
     return (T(1) - f) * table[i] + f * table[i + 1];
 }
 
+// The main loop over the first count - count % (4 lanes) elements, out of line: a call of fewer
+// elements does without its frame and constants.
 template <typename Ar, bool Extrapolate, typename T>
-void lookupArray(const T* in, T scale, T offset, const T* table, uint32_t tableSize, T* out, uint32_t count)
+[[gnu::noinline]] void lookupBlocks(const T* in, T scale, T offset, const T* table, uint32_t tableSize, T* out,
+                                    uint32_t count)
 {
     using R = Reg<T>;
     constexpr uint32_t L = R::lanes;
@@ -102,8 +113,8 @@ void lookupArray(const T* in, T scale, T offset, const T* table, uint32_t tableS
     const T last = static_cast<T>(lastIndex);
     const T slope0 = Extrapolate ? table[1] - table[0] : T(0);
     const T slopeN = Extrapolate ? table[lastIndex] - table[lastIndex - 1] : T(0);
-    const LookupConstants<T> k{R::set1(scale),  R::set1(offset), R::zero(), R::set1(last),
-                               R::set1(slope0), R::set1(slopeN), lastIndex};
+    const LookupConstants<T> k{R::set1(scale),  R::set1(offset),           R::zero(), R::set1(last), R::set1(slope0),
+                               R::set1(slopeN), NeighbourBounds(tableSize)};
     runFrame<4 * L, 4 * L>(
         count, addressBits(in, out),
         [&](auto al, size_t i) {
@@ -114,9 +125,25 @@ void lookupArray(const T* in, T scale, T offset, const T* table, uint32_t tableS
             for (uint32_t r = 0; r < 4; ++r)
                 R::template store<A>(out + i + r * L, lookupRegister<Ar, Extrapolate, T>(x[r], k, table));
         },
-        [&](size_t j) {
-            out[j] = lookupElement(in[j], scale, offset, table, lastIndex, last, Extrapolate, slope0, slopeN);
-        });
+        [](size_t) {});
+}
+
+template <typename Ar, bool Extrapolate, typename T>
+void lookupArray(const T* in, T scale, T offset, const T* table, uint32_t tableSize, T* out, uint32_t count)
+{
+    constexpr uint32_t step = 4 * Reg<T>::lanes;
+    uint32_t j = count - count % step;
+    if (j > 0)
+        lookupBlocks<Ar, Extrapolate>(in, scale, offset, table, tableSize, out, count);
+    // The remainder a 128-bit register at a time where out is in itself or apart from it, then singly.
+    if (out == in || !rangesOverlap(out, in, count))
+        j += lookupQuarters<false, Extrapolate>(in + j, scale, offset, table, tableSize, out + j, count - j);
+    const uint32_t lastIndex = tableSize - 1;
+    const T slope0 = Extrapolate ? table[1] - table[0] : T(0);
+    const T slopeN = Extrapolate ? table[lastIndex] - table[lastIndex - 1] : T(0);
+    for (; j < count; ++j)
+        out[j] = lookupElement(in[j], scale, offset, table, lastIndex, static_cast<T>(lastIndex), Extrapolate, slope0,
+                               slopeN);
 }
 
 // The parabola through table[k - 1], table[k], table[k + 1] at pos, k = max(trunc(pos), 1):
@@ -165,4 +192,4 @@ void quadraticArray(const T* table, const T* positions, T* out, uint32_t count)
         });
 }
 } // namespace
-} // namespace lrk_avx
+} // namespace lrk::avx

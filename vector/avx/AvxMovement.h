@@ -7,7 +7,7 @@
 
 #include "vector/avx/AvxSupport.h"
 
-namespace lrk_avx
+namespace lrk::avx
 {
 namespace
 {
@@ -149,59 +149,18 @@ inline void multiplyIntByRealOf(const int32_t* a, const float* b, int32_t* out, 
         out[k] = _mm_cvttss_si32(_mm_set_ss(float(a[k]) * b[k]));
 }
 
-// Biquad sections (transposed direct form II): y = b0 x + s1; s1 = (b1 x + s2) - a1 y; s2 = b2 x - a2 y.
-// Groups of four sections run sample by sample with their state in registers; a section's output
-// sequence depends only on its input sequence, so this gives exactly the sample-major results.
+// ---- Biquad cascade: four sections in the lanes of a register, every product and sum rounded ----
+
+#include "vector/LRKBiquadLanes.inl"
+
 template <typename T>
 void runBiquads(T* data, uint32_t count, const T* coefficients, T* state, uint32_t sections)
 {
-    uint32_t j = 0;
-    for (; j + 4 <= sections; j += 4)
-    {
-        const T* c = coefficients + 6 * j;
-        T* s = state + 2 * j;
-        T s00 = s[0], s01 = s[1], s10 = s[2], s11 = s[3], s20 = s[4], s21 = s[5], s30 = s[6], s31 = s[7];
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            T x = data[i];
-            T y = x * c[0] + s00;
-            s00 = (x * c[1] + s01) - y * c[4];
-            s01 = c[2] * x - y * c[5];
-            x = y;
-            y = x * c[6] + s10;
-            s10 = (x * c[7] + s11) - y * c[10];
-            s11 = c[8] * x - y * c[11];
-            x = y;
-            y = x * c[12] + s20;
-            s20 = (x * c[13] + s21) - y * c[16];
-            s21 = c[14] * x - y * c[17];
-            x = y;
-            y = x * c[18] + s30;
-            s30 = (x * c[19] + s31) - y * c[22];
-            s31 = c[20] * x - y * c[23];
-            data[i] = y;
-        }
-        s[0] = s00, s[1] = s01, s[2] = s10, s[3] = s11, s[4] = s20, s[5] = s21, s[6] = s30, s[7] = s31;
-    }
-    for (; j < sections; ++j)
-    {
-        const T* c = coefficients + 6 * j;
-        T* s = state + 2 * j;
-        T s0 = s[0], s1 = s[1];
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            const T x = data[i];
-            const T y = x * c[0] + s0;
-            s0 = (x * c[1] + s1) - y * c[4];
-            s1 = c[2] * x - y * c[5];
-            data[i] = y;
-        }
-        s[0] = s0, s[1] = s1;
-    }
+    runBiquadCascade<false>(data, count, coefficients, state, sections);
 }
 
 // ---- Index sort: introspective sort under an order that puts NaN last in both directions ----
 
 #include "vector/LRKIndexSort.inl"
 } // namespace
-} // namespace lrk_avx
+} // namespace lrk::avx

@@ -10,7 +10,7 @@
 
 #include "vector/avx/AvxSupport.h"
 
-namespace lrk_avx
+namespace lrk::avx
 {
 namespace
 {
@@ -270,8 +270,8 @@ void polynomialOf(const T* in, const T* coefficients, uint32_t n, T* out, uint32
     }
     for (; j < n; ++j)
         broadcast[j] = R::set1(coefficients[j]);
-    map1<T, R::lanes>(
-        in, out, count,
+    mapArrays<Reg<T>, R::lanes>(
+        count, out,
         [&](auto x) {
             auto acc = broadcast[n - 1];
             auto p = x;
@@ -291,7 +291,8 @@ void polynomialOf(const T* in, const T* coefficients, uint32_t n, T* out, uint32
                 p = p * x;
             }
             return acc;
-        });
+        },
+        in);
 }
 } // namespace
-} // namespace lrk_avx
+} // namespace lrk::avx

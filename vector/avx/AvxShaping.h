@@ -6,23 +6,23 @@
 
 #include "vector/avx/AvxSupport.h"
 
-namespace lrk_avx
+namespace lrk::avx
 {
 namespace
 {
 template <typename T>
 void floorArray(const T* in, T* out, uint32_t count)
 {
-    map1<T, stepOf<T>(8, 4)>(
-        in, out, count, [](auto x) { return vfloor(x); }, [](T x) { return floorOf(x); });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [](auto x) { return vfloor(x); }, [](T x) { return floorOf(x); }, in);
 }
 
 // x - trunc(x): the sign of x, +0 for whole numbers, NaN for infinities.
 template <typename T>
 void fractionArray(const T* in, T* out, uint32_t count)
 {
-    map1<T, stepOf<T>(8, 4)>(
-        in, out, count, [](auto x) { return vsub(x, vtrunc(x)); }, [](T x) { return x - truncOf(x); });
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out, [](auto x) { return vsub(x, vtrunc(x)); }, [](T x) { return x - truncOf(x); }, in);
 }
 
 // x = b*in; (a + a)*|r - x| with r the nearest whole number: ties to even in the main loop, away
@@ -35,8 +35,8 @@ void triangleArray(const T* in, T a, T b, T* out, uint32_t count)
     const auto twoAv = R::set1(twoA);
     const auto bv = R::set1(b);
     const auto sign = R::signMask();
-    map1<T, stepOf<T>(8, 4)>(
-        in, out, count,
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out,
         [&](auto v) {
             const auto x = vmul(bv, v);
             return vmul(vandnot(sign, vsub(vnearest(x), x)), twoAv);
@@ -44,7 +44,8 @@ void triangleArray(const T* in, T a, T b, T* out, uint32_t count)
         [&](T v) {
             const T x = b * v;
             return absOf(roundAwayOf(x) - x) * twoA;
-        });
+        },
+        in);
 }
 
 // |2*(x - r)| with r the nearest whole number: ties to even in the main loop, away from zero in the
@@ -56,8 +57,8 @@ void unitTriangleArray(const T* in, T* out, uint32_t count)
 {
     using R = Reg<T>;
     const auto sign = R::signMask();
-    map1<T, stepOf<T>(8, 4)>(
-        in, out, count,
+    mapArrays<Reg<T>, stepOf<T>(8, 4)>(
+        count, out,
         [&](auto x) {
             const auto d = vsub(x, vnearest(x));
             return vandnot(sign, vadd(d, d));
@@ -65,7 +66,8 @@ void unitTriangleArray(const T* in, T* out, uint32_t count)
         [](T x) {
             const T e = roundAwayOf(x) - x;
             return absOf(e + e);
-        });
+        },
+        in);
 }
 } // namespace
-} // namespace lrk_avx
+} // namespace lrk::avx

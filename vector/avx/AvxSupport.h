@@ -1,11 +1,11 @@
 #pragma once
 
-// Private building blocks of the 256-bit back-ends LRKAVX and LRKAVXFMA: register traits, the kernel
-// frame, the remainder sums and the scalar functions of the remainders. Included by the sources of
-// vector/avx/ (compiled with -mavx) and vector/avxfma/ (-mavx -mfma). Everything here has internal
-// linkage, so each folder compiles its own copy and the linker can never hand code built for one set
-// of flags to another back-end. Compiler built-ins stand in for <cmath>, whose inline wrappers have
-// external linkage.
+// Private building blocks of the 256-bit back-ends LRKAVX and LRKAVXFMA: register traits, the
+// remainder sums, and the kernel frame and scalar functions of the remainders (the shared
+// definitions of vector/, included here). Included by the sources of vector/avx/ (compiled with
+// -mavx) and vector/avxfma/ (-mavx -mfma). Everything here has internal linkage, so each folder
+// compiles its own copy and the linker can never hand code built for one set of flags to another
+// back-end. Compiler built-ins stand in for <cmath>, whose inline wrappers have external linkage.
 
 #include <immintrin.h>
 
@@ -13,27 +13,13 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace lrk_avx
+namespace lrk::avx
 {
 namespace
 {
 // ---- Scalar functions of the remainders ----
 
-inline float floorOf(float x) { return __builtin_floorf(x); }
-inline double floorOf(double x) { return __builtin_floor(x); }
-inline float truncOf(float x) { return __builtin_truncf(x); }
-inline double truncOf(double x) { return __builtin_trunc(x); }
-inline float roundAwayOf(float x) { return __builtin_roundf(x); } // halves away from zero
-inline double roundAwayOf(double x) { return __builtin_round(x); }
-inline float absOf(float x) { return __builtin_fabsf(x); }
-inline double absOf(double x) { return __builtin_fabs(x); }
-inline float copySignOf(float m, float s) { return __builtin_copysignf(m, s); }
-inline double copySignOf(double m, double s) { return __builtin_copysign(m, s); }
-inline bool isNaN(float x) { return x != x; }
-inline bool isNaN(double x) { return x != x; }
-// x with its sign bit flipped, NaN included.
-inline float flipSign(float x) { return -x; }
-inline double flipSign(double x) { return -x; }
+#include "vector/LRKScalarMath.inl"
 
 // x, opaque to the optimiser, so a rounded product stays rounded: GCC 12 vectorises the interleaved
 // complex remainder into a multiply and an alternating subtract/add and fuses the two into
@@ -53,6 +39,7 @@ struct Reg;
 template <>
 struct Reg<float>
 {
+    using T = float;
     using Type = __m256;
     using Half = __m128;
     static constexpr uint32_t lanes = 8;
@@ -87,6 +74,7 @@ struct Reg<float>
 template <>
 struct Reg<double>
 {
+    using T = double;
     using Type = __m256d;
     using Half = __m128d;
     static constexpr uint32_t lanes = 4;
@@ -203,104 +191,12 @@ struct SeparateArithmetic
     static __m256d maddsub(__m256d a, __m256d b, __m256d c) { return _mm256_addsub_pd(_mm256_mul_pd(a, b), c); }
 };
 
-// ---- The kernel frame ----
+// ---- The kernel frame: 32-byte aligned copies, one step per loop turn ----
 
-template <typename... P>
-inline uintptr_t addressBits(const P*... p)
-{
-    return (reinterpret_cast<uintptr_t>(p) | ...);
-}
+constexpr uintptr_t frameAlignmentMask = 31;
+constexpr bool framePairsShortSteps = false;
 
-inline bool lowBitsClear(uintptr_t bits) { return (bits & 31u) == 0; }
-
-// Main loop over count - count % Step elements, calling body(alignedTag, i) once per register of
-// each step (registers in ascending order), in the aligned copy when every address in bits is
-// 32-byte aligned; then tail(k) for each remaining element in index order.
-template <uint32_t Step, uint32_t Lanes, typename Body, typename Tail>
-inline void runFrame(uint32_t count, uintptr_t bits, Body&& body, Tail&& tail)
-{
-    static_assert(Step % Lanes == 0);
-    const size_t n = count - count % Step;
-    if (lowBitsClear(bits))
-    {
-        for (size_t i = 0; i < n; i += Step)
-            for (size_t r = 0; r < Step; r += Lanes)
-                body(std::true_type{}, i + r);
-    }
-    else
-    {
-        for (size_t i = 0; i < n; i += Step)
-            for (size_t r = 0; r < Step; r += Lanes)
-                body(std::false_type{}, i + r);
-    }
-    for (size_t k = n; k < count; ++k)
-        tail(k);
-}
-
-// Element-wise shapes: vec works on registers, scalar on elements (the remainder form).
-
-template <typename T, uint32_t Step, typename Vec, typename Scalar>
-inline void map1(const T* in, T* out, uint32_t count, Vec vec, Scalar scalar)
-{
-    using R = Reg<T>;
-    runFrame<Step, R::lanes>(
-        count, addressBits(in, out),
-        [&](auto a, size_t i) {
-            constexpr bool A = decltype(a)::value;
-            R::template store<A>(out + i, vec(R::template load<A>(in + i)));
-        },
-        [&](size_t k) { out[k] = scalar(in[k]); });
-}
-
-template <typename T, uint32_t Step, typename Vec, typename Scalar>
-inline void map2(const T* a, const T* b, T* out, uint32_t count, Vec vec, Scalar scalar)
-{
-    using R = Reg<T>;
-    runFrame<Step, R::lanes>(
-        count, addressBits(a, b, out),
-        [&](auto al, size_t i) {
-            constexpr bool A = decltype(al)::value;
-            R::template store<A>(out + i, vec(R::template load<A>(a + i), R::template load<A>(b + i)));
-        },
-        [&](size_t k) { out[k] = scalar(a[k], b[k]); });
-}
-
-template <typename T, uint32_t Step, typename Vec, typename Scalar>
-inline void map3(const T* a, const T* b, const T* c, T* out, uint32_t count, Vec vec, Scalar scalar)
-{
-    using R = Reg<T>;
-    runFrame<Step, R::lanes>(
-        count, addressBits(a, b, c, out),
-        [&](auto al, size_t i) {
-            constexpr bool A = decltype(al)::value;
-            R::template store<A>(
-                out + i, vec(R::template load<A>(a + i), R::template load<A>(b + i), R::template load<A>(c + i)));
-        },
-        [&](size_t k) { out[k] = scalar(a[k], b[k], c[k]); });
-}
-
-template <typename T, uint32_t Step, typename Vec, typename Scalar>
-inline void map4(const T* a, const T* b, const T* c, const T* d, T* out, uint32_t count, Vec vec, Scalar scalar)
-{
-    using R = Reg<T>;
-    runFrame<Step, R::lanes>(
-        count, addressBits(a, b, c, d, out),
-        [&](auto al, size_t i) {
-            constexpr bool A = decltype(al)::value;
-            R::template store<A>(out + i, vec(R::template load<A>(a + i), R::template load<A>(b + i),
-                                              R::template load<A>(c + i), R::template load<A>(d + i)));
-        },
-        [&](size_t k) { out[k] = scalar(a[k], b[k], c[k], d[k]); });
-}
-
-// True when [out, out + count) shares a byte with [in, in + count).
-template <typename O, typename I>
-inline bool rangesOverlap(const O* out, const I* in, size_t count)
-{
-    const auto o = reinterpret_cast<uintptr_t>(out);
-    const auto i = reinterpret_cast<uintptr_t>(in);
-    return o < i + count * sizeof(I) && i < o + count * sizeof(O);
-}
+#include "vector/LRKKernelFrame.inl"
 
 // ---- Remainder sum of the reductions ----
 
@@ -331,4 +227,4 @@ inline T remainderSum(uint32_t m, Term term)
 }
 
 } // namespace
-} // namespace lrk_avx
+} // namespace lrk::avx

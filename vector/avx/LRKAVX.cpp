@@ -12,7 +12,7 @@
 
 namespace
 {
-using Arithmetic = lrk_avx::SeparateArithmetic;
+using Arithmetic = lrk::avx::SeparateArithmetic;
 } // namespace
 
 #define LRK_AVX_CLASS LRKAVX

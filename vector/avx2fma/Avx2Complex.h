@@ -6,7 +6,7 @@
 
 #include "vector/avx2fma/Avx2Support.h"
 
-namespace lrk_avx2
+namespace lrk::avx2
 {
 namespace
 {
@@ -15,9 +15,9 @@ void complexAddArrays(const typename Rg::T* aRe, const typename Rg::T* aIm, cons
                       const typename Rg::T* bIm, typename Rg::T* outRe, typename Rg::T* outIm, uint32_t count)
 {
     using V = typename Rg::V;
-    const int32_t m = mainCount(count, Rg::W);
+    const int32_t m = mainCount(count, Rg::lanes);
     const int32_t n = static_cast<int32_t>(count);
-    for (int32_t i = 0; i < m; i += Rg::W)
+    for (int32_t i = 0; i < m; i += Rg::lanes)
     {
         const V re = add(Rg::load(aRe + i), Rg::load(bRe + i));
         const V im = add(Rg::load(aIm + i), Rg::load(bIm + i));
@@ -41,9 +41,9 @@ void complexMultiplyArrays(const typename Rg::T* aRe, const typename Rg::T* aIm,
 {
     using T = typename Rg::T;
     using V = typename Rg::V;
-    const int32_t m = mainCount(count, Rg::W);
+    const int32_t m = mainCount(count, Rg::lanes);
     const int32_t n = static_cast<int32_t>(count);
-    for (int32_t i = 0; i < m; i += Rg::W)
+    for (int32_t i = 0; i < m; i += Rg::lanes)
     {
         const V ar = Rg::load(aRe + i), ai = Rg::load(aIm + i), br = Rg::load(bRe + i), bi = Rg::load(bIm + i);
         const V re = fmsub(ar, br, mul(ai, bi));
@@ -70,15 +70,15 @@ void complexMacMain(const typename Rg::T* aRe, const typename Rg::T* aIm, const 
     V cr[R], ci[R];
     for (int32_t r = 0; r < R; ++r)
     {
-        const int32_t k = i + r * Rg::W;
+        const int32_t k = i + r * Rg::lanes;
         const V ar = Rg::load(aRe + k), ai = Rg::load(aIm + k), br = Rg::load(bRe + k), bi = Rg::load(bIm + k);
         cr[r] = fmadd(ar, br, fnmadd(ai, bi, Rg::load(accRe + k)));
         ci[r] = fmadd(ar, bi, fmadd(ai, br, Rg::load(accIm + k)));
     }
     for (int32_t r = 0; r < R; ++r)
     {
-        Rg::store(accRe + i + r * Rg::W, cr[r]);
-        Rg::store(accIm + i + r * Rg::W, ci[r]);
+        Rg::store(accRe + i + r * Rg::lanes, cr[r]);
+        Rg::store(accIm + i + r * Rg::lanes, ci[r]);
     }
 }
 
@@ -96,7 +96,7 @@ template <typename Rg, int32_t R>
 void complexMacArrays(const typename Rg::T* aRe, const typename Rg::T* aIm, const typename Rg::T* bRe,
                       const typename Rg::T* bIm, typename Rg::T* accRe, typename Rg::T* accIm, uint32_t count)
 {
-    constexpr int32_t B = R * Rg::W;
+    constexpr int32_t B = R * Rg::lanes;
     const int32_t m = mainCount(count, B);
     const int32_t n = static_cast<int32_t>(count);
     for (int32_t i = 0; i < m; i += B)
@@ -113,9 +113,9 @@ void complexMac2Arrays(const typename Rg::T* x1Re, const typename Rg::T* x1Im, c
                        uint32_t count)
 {
     using V = typename Rg::V;
-    const int32_t m = mainCount(count, Rg::W);
+    const int32_t m = mainCount(count, Rg::lanes);
     const int32_t n = static_cast<int32_t>(count);
-    for (int32_t i = 0; i < m; i += Rg::W)
+    for (int32_t i = 0; i < m; i += Rg::lanes)
     {
         const V hr = Rg::load(hRe + i), hi = Rg::load(hIm + i);
         const V ar = Rg::load(x1Re + i), ai = Rg::load(x1Im + i), br = Rg::load(x2Re + i), bi = Rg::load(x2Im + i);
@@ -153,7 +153,7 @@ template <typename T, bool accumulate>
 void interleavedMultiplyArrays(const T* a, const T* b, T* out, uint32_t count)
 {
     using Rg = Reg256<T>;
-    constexpr int32_t pairsPerRegister = Rg::W / 2;
+    constexpr int32_t pairsPerRegister = Rg::lanes / 2;
     constexpr int32_t B = 2 * pairsPerRegister;
     const int32_t m = mainCount(count, B);
     const int32_t n = static_cast<int32_t>(count);
@@ -186,4 +186,4 @@ void interleavedMultiplyArrays(const T* a, const T* b, T* out, uint32_t count)
     }
 }
 } // namespace
-} // namespace lrk_avx2
+} // namespace lrk::avx2

@@ -9,27 +9,27 @@
 
 #include <cassert>
 
-namespace lrk_avx2
+namespace lrk::avx2
 {
 namespace
 {
 // clang-format off
-template <typename Rg, int32_t R = 1> void addArrays(const typename Rg::T* a, const typename Rg::T* b, typename Rg::T* out, uint32_t n) { mapSame<Rg, R>(n, out, [](auto x, auto y) { return add(x, y); }, a, b); }
-template <typename Rg, int32_t R = 1> void subtractArrays(const typename Rg::T* a, const typename Rg::T* b, typename Rg::T* out, uint32_t n) { mapSame<Rg, R>(n, out, [](auto x, auto y) { return sub(x, y); }, a, b); }
-template <typename Rg, int32_t R = 1> void multiplyArrays(const typename Rg::T* a, const typename Rg::T* b, typename Rg::T* out, uint32_t n) { mapSame<Rg, R>(n, out, [](auto x, auto y) { return mul(x, y); }, a, b); }
-template <typename Rg, int32_t R = 1> void divideArrays(const typename Rg::T* a, const typename Rg::T* b, typename Rg::T* out, uint32_t n) { mapSame<Rg, R>(n, out, [](auto x, auto y) { return div(x, y); }, a, b); }
-template <typename Rg, int32_t R = 1> void maxArrays(const typename Rg::T* a, const typename Rg::T* b, typename Rg::T* out, uint32_t n) { mapSame<Rg, R>(n, out, [](auto x, auto y) { return vmax(x, y); }, a, b); }
-template <typename Rg> void copySignArrays(const typename Rg::T* a, const typename Rg::T* b, typename Rg::T* out, uint32_t n) { mapSame<Rg, 1>(n, out, [](auto x, auto y) { return withSign(x, y); }, a, b); }
+template <typename Rg, int32_t R = 1> void addArrays(const typename Rg::T* a, const typename Rg::T* b, typename Rg::T* out, uint32_t n) { mapSame<Rg, R * Rg::lanes>(n, out, [](auto x, auto y) { return add(x, y); }, a, b); }
+template <typename Rg, int32_t R = 1> void subtractArrays(const typename Rg::T* a, const typename Rg::T* b, typename Rg::T* out, uint32_t n) { mapSame<Rg, R * Rg::lanes>(n, out, [](auto x, auto y) { return sub(x, y); }, a, b); }
+template <typename Rg, int32_t R = 1> void multiplyArrays(const typename Rg::T* a, const typename Rg::T* b, typename Rg::T* out, uint32_t n) { mapSame<Rg, R * Rg::lanes>(n, out, [](auto x, auto y) { return mul(x, y); }, a, b); }
+template <typename Rg, int32_t R = 1> void divideArrays(const typename Rg::T* a, const typename Rg::T* b, typename Rg::T* out, uint32_t n) { mapSame<Rg, R * Rg::lanes>(n, out, [](auto x, auto y) { return div(x, y); }, a, b); }
+template <typename Rg, int32_t R = 1> void maxArrays(const typename Rg::T* a, const typename Rg::T* b, typename Rg::T* out, uint32_t n) { mapSame<Rg, R * Rg::lanes>(n, out, [](auto x, auto y) { return vmax(x, y); }, a, b); }
+template <typename Rg> void copySignArrays(const typename Rg::T* a, const typename Rg::T* b, typename Rg::T* out, uint32_t n) { mapSame<Rg, Rg::lanes>(n, out, [](auto x, auto y) { return withSign(x, y); }, a, b); }
 // |a| when |a| > |b|, else |b| (so |b| for NaNs and equal magnitudes)
-template <typename Rg> void maxMagnitudeArrays(const typename Rg::T* a, const typename Rg::T* b, typename Rg::T* out, uint32_t n) { mapSame<Rg, 1>(n, out, [](auto x, auto y) { return vmax(clearSign(x), clearSign(y)); }, a, b); }
+template <typename Rg> void maxMagnitudeArrays(const typename Rg::T* a, const typename Rg::T* b, typename Rg::T* out, uint32_t n) { mapSame<Rg, Rg::lanes>(n, out, [](auto x, auto y) { return vmax(clearSign(x), clearSign(y)); }, a, b); }
 
-template <typename Rg, int32_t R = 1> void addMultiplyArrays(const typename Rg::T* a, const typename Rg::T* b, const typename Rg::T* c, typename Rg::T* out, uint32_t n) { mapSame<Rg, R>(n, out, [](auto x, auto y, auto z) { return mul(add(x, y), z); }, a, b, c); }
-template <typename Rg, int32_t R = 1> void multiplyAddArrays(const typename Rg::T* a, const typename Rg::T* b, const typename Rg::T* c, typename Rg::T* out, uint32_t n) { mapSame<Rg, R>(n, out, [](auto x, auto y, auto z) { return fmadd(x, y, z); }, a, b, c); }
-template <typename Rg, int32_t R = 1> void multiply3Arrays(const typename Rg::T* a, const typename Rg::T* b, const typename Rg::T* c, typename Rg::T* out, uint32_t n) { mapSame<Rg, R>(n, out, [](auto x, auto y, auto z) { return mul(mul(x, y), z); }, a, b, c); }
-template <typename Rg, int32_t R = 1> void multiplySubtractArrays(const typename Rg::T* a, const typename Rg::T* b, const typename Rg::T* c, typename Rg::T* out, uint32_t n) { mapSame<Rg, R>(n, out, [](auto x, auto y, auto z) { return fmsub(x, y, z); }, a, b, c); }
-template <typename Rg, int32_t R = 1> void subtractMultiplyArrays(const typename Rg::T* a, const typename Rg::T* b, const typename Rg::T* c, typename Rg::T* out, uint32_t n) { mapSame<Rg, R>(n, out, [](auto x, auto y, auto z) { return mul(sub(x, y), z); }, a, b, c); }
-template <typename Rg, int32_t R = 1> void multiplyMultiplyAddArrays(const typename Rg::T* a, const typename Rg::T* b, const typename Rg::T* c, const typename Rg::T* d, typename Rg::T* out, uint32_t n) { mapSame<Rg, R>(n, out, [](auto w, auto x, auto y, auto z) { return fmadd(w, x, mul(y, z)); }, a, b, c, d); }
-template <typename Rg, int32_t R = 1> void multiplyMultiplySubtractArrays(const typename Rg::T* a, const typename Rg::T* b, const typename Rg::T* c, const typename Rg::T* d, typename Rg::T* out, uint32_t n) { mapSame<Rg, R>(n, out, [](auto w, auto x, auto y, auto z) { return fmsub(w, x, mul(y, z)); }, a, b, c, d); }
+template <typename Rg, int32_t R = 1> void addMultiplyArrays(const typename Rg::T* a, const typename Rg::T* b, const typename Rg::T* c, typename Rg::T* out, uint32_t n) { mapSame<Rg, R * Rg::lanes>(n, out, [](auto x, auto y, auto z) { return mul(add(x, y), z); }, a, b, c); }
+template <typename Rg, int32_t R = 1> void multiplyAddArrays(const typename Rg::T* a, const typename Rg::T* b, const typename Rg::T* c, typename Rg::T* out, uint32_t n) { mapSame<Rg, R * Rg::lanes>(n, out, [](auto x, auto y, auto z) { return fmadd(x, y, z); }, a, b, c); }
+template <typename Rg, int32_t R = 1> void multiply3Arrays(const typename Rg::T* a, const typename Rg::T* b, const typename Rg::T* c, typename Rg::T* out, uint32_t n) { mapSame<Rg, R * Rg::lanes>(n, out, [](auto x, auto y, auto z) { return mul(mul(x, y), z); }, a, b, c); }
+template <typename Rg, int32_t R = 1> void multiplySubtractArrays(const typename Rg::T* a, const typename Rg::T* b, const typename Rg::T* c, typename Rg::T* out, uint32_t n) { mapSame<Rg, R * Rg::lanes>(n, out, [](auto x, auto y, auto z) { return fmsub(x, y, z); }, a, b, c); }
+template <typename Rg, int32_t R = 1> void subtractMultiplyArrays(const typename Rg::T* a, const typename Rg::T* b, const typename Rg::T* c, typename Rg::T* out, uint32_t n) { mapSame<Rg, R * Rg::lanes>(n, out, [](auto x, auto y, auto z) { return mul(sub(x, y), z); }, a, b, c); }
+template <typename Rg, int32_t R = 1> void multiplyMultiplyAddArrays(const typename Rg::T* a, const typename Rg::T* b, const typename Rg::T* c, const typename Rg::T* d, typename Rg::T* out, uint32_t n) { mapSame<Rg, R * Rg::lanes>(n, out, [](auto w, auto x, auto y, auto z) { return fmadd(w, x, mul(y, z)); }, a, b, c, d); }
+template <typename Rg, int32_t R = 1> void multiplyMultiplySubtractArrays(const typename Rg::T* a, const typename Rg::T* b, const typename Rg::T* c, const typename Rg::T* d, typename Rg::T* out, uint32_t n) { mapSame<Rg, R * Rg::lanes>(n, out, [](auto w, auto x, auto y, auto z) { return fmsub(w, x, mul(y, z)); }, a, b, c, d); }
 // clang-format on
 
 // Main loop fma(-t, b, fma(t, a, b)); remainder fl(fma(t, a, -fl(t*b)) + b).
@@ -37,7 +37,7 @@ template <typename Rg>
 void lerpArrays(const typename Rg::T* a, const typename Rg::T* b, const typename Rg::T* t, typename Rg::T* out,
                 uint32_t n)
 {
-    mapArrays<Rg, 2>(
+    mapArrays<Rg, 2 * Rg::lanes>(
         n, out, [](auto x, auto y, auto w) { return fnmadd(w, y, fmadd(w, x, y)); },
         [](auto x, auto y, auto w) { return add(fmsub(w, x, mul(w, y)), y); }, a, b, t);
 }
@@ -46,7 +46,7 @@ template <typename Rg>
 void subtractMultiplyScalarArrays(const typename Rg::T* a, const typename Rg::T* b, typename Rg::T s,
                                   typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, 1>(
+    mapSame<Rg, Rg::lanes>(
         n, out, [s](auto x, auto y) { return mul(sub(x, y), spread<decltype(x)>(s)); }, a, b);
 }
 
@@ -54,7 +54,7 @@ void subtractMultiplyScalarArrays(const typename Rg::T* a, const typename Rg::T*
 template <typename Rg, int32_t R = 1>
 void scalarDivideArray(typename Rg::T s, const typename Rg::T* in, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, R>(
+    mapSame<Rg, R * Rg::lanes>(
         n, out, [s](auto x) { return div(spread<decltype(x)>(s), x); }, in);
 }
 
@@ -63,21 +63,21 @@ void scalarDivideArray(typename Rg::T s, const typename Rg::T* in, typename Rg::
 template <typename Rg, int32_t R = 1>
 void divideByScalarArray(const typename Rg::T* in, typename Rg::T s, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, R>(
+    mapSame<Rg, R * Rg::lanes>(
         n, out, [s](auto x) { return div(x, spread<decltype(x)>(s)); }, in);
 }
 
 template <typename Rg, int32_t R>
 void addScalarArray(const typename Rg::T* in, typename Rg::T s, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, R>(
+    mapSame<Rg, R * Rg::lanes>(
         n, out, [s](auto x) { return add(x, spread<decltype(x)>(s)); }, in);
 }
 
 template <typename Rg, int32_t R>
 void multiplyScalarArray(const typename Rg::T* in, typename Rg::T s, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, R>(
+    mapSame<Rg, R * Rg::lanes>(
         n, out, [s](auto x) { return mul(x, spread<decltype(x)>(s)); }, in);
 }
 
@@ -85,7 +85,7 @@ template <typename Rg, int32_t R>
 void multiplyScalarAddArray(const typename Rg::T* a, typename Rg::T s, const typename Rg::T* b, typename Rg::T* out,
                             uint32_t n)
 {
-    mapSame<Rg, R>(
+    mapSame<Rg, R * Rg::lanes>(
         n, out, [s](auto x, auto y) { return fmadd(x, spread<decltype(x)>(s), y); }, a, b);
 }
 
@@ -93,7 +93,7 @@ template <typename Rg>
 void multiplyScalarAddScalarArray(const typename Rg::T* in, typename Rg::T s1, typename Rg::T s2, typename Rg::T* out,
                                   uint32_t n)
 {
-    mapSame<Rg, 1>(
+    mapSame<Rg, Rg::lanes>(
         n, out, [s1, s2](auto x) { return fmadd(x, spread<decltype(x)>(s1), spread<decltype(x)>(s2)); }, in);
 }
 
@@ -102,7 +102,7 @@ template <typename Rg>
 void mixScalarsArray(const typename Rg::T* a, typename Rg::T s1, const typename Rg::T* b, typename Rg::T s2,
                      typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, 1>(
+    mapSame<Rg, Rg::lanes>(
         n, out, [s1, s2](auto x, auto y) { return fmadd(x, spread<decltype(x)>(s1), mul(y, spread<decltype(x)>(s2))); },
         a, b);
 }
@@ -111,7 +111,7 @@ void mixScalarsArray(const typename Rg::T* a, typename Rg::T s1, const typename 
 template <typename Rg>
 void maxScalarArray(const typename Rg::T* in, typename Rg::T s, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, 1>(
+    mapSame<Rg, Rg::lanes>(
         n, out, [s](auto x) { return vmax(x, spread<decltype(x)>(s)); }, in);
 }
 
@@ -164,28 +164,28 @@ void multiplyIntByRealArray(const int32_t* a, const T* b, int32_t* out, uint32_t
 template <typename Rg, int32_t R>
 void clipArray(const typename Rg::T* in, typename Rg::T lo, typename Rg::T hi, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, R>(
+    mapSame<Rg, R * Rg::lanes>(
         n, out, [lo, hi](auto x) { return vmin(vmax(x, spread<decltype(x)>(lo)), spread<decltype(x)>(hi)); }, in);
 }
 
 template <typename Rg, int32_t R = 1>
 void negateArray(const typename Rg::T* in, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, R>(
+    mapSame<Rg, R * Rg::lanes>(
         n, out, [](auto x) { return flipSign(x); }, in);
 }
 
 template <typename Rg>
 void absArray(const typename Rg::T* in, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, 1>(
+    mapSame<Rg, Rg::lanes>(
         n, out, [](auto x) { return clearSign(x); }, in);
 }
 
 template <typename Rg>
 void floorArray(const typename Rg::T* in, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, 1>(
+    mapSame<Rg, Rg::lanes>(
         n, out, [](auto x) { return roundDown(x); }, in);
 }
 
@@ -193,7 +193,7 @@ void floorArray(const typename Rg::T* in, typename Rg::T* out, uint32_t n)
 template <typename Rg>
 void fractionArray(const typename Rg::T* in, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, 1>(
+    mapSame<Rg, Rg::lanes>(
         n, out, [](auto x) { return sub(x, truncate(x)); }, in);
 }
 
@@ -201,14 +201,14 @@ template <typename Rg, int32_t R = 1>
 void reciprocalArray(const typename Rg::T* in, typename Rg::T* out, uint32_t n)
 {
     using T = typename Rg::T;
-    mapSame<Rg, R>(
+    mapSame<Rg, R * Rg::lanes>(
         n, out, [](auto x) { return div(spread<decltype(x)>(T(1)), x); }, in);
 }
 
 template <typename Rg>
 void squareArray(const typename Rg::T* in, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, 1>(
+    mapSame<Rg, Rg::lanes>(
         n, out, [](auto x) { return mul(x, x); }, in);
 }
 
@@ -218,7 +218,7 @@ void thresholdSignArray(const typename Rg::T* in, typename Rg::T thr, typename R
 {
     using T = typename Rg::T;
     const T negative = flipSign(v);
-    mapArrays<Rg, 4>(
+    mapArrays<Rg, 4 * Rg::lanes>(
         n, out,
         [thr, v, negative](auto x) {
             using X = decltype(x);
@@ -233,7 +233,7 @@ template <typename Rg>
 void triangleArray(const typename Rg::T* in, typename Rg::T a, typename Rg::T b, typename Rg::T* out, uint32_t n)
 {
     const typename Rg::T twoA = a + a;
-    mapSame<Rg, 1>(
+    mapSame<Rg, Rg::lanes>(
         n, out,
         [b, twoA](auto v) {
             using X = decltype(v);
@@ -247,7 +247,7 @@ void triangleArray(const typename Rg::T* in, typename Rg::T a, typename Rg::T b,
 template <typename Rg>
 void unitTriangleArray(const typename Rg::T* in, typename Rg::T* out, uint32_t n)
 {
-    mapSame<Rg, 1>(
+    mapSame<Rg, Rg::lanes>(
         n, out,
         [](auto x) {
             const auto d = sub(x, roundEven(x));
@@ -263,7 +263,7 @@ void splitSignArray(const typename Rg::T* in, typename Rg::T* pos, typename Rg::
 {
     using T = typename Rg::T;
     using V = typename Rg::V;
-    constexpr int32_t B = 4 * Rg::W;
+    constexpr int32_t B = 4 * Rg::lanes;
     const int32_t m = mainCount(count, B);
     const int32_t n = static_cast<int32_t>(count);
     const V zero = Rg::zero();
@@ -271,7 +271,7 @@ void splitSignArray(const typename Rg::T* in, typename Rg::T* pos, typename Rg::
     {
         V x[4], p[4], q[4];
         for (int32_t k = 0; k < 4; ++k)
-            x[k] = Rg::load(in + i + k * Rg::W);
+            x[k] = Rg::load(in + i + k * Rg::lanes);
         for (int32_t k = 0; k < 4; ++k)
         {
             // x >= 0 where the mask is set (ordered, so NaN counts as negative)
@@ -295,8 +295,8 @@ void splitSignArray(const typename Rg::T* in, typename Rg::T* pos, typename Rg::
         }
         for (int32_t k = 0; k < 4; ++k)
         {
-            Rg::store(pos + i + k * Rg::W, p[k]);
-            Rg::store(neg + i + k * Rg::W, q[k]);
+            Rg::store(pos + i + k * Rg::lanes, p[k]);
+            Rg::store(neg + i + k * Rg::lanes, q[k]);
         }
     }
     for (int32_t i = m; i < n; ++i)
@@ -321,12 +321,12 @@ void polynomialArray(const typename Rg::T* in, const typename Rg::T* c, uint32_t
     assert(nc >= 1 && nc <= maxTerms);
     if (nc < 1 || nc > maxTerms || count == 0)
         return;
-    const int32_t m = mainCount(count, Rg::W);
+    const int32_t m = mainCount(count, Rg::lanes);
     const int32_t n = static_cast<int32_t>(count);
     alignas(sizeof(V)) V table[maxTerms];
     for (uint32_t j = 0; j < nc; ++j)
         table[j] = Rg::set1(c[j]);
-    for (int32_t i = 0; i < m; i += Rg::W)
+    for (int32_t i = 0; i < m; i += Rg::lanes)
     {
         const V x = Rg::load(in + i);
         V acc = table[nc - 1];
@@ -356,34 +356,17 @@ void polynomialArray(const typename Rg::T* in, const typename Rg::T* c, uint32_t
 template <typename Rg>
 void fillArray(typename Rg::T* data, typename Rg::T value, uint32_t count)
 {
-    const int32_t m = mainCount(count, Rg::W);
+    const int32_t m = mainCount(count, Rg::lanes);
     const int32_t n = static_cast<int32_t>(count);
     const typename Rg::V v = Rg::set1(value);
-    for (int32_t i = 0; i < m; i += Rg::W)
+    for (int32_t i = 0; i < m; i += Rg::lanes)
         Rg::store(data + i, v);
     for (int32_t i = m; i < n; ++i)
         data[i] = value;
 }
 
-template <typename T>
-void deinterleaveArray(const T* src, T* even, T* odd, uint32_t count)
-{
-    uint32_t i = 0;
-    for (; count - i >= 4; i += 4)
-        for (uint32_t k = 0; k < 4; ++k)
-        {
-            even[i + k] = src[2 * (i + k)];
-            odd[i + k] = src[2 * (i + k) + 1];
-        }
-    for (; i < count; ++i)
-    {
-        even[i] = src[2 * i];
-        odd[i] = src[2 * i + 1];
-    }
-}
-
-// complexToSplit: the same copies with 256-bit shuffles (bits unchanged, NaN payloads included),
-// then single pairs.
+// deinterleave and complexToSplit: pairs split by 256-bit shuffles (bits unchanged, NaN payloads
+// included), then single pairs.
 inline void splitPairs(const float* src, float* first, float* second, uint32_t pairs)
 {
     uint32_t i = 0;
@@ -434,4 +417,4 @@ void swapArrays(T* p, T* q, uint32_t count)
     }
 }
 } // namespace
-} // namespace lrk_avx2
+} // namespace lrk::avx2

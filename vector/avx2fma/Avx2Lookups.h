@@ -1,74 +1,105 @@
 #pragma once
 
 // Table lookups (linear, linear with extrapolation) and the quadratic table interpolation of the
-// AVX2+FMA and AVX-512 back-ends. Blocks of L elements run through a block step that fetches the
-// neighbour pairs through two staging arrays (no gather instruction); the remaining elements use
-// the branching element formula. Internal linkage (see Avx2Support.h).
+// AVX2+FMA and AVX-512 back-ends. Blocks of L elements run through a block step that fetches each
+// neighbour pair with one load (no gather instruction); the remaining elements use the branching
+// element formula. Internal linkage (see Avx2Support.h).
 
 #include "vector/avx2fma/Avx2Support.h"
 
 #include <cassert>
 
-namespace lrk_avx2
+namespace lrk::avx2
 {
 namespace
 {
-// Everything a block step reads besides its input and output: broadcast constants, staging
-// arrays of L elements, the table. Lives in the calling kernel's frame.
+#include "vector/LRKTableNeighbours.inl"
+
+// Everything a block step reads besides its input and output: broadcast constants, the bounds of
+// the neighbour fetch, the table. Lives in the calling kernel's frame.
 template <typename Rg, int32_t L>
 struct LookupContext
 {
     using T = typename Rg::T;
     using V = typename Rg::V;
     alignas(64) V scale, offset, zero, hiPos, slopeLow, slopeHigh;
-    alignas(64) T a[L];
-    alignas(64) T b[L];
+    NeighbourBounds bounds{1};
     const T* table;
-    int32_t lastIndex;
 };
 
+#ifdef __AVX512F__
+// Halves taken and joined by the full-mask forms of the extracts and inserts (see the register
+// operations in Avx2Support.h).
+inline __m256 half(__m512 v, int h)
+{
+    return h == 0 ? _mm512_mask_extractf32x8_ps(_mm256_setzero_ps(), 0xFF, v, 0)
+                  : _mm512_mask_extractf32x8_ps(_mm256_setzero_ps(), 0xFF, v, 1);
+}
+inline __m256d half(__m512d v, int h)
+{
+    return h == 0 ? _mm512_mask_extractf64x4_pd(_mm256_setzero_pd(), 0xF, v, 0)
+                  : _mm512_mask_extractf64x4_pd(_mm256_setzero_pd(), 0xF, v, 1);
+}
+inline __m512 joined(__m256 low, __m256 high)
+{
+    const __m512 z = _mm512_setzero_ps();
+    return _mm512_mask_insertf32x8(z, 0xFFFF, _mm512_mask_insertf32x8(z, 0xFFFF, z, low, 0), high, 1);
+}
+inline __m512d joined(__m256d low, __m256d high)
+{
+    const __m512d z = _mm512_setzero_pd();
+    return _mm512_mask_insertf64x4(z, 0xFF, _mm512_mask_insertf64x4(z, 0xFF, z, low, 0), high, 1);
+}
+
+// Sixteen floats or eight doubles: the two 256-bit halves.
+[[gnu::always_inline]] inline void fetchNeighbours(const float* t, __m512 whole, __m512 lastValue,
+                                                   const NeighbourBounds& b, __m512& lower, __m512& upper)
+{
+    __m256 l[2], u[2];
+    fetchNeighbours(t, half(whole, 0), half(lastValue, 0), b, l[0], u[0]);
+    fetchNeighbours(t, half(whole, 1), half(lastValue, 1), b, l[1], u[1]);
+    lower = joined(l[0], l[1]);
+    upper = joined(u[0], u[1]);
+}
+
+[[gnu::always_inline]] inline void fetchNeighbours(const double* t, __m512d whole, __m512d lastValue,
+                                                   const NeighbourBounds& b, __m512d& lower, __m512d& upper)
+{
+    __m256d l[2], u[2];
+    fetchNeighbours(t, half(whole, 0), half(lastValue, 0), b, l[0], u[0]);
+    fetchNeighbours(t, half(whole, 1), half(lastValue, 1), b, l[1], u[1]);
+    lower = joined(l[0], l[1]);
+    upper = joined(u[0], u[1]);
+}
+#endif
+
 // One block of L elements: p = fma(scale, x, offset), c = min(max(p, 0), hiPos), k = trunc(c),
-// f = c - k, result = fma(f, B - A, A) (with the end-slope terms first when extrapolating).
+// f = c - k, A = t[k], B = t[min(k + 1, last)], result = fma(f, B - A, A) (with the end-slope terms
+// first when extrapolating). A table of one element gives t[0] everywhere.
 template <typename Rg, int32_t L, bool extrapolate>
 void lookupBlock(LookupContext<Rg, L>& cx, const typename Rg::T* in, typename Rg::T* out)
 {
-    using T = typename Rg::T;
     using V = typename Rg::V;
-    constexpr int32_t R = L / Rg::W;
-    V p[R], f[R], lowExcess[R], highExcess[R];
-    for (int32_t r = 0; r < R; ++r)
-    {
-        p[r] = fmadd(cx.scale, Rg::load(in + r * Rg::W), cx.offset);
-        const V lowClamp = vmax(p[r], cx.zero);
-        const V c = vmin(lowClamp, cx.hiPos);
-        const V k = truncate(c);
-        f[r] = sub(c, k);
-        if constexpr (extrapolate)
-        {
-            lowExcess[r] = sub(p[r], lowClamp);
-            highExcess[r] = sub(p[r], vmin(p[r], cx.hiPos));
-        }
-        Rg::store(cx.a + r * Rg::W, k);
-    }
-    for (int32_t e = 0; e < L; ++e)
-    {
-        const int32_t i = toInt32(cx.a[e]);
-        cx.a[e] = cx.table[i];
-        cx.b[e] = cx.table[i == cx.lastIndex ? i : i + 1];
-    }
+    constexpr int32_t R = L / Rg::lanes;
     V result[R];
     for (int32_t r = 0; r < R; ++r)
     {
-        const V a = Rg::load(cx.a + r * Rg::W);
-        const V b = Rg::load(cx.b + r * Rg::W);
+        const V p = fmadd(cx.scale, Rg::load(in + r * Rg::lanes), cx.offset);
+        const V lowClamp = vmax(p, cx.zero);
+        const V c = vmin(lowClamp, cx.hiPos);
+        const V k = truncate(c);
+        V a, b;
+        if (cx.bounds.paired)
+            fetchNeighbours(cx.table, k, cx.hiPos, cx.bounds, a, b);
+        else
+            a = b = Rg::set1(cx.table[0]);
         V base = a;
         if constexpr (extrapolate)
-            base = fmadd(highExcess[r], cx.slopeHigh, fmadd(lowExcess[r], cx.slopeLow, a));
-        result[r] = fmadd(f[r], sub(b, a), base);
+            base = fmadd(sub(p, vmin(p, cx.hiPos)), cx.slopeHigh, fmadd(sub(p, lowClamp), cx.slopeLow, a));
+        result[r] = fmadd(sub(c, k), sub(b, a), base);
     }
     for (int32_t r = 0; r < R; ++r)
-        Rg::store(out + r * Rg::W, result[r]);
-    (void)sizeof(T);
+        Rg::store(out + r * Rg::lanes, result[r]);
 }
 
 // The element formula: t[0] below the table (and for NaN), t[last] at or above its end, else
@@ -113,12 +144,17 @@ void lookupArray(const typename Rg::T* in, typename Rg::T scale, typename Rg::T 
     cx.slopeLow = Rg::set1(slopeLow);
     cx.slopeHigh = Rg::set1(slopeHigh);
     cx.table = table;
-    cx.lastIndex = lastIndex;
+    cx.bounds = NeighbourBounds(tableSize);
     const int32_t m = mainCount(count, L);
     const int32_t n = static_cast<int32_t>(count);
     for (int32_t i = 0; i < m; i += L)
         step(cx, in + i, out + i);
-    for (int32_t i = m; i < n; ++i)
+    // The remainder a 128-bit register at a time where out is in itself or apart from it, then singly.
+    int32_t i = m;
+    if (out == in || !rangesOverlap(out, in, count))
+        i += static_cast<int32_t>(
+            lookupQuarters<true, extrapolate>(in + m, scale, offset, table, tableSize, out + m, count - uint32_t(m)));
+    for (; i < n; ++i)
         out[i] = lookupElement<T, extrapolate>(in[i], scale, offset, table, lastIndex, hiPos, slopeLow, slopeHigh);
 }
 
@@ -145,7 +181,7 @@ void quadraticBlocks(const T* t, const T* positions, T* out, int32_t m)
 {
     using Rg = Reg256<T>;
     using V = typename Rg::V;
-    constexpr int32_t B = 4 * Rg::W;
+    constexpr int32_t B = 4 * Rg::lanes;
     alignas(32) T previous[B];
     alignas(32) T centre[B];
     alignas(32) T next[B];
@@ -156,11 +192,11 @@ void quadraticBlocks(const T* t, const T* positions, T* out, int32_t m)
         V f[4], q[4];
         for (int32_t r = 0; r < 4; ++r)
         {
-            const V p = Rg::load(positions + i + r * Rg::W);
+            const V p = Rg::load(positions + i + r * Rg::lanes);
             const V c = vmax(truncate(p), one);
             f[r] = sub(p, c);
             q[r] = mul(f[r], f[r]);
-            Rg::store(previous + r * Rg::W, c);
+            Rg::store(previous + r * Rg::lanes, c);
         }
         for (int32_t e = 0; e < B; ++e)
         {
@@ -173,11 +209,11 @@ void quadraticBlocks(const T* t, const T* positions, T* out, int32_t m)
         {
             const V s = add(q[r], f[r]);
             const V d = sub(q[r], f[r]);
-            const V rr = mul(s, Rg::load(next + r * Rg::W));
-            const V w = fmadd(d, Rg::load(previous + r * Rg::W), rr);
-            const V c = Rg::load(centre + r * Rg::W);
+            const V rr = mul(s, Rg::load(next + r * Rg::lanes));
+            const V w = fmadd(d, Rg::load(previous + r * Rg::lanes), rr);
+            const V c = Rg::load(centre + r * Rg::lanes);
             const V u = fnmadd(q[r], c, c);
-            Rg::store(out + i + r * Rg::W, fmadd(w, half, u));
+            Rg::store(out + i + r * Rg::lanes, fmadd(w, half, u));
         }
     }
 }
@@ -192,4 +228,4 @@ void quadraticArray(const T* t, const T* positions, T* out, uint32_t count, Bloc
         out[i] = quadraticElement(t, positions[i]);
 }
 } // namespace
-} // namespace lrk_avx2
+} // namespace lrk::avx2

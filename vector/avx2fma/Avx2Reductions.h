@@ -6,7 +6,7 @@
 
 #include "vector/avx2fma/Avx2Support.h"
 
-namespace lrk_avx2
+namespace lrk::avx2
 {
 namespace
 {
@@ -46,10 +46,10 @@ template <typename T>
 void meanArray(const T* in, T* out, uint32_t count)
 {
     using Rg = Reg256<T>;
-    const int32_t m = mainCount(count, Rg::W);
+    const int32_t m = mainCount(count, Rg::lanes);
     const int32_t n = static_cast<int32_t>(count);
     auto acc = Rg::zero();
-    for (int32_t i = 0; i < m; i += Rg::W)
+    for (int32_t i = 0; i < m; i += Rg::lanes)
         acc = add(acc, Rg::load(in + i));
     T total = registerTree(acc);
     if (m < n)
@@ -79,7 +79,7 @@ typename Rg::T productSum(const typename Rg::T* x, const typename Rg::T* y, uint
 {
     using T = typename Rg::T;
     using V = typename Rg::V;
-    constexpr int32_t W = Rg::W;
+    constexpr int32_t W = Rg::lanes;
     constexpr int32_t B = K * W;
     const int32_t m = mainCount(count, B);
     const int32_t n = static_cast<int32_t>(count);
@@ -128,7 +128,7 @@ void productSums(const typename Rg::T* c, const typename Rg::T* a, const typenam
 {
     using T = typename Rg::T;
     using V = typename Rg::V;
-    constexpr int32_t W = Rg::W;
+    constexpr int32_t W = Rg::lanes;
     constexpr int32_t B = K * W;
     const int32_t m = mainCount(count, B);
     V accA[K], accB[K];
@@ -183,17 +183,17 @@ void blockTrees(const typename Rg::V* acc, typename Rg::T* out)
 {
     using T = typename Rg::T;
     using Half = Reg256<T>;
-    constexpr int32_t group = Half::W;
+    constexpr int32_t group = Half::lanes;
     if constexpr (sizeof(typename Rg::V) == 32)
     {
-        for (int32_t g = 0; g < Rg::W; g += group)
+        for (int32_t g = 0; g < Rg::lanes; g += group)
             pairwiseTrees(acc + g, out + g);
     }
 #ifdef __AVX512F__
     else
     {
         typename Half::V folded[group];
-        for (int32_t g = 0; g < Rg::W; g += group)
+        for (int32_t g = 0; g < Rg::lanes; g += group)
         {
             for (int32_t k = 0; k < group; ++k)
             {
@@ -223,7 +223,7 @@ void convolveArray(const T* x, const T* h, int32_t step, T* out, uint32_t count,
 {
     using Rg = Reg256<T>;
     using V = typename Rg::V;
-    constexpr int32_t W = Rg::W;
+    constexpr int32_t W = Rg::lanes;
     const int32_t n = static_cast<int32_t>(count);
     const int32_t L = static_cast<int32_t>(taps);
     const int32_t nB = n & ~(W - 1);
@@ -272,7 +272,7 @@ void correlateArrays(const typename Rg::T* const* x, int32_t stride, const typen
 {
     using T = typename Rg::T;
     using V = typename Rg::V;
-    constexpr int32_t W = Rg::W;
+    constexpr int32_t W = Rg::lanes;
     const int32_t len = static_cast<int32_t>(length);
     const int32_t nout = static_cast<int32_t>(lags);
     const int32_t lenW = len & ~(W - 1);
@@ -339,4 +339,4 @@ void correlateArrays(const typename Rg::T* const* x, int32_t stride, const typen
         }
 }
 } // namespace
-} // namespace lrk_avx2
+} // namespace lrk::avx2

@@ -10,62 +10,17 @@
 
 namespace
 {
-using namespace lrk_avx2;
+using namespace lrk::avx2;
 
-// Sections in groups of four with their state in registers for the whole block, then the last
-// ones singly. A section's outputs depend only on its own input sequence, so this gives exactly the
-// results of taking every sample through all sections in turn.
-template <typename T>
-void step(T& x, const T* c, T& s0, T& s1)
-{
-    const T y = fmadd(x, c[0], s0);
-    const T u = fmadd(x, c[1], s1);
-    s0 = fnmadd(y, c[4], u);
-    s1 = fmsub(x, c[2], y * c[5]);
-    x = y;
-}
-
-template <typename T>
-void runBiquads(T* data, uint32_t count, const T* coefficients, T* state, uint32_t sections)
-{
-    uint32_t j = 0;
-    for (; j + 4 <= sections; j += 4)
-    {
-        const T* c = coefficients + 6 * j;
-        T* s = state + 2 * j;
-        T s00 = s[0], s01 = s[1], s10 = s[2], s11 = s[3], s20 = s[4], s21 = s[5], s30 = s[6], s31 = s[7];
-        for (uint32_t k = 0; k < count; ++k)
-        {
-            T x = data[k];
-            step(x, c, s00, s01);
-            step(x, c + 6, s10, s11);
-            step(x, c + 12, s20, s21);
-            step(x, c + 18, s30, s31);
-            data[k] = x;
-        }
-        s[0] = s00, s[1] = s01, s[2] = s10, s[3] = s11, s[4] = s20, s[5] = s21, s[6] = s30, s[7] = s31;
-    }
-    for (; j < sections; ++j)
-    {
-        const T* c = coefficients + 6 * j;
-        T s0 = state[2 * j], s1 = state[2 * j + 1];
-        for (uint32_t k = 0; k < count; ++k)
-        {
-            T x = data[k];
-            step(x, c, s0, s1);
-            data[k] = x;
-        }
-        state[2 * j] = s0;
-        state[2 * j + 1] = s1;
-    }
-}
+// Biquad cascade: four sections in the lanes of a register, fused as the recurrence asks.
+#include "vector/LRKBiquadLanes.inl"
 } // namespace
 
-namespace lrk_avx2_shared
+namespace lrk::avx2::shared
 {
 // clang-format off
-void biquadCascadeF32(float* data, uint32_t count, const float* coefficients, float* state, uint32_t sections) { runBiquads(data, count, coefficients, state, sections); }
-void biquadCascadeF64(double* data, uint32_t count, const double* coefficients, double* state, uint32_t sections) { runBiquads(data, count, coefficients, state, sections); }
+void biquadCascadeF32(float* data, uint32_t count, const float* coefficients, float* state, uint32_t sections) { runBiquadCascade<true>(data, count, coefficients, state, sections); }
+void biquadCascadeF64(double* data, uint32_t count, const double* coefficients, double* state, uint32_t sections) { runBiquadCascade<true>(data, count, coefficients, state, sections); }
 void interleavedComplexMultiplyF32(const float* a, const float* b, float* out, uint32_t count) { interleavedMultiplyArrays<float, false>(a, b, out, count); }
 void interleavedComplexMultiplyF64(const double* a, const double* b, double* out, uint32_t count) { interleavedMultiplyArrays<double, false>(a, b, out, count); }
 void interleavedComplexMultiplyAccumulateF32(const float* a, const float* b, float* acc, uint32_t count) { interleavedMultiplyArrays<float, true>(a, b, acc, count); }
@@ -133,8 +88,8 @@ void maxScalarF64(const double* in, double s, double* out, uint32_t n) { maxScal
 void maxScalarF32(const float* in, float s, float* out, uint32_t n) { maxScalarArray<F32x8>(in, s, out, n); }
 void multiplyIntByRealF64(const int32_t* a, const double* b, int32_t* out, uint32_t n) { multiplyIntByRealArray(a, b, out, n); }
 void multiplyIntByRealF32(const int32_t* a, const float* b, int32_t* out, uint32_t n) { multiplyIntByRealArray(a, b, out, n); }
-void deinterleaveF64(const double* src, double* first, double* second, uint32_t n) { deinterleaveArray(src, first, second, n); }
-void deinterleaveF32(const float* src, float* first, float* second, uint32_t n) { deinterleaveArray(src, first, second, n); }
+void deinterleaveF64(const double* src, double* first, double* second, uint32_t n) { splitPairs(src, first, second, n); }
+void deinterleaveF32(const float* src, float* first, float* second, uint32_t n) { splitPairs(src, first, second, n); }
 void swapF64(double* a, double* b, uint32_t n) { swapArrays(a, b, n); }
 void swapF32(float* a, float* b, uint32_t n) { swapArrays(a, b, n); }
 void argsortF64(const double* values, int32_t* indices, uint32_t n, bool ascending) { sortIndices(values, indices, n, ascending); }
@@ -142,4 +97,4 @@ void argsortF32(const float* values, int32_t* indices, uint32_t n, bool ascendin
 void complexMultiplyF64(const LRKSplitComplex<double>* a, const LRKSplitComplex<double>* b, const LRKSplitComplex<double>* out, uint32_t n) { complexMultiplyArrays<F64x4>(a->re, a->im, b->re, b->im, out->re, out->im, n); }
 void complexMultiplyF32(const LRKSplitComplex<float>* a, const LRKSplitComplex<float>* b, const LRKSplitComplex<float>* out, uint32_t n) { complexMultiplyArrays<F32x8>(a->re, a->im, b->re, b->im, out->re, out->im, n); }
 // clang-format on
-} // namespace lrk_avx2_shared
+} // namespace lrk::avx2::shared

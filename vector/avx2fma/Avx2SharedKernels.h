@@ -12,7 +12,7 @@
 // every other kernel whose 256-bit steps and formulas are the same in both classes, so that the two
 // run one and the same code there.
 // Ordinary out-of-line functions, called only by the two classes' members.
-namespace lrk_avx2_shared
+namespace lrk::avx2::shared
 {
 // Sample by sample, sections in order, in place: y = fma(x, b0, s0); u = fma(x, b1, s1);
 // s0 = fma(-y, a1, u); s1 = fma(x, b2, -fl(y*a2)). Coefficients b0 b1 b2 a0 a1 a2 per section
@@ -106,4 +106,4 @@ void complexMultiplyF64(const LRKSplitComplex<double>* a, const LRKSplitComplex<
                         const LRKSplitComplex<double>* out, uint32_t n);
 void complexMultiplyF32(const LRKSplitComplex<float>* a, const LRKSplitComplex<float>* b,
                         const LRKSplitComplex<float>* out, uint32_t n);
-} // namespace lrk_avx2_shared
+} // namespace lrk::avx2::shared

@@ -2,19 +2,12 @@
 
 // Index sort of the AVX2+FMA and AVX-512 back-ends (vector/LRKIndexSort.inl).
 
-#include <cstddef>
-#include <cstdint>
+#include "vector/avx2fma/Avx2Support.h"
 
-namespace lrk_avx2
+namespace lrk::avx2
 {
 namespace
 {
-template <typename T>
-bool isNaN(T x)
-{
-    return x != x;
-}
-
 #include "vector/LRKIndexSort.inl"
 } // namespace
-} // namespace lrk_avx2
+} // namespace lrk::avx2

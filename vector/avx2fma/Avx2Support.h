@@ -1,6 +1,7 @@
 #pragma once
 
-// Register traits, lane operations and loop drivers of the AVX2+FMA and AVX-512 back-ends.
+// Register traits and lane operations of the AVX2+FMA and AVX-512 back-ends, with the kernel frame
+// and scalar functions shared by every back-end (vector/LRKKernelFrame.inl, vector/LRKScalarMath.inl).
 // Only for the sources of vector/avx2fma/ (-mavx2 -mfma) and vector/avx512/ (-mavx512f -mavx512dq
 // -mavx512vl -mavx2 -mfma). Everything has internal linkage, so each translation unit keeps its own
 // copy compiled for its own instruction set; nothing here may be merged with another back-end's code.
@@ -11,19 +12,41 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
-namespace lrk_avx2
+namespace lrk::avx2
 {
 namespace
 {
+#include "vector/LRKScalarMath.inl"
+
+// The kernel frame: the loads and stores take any address, so one copy of each loop, one step per
+// loop turn.
+constexpr uintptr_t frameAlignmentMask = 0;
+constexpr bool framePairsShortSteps = false;
+
+#include "vector/LRKKernelFrame.inl"
+
 struct F32x8
 {
     using T = float;
     using V = __m256;
-    static constexpr int32_t W = 8;
+    static constexpr int32_t lanes = 8;
     static V load(const T* p) { return _mm256_loadu_ps(p); }
     static void store(T* p, V v) { _mm256_storeu_ps(p, v); }
+    // The forms the kernel frame asks for: every move takes any address.
+    template <bool>
+    static V load(const T* p)
+    {
+        return load(p);
+    }
+    template <bool>
+    static void store(T* p, V v)
+    {
+        store(p, v);
+    }
     static V set1(T x) { return _mm256_set1_ps(x); }
     static V zero() { return _mm256_setzero_ps(); }
 };
@@ -32,9 +55,20 @@ struct F64x4
 {
     using T = double;
     using V = __m256d;
-    static constexpr int32_t W = 4;
+    static constexpr int32_t lanes = 4;
     static V load(const T* p) { return _mm256_loadu_pd(p); }
     static void store(T* p, V v) { _mm256_storeu_pd(p, v); }
+    // The forms the kernel frame asks for: every move takes any address.
+    template <bool>
+    static V load(const T* p)
+    {
+        return load(p);
+    }
+    template <bool>
+    static void store(T* p, V v)
+    {
+        store(p, v);
+    }
     static V set1(T x) { return _mm256_set1_pd(x); }
     static V zero() { return _mm256_setzero_pd(); }
 };
@@ -113,8 +147,6 @@ inline uint32_t bitsOf(float a) { uint32_t b; __builtin_memcpy(&b, &a, 4); retur
 inline uint64_t bitsOf(double a) { uint64_t b; __builtin_memcpy(&b, &a, 8); return b; }
 inline float floatOf(uint32_t b) { float a; __builtin_memcpy(&a, &b, 4); return a; }
 inline double floatOf(uint64_t b) { double a; __builtin_memcpy(&a, &b, 8); return a; }
-inline float flipSign(float a) { return floatOf(bitsOf(a) ^ 0x80000000u); }
-inline double flipSign(double a) { return floatOf(bitsOf(a) ^ uint64_t(0x8000000000000000ull)); }
 inline float clearSign(float a) { return floatOf(bitsOf(a) & 0x7FFFFFFFu); }
 inline double clearSign(double a) { return floatOf(bitsOf(a) & uint64_t(0x7FFFFFFFFFFFFFFFull)); }
 inline float withSign(float a, float b) { return floatOf((bitsOf(a) & 0x7FFFFFFFu) | (bitsOf(b) & 0x80000000u)); }
@@ -137,9 +169,20 @@ struct F32x16
 {
     using T = float;
     using V = __m512;
-    static constexpr int32_t W = 16;
+    static constexpr int32_t lanes = 16;
     static V load(const T* p) { return _mm512_loadu_ps(p); }
     static void store(T* p, V v) { _mm512_storeu_ps(p, v); }
+    // The forms the kernel frame asks for: every move takes any address.
+    template <bool>
+    static V load(const T* p)
+    {
+        return load(p);
+    }
+    template <bool>
+    static void store(T* p, V v)
+    {
+        store(p, v);
+    }
     static V set1(T x) { return _mm512_set1_ps(x); }
     static V zero() { return _mm512_setzero_ps(); }
 };
@@ -148,9 +191,20 @@ struct F64x8
 {
     using T = double;
     using V = __m512d;
-    static constexpr int32_t W = 8;
+    static constexpr int32_t lanes = 8;
     static V load(const T* p) { return _mm512_loadu_pd(p); }
     static void store(T* p, V v) { _mm512_storeu_pd(p, v); }
+    // The forms the kernel frame asks for: every move takes any address.
+    template <bool>
+    static V load(const T* p)
+    {
+        return load(p);
+    }
+    template <bool>
+    static void store(T* p, V v)
+    {
+        store(p, v);
+    }
     static V set1(T x) { return _mm512_set1_pd(x); }
     static V zero() { return _mm512_setzero_pd(); }
 };
@@ -253,39 +307,6 @@ T foldedCrossed512(const T* l)
     return (c[0] + c[2]) + (c[1] + c[3]);
 }
 
-// Elements done by the main loop: count rounded down to a multiple of step, in signed arithmetic.
-inline int32_t mainCount(uint32_t count, int32_t step)
-{
-    const int32_t n = static_cast<int32_t>(count);
-    return n - n % step;
-}
-
-// out[i] = f(in0[i], ...) over R registers of traits Rg per step; the remainder with g on elements.
-template <typename Rg, int32_t R, typename F, typename G, typename... In>
-void mapArrays(uint32_t count, typename Rg::T* out, F f, G g, const In*... in)
-{
-    constexpr int32_t B = Rg::W * R;
-    const int32_t m = mainCount(count, B);
-    const int32_t n = static_cast<int32_t>(count);
-    for (int32_t i = 0; i < m; i += B)
-    {
-        typename Rg::V r[R];
-        for (int32_t k = 0; k < R; ++k)
-            r[k] = f(Rg::load(in + i + k * Rg::W)...);
-        for (int32_t k = 0; k < R; ++k)
-            Rg::store(out + i + k * Rg::W, r[k]);
-    }
-    for (int32_t i = m; i < n; ++i)
-        out[i] = g(in[i]...);
-}
-
-// One formula for the main loop and the remainder.
-template <typename Rg, int32_t R, typename F, typename... In>
-void mapSame(uint32_t count, typename Rg::T* out, F f, const In*... in)
-{
-    mapArrays<Rg, R>(count, out, f, f, in...);
-}
-
 // A scalar spread over a register, or left as it is for the element formulas.
 template <typename X, typename T>
 X spread(T s)
@@ -300,4 +321,4 @@ X spread(T s)
 #endif
 }
 } // namespace
-} // namespace lrk_avx2
+} // namespace lrk::avx2

@@ -22,7 +22,7 @@ public:
 
 private:
     // Block steps of the table lookups: one block of the kernel's block length; context is the
-    // calling kernel's block context (broadcast constants, staging arrays, table). The aligned and
+    // calling kernel's block context (broadcast constants, table bounds, table). The aligned and
     // unaligned step of a pair compute the same.
     void tableLookupAlignedF64(void* context, const double* in, double* out);
     void tableLookupAlignedF32(void* context, const float* in, float* out);

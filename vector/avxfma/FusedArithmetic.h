@@ -5,7 +5,7 @@
 
 #include "vector/avx/AvxSupport.h"
 
-namespace lrk_avx
+namespace lrk::avx
 {
 namespace
 {
@@ -26,4 +26,4 @@ struct FusedArithmetic
     static __m256d maddsub(__m256d a, __m256d b, __m256d c) { return _mm256_fmaddsub_pd(a, b, c); }
 };
 } // namespace
-} // namespace lrk_avx
+} // namespace lrk::avx

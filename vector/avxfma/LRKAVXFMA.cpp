@@ -13,7 +13,7 @@
 
 namespace
 {
-using Arithmetic = lrk_avx::FusedArithmetic;
+using Arithmetic = lrk::avx::FusedArithmetic;
 } // namespace
 
 #define LRK_AVX_CLASS LRKAVXFMA

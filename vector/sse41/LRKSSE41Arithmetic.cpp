@@ -3,7 +3,7 @@
 #include "vector/sse41/LRKSSE41.h"
 #include "vector/sse41/Sse41Support.h"
 
-using namespace lrk_sse41;
+using namespace lrk::sse41;
 
 namespace
 {
@@ -18,119 +18,120 @@ template <typename T>
 void absOfArray(const T* in, T* out, uint32_t count)
 {
     const auto sign = Reg<T>::signMask();
-    map1<T, step<T>(4, 2)>(
-        in, out, count, [&](auto x) { return vandnot(sign, x); }, [](T x) { return absOf(x); });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [&](auto x) { return vandnot(sign, x); }, [](T x) { return absOf(x); }, in);
 }
 
 template <typename T>
 void negateArray(const T* in, T* out, uint32_t count)
 {
     const auto sign = Reg<T>::signMask();
-    map1<T, step<T>(4, 2)>(
-        in, out, count, [&](auto x) { return vxor(sign, x); }, [](T x) { return -x; });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [&](auto x) { return vxor(sign, x); }, [](T x) { return -x; }, in);
 }
 
 template <typename T>
 void copySignArray(const T* a, const T* b, T* out, uint32_t count)
 {
     const auto sign = Reg<T>::signMask();
-    map2<T, step<T>(4, 2)>(
-        a, b, out, count, [&](auto x, auto y) { return vxor(vandnot(sign, x), vand(sign, y)); },
-        [](T x, T y) { return copySignOf(x, y); });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [&](auto x, auto y) { return vxor(vandnot(sign, x), vand(sign, y)); },
+        [](T x, T y) { return copySignOf(x, y); }, a, b);
 }
 
 template <typename T>
 void addArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, step<T>(4, 2)>(
-        a, b, out, count, [](auto x, auto y) { return vadd(x, y); }, [](T x, T y) { return x + y; });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [](auto x, auto y) { return vadd(x, y); }, [](T x, T y) { return x + y; }, a, b);
 }
 
 template <typename T>
 void subtractArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, step<T>(4, 2)>(
-        a, b, out, count, [](auto x, auto y) { return vsub(x, y); }, [](T x, T y) { return x - y; });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [](auto x, auto y) { return vsub(x, y); }, [](T x, T y) { return x - y; }, a, b);
 }
 
 template <typename T>
 void multiplyArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, step<T>(4, 2)>(
-        a, b, out, count, [](auto x, auto y) { return vmul(x, y); }, [](T x, T y) { return x * y; });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [](auto x, auto y) { return vmul(x, y); }, [](T x, T y) { return x * y; }, a, b);
 }
 
 template <typename T>
 void maxArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, step<T>(4, 2)>(
-        a, b, out, count, [](auto x, auto y) { return vmax(x, y); }, [](T x, T y) { return x > y ? x : y; });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [](auto x, auto y) { return vmax(x, y); }, [](T x, T y) { return x > y ? x : y; }, a, b);
 }
 
 template <typename T>
 void maxMagnitudeArrays(const T* a, const T* b, T* out, uint32_t count)
 {
     const auto sign = Reg<T>::signMask();
-    map2<T, step<T>(4, 2)>(
-        a, b, out, count, [&](auto x, auto y) { return vmax(vandnot(sign, x), vandnot(sign, y)); },
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [&](auto x, auto y) { return vmax(vandnot(sign, x), vandnot(sign, y)); },
         [](T x, T y) {
             const T ax = absOf(x), ay = absOf(y);
             return ax > ay ? ax : ay;
-        });
+        },
+        a, b);
 }
 
 template <typename T>
 void addMultiplyArrays(const T* a, const T* b, const T* c, T* out, uint32_t count)
 {
-    map3<T, step<T>(4, 2)>(
-        a, b, c, out, count, [](auto x, auto y, auto z) { return vmul(vadd(x, y), z); },
-        [](T x, T y, T z) { return (x + y) * z; });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [](auto x, auto y, auto z) { return vmul(vadd(x, y), z); },
+        [](T x, T y, T z) { return (x + y) * z; }, a, b, c);
 }
 
 template <typename T>
 void multiplyAddArrays(const T* a, const T* b, const T* c, T* out, uint32_t count)
 {
-    map3<T, step<T>(4, 2)>(
-        a, b, c, out, count, [](auto x, auto y, auto z) { return vadd(vmul(x, y), z); },
-        [](T x, T y, T z) { return x * y + z; });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [](auto x, auto y, auto z) { return vadd(vmul(x, y), z); }, [](T x, T y, T z) { return x * y + z; },
+        a, b, c);
 }
 
 template <typename T>
 void multiply3Arrays(const T* a, const T* b, const T* c, T* out, uint32_t count)
 {
-    map3<T, step<T>(8, 4)>(
-        a, b, c, out, count, [](auto x, auto y, auto z) { return vmul(vmul(x, y), z); },
-        [](T x, T y, T z) { return (x * y) * z; });
+    mapArrays<Reg<T>, step<T>(8, 4)>(
+        count, out, [](auto x, auto y, auto z) { return vmul(vmul(x, y), z); },
+        [](T x, T y, T z) { return (x * y) * z; }, a, b, c);
 }
 
 template <typename T>
 void subtractMultiplyArrays(const T* a, const T* b, const T* c, T* out, uint32_t count)
 {
-    map3<T, step<T>(8, 4)>(
-        a, b, c, out, count, [](auto x, auto y, auto z) { return vmul(vsub(x, y), z); },
-        [](T x, T y, T z) { return (x - y) * z; });
+    mapArrays<Reg<T>, step<T>(8, 4)>(
+        count, out, [](auto x, auto y, auto z) { return vmul(vsub(x, y), z); },
+        [](T x, T y, T z) { return (x - y) * z; }, a, b, c);
 }
 
 // a*t + b*(1 - t), as (a*t + b) - b*t in the main loop and (a*t - b*t) + b in the remainder.
 template <typename T>
 void lerpArrays(const T* a, const T* b, const T* t, T* out, uint32_t count)
 {
-    map3<T, step<T>(8, 4)>(
-        a, b, t, out, count,
+    mapArrays<Reg<T>, step<T>(8, 4)>(
+        count, out,
         [](auto x, auto y, auto w) {
             y = inRegister(y);
             w = inRegister(w);
             return vsub(vadd(vmul(x, w), y), vmul(y, w));
         },
-        [](T x, T y, T w) { return (x * w - y * w) + y; });
+        [](T x, T y, T w) { return (x * w - y * w) + y; }, a, b, t);
 }
 
 template <typename T>
 void multiplyMultiplyAddArrays(const T* a, const T* b, const T* c, const T* d, T* out, uint32_t count)
 {
-    map4<T, step<T>(4, 2)>(
-        a, b, c, d, out, count, [](auto w, auto x, auto y, auto z) { return vadd(vmul(w, x), vmul(y, z)); },
-        [](T w, T x, T y, T z) { return w * x + y * z; });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [](auto w, auto x, auto y, auto z) { return vadd(vmul(w, x), vmul(y, z)); },
+        [](T w, T x, T y, T z) { return w * x + y * z; }, a, b, c, d);
 }
 
 // One loop, a register per pass unless out overlaps an input at an offset, else element by element.
@@ -174,32 +175,32 @@ void multiplySubtractArrays(const T* a, const T* b, const T* c, T* out, uint32_t
 template <typename T>
 void squareArray(const T* in, T* out, uint32_t count)
 {
-    map1<T, step<T>(4, 2)>(
-        in, out, count, [](auto x) { return vmul(x, x); }, [](T x) { return squareOf(x); });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [](auto x) { return vmul(x, x); }, [](T x) { return squareOf(x); }, in);
 }
 
 template <typename T>
 void addScalarArray(const T* in, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, 8>(
-        in, out, count, [&](auto x) { return vadd(x, sv); }, [&](T x) { return x + s; });
+    mapArrays<Reg<T>, 8>(
+        count, out, [&](auto x) { return vadd(x, sv); }, [&](T x) { return x + s; }, in);
 }
 
 template <typename T>
 void multiplyScalarArray(const T* in, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, step<T>(16, 8)>(
-        in, out, count, [&](auto x) { return vmul(x, sv); }, [&](T x) { return x * s; });
+    mapArrays<Reg<T>, step<T>(16, 8)>(
+        count, out, [&](auto x) { return vmul(x, sv); }, [&](T x) { return x * s; }, in);
 }
 
 template <typename T>
 void multiplyScalarAddArray(const T* a, T s, const T* b, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map2<T, step<T>(8, 2)>(
-        a, b, out, count, [&](auto x, auto y) { return vadd(vmul(x, sv), y); }, [&](T x, T y) { return x * s + y; });
+    mapArrays<Reg<T>, step<T>(8, 2)>(
+        count, out, [&](auto x, auto y) { return vadd(vmul(x, sv), y); }, [&](T x, T y) { return x * s + y; }, a, b);
 }
 
 template <typename T>
@@ -207,8 +208,8 @@ void multiplyScalarAddScalarArray(const T* in, T s1, T s2, T* out, uint32_t coun
 {
     const auto v1 = Reg<T>::set1(s1);
     const auto v2 = Reg<T>::set1(s2);
-    map1<T, step<T>(4, 2)>(
-        in, out, count, [&](auto x) { return vadd(vmul(x, v1), v2); }, [&](T x) { return x * s1 + s2; });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [&](auto x) { return vadd(vmul(x, v1), v2); }, [&](T x) { return x * s1 + s2; }, in);
 }
 
 template <typename T>
@@ -216,17 +217,17 @@ void mixScalarsArray(const T* a, T s1, const T* b, T s2, T* out, uint32_t count)
 {
     const auto v1 = Reg<T>::set1(s1);
     const auto v2 = Reg<T>::set1(s2);
-    map2<T, step<T>(4, 2)>(
-        a, b, out, count, [&](auto x, auto y) { return vadd(vmul(x, v1), vmul(y, v2)); },
-        [&](T x, T y) { return x * s1 + y * s2; });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [&](auto x, auto y) { return vadd(vmul(x, v1), vmul(y, v2)); },
+        [&](T x, T y) { return x * s1 + y * s2; }, a, b);
 }
 
 template <typename T>
 void subtractMultiplyScalarArray(const T* a, const T* b, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map2<T, step<T>(4, 2)>(
-        a, b, out, count, [&](auto x, auto y) { return vmul(vsub(x, y), sv); }, [&](T x, T y) { return (x - y) * s; });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [&](auto x, auto y) { return vmul(vsub(x, y), sv); }, [&](T x, T y) { return (x - y) * s; }, a, b);
 }
 
 // m = (x > lo ? x : lo); out = (m < hi ? m : hi). NaN becomes lo, and hi wins when lo > hi.
@@ -235,12 +236,13 @@ void clipArray(const T* in, T lo, T hi, T* out, uint32_t count)
 {
     const auto lv = Reg<T>::set1(lo);
     const auto hv = Reg<T>::set1(hi);
-    map1<T, step<T>(16, 8)>(
-        in, out, count, [&](auto x) { return vmin(vmax(x, lv), hv); },
+    mapArrays<Reg<T>, step<T>(16, 8)>(
+        count, out, [&](auto x) { return vmin(vmax(x, lv), hv); },
         [&](T x) {
             const T m = x > lo ? x : lo;
             return m < hi ? m : hi;
-        });
+        },
+        in);
 }
 
 // The main loop keeps x where s <= x, the remainder where x > s; they differ only for x = -s = 0.
@@ -248,8 +250,8 @@ template <typename T>
 void maxScalarArray(const T* in, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, step<T>(4, 2)>(
-        in, out, count, [&](auto x) { return vblend(sv, x, vcmple(sv, x)); }, [&](T x) { return x > s ? x : s; });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [&](auto x) { return vblend(sv, x, vcmple(sv, x)); }, [&](T x) { return x > s ? x : s; }, in);
 }
 
 // Divisions are exact IEEE divisions everywhere, remainders included, so divisors of +-0 and +-inf
@@ -257,32 +259,32 @@ void maxScalarArray(const T* in, T s, T* out, uint32_t count)
 template <typename T>
 void divideArrays(const T* a, const T* b, T* out, uint32_t count)
 {
-    map2<T, step<T>(4, 2)>(
-        a, b, out, count, [](auto x, auto y) { return vdiv(x, y); }, [](T x, T y) { return x / y; });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [](auto x, auto y) { return vdiv(x, y); }, [](T x, T y) { return x / y; }, a, b);
 }
 
 template <typename T>
 void scalarDivideArray(T s, const T* in, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, step<T>(4, 2)>(
-        in, out, count, [&](auto x) { return vdiv(sv, x); }, [&](T x) { return s / x; });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [&](auto x) { return vdiv(sv, x); }, [&](T x) { return s / x; }, in);
 }
 
 template <typename T>
 void reciprocalArray(const T* in, T* out, uint32_t count)
 {
     const auto one = Reg<T>::set1(T(1));
-    map1<T, step<T>(4, 2)>(
-        in, out, count, [&](auto x) { return vdiv(one, x); }, [](T x) { return T(1) / x; });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [&](auto x) { return vdiv(one, x); }, [](T x) { return T(1) / x; }, in);
 }
 
 template <typename T>
 void divideByScalarArray(const T* in, T s, T* out, uint32_t count)
 {
     const auto sv = Reg<T>::set1(s);
-    map1<T, step<T>(4, 2)>(
-        in, out, count, [&](auto x) { return vdiv(x, sv); }, [&](T x) { return x / s; });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [&](auto x) { return vdiv(x, sv); }, [&](T x) { return x / s; }, in);
 }
 } // namespace
 

@@ -4,7 +4,7 @@
 #include "vector/sse41/LRKSSE41.h"
 #include "vector/sse41/Sse41Support.h"
 
-using namespace lrk_sse41;
+using namespace lrk::sse41;
 
 namespace
 {

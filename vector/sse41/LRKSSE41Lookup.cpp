@@ -4,7 +4,7 @@
 #include "vector/sse41/LRKSSE41.h"
 #include "vector/sse41/Sse41Support.h"
 
-using namespace lrk_sse41;
+using namespace lrk::sse41;
 
 namespace
 {
@@ -30,33 +30,7 @@ inline __m128d fetch(const double* t, const int32_t (&idx)[2], int32_t delta)
     return _mm_setr_pd(t[idx[0] + delta], t[idx[1] + delta]);
 }
 
-// t[i] and t[i + 1] for every lane, i already clamped to last (whose upper neighbour is itself).
-// Each lane reads the two neighbours with one load at min(i, last - 1), so tables of two or more
-// elements only: the top lane then takes its lower value from the upper one.
-inline void fetchNeighbours(const float* t, __m128i i, __m128i last, __m128i lastPair, __m128& lower, __m128& upper)
-{
-    const __m128i j = _mm_min_epi32(i, lastPair);
-    // Two indices per 64-bit move; they are never negative, so their halves need no sign extension.
-    const auto j01 = uint64_t(_mm_cvtsi128_si64(j)), j23 = uint64_t(_mm_extract_epi64(j, 1));
-    const auto pairAt = [t](uint64_t k) {
-        return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + k)));
-    };
-    const __m128 p01 = _mm_movelh_ps(pairAt(uint32_t(j01)), pairAt(j01 >> 32));
-    const __m128 p23 = _mm_movelh_ps(pairAt(uint32_t(j23)), pairAt(j23 >> 32));
-    const __m128 low = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
-    upper = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
-    lower = _mm_blendv_ps(low, upper, _mm_castsi128_ps(_mm_cmpeq_epi32(i, last)));
-}
-
-inline void fetchNeighbours(const double* t, __m128i i, __m128i last, __m128i lastPair, __m128d& lower, __m128d& upper)
-{
-    const __m128i j = _mm_min_epi32(i, lastPair);
-    const __m128d p0 = _mm_loadu_pd(t + _mm_cvtsi128_si32(j));
-    const __m128d p1 = _mm_loadu_pd(t + _mm_extract_epi32(j, 1));
-    upper = _mm_unpackhi_pd(p0, p1);
-    lower =
-        _mm_blendv_pd(_mm_unpacklo_pd(p0, p1), upper, _mm_castsi128_pd(_mm_cvtepi32_epi64(_mm_cmpeq_epi32(i, last))));
-}
+#include "vector/LRKTableNeighbours.inl"
 
 inline __m128i truncToIndexRegister(__m128 v) { return _mm_cvttps_epi32(v); }
 inline __m128i truncToIndexRegister(__m128d v) { return _mm_cvttpd_epi32(v); }
@@ -68,7 +42,6 @@ void lookupTable(const T* in, T scale, T offset, const T* table, uint32_t n, T* 
     constexpr uint32_t L = R::lanes;
     if (n == 0)
         return;
-    const int32_t last = int32_t(n - 1);
     const T lastPos = T(n - 1);
     const T startSlope = n >= 2 ? table[1] - table[0] : T(0);
     const T endSlope = n >= 2 ? table[n - 1] - table[n - 2] : T(0);
@@ -79,9 +52,7 @@ void lookupTable(const T* in, T scale, T offset, const T* table, uint32_t n, T* 
     const auto lastV = R::set1(lastPos);
     const auto startSlopeV = R::set1(startSlope);
     const auto endSlopeV = R::set1(endSlope);
-    const __m128i lastI = _mm_set1_epi32(last);
-    const __m128i lastPairI = _mm_set1_epi32(last - 1);
-    const bool paired = n >= 2;
+    const NeighbourBounds bounds(n);
 
     runFrame<blockSize<T>, L>(
         count, addressBits(in, out),
@@ -92,8 +63,9 @@ void lookupTable(const T* in, T scale, T offset, const T* table, uint32_t n, T* 
             const auto c = vmin(low, lastV);
             const auto f = vsub(c, vtrunc(c));
             RegOf<T> t0, t1;
-            if (paired)
-                fetchNeighbours(table, _mm_min_epi32(truncToIndexRegister(c), lastI), lastI, lastPairI, t0, t1);
+            if (bounds.paired)
+                fetchNeighbours(table, _mm_min_epi32(truncToIndexRegister(c), bounds.last), bounds.last,
+                                bounds.lastPair, t0, t1);
             else
                 t0 = t1 = R::set1(table[0]); // a table of one element: every index is 0
             auto base = t0;

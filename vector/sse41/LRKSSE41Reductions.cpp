@@ -9,7 +9,7 @@
 #include "vector/sse41/LRKSSE41.h"
 #include "vector/sse41/Sse41Support.h"
 
-using namespace lrk_sse41;
+using namespace lrk::sse41;
 
 namespace
 {
@@ -171,8 +171,8 @@ void polynomialOf(const T* in, const T* coefficients, uint32_t n, T* out, uint32
     RegOf<T> table[kMaxCoefficients];
     for (uint32_t j = 0; j < n; ++j)
         table[j] = R::set1(coefficients[j]);
-    map1<T, R::lanes>(
-        in, out, count,
+    mapArrays<Reg<T>, R::lanes>(
+        count, out,
         [&](auto x) {
             auto acc = table[n - 1];
             auto p = x;
@@ -192,7 +192,8 @@ void polynomialOf(const T* in, const T* coefficients, uint32_t n, T* out, uint32
                 p = p * x;
             }
             return acc;
-        });
+        },
+        in);
 }
 } // namespace
 

@@ -3,7 +3,7 @@
 #include "vector/sse41/LRKSSE41.h"
 #include "vector/sse41/Sse41Support.h"
 
-using namespace lrk_sse41;
+using namespace lrk::sse41;
 
 namespace
 {
@@ -16,16 +16,16 @@ constexpr uint32_t step(uint32_t f, uint32_t d)
 template <typename T>
 void floorArray(const T* in, T* out, uint32_t count)
 {
-    map1<T, step<T>(4, 2)>(
-        in, out, count, [](auto x) { return vfloor(x); }, [](T x) { return floorOf(x); });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [](auto x) { return vfloor(x); }, [](T x) { return floorOf(x); }, in);
 }
 
 // x - trunc(x): keeps the sign of x, +0 for whole numbers, NaN for infinities.
 template <typename T>
 void fractionArray(const T* in, T* out, uint32_t count)
 {
-    map1<T, step<T>(4, 2)>(
-        in, out, count, [](auto x) { return vsub(x, vtrunc(x)); }, [](T x) { return x - truncOf(x); });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [](auto x) { return vsub(x, vtrunc(x)); }, [](T x) { return x - truncOf(x); }, in);
 }
 
 // u = b*x; (a + a)*|r - u| with r the nearest whole number (ties to even in the main loop, away
@@ -60,9 +60,9 @@ void unitTriangleArray(const T* in, T* out, uint32_t count)
     const auto half = R::set1(T(0.5));
     const auto two = R::set1(T(2));
     const auto sign = R::signMask();
-    map1<T, step<T>(4, 2)>(
-        in, out, count, [&](auto x) { return vandnot(sign, vmul(two, vsub(x, vfloor(vadd(x, half))))); },
-        [](T x) { return absOf(T(2) * (x - roundAwayOf(x))); });
+    mapArrays<Reg<T>, step<T>(4, 2)>(
+        count, out, [&](auto x) { return vandnot(sign, vmul(two, vsub(x, vfloor(vadd(x, half))))); },
+        [](T x) { return absOf(T(2) * (x - roundAwayOf(x))); }, in);
 }
 
 // 0 <= x: pos = x, neg = +0; otherwise (negative or NaN): pos = +0, neg = x or -x.
@@ -105,9 +105,9 @@ void thresholdSignArray(const T* in, T threshold, T value, T* out, uint32_t coun
     const auto tv = R::set1(threshold);
     const auto plus = R::set1(value);
     const auto minus = R::set1(-value);
-    map1<T, step<T>(16, 8)>(
-        in, out, count, [&](auto x) { return vblend(plus, minus, vcmple(x, tv)); },
-        [&](T x) { return x < threshold ? -value : value; });
+    mapArrays<Reg<T>, step<T>(16, 8)>(
+        count, out, [&](auto x) { return vblend(plus, minus, vcmple(x, tv)); },
+        [&](T x) { return x < threshold ? -value : value; }, in);
 }
 } // namespace
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // Private building blocks of the SSE4.1 back-end: register traits, the kernel frame and the scalar
-// functions of the remainders. Included only by the sources of vector/sse41/ (all compiled with
-// -msse4.1). Everything here has internal linkage, so no function compiled with these flags can be
-// picked by the linker for baseline code.
+// functions of the remainders (the shared definitions of vector/, included here). Included only by
+// the sources of vector/sse41/ (all compiled with -msse4.1). Everything here has internal linkage,
+// so no function compiled with these flags can be picked by the linker for baseline code.
 
 #include <smmintrin.h>
 
@@ -11,34 +11,13 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace lrk_sse41
+namespace lrk::sse41
 {
 namespace
 {
-// ---- Scalar functions of the remainders (float: the standard functions; double: own helpers) ----
-// Compiler built-ins rather than <cmath>: the inline wrappers of <cmath> have external linkage and
-// must not be instantiated under these flags.
+// ---- Scalar functions of the remainders ----
 
-inline double scalarFloor(double x) { return __builtin_floor(x); }
-inline double scalarRound(double x) { return __builtin_round(x); } // halves away from zero
-inline double scalarAbs(double x) { return __builtin_fabs(x); }
-inline double scalarSquare(double x) { return x * x; }
-inline float scalarSquareFloat(float x) { return x * x; }
-
-inline float floorOf(float x) { return __builtin_floorf(x); }
-inline double floorOf(double x) { return scalarFloor(x); }
-inline float truncOf(float x) { return __builtin_truncf(x); }
-inline double truncOf(double x) { return __builtin_trunc(x); }
-inline float roundAwayOf(float x) { return __builtin_roundf(x); }
-inline double roundAwayOf(double x) { return scalarRound(x); }
-inline float absOf(float x) { return __builtin_fabsf(x); }
-inline double absOf(double x) { return scalarAbs(x); }
-inline float squareOf(float x) { return scalarSquareFloat(x); }
-inline double squareOf(double x) { return scalarSquare(x); }
-inline float copySignOf(float m, float s) { return __builtin_copysignf(m, s); }
-inline double copySignOf(double m, double s) { return __builtin_copysign(m, s); }
-inline bool isNaN(float x) { return x != x; }
-inline bool isNaN(double x) { return x != x; }
+#include "vector/LRKScalarMath.inl"
 
 // ---- Register traits ----
 
@@ -48,6 +27,7 @@ struct Reg;
 template <>
 struct Reg<float>
 {
+    using T = float;
     using Type = __m128;
     static constexpr uint32_t lanes = 4;
     template <bool A>
@@ -88,6 +68,7 @@ struct Reg<float>
 template <>
 struct Reg<double>
 {
+    using T = double;
     using Type = __m128d;
     static constexpr uint32_t lanes = 2;
     template <bool A>
@@ -167,117 +148,13 @@ inline V inRegister(V v)
     return v;
 }
 
-// ---- The kernel frame ----
+// ---- The kernel frame: 16-byte aligned copies; steps of one or two registers two to a loop turn,
+// so that independent registers overlap and the loop overhead halves ----
 
-template <typename... P>
-inline uintptr_t addressBits(const P*... p)
-{
-    return (reinterpret_cast<uintptr_t>(p) | ...);
-}
+constexpr uintptr_t frameAlignmentMask = 15;
+constexpr bool framePairsShortSteps = true;
 
-inline bool lowBitsClear(uintptr_t bits) { return (bits & 15u) == 0; }
-
-// Main loop over count - count % step elements, calling body(alignedTag, i) once per register of
-// each step (registers in ascending order), in the aligned copy when every address in bits is
-// 16-byte aligned; then tail(k) for each remaining element in index order. Steps of one or two
-// registers run two to a pass (same calls in the same order, so the same results and sum orders):
-// independent registers overlap and the loop overhead halves.
-template <uint32_t Step, uint32_t Lanes, typename Body, typename Tail>
-inline void runFrame(uint32_t count, uintptr_t bits, Body&& body, Tail&& tail)
-{
-    static_assert(Step % Lanes == 0);
-    constexpr size_t Pass = Step / Lanes <= 2 ? 2 * Step : Step;
-    const size_t n = count - count % Step;
-    const auto mainLoop = [&](auto aligned) {
-        size_t i = 0;
-        for (; i + Pass <= n; i += Pass)
-            for (size_t r = 0; r < Pass; r += Lanes)
-                body(aligned, i + r);
-        if constexpr (Pass != Step)
-            if (i < n)
-                for (size_t r = 0; r < Step; r += Lanes)
-                    body(aligned, i + r);
-    };
-    if (lowBitsClear(bits))
-        mainLoop(std::true_type{});
-    else
-        mainLoop(std::false_type{});
-    for (size_t k = n; k < count; ++k)
-        tail(k);
-}
-
-// Element-wise shapes: vec works on registers, scalar on elements (the remainder form).
-
-template <typename T, uint32_t Step, typename Vec, typename Scalar>
-inline void map1(const T* in, T* out, uint32_t count, Vec vec, Scalar scalar)
-{
-    using R = Reg<T>;
-    runFrame<Step, R::lanes>(
-        count, addressBits(in, out),
-        [&](auto a, size_t i) {
-            constexpr bool A = decltype(a)::value;
-            R::template store<A>(out + i, vec(R::template load<A>(in + i)));
-        },
-        [&](size_t k) { out[k] = scalar(in[k]); });
-}
-
-template <typename T, uint32_t Step, typename Vec, typename Scalar>
-inline void map2(const T* a, const T* b, T* out, uint32_t count, Vec vec, Scalar scalar)
-{
-    using R = Reg<T>;
-    runFrame<Step, R::lanes>(
-        count, addressBits(a, b, out),
-        [&](auto al, size_t i) {
-            constexpr bool A = decltype(al)::value;
-            R::template store<A>(out + i, vec(R::template load<A>(a + i), R::template load<A>(b + i)));
-        },
-        [&](size_t k) { out[k] = scalar(a[k], b[k]); });
-}
-
-template <typename T, uint32_t Step, typename Vec, typename Scalar>
-inline void map3(const T* a, const T* b, const T* c, T* out, uint32_t count, Vec vec, Scalar scalar)
-{
-    using R = Reg<T>;
-    runFrame<Step, R::lanes>(
-        count, addressBits(a, b, c, out),
-        [&](auto al, size_t i) {
-            constexpr bool A = decltype(al)::value;
-            R::template store<A>(
-                out + i, vec(R::template load<A>(a + i), R::template load<A>(b + i), R::template load<A>(c + i)));
-        },
-        [&](size_t k) { out[k] = scalar(a[k], b[k], c[k]); });
-}
-
-template <typename T, uint32_t Step, typename Vec, typename Scalar>
-inline void map4(const T* a, const T* b, const T* c, const T* d, T* out, uint32_t count, Vec vec, Scalar scalar)
-{
-    using R = Reg<T>;
-    runFrame<Step, R::lanes>(
-        count, addressBits(a, b, c, d, out),
-        [&](auto al, size_t i) {
-            constexpr bool A = decltype(al)::value;
-            R::template store<A>(out + i, vec(R::template load<A>(a + i), R::template load<A>(b + i),
-                                              R::template load<A>(c + i), R::template load<A>(d + i)));
-        },
-        [&](size_t k) { out[k] = scalar(a[k], b[k], c[k], d[k]); });
-}
-
-// True when [out, out + count) shares an element with [in, in + count).
-template <typename O, typename I>
-inline bool rangesOverlap(const O* out, const I* in, uint32_t count)
-{
-    const auto o = reinterpret_cast<uintptr_t>(out);
-    const auto i = reinterpret_cast<uintptr_t>(in);
-    return o < i + size_t(count) * sizeof(I) && i < o + size_t(count) * sizeof(O);
-}
-
-// Overlap other than the exact in-place case (same element type, same first element), which a
-// loop that reads each register before writing it handles like separate arrays.
-template <typename T>
-inline bool overlapsOtherThanInPlace(const T* out, const T* in, uint32_t count)
-{
-    return out != in && rangesOverlap(out, in, count);
-}
+#include "vector/LRKKernelFrame.inl"
 
 } // namespace
-} // namespace lrk_sse41
+} // namespace lrk::sse41
