@@ -1,5 +1,8 @@
 #include "platform/win32/JsonFileRegistry.h"
 
+#include "platform/win32/BoundedJson.h"
+#include "platform/win32/UserFiles.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -8,8 +11,6 @@
 #include <fcntl.h>
 #include <limits>
 #include <string>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -21,8 +22,11 @@ namespace
 {
 using nlohmann::json;
 
-// Far above any real preference set; a larger file is not ours to parse.
-constexpr std::uintmax_t maxDocumentBytes = 16u << 20;
+// A preference set is a few hundred bytes; a file larger than this is not ours to parse (each
+// value read parses the whole file, several times per preference).
+constexpr std::uintmax_t maxDocumentBytes = 256u << 10;
+// The document is three deep (key, value, {type, data}).
+constexpr std::size_t maxDocumentDepth = 16;
 
 constexpr const char* typeDword = "dword";
 constexpr const char* typeText = "sz";
@@ -45,52 +49,32 @@ std::optional<std::filesystem::path> absoluteFromEnvironment(const char* name)
     return path;
 }
 
-// Reads the whole document. A missing file is an empty document; a damaged or oversized one reads
-// as empty too (and is replaced by the next write); only a file that exists but cannot be read is
-// an error, so that a write never replaces values it could not see.
-RegistryStatus readDocument(const std::filesystem::path& file, json& document)
+// Reads the whole document. A missing file is an empty document; a damaged one (not a JSON object,
+// nested too deep or too large) reads as empty too and is reported through *damaged, so that a
+// write keeps it aside before replacing it; only a file that exists but cannot be read is an
+// error, so that a write never replaces values it could not see.
+RegistryStatus readDocument(const std::filesystem::path& file, json& document, bool* damaged = nullptr)
 {
     document = json::object();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? RegistryStatus::success : RegistryStatus::ioError;
-
-    struct stat info
-    {};
-    if (::fstat(fd, &info) != 0)
+    if (damaged != nullptr)
+        *damaged = false;
+    FileText read = readFileText(file, maxDocumentBytes);
+    switch (read.outcome)
     {
-        ::close(fd);
-        return RegistryStatus::ioError;
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > maxDocumentBytes)
-    {
-        ::close(fd);
-        return RegistryStatus::success;
+        case FileReadOutcome::missing: return RegistryStatus::success;
+        case FileReadOutcome::unreadable: return RegistryStatus::ioError;
+        case FileReadOutcome::tooLarge:
+            if (damaged != nullptr)
+                *damaged = true;
+            return RegistryStatus::success;
+        case FileReadOutcome::read: break;
     }
 
-    std::string text;
-    text.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t filled = 0;
-    while (filled < text.size())
-    {
-        const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-        {
-            ::close(fd);
-            return RegistryStatus::ioError;
-        }
-        if (got == 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    text.resize(filled);
-
-    json parsed = json::parse(text, nullptr, false);
-    if (parsed.is_object())
-        document = std::move(parsed);
+    BoundedJson parsed = parseBoundedJson(read.text, maxDocumentDepth);
+    if (parsed.parsed() && parsed.value.is_object())
+        document = std::move(parsed.value);
+    else if (damaged != nullptr)
+        *damaged = true;
     return RegistryStatus::success;
 }
 
@@ -121,6 +105,9 @@ RegistryStatus writeDocument(const std::filesystem::path& file, const json& docu
     {
         return RegistryStatus::invalidParameter;
     }
+    // A file the reader would refuse is never written.
+    if (text.size() > maxDocumentBytes)
+        return RegistryStatus::ioError;
 
     std::string temporary = (file.parent_path() / ".registry.json.XXXXXX").string();
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -136,43 +123,6 @@ RegistryStatus writeDocument(const std::filesystem::path& file, const json& docu
     return RegistryStatus::success;
 }
 
-// Exclusive lock on "<file>.lock" for one read-modify-write; the document itself is replaced by
-// rename, so it cannot carry the lock.
-class DocumentLock
-{
-public:
-    explicit DocumentLock(const std::filesystem::path& file)
-    {
-        const std::string lockPath = file.string() + ".lock";
-        fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return;
-        int result;
-        do
-            result = ::flock(fd, LOCK_EX);
-        while (result != 0 && errno == EINTR);
-        if (result != 0)
-        {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-
-    ~DocumentLock()
-    {
-        if (fd >= 0)
-            ::close(fd); // releases the lock
-    }
-
-    DocumentLock(const DocumentLock&) = delete;
-    DocumentLock& operator=(const DocumentLock&) = delete;
-
-    bool held() const { return fd >= 0; }
-
-private:
-    int fd = -1;
-};
-
 // Runs change(document) -> {status, changed} under the lock and writes the document when changed.
 template <typename Change>
 RegistryStatus modifyDocument(const std::filesystem::path& file, Change&& change)
@@ -182,17 +132,22 @@ RegistryStatus modifyDocument(const std::filesystem::path& file, Change&& change
     if (error)
         return RegistryStatus::ioError;
 
-    DocumentLock lock(file);
+    // The document itself is replaced by rename, so it cannot carry the lock.
+    ScopedFileLock lock(file.string() + ".lock");
     if (!lock.held())
         return RegistryStatus::ioError;
 
     json document;
-    if (const RegistryStatus status = readDocument(file, document); status != RegistryStatus::success)
+    bool damaged = false;
+    if (const RegistryStatus status = readDocument(file, document, &damaged); status != RegistryStatus::success)
         return status;
 
     const auto [status, changed] = change(document);
     if (status != RegistryStatus::success || !changed)
         return status;
+    // A damaged file may still hold what other products stored: it is kept, never overwritten.
+    if (damaged && !setFileAside(file))
+        return RegistryStatus::ioError;
     return writeDocument(file, document);
 }
 

@@ -284,7 +284,7 @@ TEST_F(RegistryFileTest, TheLocalMachineRootIsAbsentAndReadOnly)
     EXPECT_EQ(key, nullptr);
 }
 
-TEST_F(RegistryFileTest, ADamagedDocumentReadsEmptyAndIsReplacedByTheNextWrite)
+TEST_F(RegistryFileTest, ADamagedDocumentReadsEmptyAndAWriteStartsANewOne)
 {
     for (const std::string& damaged :
          {std::string("{\"SOFTWARE\\\\Larkspire\": {"), std::string("[1, 2]"), std::string("\0\xff garbage", 10)})
@@ -295,6 +295,7 @@ TEST_F(RegistryFileTest, ADamagedDocumentReadsEmptyAndIsReplacedByTheNextWrite)
         ASSERT_EQ(setDword(store, globalKey, "DarkMode", 1), RegistryStatus::success);
         EXPECT_EQ(document()[globalKey]["DarkMode"]["data"], 1);
         fs::remove(file);
+        fs::remove(file.string() + ".corrupt");
     }
 }
 
@@ -345,4 +346,50 @@ TEST_F(RegistryFileTest, TwoProcessesWritingAtOnceLoseNothing)
         EXPECT_EQ(values["Child" + std::to_string(i)]["data"], i);
         EXPECT_EQ(values["Parent" + std::to_string(i)]["data"], i);
     }
+}
+
+TEST_F(RegistryFileTest, ADamagedDocumentIsKeptAsideBeforeANewOneIsWritten)
+{
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "{\"a\":";
+    deep += "1" + std::string(100000, '}');
+    // Other products' values, but over the size limit.
+    std::string large = R"({"SOFTWARE\\Larkspire\\0099": {"Kept": {"type": "dword", "data": 7}}})";
+    large.append(256u << 10, ' ');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"broken", R"({"SOFTWARE\\Larkspire": {"DarkMode": {"type": "dword", "data": 1})"},
+        {"nested 100,000 deep", deep},
+        {"over the size limit", large},
+    };
+    for (const auto& [description, damaged] : cases)
+    {
+        SCOPED_TRACE(description);
+        fs::remove_all(file.parent_path());
+        writeDocument(damaged);
+        JsonFileRegistry store;
+        EXPECT_EQ(read(store, globalKey, "DarkMode").status, RegistryStatus::notFound);
+        ASSERT_EQ(setDword(store, globalKey, "UIScale", 150), RegistryStatus::success);
+        EXPECT_EQ(read(store, globalKey, "UIScale").bytes, std::string("\x96\0\0\0", 4));
+        std::ifstream aside(file.string() + ".corrupt");
+        std::stringstream kept;
+        kept << aside.rdbuf();
+        EXPECT_TRUE(kept.str() == damaged);
+
+        // A second damaged file is kept beside the first.
+        writeDocument("garbage");
+        ASSERT_EQ(setDword(store, globalKey, "UIScale", 150), RegistryStatus::success);
+        EXPECT_TRUE(fs::exists(file.string() + ".corrupt-1"));
+    }
+}
+
+TEST_F(RegistryFileTest, AWriteThatWouldPassTheSizeLimitFailsAndKeepsTheFile)
+{
+    JsonFileRegistry store;
+    ASSERT_EQ(setDword(store, globalKey, "DarkMode", 1), RegistryStatus::success);
+    EXPECT_EQ(setBytes(store, globalKey, "Huge", RegistryValueType::text, std::string(300u << 10, 'x')),
+              RegistryStatus::ioError);
+    EXPECT_EQ(read(store, globalKey, "DarkMode").status, RegistryStatus::success);
+    EXPECT_EQ(read(store, globalKey, "Huge").status, RegistryStatus::notFound);
+    EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
 }
