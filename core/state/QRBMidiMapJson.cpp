@@ -1,5 +1,7 @@
 #include "core/state/QRBMidiMapJson.h"
 
+#include "platform/win32/BoundedJson.h"
+
 #include <nlohmann/json.hpp>
 
 #include <limits>
@@ -24,8 +26,8 @@ QRBMidiMap midiMapFromJson(const std::string& text)
     if (text.empty())
         return map;
 
-    const auto document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_array())
+    const auto document = lrk::win32::parseBoundedJson(text, maxStateJsonDepth).value;
+    if (!document.is_array())
         return map;
 
     for (const auto& element : document)

@@ -1,6 +1,7 @@
 #include "core/state/QRBPluginState.h"
 
 #include "core/state/QRBMidiMapJson.h"
+#include "platform/win32/BoundedJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,7 +38,17 @@ bool QRBPluginState::getAdvancedPaneIsOpen() const { return element.getStringAtt
 
 void QRBPluginState::setLastPresetRecorded(const juce::String& uuid)
 {
-    element.setAttribute("LastPresetRecorded", uuid);
+    // A uuid comes from a preset file and may hold characters XML 1.0 cannot carry (controls,
+    // U+FFFE, U+FFFF): written as character references they would make the whole blob unreadable.
+    juce::String storable;
+    storable.preallocateBytes(uuid.getNumBytesAsUTF8());
+    for (auto c : uuid)
+    {
+        const bool allowed = c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) ||
+                             (c >= 0xe000 && c <= 0xfffd) || (c >= 0x10000 && c <= 0x10ffff);
+        storable += allowed ? c : static_cast<juce::juce_wchar>(0xfffd);
+    }
+    element.setAttribute("LastPresetRecorded", storable);
 }
 
 juce::String QRBPluginState::getLastPresetRecorded() const { return element.getStringAttribute("LastPresetRecorded"); }
@@ -58,8 +69,8 @@ std::array<bool, QRBPluginState::parameterCount> QRBPluginState::getParameterLoc
     if (text.empty())
         return locks;
 
-    const auto document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_object())
+    const auto document = lrk::win32::parseBoundedJson(text, maxStateJsonDepth).value;
+    if (!document.is_object())
         return locks;
 
     for (int i = 0; i < parameterCount; ++i)
@@ -77,16 +88,9 @@ void QRBPluginState::loadFrom(const juce::XmlElement& loaded)
     midiMapCache.clear();
     midiMapCacheValid = false;
 
+    // Tag name, attributes and children, in their order (one pass over each list).
     if (&loaded != &element)
-    {
-        element.removeAllAttributes();
-        element.deleteAllChildElements();
-        element.setTagName(loaded.getTagName());
-        for (int i = 0; i < loaded.getNumAttributes(); ++i)
-            element.setAttribute(loaded.getAttributeName(i), loaded.getAttributeValue(i));
-        for (auto* child : loaded.getChildIterator())
-            element.addChildElement(new juce::XmlElement(*child));
-    }
+        element = loaded;
 
     changed.emit();
 }

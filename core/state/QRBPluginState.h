@@ -34,12 +34,13 @@ public:
 
     void setAdvancedPaneIsOpen(bool open);
     bool getAdvancedPaneIsOpen() const;
+    // Characters XML cannot hold are stored as U+FFFD.
     void setLastPresetRecorded(const juce::String& uuid);
     juce::String getLastPresetRecorded() const;
 
     void setParameterLockStates(const std::array<bool, parameterCount>& locks);
     // Flags up to the first missing or non-boolean member; all false for text that is not a
-    // JSON object.
+    // JSON object or is nested deeper than maxStateJsonDepth.
     std::array<bool, parameterCount> getParameterLockStates() const;
 
     // Takes over every attribute and child of a loaded element, in order, then emits changed.

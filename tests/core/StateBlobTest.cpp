@@ -284,12 +284,147 @@ TEST_F(ProcessorTest, AMalformedMidiMapKeepsOnlyWhatDrivesAParameter)
     }
 }
 
+TEST_F(ProcessorTest, AProcessingInstructionBeforeTextReadsAndChangesNothing)
+{
+    // 52 bytes a host handed over that once kept the XML reader looping for ever.
+    const unsigned char chunk[] = {'V', 'C', '2', '!', 0x2c, 0,   0,   0,   '<', 'M', 'Y', 'P', 'L',
+                                   'U', 'G', 'I', 'N', 'S',  'E', 'T', 'T', 'I', 'N', 'G', 'S', '>',
+                                   '<', '?', 'x', '?', '>',  'b', '<', '/', 'M', 'Y', 'P', 'L', 'U',
+                                   'G', 'I', 'N', 'S', 'E',  'T', 'T', 'I', 'N', 'G', 'S', '>', 0};
+    static_assert(sizeof chunk == 52);
+    parameter(18).setValue(0.25f);
+    const auto before = stateOf(*processor);
+    listener.entries.clear();
+    processor->setStateInformation(chunk, sizeof chunk);
+    EXPECT_EQ(stateOf(*processor), before);
+    // A root without attributes still announces every parameter.
+    EXPECT_EQ(listener.count(RecordingListener::Entry::value, 18), 1);
+}
+
+TEST_F(ProcessorTest, XmlBeyondTheReadersLimitsIsRefusedWhole)
+{
+    const auto fresh = blobText(stateOf(*processor));
+    // The text with `inner` inside the plug-in state's element.
+    const auto withInState = [&](const std::string& inner) {
+        auto text = fresh;
+        const std::string closed = "/></MYPLUGINSETTINGS>";
+        text.replace(text.find(closed), closed.size(), ">" + inner + "</PluginState></MYPLUGINSETTINGS>");
+        return text;
+    };
+    const auto chain = [](std::size_t levels) {
+        std::string open, close;
+        for (std::size_t i = 0; i < levels; ++i)
+        {
+            open += "<n>";
+            close += "</n>";
+        }
+        return open + close;
+    };
+    const auto repeated = [](const std::string& item, std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += item;
+        return text;
+    };
+    const auto attributes = [](std::size_t count) {
+        std::string text = "<n";
+        for (std::size_t i = 0; i < count; ++i)
+            text += " a" + std::to_string(i) + "=\"1\"";
+        return text + "/>";
+    };
+    struct Case
+    {
+        const char* description;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"30,000 levels", withInState(chain(30000))},
+        {"one level past the limit", withInState(chain(QRBStateBlob::maxDepth - 1))},
+        {"more elements than the limit", withInState(repeated("<n/>", QRBStateBlob::maxElements))},
+        {"more attributes on one element than the limit",
+         withInState(attributes(QRBStateBlob::maxAttributesPerElement + 1))},
+        {"more attributes than the limit in all",
+         withInState(repeated(attributes(QRBStateBlob::maxAttributesPerElement),
+                              QRBStateBlob::maxAttributes / QRBStateBlob::maxAttributesPerElement))},
+        {"text beyond the limit", withInState("<n v=\"" + std::string(QRBStateBlob::maxTextBytes, 'v') + "\"/>")},
+    };
+    parameter(18).setValue(0.25f);
+    const auto before = stateOf(*processor);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.description);
+        load(*processor, blobOfText(c.text));
+        EXPECT_TRUE(stateOf(*processor) == before);
+    }
+
+    // At the limits the state is taken over and written back as it reads.
+    const std::string deepest = chain(QRBStateBlob::maxDepth - 2);
+    load(*processor, blobOfText(withInState(deepest + attributes(QRBStateBlob::maxAttributesPerElement))));
+    const auto& element = processor->getPluginState().getElement();
+    ASSERT_EQ(element.getNumChildElements(), 2);
+    EXPECT_EQ(element.getChildElement(1)->getNumAttributes(), static_cast<int>(QRBStateBlob::maxAttributesPerElement));
+    const auto taken = stateOf(*processor);
+    // An empty element is written in its short form.
+    const auto innermost = deepest.find("<n></n>");
+    EXPECT_NE(blobText(taken).find(std::string(deepest).replace(innermost, 7, "<n/>")), std::string::npos);
+    QRBAudioProcessor other;
+    load(other, taken);
+    EXPECT_TRUE(stateOf(other) == taken);
+}
+
+TEST_F(ProcessorTest, TextCommentsAndInstructionsInTheStateReadAsTheXmlReaderShapesThem)
+{
+    const auto fresh = blobText(stateOf(*processor));
+    auto text = fresh;
+    const std::string closed = "/></MYPLUGINSETTINGS>";
+    // Text beside elements is dropped: written after text, an element with children or long
+    // attributes once crashed the state's writer.
+    text.replace(text.find(closed), closed.size(),
+                 "> a <Note> one<!-- c --> two <?pi x?><![CDATA[<raw>]]></Note> b <Later><Inner/></Later>"
+                 "c<Long first=\"0123456789012345678901234567890\" second=\"0123456789012345678901234567890\"/>"
+                 "</PluginState></MYPLUGINSETTINGS>");
+    load(*processor, blobOfText(text));
+    const auto& element = processor->getPluginState().getElement();
+    ASSERT_EQ(element.getNumChildElements(), 3);
+    const auto* note = element.getChildElement(0);
+    ASSERT_EQ(note->getNumChildElements(), 2);
+    EXPECT_EQ(note->getChildElement(0)->getText(), " one two ");
+    EXPECT_EQ(note->getChildElement(1)->getText(), "<raw>");
+    EXPECT_EQ(element.getChildElement(1)->getChildElement(0)->getTagName(), "Inner");
+    EXPECT_EQ(element.getChildElement(2)->getTagName(), "Long");
+
+    const auto taken = stateOf(*processor);
+    QRBAudioProcessor other;
+    load(other, taken);
+    EXPECT_EQ(stateOf(other), taken);
+}
+
+TEST_F(ProcessorTest, APresetUuidWithCharactersXmlCannotHoldStillGivesAReadableBlob)
+{
+    parameter(18).setValue(0.25f);
+    processor->getPluginState().setLastPresetRecorded(juce::String::fromUTF8("a\x01"
+                                                                             "b\xef\xbf\xbe"
+                                                                             "c\td"));
+    QRBAudioProcessor other;
+    load(other, stateOf(*processor));
+    EXPECT_EQ(other.getPluginState().getLastPresetRecorded(), juce::String::fromUTF8("a\xef\xbf\xbd"
+                                                                                     "b\xef\xbf\xbd"
+                                                                                     "c\td"));
+    EXPECT_EQ(other.getParameterByIndex(18).getValue(), 0.25f);
+}
+
 TEST(MidiMapJson, WritesCompactlyInKeyOrder)
 {
     const QRBMidiMap map{{{midiNote, 60}, 21}, {{midiController, 7}, 17}, {{midiPitchWheel, -1}, 13}};
     EXPECT_EQ(midiMapToJson(map), "[[[0,-1],13],[[1,7],17],[[2,60],21]]");
     EXPECT_EQ(midiMapToJson({}), "[]");
     EXPECT_EQ(midiMapFromJson(midiMapToJson(map)), map);
+}
+
+TEST(MidiMapJson, DeeplyNestedTextGivesAnEmptyMap)
+{
+    EXPECT_TRUE(midiMapFromJson(std::string(100000, '[') + std::string(100000, ']')).empty());
+    EXPECT_TRUE(midiMapFromJson("[[[1,7],17]" + std::string(20, '[') + std::string(21, ']')).empty());
 }
 
 TEST(PluginStateLocks, ReadUpToTheFirstBadMember)
@@ -304,6 +439,10 @@ TEST(PluginStateLocks, ReadUpToTheFirstBadMember)
     EXPECT_TRUE(locks[1]);
     EXPECT_FALSE(locks[3]);
     e.setAttribute("ParameterLockStates", "[true]");
+    state.loadFrom(e);
+    EXPECT_EQ(state.getParameterLockStates(), (std::array<bool, 69>{}));
+    e.setAttribute("ParameterLockStates", "{\"0\":true,\"1\":" + juce::String::repeatedString("{\"a\":", 100000) + "1" +
+                                              juce::String::repeatedString("}", 100001));
     state.loadFrom(e);
     EXPECT_EQ(state.getParameterLockStates(), (std::array<bool, 69>{}));
 }
