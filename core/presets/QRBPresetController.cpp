@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 namespace
 {
@@ -41,17 +40,9 @@ bool QRBPresetController::userFileExists() const
     return userFile().has_value() && std::filesystem::is_regular_file(*userFile(), error);
 }
 
-bool QRBPresetController::createUserFileIfMissing()
-{
-    if (!userFile())
-        return false;
-    if (userFileExists())
-        return true;
-    std::error_code error;
-    std::filesystem::create_directories(userFile()->parent_path(), error);
-    std::ofstream created(*userFile(), std::ios::binary | std::ios::app);
-    return static_cast<bool>(created);
-}
+int QRBPresetController::inputChannelCount() const { return channelCount(processor.getBus(true, 0)); }
+
+int QRBPresetController::outputChannelCount() const { return channelCount(processor.getBus(false, 0)); }
 
 unsigned QRBPresetController::firstFactoryIndex() const
 {
@@ -66,15 +57,15 @@ void QRBPresetController::rebuildPresetList()
     sections.clear();
     presets.clear();
 
-    const int inputs = channelCount(processor.getBus(true, 0));
-    const int outputs = channelCount(processor.getBus(false, 0));
+    const int inputs = inputChannelCount();
+    const int outputs = outputChannelCount();
     QRBPresetFiles::ReadResult list;
     for (const auto& file : files)
     {
         if (!file.path)
             continue;
-        if (const auto text = QRBPresetFiles::readText(*file.path))
-            QRBPresetFiles::readDocumentText(*text, file.source, inputs, outputs, list);
+        if (const auto read = QRBPresetFiles::readText(*file.path); read.outcome == lrk::win32::FileReadOutcome::read)
+            QRBPresetFiles::readDocumentText(read.text, file.source, inputs, outputs, list);
     }
     presets = std::move(list.presets);
     sections = std::move(list.sections);
@@ -255,17 +246,23 @@ bool QRBPresetController::isValueModified(int parameterIndex, float normalised) 
     return !(given == kept);
 }
 
-void QRBPresetController::updateModified(std::optional<int> parameterIndex, std::optional<float> normalised)
+bool QRBPresetController::computeModified(std::optional<int> parameterIndex, std::optional<float> normalised) const
 {
-    bool result = false;
-    if (parameterIndex.has_value() && normalised.has_value())
-        result = isValueModified(*parameterIndex, *normalised);
+    if (parameterIndex.has_value() && normalised.has_value() && isValueModified(*parameterIndex, *normalised))
+        return true;
     // The processor reads the files before it makes its parameters: missing ones compare as equal.
     const auto& parameters = processor.getParameterList();
     const int skipped = parameterIndex.value_or(-1);
-    for (int j = 0; !result && j < parameterCount; ++j)
-        if (j != skipped && parameters[static_cast<std::size_t>(j)] != nullptr)
-            result = isValueModified(j, parameters[static_cast<std::size_t>(j)]->getValue());
+    for (int j = 0; j < parameterCount; ++j)
+        if (j != skipped && parameters[static_cast<std::size_t>(j)] != nullptr &&
+            isValueModified(j, parameters[static_cast<std::size_t>(j)]->getValue()))
+            return true;
+    return false;
+}
+
+void QRBPresetController::updateModified(std::optional<int> parameterIndex, std::optional<float> normalised)
+{
+    const bool result = computeModified(parameterIndex, normalised);
     if (result != modified)
     {
         modified = result;

@@ -16,7 +16,8 @@ class QRBAudioProcessor;
 // The preset store of one plug-in instance: merges the user and factory preset files into one
 // list of sections and presets, keeps the favourite, the current preset and whether the
 // parameters differ from it, applies presets to the parameters and edits the user file.
-// Shared by the processor and the editor's preset views. Message thread only, no locks.
+// Shared by the processor and the editor's preset views. Message thread only; the user file's
+// edits hold its file lock.
 class QRBPresetController : public QRBSignals::Trackable
 {
 public:
@@ -61,11 +62,19 @@ public:
                         std::optional<float> normalised = std::nullopt);
 
     void setFavorite(const juce::String& uuid, bool makeFavourite);
-    // False when the user file could not be written.
+    // False when the preset did not become the favourite (the user file could not be written, or
+    // another file's favourite still wins). favoriteChanged is emitted after every attempt, so
+    // that what shows the favourite follows the files.
     bool setFavoriteIndex(unsigned index);
 
-    // The writers take plain values in parameter order and report whether the user file was
-    // written. savePresetAs gives the new uuid, empty when nothing was written.
+    // Every change of the user file is one read-modify-write under the file's lock, so instances
+    // saving at once keep each other's changes. A file that cannot be parsed is moved aside
+    // ("<name>.corrupt") rather than overwritten.
+    //
+    // The writers take plain values in parameter order and report success only when the saved
+    // preset is listed afterwards; a save the list would not show (the file would exceed
+    // maxFileBytes) is not written. Whether saved or not, modifiedChanged then tells the state.
+    // savePresetAs gives the new uuid, empty when the save failed.
     juce::String savePresetAs(const juce::String& name, const juce::String& note, const juce::String& url,
                               const PlainValues& values);
     bool savePreset(const juce::String& uuid, const juce::String& name, const juce::String& note,
@@ -73,7 +82,9 @@ public:
     bool updatePreset(const juce::String& uuid, const juce::String& url, const PlainValues& values);
     bool writeUserPreset(const juce::String& name, const juce::String& note, const juce::String& url,
                          const juce::String& uuid, const PlainValues& values);
-    // False for a uuid that is not listed, when nothing changed, or when the write failed.
+    // False for a uuid that is not listed, when nothing changed, when the preset is not in the
+    // first section of the user file, or when the write failed; presetNameChanged then carries
+    // the name the file holds.
     bool editUserPreset(const juce::String& uuid, const juce::String& newName, const juce::String& newNote);
     // The new position is held to the preset's array.
     bool moveUserPreset(unsigned index, unsigned newPosition);
@@ -104,8 +115,13 @@ public:
 private:
     const std::optional<std::filesystem::path>& userFile() const;
     bool userFileExists() const;
-    bool createUserFileIfMissing();
     unsigned firstFactoryIndex() const;
+    int inputChannelCount() const;
+    int outputChannelCount() const;
+    // Whether the parameters (the given value in place of its parameter's) differ from the current
+    // preset; emits nothing.
+    bool computeModified(std::optional<int> parameterIndex = std::nullopt,
+                         std::optional<float> normalised = std::nullopt) const;
 
     QRBAudioProcessor& processor;
     unsigned favoriteIndex = 0;

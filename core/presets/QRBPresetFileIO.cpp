@@ -1,13 +1,13 @@
 #include "core/presets/QRBPresetFileIO.h"
 
+#include "platform/win32/BoundedJson.h"
 #include "platform/win32/SpecialFolders.h"
 #include "product/tables/LRK0047Params.h"
 
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,25 +48,37 @@ void syncFolder(const std::filesystem::path& folder)
     }
 }
 
-// "channels": the (inputs, outputs) pairs the preset is offered for. Throws for an object of
-// two members and for pair members that are neither numbers nor booleans.
-std::vector<std::pair<int, int>> channelPairs(const nlohmann::json& channels)
+// A pair member as a channel count: numbers (fractions cut) and booleans (0 and 1); counts far
+// outside any layout match none. Nothing for other types.
+std::optional<int> channelCount(const nlohmann::json& member)
+{
+    if (member.is_boolean())
+        return member.get<bool>() ? 1 : 0;
+    if (!member.is_number())
+        return std::nullopt;
+    const double d = member.get<double>();
+    return std::isfinite(d) && d >= 0.0 && d <= 1024.0 ? static_cast<int>(d) : -1;
+}
+
+// "channels": the (inputs, outputs) pairs the preset is offered for; nothing when it cannot be
+// read (not an array, a pair given as an object of two members, a pair member of another type).
+// Elements of any other shape are skipped.
+std::optional<std::vector<std::pair<int, int>>> channelPairs(const nlohmann::json& channels)
 {
     if (!channels.is_array())
-        throw std::invalid_argument("channels is not an array");
+        return std::nullopt;
     std::vector<std::pair<int, int>> pairs;
     for (const auto& element : channels)
     {
         if (element.is_object() && element.size() == 2)
-            throw std::invalid_argument("channels pair given as an object");
+            return std::nullopt;
         if (element.is_array() && element.size() == 2)
         {
-            // Numbers outside the int range (or fractional ones) match no channel layout.
-            auto member = [](const nlohmann::json& v) {
-                const double d = v.get<double>();
-                return std::isfinite(d) && d >= 0.0 && d <= 1024.0 ? static_cast<int>(d) : -1;
-            };
-            pairs.emplace_back(member(element[0]), member(element[1]));
+            const auto inputs = channelCount(element[0]);
+            const auto outputs = channelCount(element[1]);
+            if (!inputs || !outputs)
+                return std::nullopt;
+            pairs.emplace_back(*inputs, *outputs);
         }
     }
     return pairs;
@@ -93,20 +105,42 @@ void followLinks(QRBPreset& preset)
     }
 }
 
-// Fills `preset` from one preset object; false when its channel layouts exclude this plug-in.
+// An optional text member: absent (or null where allowed) gives the empty text; nothing when the
+// member holds another type.
+std::optional<juce::String> optionalText(const nlohmann::json& object, const char* key, bool nullAllowed)
+{
+    const auto member = object.find(key);
+    if (member == object.end() || (nullAllowed && member->is_null()))
+        return juce::String();
+    if (!member->is_string())
+        return std::nullopt;
+    return toJuce(member->get_ref<const std::string&>());
+}
+
+// Fills `preset` from one preset object; false when it cannot be read (not an object, no text
+// name, a member of the wrong type) or its channel layouts exclude this plug-in.
 bool readPreset(const nlohmann::json& object, int inputs, int outputs, QRBPreset& preset)
 {
-    preset.name = toJuce(object.at("name").get<std::string>());
-    if (const auto note = object.find("note"); note != object.end() && !note->is_null())
-        preset.note = toJuce(note->get<std::string>());
-    if (const auto uuid = object.find("uuid"); uuid != object.end())
-        preset.uuid = toJuce(uuid->get<std::string>());
+    if (!object.is_object())
+        return false;
+    const auto name = object.find("name");
+    if (name == object.end() || !name->is_string())
+        return false;
+    const auto note = optionalText(object, "note", true);
+    const auto uuid = optionalText(object, "uuid", false);
+    if (!note || !uuid)
+        return false;
+    preset.name = toJuce(name->get_ref<const std::string&>());
+    preset.note = *note;
+    preset.uuid = *uuid;
 
     if (const auto channels = object.find("channels"); channels != object.end() && !channels->is_null())
     {
         const auto pairs = channelPairs(*channels);
-        if (!pairs.empty() &&
-            std::find(pairs.begin(), pairs.end(), std::pair<int, int>{inputs, outputs}) == pairs.end())
+        if (!pairs)
+            return false;
+        if (!pairs->empty() &&
+            std::find(pairs->begin(), pairs->end(), std::pair<int, int>{inputs, outputs}) == pairs->end())
             return false;
     }
 
@@ -122,6 +156,37 @@ bool readPreset(const nlohmann::json& object, int inputs, int outputs, QRBPreset
 
     followLinks(preset);
     return true;
+}
+
+// Appends one section with the presets of it that are listed; nothing when it cannot be read.
+void readSection(const nlohmann::json& section, int source, int inputs, int outputs, ReadResult& list)
+{
+    if (!section.is_object())
+        return;
+    const auto name = section.find("section");
+    if (name == section.end() || !name->is_string())
+        return;
+    const auto presets = section.find("presets");
+    if (presets == section.end() || presets->is_null())
+        return;
+    if (!presets->is_array())
+        return;
+
+    const std::size_t first = list.presets.size();
+    const int sectionIndex = static_cast<int>(list.sections.size());
+    for (const auto& object : *presets)
+    {
+        QRBPreset preset;
+        preset.sectionIndex = sectionIndex;
+        preset.source = source;
+        if (readPreset(object, inputs, outputs, preset))
+            list.presets.push_back(std::move(preset));
+    }
+
+    const int count = static_cast<int>(list.presets.size() - first);
+    if (count > 0)
+        list.sections.push_back({toJuce(name->get_ref<const std::string&>()), 0, static_cast<int>(first), count,
+                                 static_cast<int>(list.presets.size()), source});
 }
 } // namespace
 
@@ -173,19 +238,16 @@ std::string documentText(const nlohmann::json& document)
     return out;
 }
 
-std::optional<std::string> readText(const std::filesystem::path& file)
+nlohmann::json parseDocument(const std::string& text)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        return std::nullopt;
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream)
-        return std::nullopt;
-    std::ostringstream text;
-    text << stream.rdbuf();
-    if (stream.bad())
-        return std::nullopt;
-    return text.str();
+    if (text.empty())
+        return nullptr;
+    return lrk::win32::parseBoundedJson(text, maxDocumentDepth).value;
+}
+
+lrk::win32::FileText readText(const std::filesystem::path& file)
+{
+    return lrk::win32::readFileText(file, maxFileBytes);
 }
 
 bool presetFileTextWrite(const std::filesystem::path& target, const std::string& text)
@@ -227,85 +289,31 @@ bool presetFileTextWrite(const std::filesystem::path& target, const std::string&
     return true;
 }
 
-std::optional<std::filesystem::path> setAside(const std::filesystem::path& file)
+std::filesystem::path lockFileFor(const std::filesystem::path& file)
 {
-    // An earlier corrupt copy is kept too: "<name>.corrupt", "<name>.corrupt-1", ...
-    std::error_code error;
-    for (int n = 0; n < 1000; ++n)
-    {
-        std::string name = file.string();
-        name.append(".corrupt");
-        if (n > 0)
-            name.append(1, '-').append(std::to_string(n));
-        const std::filesystem::path aside(name);
-        if (std::filesystem::exists(aside, error))
-            continue;
-        std::filesystem::rename(file, aside, error);
-        if (error)
-            return std::nullopt;
-        return aside;
-    }
-    return std::nullopt;
+    std::string name(1, '.');
+    name.append(file.filename().string()).append(".lock");
+    return file.parent_path() / name;
 }
 
 void readDocumentText(const std::string& text, int source, int inputs, int outputs, ReadResult& list)
 {
-    if (text.empty())
+    auto document = parseDocument(text);
+    migrateDocument(document);
+    if (!document.is_object())
+        return;
+    const auto product = document.find(productKey);
+    if (product == document.end() || !product->is_object())
         return;
 
-    std::size_t sectionStart = list.presets.size();
-    try
-    {
-        auto document = nlohmann::json::parse(text, nullptr, true, false);
-        migrateDocument(document);
-        if (!document.is_object())
-            return;
-        const auto product = document.find(productKey);
-        if (product == document.end())
-            return;
-        if (!product->is_object())
-            throw std::invalid_argument("product entry is not an object");
+    // Null, {} and [] name no favourite.
+    if (const auto favourite = product->find("favorite"); favourite != product->end() && favourite->is_string())
+        list.favourites.push_back(toJuce(favourite->get_ref<const std::string&>()));
 
-        if (const auto favourite = product->find("favorite"); favourite != product->end() && !favourite->empty())
-            list.favourites.push_back(toJuce(favourite->get<std::string>()));
-
-        const auto sections = product->find("sections");
-        if (sections == product->end())
-            return;
-        if (!sections->is_array())
-            throw std::invalid_argument("sections is not an array");
-
-        for (const auto& section : *sections)
-        {
-            sectionStart = list.presets.size();
-            const auto name = toJuce(section.at("section").get<std::string>());
-            const int sectionIndex = static_cast<int>(list.sections.size());
-
-            if (const auto presets = section.find("presets"); presets != section.end())
-            {
-                if (!presets->is_array())
-                    throw std::invalid_argument("presets is not an array");
-                for (const auto& object : *presets)
-                {
-                    QRBPreset preset;
-                    preset.sectionIndex = sectionIndex;
-                    preset.source = source;
-                    if (readPreset(object, inputs, outputs, preset))
-                        list.presets.push_back(std::move(preset));
-                }
-            }
-
-            const int count = static_cast<int>(list.presets.size() - sectionStart);
-            if (count > 0)
-                list.sections.push_back(
-                    {name, 0, static_cast<int>(sectionStart), count, static_cast<int>(list.presets.size()), source});
-            sectionStart = list.presets.size();
-        }
-    }
-    catch (const std::exception&)
-    {
-        // Presets of the section being read would name a section that is never listed.
-        list.presets.erase(list.presets.begin() + static_cast<std::ptrdiff_t>(sectionStart), list.presets.end());
-    }
+    const auto sections = product->find("sections");
+    if (sections == product->end() || !sections->is_array())
+        return;
+    for (const auto& section : *sections)
+        readSection(section, source, inputs, outputs, list);
 }
 } // namespace QRBPresetFiles

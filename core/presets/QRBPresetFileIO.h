@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presets/QRBPresetTypes.h"
+#include "platform/win32/UserFiles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,18 @@ std::optional<std::filesystem::path> factoryPresetFilePath();
 // "presets": []}.
 nlohmann::json userSectionTemplate();
 
+// A preset as the store writes it takes about 3.5 KB: this holds over 2,000 of them. A larger
+// file is not read (it would cost seconds and hundreds of MB per instance), and the writers
+// never make one.
+inline constexpr std::uintmax_t maxFileBytes = std::uintmax_t{8} << 20;
+// The deepest document the store writes or installs is 8 deep (root, product, sections, section,
+// presets, preset, channels, pair); a deeper one is refused whole.
+inline constexpr std::size_t maxDocumentDepth = 32;
+
+// The document of a preset file's text: null for empty text, discarded for text that is not JSON
+// or is nested deeper than maxDocumentDepth.
+nlohmann::json parseDocument(const std::string& text);
+
 // A document that has the old root key and lacks "RV3X" gets a copy of it under "RV3X", in
 // memory only (the factory folder is read-only for users). True when it changed.
 bool migrateDocument(nlohmann::json& document);
@@ -34,17 +47,16 @@ bool migrateDocument(nlohmann::json& document);
 // Indented by 4, keys in byte order, "\r\n" line ends, no final line break.
 std::string documentText(const nlohmann::json& document);
 
-// The whole file, or nothing when it is missing or cannot be read.
-std::optional<std::string> readText(const std::filesystem::path& file);
+// The whole file when it exists and holds at most maxFileBytes.
+lrk::win32::FileText readText(const std::filesystem::path& file);
 
 // Replaces the file safely: the text goes to a hidden temporary file next to it, every write is
 // checked and flushed to disk, the previous file is kept as "<name>.bak", and only then is the
 // temporary file renamed over the target. False (old file untouched) on any failure.
 bool presetFileTextWrite(const std::filesystem::path& target, const std::string& text);
 
-// Moves a corrupt file aside to "<name>.corrupt" (or "<name>.corrupt-N" when that is taken);
-// where it went, or nothing when it could not be moved.
-std::optional<std::filesystem::path> setAside(const std::filesystem::path& file);
+// The lock file that serialises every read-modify-write of a preset file: ".<name>.lock" beside it.
+std::filesystem::path lockFileFor(const std::filesystem::path& file);
 
 // What one file contributes to the list.
 struct ReadResult
@@ -55,8 +67,11 @@ struct ReadResult
 };
 
 // Reads one preset file's text and appends its sections, presets and favourite to `list`. A
-// malformed file is abandoned at the first fault: the sections completed before it stay, and
-// nothing of the section that was being read. inputs/outputs: the processor's main bus channel
-// counts (for "channels"). Never throws for bad text.
+// member that cannot be read affects its own item alone: a preset with a required member missing
+// or any member of the wrong type is not listed, a section that is not an object, has no text
+// name or whose "presets" is not an array is not listed, a "favorite" that is not a text is not
+// a candidate; the rest of the file is read. Text that is not JSON, is nested too deep, or whose
+// root or product entry is not an object contributes nothing. inputs/outputs: the processor's
+// main bus channel counts (for "channels"). Never throws for bad text.
 void readDocumentText(const std::string& text, int source, int inputs, int outputs, ReadResult& list);
 } // namespace QRBPresetFiles

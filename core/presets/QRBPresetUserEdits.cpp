@@ -2,8 +2,10 @@
 #include "core/presets/QRBPresetController.h"
 
 #include "core/presets/QRBPresetFileIO.h"
+#include "platform/win32/UserFiles.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -31,30 +33,60 @@ Json& productObject(Json& document)
 }
 
 // Reads the user file into `document` (missing or empty: an empty object), migrating in memory.
-// A file that is not a JSON object is moved aside and false is returned.
+// A file that is not a JSON object, is nested too deep or is too large is moved aside and false
+// is returned; so is false for a file that cannot be read (left in place).
 bool loadUserDocument(const std::filesystem::path& file, Json& document)
 {
-    const auto text = QRBPresetFiles::readText(file);
-    if (!text || text->empty())
+    const auto read = QRBPresetFiles::readText(file);
+    switch (read.outcome)
+    {
+        case lrk::win32::FileReadOutcome::missing: document = Json::object(); return true;
+        case lrk::win32::FileReadOutcome::unreadable: return false;
+        case lrk::win32::FileReadOutcome::tooLarge: lrk::win32::setFileAside(file); return false;
+        case lrk::win32::FileReadOutcome::read: break;
+    }
+    if (read.text.empty())
     {
         document = Json::object();
         return true;
     }
-    document = Json::parse(*text, nullptr, false, false);
-    if (document.is_discarded() || !document.is_object())
+    document = QRBPresetFiles::parseDocument(read.text);
+    if (!document.is_object())
     {
-        QRBPresetFiles::setAside(file);
+        lrk::win32::setFileAside(file);
         return false;
     }
     QRBPresetFiles::migrateDocument(document);
     return true;
 }
 
-// Runs an edit of the user document and writes it back. An edit that meets a document of the
-// wrong shape leaves the file aside, untouched, and reports failure.
-template <typename Edit>
-bool editUserDocument(const std::filesystem::path& file, Edit&& edit)
+// The text of an edited document, or nothing when the reader would refuse it (too large).
+std::optional<std::string> writableText(const Json& document)
 {
+    auto text = QRBPresetFiles::documentText(document);
+    if (text.size() > QRBPresetFiles::maxFileBytes)
+        return std::nullopt;
+    return text;
+}
+
+// Runs an edit of the user document and writes it back, all under the preset file's lock, so
+// that an edit made by another instance in the meantime is read and kept. An edit that meets a
+// document of the wrong shape leaves the file aside, untouched, and reports failure; so does an
+// edit whose `accept` (given the text about to be written) says the result would be wrong.
+template <typename Edit, typename Accept>
+bool editUserDocument(const std::filesystem::path& file, bool createWhenMissing, Edit&& edit, Accept&& accept)
+{
+    std::error_code error;
+    if (createWhenMissing)
+        std::filesystem::create_directories(file.parent_path(), error);
+    else if (!std::filesystem::is_regular_file(file, error))
+        return false;
+    const lrk::win32::ScopedFileLock lock(QRBPresetFiles::lockFileFor(file));
+    if (!lock.held())
+        return false;
+    if (!createWhenMissing && !std::filesystem::is_regular_file(file, error))
+        return false;
+
     Json document;
     if (!loadUserDocument(file, document))
         return false;
@@ -64,10 +96,31 @@ bool editUserDocument(const std::filesystem::path& file, Edit&& edit)
     }
     catch (const std::exception&)
     {
-        QRBPresetFiles::setAside(file);
+        lrk::win32::setFileAside(file);
         return false;
     }
-    return QRBPresetFiles::presetFileTextWrite(file, QRBPresetFiles::documentText(document));
+    const auto text = writableText(document);
+    if (!text || !accept(*text))
+        return false;
+    return QRBPresetFiles::presetFileTextWrite(file, *text);
+}
+
+template <typename Edit>
+bool editUserDocument(const std::filesystem::path& file, bool createWhenMissing, Edit&& edit)
+{
+    return editUserDocument(file, createWhenMissing, std::forward<Edit>(edit), [](const std::string&) { return true; });
+}
+
+// A section the reader lists presets from: an object with a text name whose "presets" is absent
+// or an array.
+bool isReadableSection(const Json& section)
+{
+    if (!section.is_object())
+        return false;
+    const auto name = section.find("section");
+    const auto presets = section.find("presets");
+    return name != section.end() && name->is_string() &&
+           (presets == section.end() || presets->is_null() || presets->is_array());
 }
 } // namespace
 
@@ -75,15 +128,16 @@ bool QRBPresetController::setFavoriteIndex(unsigned index)
 {
     if (presets.empty() || index == favoriteIndex)
         return true;
-    if (index >= presets.size() || !createUserFileIfMissing())
+    if (index >= presets.size())
         return false;
     const auto uuid = toStd(presets[index].uuid);
-    const bool written =
-        editUserDocument(*userFile(), [&](Json& document) { productObject(document)["favorite"] = uuid; });
+    const bool written = userFile().has_value() && editUserDocument(*userFile(), true, [&](Json& document) {
+                             productObject(document)["favorite"] = uuid;
+                         });
+    // Whether written or not, the list and the favourite are what the files now say.
     rebuildPresetList();
-    if (written)
-        favoriteChanged.emit();
-    return written;
+    favoriteChanged.emit();
+    return written && favoriteIndex < presets.size() && toStd(presets[favoriteIndex].uuid) == uuid;
 }
 
 juce::String QRBPresetController::savePresetAs(const juce::String& name, const juce::String& note,
@@ -111,9 +165,6 @@ bool QRBPresetController::updatePreset(const juce::String& uuid, const juce::Str
 bool QRBPresetController::writeUserPreset(const juce::String& name, const juce::String& note, const juce::String& url,
                                           const juce::String& uuid, const PlainValues& values)
 {
-    if (!createUserFileIfMissing())
-        return false;
-
     Json object = Json::object();
     object["name"] = toStd(name);
     object["note"] = toStd(note);
@@ -123,20 +174,20 @@ bool QRBPresetController::writeUserPreset(const juce::String& name, const juce::
     for (int i = 0; i < parameterCount; ++i)
         stored[std::to_string(i)] = static_cast<double>(values[static_cast<std::size_t>(i)]);
 
-    const bool written = editUserDocument(*userFile(), [&](Json& document) {
+    const auto edit = [&](Json& document) {
         auto& product = productObject(document);
         auto& userSections = product["sections"];
-        // An empty list gets the section too: a first section without a name hides the file.
-        if (userSections.is_null() || (userSections.is_array() && userSections.empty()))
-            userSections = Json::array({QRBPresetFiles::userSectionTemplate()});
-        auto& first = userSections.at(0);
-        if (!first.is_object())
-            throw std::invalid_argument("first section is not an object");
-        auto& userPresets = first["presets"];
+        if (userSections.is_null())
+            userSections = Json::array();
+        if (!userSections.is_array())
+            throw std::invalid_argument("sections is not an array");
+        // A first section the reader cannot list (or none) gets the user section put before it:
+        // the new preset must show, and what the file holds stays.
+        if (userSections.empty() || !isReadableSection(userSections.at(0)))
+            userSections.insert(userSections.begin(), QRBPresetFiles::userSectionTemplate());
+        auto& userPresets = userSections.at(0)["presets"];
         if (userPresets.is_null())
             userPresets = Json::array();
-        if (!userPresets.is_array())
-            throw std::invalid_argument("presets is not an array");
         const auto same = std::find_if(userPresets.begin(), userPresets.end(), [&](const Json& p) {
             return textMember(p, "name", object["name"].get<std::string>());
         });
@@ -144,16 +195,30 @@ bool QRBPresetController::writeUserPreset(const juce::String& name, const juce::
             *same = object;
         else
             userPresets.push_back(object);
-    });
+    };
+    // A save the list would not show is not made.
+    const int inputs = inputChannelCount();
+    const int outputs = outputChannelCount();
+    const auto listed = [&](const std::string& text) {
+        QRBPresetFiles::ReadResult list;
+        QRBPresetFiles::readDocumentText(text, QRBPresetFile::userSource, inputs, outputs, list);
+        return std::any_of(list.presets.begin(), list.presets.end(),
+                           [&](const QRBPreset& p) { return p.uuid == uuid; });
+    };
+    const bool written = userFile().has_value() && editUserDocument(*userFile(), true, edit, listed);
     rebuildPresetList();
-    if (!written)
-        return false;
 
-    if (const auto found = findPresetIndex(uuid))
+    const auto found = written ? findPresetIndex(uuid) : LRKChecked<unsigned>();
+    if (found)
+    {
         loadPreset(*found, true, true);
-    modified = false;
-    modifiedChanged.emit(false);
-    return true;
+        modified = false;
+    }
+    else
+        modified = computeModified();
+    // What the editor shows follows what is now current, saved or not.
+    modifiedChanged.emit(modified);
+    return found.isValid();
 }
 
 bool QRBPresetController::editUserPreset(const juce::String& uuid, const juce::String& newName,
@@ -162,34 +227,36 @@ bool QRBPresetController::editUserPreset(const juce::String& uuid, const juce::S
     const auto found = findPresetIndex(uuid);
     if (!found)
         return false;
-    if (presets[*found].name == newName && presets[*found].note == newNote)
-        return false;
-    if (!userFileExists())
+    const auto oldName = presets[*found].name;
+    if (oldName == newName && presets[*found].note == newNote)
         return false;
 
     const auto key = toStd(uuid);
-    const bool written = editUserDocument(*userFile(), [&](Json& document) {
-        const auto product = document.find(QRBPresetFiles::productKey);
-        if (product == document.end() || !product->is_object())
-            return;
-        const auto userSections = product->find("sections");
-        if (userSections == product->end() || !userSections->is_array() || userSections->empty())
-            return;
-        auto& first = userSections->at(0);
-        if (!first.is_object() || !first.contains("presets") || !first["presets"].is_array())
-            return;
-        for (auto& object : first["presets"])
-            if (textMember(object, "uuid", key))
-            {
-                object["name"] = toStd(newName);
-                object["note"] = toStd(newNote);
-                break;
-            }
-    });
-    if (written && getLastPresetRecorded() == uuid)
-        presetNameChanged.emit(newName, false);
+    bool applied = false;
+    const bool written = userFile().has_value() && editUserDocument(*userFile(), false, [&](Json& document) {
+                             const auto product = document.find(QRBPresetFiles::productKey);
+                             if (product == document.end() || !product->is_object())
+                                 return;
+                             const auto userSections = product->find("sections");
+                             if (userSections == product->end() || !userSections->is_array() || userSections->empty())
+                                 return;
+                             auto& first = userSections->at(0);
+                             if (!first.is_object() || !first.contains("presets") || !first["presets"].is_array())
+                                 return;
+                             for (auto& object : first["presets"])
+                                 if (textMember(object, "uuid", key))
+                                 {
+                                     object["name"] = toStd(newName);
+                                     object["note"] = toStd(newNote);
+                                     applied = true;
+                                     break;
+                                 }
+                         });
+    // The name the file now holds, renamed or not.
+    if (getLastPresetRecorded() == uuid)
+        presetNameChanged.emit(written && applied ? newName : oldName, false);
     rebuildPresetList();
-    return written;
+    return written && applied;
 }
 namespace
 {
@@ -214,7 +281,7 @@ bool QRBPresetController::moveUserPreset(unsigned index, unsigned newPosition)
     if (index >= presets.size() || !userFileExists())
         return false;
     const auto key = toStd(presets[index].uuid);
-    const bool written = editUserDocument(*userFile(), [&](Json& document) {
+    const bool written = editUserDocument(*userFile(), false, [&](Json& document) {
         forEachPresetArray(document, [&](Json& array) {
             for (std::size_t i = 0; i < array.size(); ++i)
                 if (textMember(array[i], "uuid", key))
@@ -236,7 +303,7 @@ bool QRBPresetController::deleteUserPreset(unsigned index)
     if (index >= presets.size() || !userFileExists())
         return false;
     const auto key = toStd(presets[index].uuid);
-    const bool written = editUserDocument(*userFile(), [&](Json& document) {
+    const bool written = editUserDocument(*userFile(), false, [&](Json& document) {
         forEachPresetArray(document, [&](Json& array) {
             for (std::size_t i = array.size(); i-- > 0;)
                 if (textMember(array[i], "uuid", key))

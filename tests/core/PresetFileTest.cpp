@@ -243,9 +243,12 @@ INSTANTIATE_TEST_SUITE_P(
         SchemaCase{"root array", "[1,2]", {}}, SchemaCase{"no product key", R"({"XXXX": {}})", {}},
         SchemaCase{"product is a number", R"({"RV3X": 5})", {}}, SchemaCase{"no sections", R"({"RV3X": {}})", {}},
         SchemaCase{"sections not an array", R"({"RV3X": {"sections": {}}})", {}},
-        SchemaCase{"favourite is a number",
+        SchemaCase{"favourite is a number and names nothing",
                    R"({"RV3X": {"favorite": 3, "sections": [{"section": "S", "presets": [)" + good + "]}]}}",
-                   {}},
+                   {"Good"}},
+        SchemaCase{"favourite given as an object names nothing",
+                   R"({"RV3X": {"favorite": {"a": 1}, "sections": [{"section": "S", "presets": [)" + good + "]}]}}",
+                   {"Good"}},
         SchemaCase{"favourite empty object is ignored",
                    R"({"RV3X": {"favorite": {}, "sections": [{"section": "S", "presets": [)" + good + "]}]}}",
                    {"Good"}},
@@ -255,12 +258,26 @@ INSTANTIATE_TEST_SUITE_P(
         SchemaCase{"section without presets is not listed",
                    R"({"RV3X": {"sections": [{"section": "Empty"}, {"section": "S", "presets": [)" + good + "]}]}}",
                    {"Good"}},
-        SchemaCase{"name is a number part-way through a section",
-                   documentJson({{"S", good}, {"T", presetJson("Lost", "l") + R"(, {"name": 5})"}}),
+        SchemaCase{"name is a number part-way through a section hides that preset alone",
+                   documentJson({{"S", good}, {"T", presetJson("Kept", "k") + R"(, {"name": 5}, )" + good}}),
+                   {"Good", "Kept", "Good"}},
+        SchemaCase{"null first preset hides itself alone", documentJson({{"S", "null, " + good}}), {"Good"}},
+        SchemaCase{"section given as a number hides itself alone",
+                   R"({"RV3X": {"sections": [5, {"section": "S", "presets": [)" + good + "]}]}}",
+                   {"Good"}},
+        SchemaCase{"section name given as a number hides that section alone",
+                   R"({"RV3X": {"sections": [{"section": 5, "presets": [)" + presetJson("Lost", "l") +
+                       R"(]}, {"section": "S", "presets": [)" + good + "]}]}}",
+                   {"Good"}},
+        SchemaCase{"presets given as an object hide that section alone",
+                   R"({"RV3X": {"sections": [{"section": "X", "presets": {}}, {"section": "S", "presets": [)" + good +
+                       "]}]}}",
                    {"Good"}},
         SchemaCase{"uuid null", documentJson({{"S", good}, {"T", R"({"name": "N", "uuid": null})"}}), {"Good"}},
         SchemaCase{"note null and uuid absent", documentJson({{"S", R"({"name": "N", "note": null})"}}), {"N"}},
-        SchemaCase{"note is a number", documentJson({{"S", R"({"name": "N", "note": 1})"}}), {}},
+        SchemaCase{"note is a number hides that preset alone",
+                   documentJson({{"S", R"({"name": "N", "note": 1}, )" + good}}),
+                   {"Good"}},
         SchemaCase{"values not an object", documentJson({{"S", R"({"name": "N", "values": [1]})"}}), {"N"}},
         SchemaCase{
             "channels hide a preset for another layout",
@@ -273,10 +290,18 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"S",
                   R"({"name": "A", "channels": []}, {"name": "B", "channels": [5]}, {"name": "C", "channels": [[1,2,3]]}, {"name": "D", "channels": null})"}}),
             {"A", "B", "C", "D"}},
-        SchemaCase{"channels pair given as an object",
-                   documentJson({{"S", good}, {"T", R"({"name": "N", "channels": [{"a":1,"b":2}]})"}}),
+        SchemaCase{"channels pair given as an object hides that preset alone",
+                   documentJson({{"S", good}, {"T", R"({"name": "N", "channels": [{"a":1,"b":2}]}, )" + good}}),
+                   {"Good", "Good"}},
+        SchemaCase{"channels pair of texts hides that preset alone",
+                   documentJson({{"S", R"({"name": "N", "channels": [["1","2"]]}, )" + good}}),
                    {"Good"}},
-        SchemaCase{"channels pair of texts", documentJson({{"S", R"({"name": "N", "channels": [["1","2"]]})"}}), {}},
+        SchemaCase{"channels pairs of booleans count as 0 and 1",
+                   documentJson(
+                       {{"S", R"({"name": "Mono", "channels": [[true, 2]]}, {"name": "Stereo", )"
+                              R"("channels": [[false, 2], [2, 2]]}, {"name": "None", "channels": [[true, false]]}, )" +
+                                  good}}),
+                   {"Stereo", "Good"}},
         SchemaCase{
             "channels far outside any layout match none",
             documentJson({{"S",
@@ -355,8 +380,7 @@ TEST_F(PresetFileTest, CorruptUserFileIsKeptAsideAndTheSaveReportsFailure)
 
 TEST_F(PresetFileTest, WrongShapeUserFileIsKeptAsideOnEveryEdit)
 {
-    for (const std::string shape :
-         {R"([])", R"({"RV3X": 7})", R"({"RV3X": {"sections": [3]}})", R"({"RV3X": {"sections": [{"presets": 1}]}})"})
+    for (const std::string shape : {R"([])", R"({"RV3X": 7})", R"({"RV3X": {"sections": {}}})"})
     {
         SCOPED_TRACE(shape);
         writeFile(folders.userFile(), shape);
@@ -364,6 +388,31 @@ TEST_F(PresetFileTest, WrongShapeUserFileIsKeptAsideOnEveryEdit)
         makeController();
         EXPECT_FALSE(controller->writeUserPreset("N", "", "", "u", defaultPlainValues()));
         EXPECT_EQ(readFile(folders.userFile().string() + ".corrupt"), shape);
+    }
+}
+
+TEST_F(PresetFileTest, AnUnreadableFirstSectionGetsTheUserSectionBeforeItAndTheSaveShows)
+{
+    for (const std::string& sections :
+         {R"([3, {"section": "Old", "presets": [)" + presetJson("Kept", "k") + "]}]",
+          R"([{"presets": 1}, {"section": "Old", "presets": [)" + presetJson("Kept", "k") + "]}]",
+          R"([{"section": 4, "presets": []}, {"section": "Old", "presets": [)" + presetJson("Kept", "k") + "]}]"})
+    {
+        SCOPED_TRACE(sections);
+        const auto text = R"({"RV3X": {"sections": )" + sections + "}}";
+        writeFile(folders.userFile(), text);
+        makeController();
+        ASSERT_EQ(names(), std::vector<std::string>{"Kept"});
+        ASSERT_TRUE(controller->writeUserPreset("New", "", "", "n1", defaultPlainValues()));
+        EXPECT_EQ(names(), (std::vector<std::string>{"New", "Kept"}));
+        // Nothing the file held is lost.
+        auto document = nlohmann::json::parse(readFile(folders.userFile()));
+        auto& stored = document["RV3X"]["sections"];
+        ASSERT_EQ(stored.size(), 3u);
+        EXPECT_EQ(stored[0]["section"], "User");
+        stored.erase(0);
+        EXPECT_EQ(stored, nlohmann::json::parse(sections));
+        EXPECT_FALSE(std::filesystem::exists(folders.userFile().string() + ".corrupt"));
     }
 }
 
@@ -375,7 +424,8 @@ TEST_F(PresetFileTest, WritesKeepTheOldFileAsBackupAndLeaveNoTemporaryFile)
     ASSERT_FALSE(controller->savePresetAs("Two", "", "", defaultPlainValues()).isEmpty());
     EXPECT_EQ(readFile(folders.userFile().string() + ".bak"), first);
     EXPECT_EQ(filesIn(folders.userFile().parent_path()),
-              (std::vector<std::filesystem::path>{"LrkUserPresets.json", "LrkUserPresets.json.bak"}));
+              (std::vector<std::filesystem::path>{".LrkUserPresets.json.lock", "LrkUserPresets.json",
+                                                  "LrkUserPresets.json.bak"}));
 }
 
 TEST_F(PresetFileTest, FailedWriteLeavesTheGoodFileWhole)
@@ -503,5 +553,100 @@ TEST_F(PresetFileTest, SaveAsGivesANewLowerCaseUuidAndMakesThePresetCurrent)
     EXPECT_EQ(processor->getPluginState().getLastPresetRecorded(), juce::String(uuid));
     // The first preset there is had no predecessor to record.
     EXPECT_EQ(started, 0);
+}
+} // namespace lrk::test
+
+namespace lrk::test
+{
+namespace
+{
+// The old root key over `levels` nested objects, as a hostile or damaged file might hold it.
+std::string deeplyNested(std::size_t levels)
+{
+    std::string text = "{\"0047\":";
+    for (std::size_t i = 0; i < levels; ++i)
+        text += "{\"a\":";
+    text += "1";
+    text.append(levels, '}');
+    return text + "}";
+}
+
+// A valid user file of one preset, padded with white space to `bytes`.
+std::string paddedUserFile(std::size_t bytes)
+{
+    auto text = documentJson({{"User", presetJson("Padded", "p")}});
+    text.append(bytes - text.size(), ' ');
+    return text;
+}
+} // namespace
+
+TEST_F(PresetFileTest, DeepOrOversizedFilesAreRefusedWholeAndKeptAsideBeforeASave)
+{
+    struct Case
+    {
+        const char* description;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"100,000 nested objects under the old key", deeplyNested(100000)},
+        {"one level deeper than allowed", deeplyNested(QRBPresetFiles::maxDocumentDepth)},
+        {"one byte over the size limit", paddedUserFile(QRBPresetFiles::maxFileBytes + 1)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.description);
+        writeFile(folders.userFile(), c.text);
+        writeFile(folders.factoryFile(), documentJson({{"F", good}}));
+        std::filesystem::remove(folders.userFile().string() + ".corrupt");
+        makeController();
+        EXPECT_EQ(names(), std::vector<std::string>{"Good"});
+
+        // The factory file refused the same way leaves the user's presets.
+        writeFile(folders.factoryFile(), c.text);
+        writeFile(folders.userFile(), documentJson({{"User", presetJson("Mine", "m")}}));
+        makeController();
+        EXPECT_EQ(names(), std::vector<std::string>{"Mine"});
+
+        // A save keeps the refused file whole beside a new one.
+        writeFile(folders.userFile(), c.text);
+        makeController();
+        EXPECT_TRUE(controller->savePresetAs("Lost", "", "", defaultPlainValues()).isEmpty());
+        EXPECT_EQ(readFile(folders.userFile().string() + ".corrupt"), c.text);
+        EXPECT_FALSE(controller->savePresetAs("Kept", "", "", defaultPlainValues()).isEmpty());
+        EXPECT_EQ(names(), std::vector<std::string>{"Kept"});
+    }
+}
+
+TEST_F(PresetFileTest, TheDeepestFileTheStoreAcceptsIsRead)
+{
+    // sections / section / presets / preset / channels / pair, and a value at the depth limit.
+    std::string deepValue;
+    for (std::size_t i = 0; i < QRBPresetFiles::maxDocumentDepth - 7; ++i)
+        deepValue += "[";
+    deepValue.append(QRBPresetFiles::maxDocumentDepth - 7, ']');
+    writeFile(folders.factoryFile(),
+              documentJson(
+                  {{"F", R"({"name": "Deep", "channels": [[2, 2]], "values": {"2": 900, "x": )" + deepValue + "}}"}}));
+    makeController();
+    EXPECT_EQ(names(), std::vector<std::string>{"Deep"});
+}
+
+TEST_F(PresetFileTest, ASaveThatWouldPassTheSizeLimitIsNotWritten)
+{
+    // One preset with a long note, as the store writes it, a little below the limit.
+    makeController();
+    ASSERT_FALSE(controller->savePresetAs("Long", "", "", defaultPlainValues()).isEmpty());
+    auto document = nlohmann::json::parse(readFile(folders.userFile()));
+    const auto size = QRBPresetFiles::documentText(document).size();
+    document["RV3X"]["sections"][0]["presets"][0]["note"] =
+        std::string(QRBPresetFiles::maxFileBytes - size - 1000, 'n');
+    const auto text = QRBPresetFiles::documentText(document);
+    writeFile(folders.userFile(), text);
+    makeController();
+    ASSERT_EQ(names(), std::vector<std::string>{"Long"});
+
+    EXPECT_TRUE(controller->savePresetAs("Big", "", "", defaultPlainValues()).isEmpty());
+    EXPECT_TRUE(readFile(folders.userFile()) == text);
+    EXPECT_EQ(names(), std::vector<std::string>{"Long"});
 }
 } // namespace lrk::test
