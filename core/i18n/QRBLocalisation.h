@@ -16,7 +16,7 @@ namespace QRBLocalisation
 std::optional<std::filesystem::path> localisationFilePath();
 
 // The file is larger than any real table beyond this; it is then ignored.
-inline constexpr std::uintmax_t maxFileBytes = std::uintmax_t{16} << 20;
+inline constexpr std::uintmax_t maxFileBytes = std::uintmax_t{8} << 20;
 
 // Nothing for English; otherwise runs load(document) the first time for this document. Any thread
 // (message thread and painting); a concurrent caller waits for the first load to finish.
@@ -27,7 +27,8 @@ void ensureLoaded(QRDrawingJSON& document, QRBLanguage::Language language);
 // file leaves the document untouched. Publishes the merged copy as a new value.
 void load(QRDrawingJSON& document);
 
-// The merge load() applies, exposed for its own tests.
+// The merge load() applies, exposed for its own tests. It recurses once per level of objects both
+// sides share, which the depth limit of parseGzippedJson bounds.
 void mergeInto(nlohmann::json& target, const nlohmann::json& source);
 
 } // namespace QRBLocalisation

@@ -1,5 +1,7 @@
 #include "core/i18n/QRDrawingJSON.h"
 
+#include "platform/win32/BoundedJson.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -39,8 +41,8 @@ nlohmann::json parseGzippedJson(const void* bytes, std::size_t count)
         // Honours UTF-8 and UTF-16 byte-order marks; text that is not UTF-8 is read as Windows-1252.
         const juce::String text =
             juce::String::createStringFromData(inflated.data(), static_cast<int>(inflated.size()));
-        nlohmann::json parsed = nlohmann::json::parse(text.toRawUTF8(), nullptr, false);
-        return parsed.is_discarded() ? nlohmann::json(nullptr) : parsed;
+        auto parsed = lrk::win32::parseBoundedJson(text.toRawUTF8(), maxDrawingJsonDepth);
+        return parsed.parsed() ? std::move(parsed.value) : nlohmann::json(nullptr);
     }
     catch (const std::exception&)
     {

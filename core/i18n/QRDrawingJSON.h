@@ -37,8 +37,13 @@ struct QRDrawingJSON
 std::shared_ptr<QRDrawingJSON> getSharedDrawingJson();
 
 // The JSON value of a gzip stream (RFC 1952) of UTF-8 (or BOM-marked UTF-16) JSON text, read up to
-// its first zero byte. Null when the stream cannot be decompressed, is not JSON, or inflates to more
-// than maxInflatedJsonBytes. Never throws for bad input.
+// its first zero byte. Null when the stream cannot be decompressed, is not JSON, is nested deeper
+// than maxDrawingJsonDepth or inflates to more than maxInflatedJsonBytes. Never throws for bad
+// input.
 nlohmann::json parseGzippedJson(const void* bytes, std::size_t count);
 
-inline constexpr std::size_t maxInflatedJsonBytes = std::size_t{64} << 20;
+// The drawing document's deepest entries (a choice text's drawing items, their styles) lie about
+// 10 deep; deeper text is refused, so that the copies and merges of the document stay shallow.
+inline constexpr std::size_t maxDrawingJsonDepth = 32;
+// Drawn texts of every language are a few MB; a larger table would cost hundreds of MB parsed.
+inline constexpr std::size_t maxInflatedJsonBytes = std::size_t{32} << 20;

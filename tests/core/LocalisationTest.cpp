@@ -31,6 +31,16 @@ std::string gzip(const std::string& text)
 
 json parse(const std::string& gzipped) { return parseGzippedJson(gzipped.data(), gzipped.size()); }
 
+// {"a":{"a": ... 1 ...}} with `levels` objects inside the outermost.
+std::string nested(std::size_t levels)
+{
+    std::string text = "{\"a\":";
+    for (std::size_t i = 0; i < levels; ++i)
+        text += "{\"a\":";
+    text += "1";
+    return text + std::string(levels + 1, '}');
+}
+
 // The embedded layout's English entries, as far as these tests need them.
 const json layout = json::parse(R"({
     "clump-labels": {"en": [{"sk_verbs": [0]}]},
@@ -146,6 +156,9 @@ TEST_F(LocalisationTest, AMissingOrBadFileLeavesTheDocumentAsItWas)
         {"inflates beyond the limit",
          gzip(R"({"param-labels": {"2": {"ko": []}}})" + std::string(maxInflatedJsonBytes, ' '))},
         {"file beyond the limit", good + std::string(QRBLocalisation::maxFileBytes, '\0')},
+        // Under 1 KB compressed; copying or merging it once crashed the load.
+        {"100,000 nested objects", gzip(R"({"param-labels": )" + nested(100000) + "}")},
+        {"one level deeper than allowed", gzip(nested(maxDrawingJsonDepth))},
     };
     for (const Case& c : cases)
     {
@@ -192,6 +205,8 @@ TEST(GzippedJson, TextIsReadUpToItsFirstZeroAndByItsByteOrderMark)
     EXPECT_EQ(parse(gzip(utf16)), json::parse("[1]"));
     EXPECT_TRUE(parseGzippedJson(nullptr, 0).is_null());
     EXPECT_TRUE(parse("not gzip at all").is_null());
+    EXPECT_TRUE(parse(gzip(nested(maxDrawingJsonDepth - 1))).is_object());
+    EXPECT_TRUE(parse(gzip(nested(maxDrawingJsonDepth))).is_null());
 }
 
 TEST(DrawingDocument, TheSharedDocumentIsOneObjectPerProcess)
