@@ -95,11 +95,12 @@ void QRBParameterManager::audioProcessorParameterChangeGestureEnd(juce::AudioPro
     if (after.getEntries().size() != before.getEntries().size())
         return; // other gestures of this action are still open
 
-    const bool unchanged = before.getName() == after.getName() &&
-                           std::all_of(before.getEntries().begin(), before.getEntries().end(), [&](const auto& entry) {
-                               const auto* other = after.find(entry.index);
-                               return other != nullptr && other->value == entry.value;
-                           });
+    // The same entries in the same order (a NaN is never equal) under the same name.
+    const bool unchanged =
+        before.getName() == after.getName() &&
+        std::equal(before.getEntries().begin(), before.getEntries().end(), after.getEntries().begin(),
+                   after.getEntries().end(),
+                   [](const auto& a, const auto& b) { return a.index == b.index && a.value == b.value; });
     if (unchanged)
     {
         currentAction.reset();

@@ -60,6 +60,24 @@ TEST_F(ParameterManagerTest, OverlappingGesturesFormOneAction)
     EXPECT_EQ(plainValue(feedback), 120.0f);
 }
 
+TEST_F(ParameterManagerTest, UnmovedOverlappingGesturesAreDroppedOnlyWhenTheyEndInTheirOrder)
+{
+    begin(time);
+    begin(feedback);
+    end(time);
+    end(feedback);
+    EXPECT_EQ(steps(), 0u);
+    EXPECT_FALSE(manager->hasOpenAction());
+
+    // Ended the other way round, the after state lists the entries in another order.
+    begin(time);
+    begin(feedback);
+    end(feedback);
+    end(time);
+    EXPECT_EQ(steps(), 1u);
+    EXPECT_FALSE(manager->hasOpenAction());
+}
+
 struct MergeCase
 {
     double secondsAfterStep;
