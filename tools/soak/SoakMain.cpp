@@ -171,7 +171,7 @@ int main(int argc, char* argv[])
             totalBlocks += f.blocks;
             worstBlock = std::max(worstBlock, f.worstBlockSeconds);
             worstRatio = std::max(worstRatio, f.worstBlockSeconds / blockSeconds);
-            std::printf("%6.0f Hz block %4d: %8llu blocks, worst %.3f ms (%.2f x block), mean %.2f us, realtime x%.0f, "
+            std::printf("%6.0f Hz block %4d: %8llu blocks, worst %.3f ms (%.2f x block), mean %.2f us, realtime x%.2f, "
                         "non-finite after the bad block for %.3f s%s, peak %.2f, allocs %llu (first blocks %llu), "
                         "frees %llu%s%s\n",
                         rate, block, static_cast<unsigned long long>(f.blocks), f.worstBlockSeconds * 1000.0,
