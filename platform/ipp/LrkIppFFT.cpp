@@ -372,13 +372,14 @@ struct ComplexPlans
 };
 
 // One plan set per kind and size for the whole process, never freed: a spec's plans stay valid
-// however long the spec lives.
+// however long the spec lives, even while exit runs the static destructors (a spring still loading
+// on its own thread plans its transforms then).
 template <typename Plans>
 const Plans* plansFor(int order)
 {
-    static std::map<int, std::unique_ptr<Plans>> registry;
+    static auto* const registry = new std::map<int, std::unique_ptr<Plans>>();
     std::lock_guard<std::mutex> lock(plannerMutex());
-    auto& slot = registry[order];
+    auto& slot = (*registry)[order];
     if (!slot)
         slot = std::make_unique<Plans>(order);
     return slot.get();
