@@ -1,5 +1,5 @@
-// A user or factory preset file's text, read as the store reads each file. After any text: the
-// listed sections are contiguous and non-empty, every preset names a listed section and lies
+// A user or factory preset file's text, read as the store reads each file. After any text (deep
+// and large ones included): the listed sections are contiguous and non-empty, every preset names a listed section and lies
 // inside it, and the stored values, given to the parameters as a preset load gives them, leave
 // every parameter finite and inside its range. A document that reads is written back so that it
 // reads the same.
@@ -161,12 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);
     lrk::fuzz::runGuarded([&] {
-        if (skipKnownFaults())
-        {
-            const auto parsed = nlohmann::json::parse(text, nullptr, false, false);
-            if (!parsed.is_discarded() && holdsChannelNumberBeyondInt(parsed))
-                return;
-        }
+        // Parsed as the store parses: what comes out is shallow enough for the recursive checks here.
+        const auto parsed = QRBPresetFiles::parseDocument(text);
+        if (skipKnownFaults() && !parsed.is_discarded() && holdsChannelNumberBeyondInt(parsed))
+            return;
         for (const int inputs : {1, 2})
         {
             // Both files share one layout: the mono-in pass reads the text as the factory file.
@@ -180,18 +178,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 applyAndCheck(preset);
 
             // The writers' path: parse, migrate, write the text, read it again.
-            auto document = nlohmann::json::parse(text, nullptr, false, false);
-            if (document.is_discarded())
+            auto document = parsed;
+            if (!document.is_object())
             {
-                // Text that is not JSON contributes nothing.
+                // Text that is not JSON (or too deep), or not an object, contributes nothing.
                 LRK_FUZZ_CHECK(list.presets.empty() && list.sections.empty() && list.favourites.empty());
                 continue;
             }
             QRBPresetFiles::migrateDocument(document);
             const auto written = QRBPresetFiles::documentText(document);
             // JSON has no infinities: a number too large for a double is written as null.
-            const auto reread = nlohmann::json::parse(written, nullptr, false, false);
-            LRK_FUZZ_CHECK(!reread.is_discarded());
+            const auto reread = QRBPresetFiles::parseDocument(written);
+            LRK_FUZZ_CHECK(reread.is_object());
             if (reread != document)
             {
                 LRK_FUZZ_CHECK(holdsNonFiniteNumber(document));

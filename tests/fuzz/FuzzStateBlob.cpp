@@ -1,10 +1,12 @@
-// The state blob as a host hands it to setStateInformation. The first byte picks the form: 0
-// passes the rest as it stands; anything else wraps the rest as the XML text of a well-formed
-// blob (magic, length, text, zero byte), so mutations reach the XML and the attribute readers.
+// The state blob as a host hands it to setStateInformation. The first byte picks the form: with
+// its low seven bits 0 the rest is passed as it stands; otherwise the rest is wrapped as the XML
+// text of a well-formed blob (magic, length, text, zero byte), so mutations reach the XML and the
+// attribute readers. Its top bit asks for one processed block after the load (an engine switch
+// and the spring's loading make that about five times as slow as the load alone).
 //
 // Before each input the processor holds a known state (some parameters moved, a MIDI map, a
 // lock); after it every parameter is finite and inside its range, a refused blob has left the
-// known state exactly as it was, the state written now reads back to itself, and one processed
+// known state exactly as it was, the state written now reads back to itself, and a processed
 // block gives finite output.
 #include "FuzzSupport.h"
 
@@ -183,7 +185,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto& f = fixture();
     lrk::fuzz::runGuarded([&] {
         f.restore();
-        const auto blob = data[0] == 0 ? juce::MemoryBlock(data + 1, size - 1) : blobAround(data + 1, size - 1);
+        const bool raw = (data[0] & 0x7f) == 0;
+        const bool process = (data[0] & 0x80) != 0;
+        const auto blob = raw ? juce::MemoryBlock(data + 1, size - 1) : blobAround(data + 1, size - 1);
 
         if (skipKnownFaults() && reachesKnownFault(blob))
             return;
@@ -205,8 +209,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             LRK_FUZZ_CHECK(index < static_cast<unsigned>(QRBAudioProcessor::parameterCount));
         (void)state.getParameterLockStates();
 
-        f.processOneBlock();
-        checkParameters(*f.processor);
+        if (process)
+        {
+            f.processOneBlock();
+            checkParameters(*f.processor);
+        }
     });
     return 0;
 }

@@ -15,6 +15,16 @@ namespace lrk::fuzz
 {
 [[noreturn]] void fail(const char* what, const char* file, int line);
 
+// Where a target keeps the files of its inputs: memory when the system has a memory file system,
+// so that the writes' flushes to disk cost nothing.
+inline std::filesystem::path scratchFolder()
+{
+    std::error_code ignored;
+    if (std::filesystem::is_directory("/dev/shm", ignored))
+        return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
+
 // Points the special folders (preferences, preset files, installed files) at empty private
 // folders of this run, removed at exit, so that a processor built here never reads or writes
 // the real home folder. Call once, before the first processor is made.

@@ -36,6 +36,19 @@ void writeSeed(const juce::File& folder, const juce::String& name, std::uint8_t 
     writeSeed(folder, name, bytes.data(), bytes.size());
 }
 
+// `open` levels times, then `inner`, then `close` levels times.
+std::string nested(std::size_t levels, const std::string& open, const std::string& inner, const std::string& close)
+{
+    std::string text;
+    text.reserve(levels * (open.size() + close.size()) + inner.size());
+    for (std::size_t i = 0; i < levels; ++i)
+        text += open;
+    text += inner;
+    for (std::size_t i = 0; i < levels; ++i)
+        text += close;
+    return text;
+}
+
 std::string gzipped(const std::string& text)
 {
     juce::MemoryOutputStream out;
@@ -60,6 +73,9 @@ void writeLocalisationSeeds(const juce::File& root)
     const std::string utf16 = "\xff\xfe{\0\"\0a\0\"\0:\0"
                               "1\0}\0";
     writeSeed(folder, "bom-utf16", 1, std::string(utf16.data(), 16));
+    // Nested far deeper than any table: under 1 KB compressed.
+    writeSeed(folder, "deep-gzip", 0, gzipped(R"({"param-labels":)" + nested(100000, R"({"a":)", "1", "}") + "}"));
+    writeSeed(folder, "deep-text", 1, R"({"param-labels":)" + nested(2000, R"({"a":)", "1", "}") + "}");
 }
 
 void writePluginStateSeeds(const juce::File& root)
@@ -75,6 +91,28 @@ void writePluginStateSeeds(const juce::File& root)
     state.setParameterLockStates(locks);
     const auto lockText = state.getElement().getStringAttribute("ParameterLockStates").toStdString();
     writeSeed(folder, "locks", lockText.data(), lockText.size());
+    const auto deep = nested(20000, "[", "[[1,7],17]", "]");
+    writeSeed(folder, "deep-array", deep.data(), deep.size());
+    const auto deepObject = R"({"0":true,"1":)" + nested(20000, R"({"a":)", "true", "}") + "}";
+    writeSeed(folder, "deep-object", deepObject.data(), deepObject.size());
+}
+
+void writeRegistrySeeds(const juce::File& root)
+{
+    const auto folder = root.getChildFile("fuzz_registry_file");
+    const std::string document = R"({
+  "SOFTWARE": {},
+  "SOFTWARE\\Larkspire": {
+    "DarkMode": {"type": "dword", "data": 1},
+    "Language": {"type": "sz", "data": "Korean"},
+    "Diagnostic": {"type": "sz", "data": "x", "terminated": false}
+  },
+  "SOFTWARE\\Larkspire\\0047": {"UIScale": {"type": "dword", "data": 260}}
+}
+)";
+    writeSeed(folder, "preferences", document.data(), document.size());
+    const auto deep = R"({"SOFTWARE\\Larkspire":)" + nested(20000, R"({"a":)", "1", "}") + "}";
+    writeSeed(folder, "deep", deep.data(), deep.size());
 }
 
 #if LRK_HAS_STATE_BLOB
@@ -86,9 +124,15 @@ void writeStateBlobSeeds(const juce::File& root)
         juce::MemoryBlock blob;
         processor.getStateInformation(blob);
         std::string raw(static_cast<const char*>(blob.getData()), blob.getSize());
-        writeSeed(folder, name + "-blob", 0, raw);
-        // The text form: what lies between the header and the zero byte.
-        writeSeed(folder, name + "-text", 1, raw.substr(8, raw.size() - 9));
+        // Each as it stands and as its text form (what lies between the header and the zero byte),
+        // each loaded alone and with a processed block after it.
+        for (const std::uint8_t process : {0x00, 0x80})
+        {
+            const juce::String suffix = process != 0 ? "-processed" : "";
+            writeSeed(folder, name + "-blob" + suffix, process, raw);
+            writeSeed(folder, name + "-text" + suffix, static_cast<std::uint8_t>(process | 1),
+                      raw.substr(8, raw.size() - 9));
+        }
     };
     save("default");
     for (int j = 0; j < QRBAudioProcessor::parameterCount; ++j)
@@ -101,6 +145,23 @@ void writeStateBlobSeeds(const juce::File& root)
     state.setAdvancedPaneIsOpen(true);
     state.setLastPresetRecorded("0f8fad5b-d9cb-469f-a165-70867728950e");
     save("moved");
+
+    // Shapes inside the state's element that the reader handles: text, a comment, processing
+    // instructions, CDATA and child elements (as a later version might write).
+    juce::MemoryBlock blob;
+    processor.getStateInformation(blob);
+    const std::string text(static_cast<const char*>(blob.getData()) + 8, blob.getSize() - 9);
+    const auto inState = [&](const std::string& inner) {
+        auto edited = text;
+        const std::string closed = "/></MYPLUGINSETTINGS>";
+        edited.replace(edited.find(closed), closed.size(), ">" + inner + "</PluginState></MYPLUGINSETTINGS>");
+        return edited;
+    };
+    writeSeed(folder, "markup-text", 1,
+              inState(" a<!-- c --> b <?pi x?><![CDATA[<raw>]]><Later n=\"1\"><Inner/>t</Later>"));
+    writeSeed(folder, "instruction-then-text", 1, "<MYPLUGINSETTINGS><?x?>b</MYPLUGINSETTINGS>");
+    writeSeed(folder, "deep-elements", 1, inState(nested(10000, "<n>", "", "</n>")));
+    writeSeed(folder, "many-elements", 1, inState(nested(4000, "<n/>", "", "")));
 }
 #endif
 
@@ -138,6 +199,13 @@ void writePresetSeeds(const juce::File& root)
          {{"section", "Empty"}, {"presets", nlohmann::json::array()}}});
     const auto factoryText = QRBPresetFiles::documentText(factory);
     writeSeed(folder, "factory-old-key", factoryText.data(), factoryText.size());
+
+    // Nested far deeper than any preset file, under the old key (migrated by a copy) and in a value.
+    const auto deepOld = R"({"0047":)" + nested(20000, R"({"a":)", "1", "}") + "}";
+    writeSeed(folder, "deep-old-key", deepOld.data(), deepOld.size());
+    const auto deepValue =
+        userText.substr(0, userText.find("\"values\"")) + "\"values\": " + nested(20000, "[", "", "]") + "}]}]}}";
+    writeSeed(folder, "deep-value", deepValue.data(), deepValue.size());
 }
 #endif
 } // namespace
@@ -154,6 +222,7 @@ int main(int argc, char* argv[])
     const juce::File root = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
     writeLocalisationSeeds(root);
     writePluginStateSeeds(root);
+    writeRegistrySeeds(root);
 #if LRK_HAS_STATE_BLOB
     writeStateBlobSeeds(root);
 #endif
