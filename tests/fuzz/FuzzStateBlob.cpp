@@ -1,13 +1,13 @@
-// The state blob as a host hands it to setStateInformation. The first byte picks the form: with
-// its low seven bits 0 the rest is passed as it stands; otherwise the rest is wrapped as the XML
-// text of a well-formed blob (magic, length, text, zero byte), so mutations reach the XML and the
-// attribute readers. Its top bit asks for one processed block after the load (an engine switch
-// and the spring's loading make that about five times as slow as the load alone).
+// The state blob as a host hands it to setStateInformation. The first byte picks the form: 0
+// passes the rest as it stands; anything else wraps the rest as the XML text of a well-formed
+// blob (magic, length, text, zero byte), so mutations reach the XML and the attribute readers.
 //
 // Before each input the processor holds a known state (some parameters moved, a MIDI map, a
 // lock); after it every parameter is finite and inside its range, a refused blob has left the
-// known state exactly as it was, the state written now reads back to itself, and a processed
-// block gives finite output.
+// known state exactly as it was, and the state written now reads back to itself. Built with
+// LRK_FUZZ_PROCESS_BLOCKS=1 (fuzz_state_audio), each load is followed by one processed block,
+// which must give finite output; that is about five times as slow, so the reader is fuzzed
+// without it.
 #include "FuzzSupport.h"
 
 #include "core/parameters/QRBAudioParameter.h"
@@ -16,6 +16,10 @@
 #include "core/state/QRBStateBlob.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#ifndef LRK_FUZZ_PROCESS_BLOCKS
+#define LRK_FUZZ_PROCESS_BLOCKS 0
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -185,9 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto& f = fixture();
     lrk::fuzz::runGuarded([&] {
         f.restore();
-        const bool raw = (data[0] & 0x7f) == 0;
-        const bool process = (data[0] & 0x80) != 0;
-        const auto blob = raw ? juce::MemoryBlock(data + 1, size - 1) : blobAround(data + 1, size - 1);
+        const auto blob = data[0] == 0 ? juce::MemoryBlock(data + 1, size - 1) : blobAround(data + 1, size - 1);
 
         if (skipKnownFaults() && reachesKnownFault(blob))
             return;
@@ -209,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             LRK_FUZZ_CHECK(index < static_cast<unsigned>(QRBAudioProcessor::parameterCount));
         (void)state.getParameterLockStates();
 
-        if (process)
+        if constexpr (LRK_FUZZ_PROCESS_BLOCKS != 0)
         {
             f.processOneBlock();
             checkParameters(*f.processor);

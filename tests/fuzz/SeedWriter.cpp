@@ -124,15 +124,9 @@ void writeStateBlobSeeds(const juce::File& root)
         juce::MemoryBlock blob;
         processor.getStateInformation(blob);
         std::string raw(static_cast<const char*>(blob.getData()), blob.getSize());
-        // Each as it stands and as its text form (what lies between the header and the zero byte),
-        // each loaded alone and with a processed block after it.
-        for (const std::uint8_t process : {0x00, 0x80})
-        {
-            const juce::String suffix = process != 0 ? "-processed" : "";
-            writeSeed(folder, name + "-blob" + suffix, process, raw);
-            writeSeed(folder, name + "-text" + suffix, static_cast<std::uint8_t>(process | 1),
-                      raw.substr(8, raw.size() - 9));
-        }
+        writeSeed(folder, name + "-blob", 0, raw);
+        // The text form: what lies between the header and the zero byte.
+        writeSeed(folder, name + "-text", 1, raw.substr(8, raw.size() - 9));
     };
     save("default");
     for (int j = 0; j < QRBAudioProcessor::parameterCount; ++j)
@@ -162,6 +156,9 @@ void writeStateBlobSeeds(const juce::File& root)
     writeSeed(folder, "instruction-then-text", 1, "<MYPLUGINSETTINGS><?x?>b</MYPLUGINSETTINGS>");
     writeSeed(folder, "deep-elements", 1, inState(nested(10000, "<n>", "", "</n>")));
     writeSeed(folder, "many-elements", 1, inState(nested(4000, "<n/>", "", "")));
+
+    // The target that processes a block after each load starts from the same states.
+    folder.copyDirectoryTo(root.getChildFile("fuzz_state_audio"));
 }
 #endif
 
