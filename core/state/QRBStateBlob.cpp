@@ -54,9 +54,13 @@ private:
 
     static TreeBuilder& of(void* data) { return *static_cast<TreeBuilder*>(data); }
 
+    // After a refusal expat may still report the end of the element it was refused at (when that
+    // element is empty): every handler then does nothing.
     static void startElement(void* data, const XML_Char* name, const XML_Char** attributes)
     {
         auto& self = of(data);
+        if (self.refused)
+            return;
         self.flushText();
         std::size_t count = 0;
         while (attributes[2 * count] != nullptr)
@@ -81,6 +85,8 @@ private:
     static void endElement(void* data, const XML_Char*)
     {
         auto& self = of(data);
+        if (self.refused)
+            return;
         self.flushText();
         auto closed = std::move(self.open.back());
         self.open.pop_back();
@@ -100,13 +106,21 @@ private:
     static void characterData(void* data, const XML_Char* text, int length)
     {
         auto& self = of(data);
-        if (!self.open.empty())
+        if (!self.refused && !self.open.empty())
             self.text.append(text, static_cast<std::size_t>(length));
     }
 
-    static void startCdata(void* data) { of(data).flushText(); }
+    static void startCdata(void* data)
+    {
+        if (!of(data).refused)
+            of(data).flushText();
+    }
 
-    static void endCdata(void* data) { of(data).addText(); }
+    static void endCdata(void* data)
+    {
+        if (!of(data).refused)
+            of(data).addText();
+    }
 
     static void startDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
     {

@@ -311,14 +311,15 @@ TEST_F(ProcessorTest, XmlBeyondTheReadersLimitsIsRefusedWhole)
         text.replace(text.find(closed), closed.size(), ">" + inner + "</PluginState></MYPLUGINSETTINGS>");
         return text;
     };
-    const auto chain = [](std::size_t levels) {
+    // `levels` nested elements around `inner`.
+    const auto chain = [](std::size_t levels, const std::string& inner = {}) {
         std::string open, close;
         for (std::size_t i = 0; i < levels; ++i)
         {
             open += "<n>";
             close += "</n>";
         }
-        return open + close;
+        return open + inner + close;
     };
     const auto repeated = [](const std::string& item, std::size_t count) {
         std::string text;
@@ -347,6 +348,9 @@ TEST_F(ProcessorTest, XmlBeyondTheReadersLimitsIsRefusedWhole)
          withInState(repeated(attributes(QRBStateBlob::maxAttributesPerElement),
                               QRBStateBlob::maxAttributes / QRBStateBlob::maxAttributesPerElement))},
         {"text beyond the limit", withInState("<n v=\"" + std::string(QRBStateBlob::maxTextBytes, 'v') + "\"/>")},
+        {"an empty root with more attributes than the limit",
+         "<MYPLUGINSETTINGS" + attributes(QRBStateBlob::maxAttributesPerElement + 1).substr(2)},
+        {"an empty element one level past the limit", withInState(chain(QRBStateBlob::maxDepth - 2, "<n/>"))},
     };
     parameter(18).setValue(0.25f);
     const auto before = stateOf(*processor);
