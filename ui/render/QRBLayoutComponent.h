@@ -38,12 +38,12 @@ public:
     // The builders of the two sections the panel reads, from the vector-drawing layer: the
     // background ("bg", or "bg-adv" when advanced) for a theme, and the group captions
     // ("clump-labels" or "clump-labels-adv", the entry of the language's code) for a language and
-    // theme. Called on the painting thread.
+    // theme. Called on the painting thread. The captions' builder may merge the localisation file
+    // into the document first (makeLayoutDrawingBuilders gives the document's own builders).
     struct Builders
     {
         std::function<Drawing(const QRDrawingJSON& document, int32_t theme, bool advanced)> background;
-        std::function<Drawing(const QRDrawingJSON& document, int32_t language, int32_t theme, bool advanced)>
-            clumpLabels;
+        std::function<Drawing(QRDrawingJSON& document, int32_t language, int32_t theme, bool advanced)> clumpLabels;
     };
 
     // kind 0 is the main panel, 1 the advanced pane. The panel takes no clicks, for itself or its

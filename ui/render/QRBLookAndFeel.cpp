@@ -1,5 +1,7 @@
 #include "ui/render/QRBLookAndFeel.h"
 
+#include "ui/render/fonts/QRBFontChoices.h"
+
 #include <mutex>
 
 QRBLookAndFeel::QRBLookAndFeel() : palette(makeLookAndFeelColours(2)) { applyPaletteToJuceColours(); }
@@ -8,6 +10,20 @@ void QRBLookAndFeel::applyPaletteToJuceColours()
 {
     for (const auto& [id, colour] : palette.exportColours())
         setColour(id, juce::Colour(colour));
+}
+
+juce::Font QRBLookAndFeel::getPopupMenuFont() { return QRBFontChoices::popupMenuFont(); }
+
+juce::Font QRBLookAndFeel::getTextButtonFont(juce::TextButton&, int buttonHeight)
+{
+    return QRBFontChoices::textButtonFont(buttonHeight);
+}
+
+juce::Font QRBLookAndFeel::getNumbersFont() { return QRBFontChoices::numbersFont(); }
+
+juce::Font QRBLookAndFeel::getFontForText(const juce::String& text, bool bold, bool forceSymbol)
+{
+    return QRBFontChoices::fontForText(text.toRawUTF8(), bold, forceSymbol);
 }
 
 std::shared_ptr<QRBLookAndFeel> getSharedLookAndFeel()

@@ -22,6 +22,13 @@ public:
     // juce draws see the same colours.
     void applyPaletteToJuceColours();
 
+    // The interface fonts (QRBFontChoices): popup menus in the bold text face at 17, buttons at
+    // 0.7 of their height, numbers and free text by their first character.
+    juce::Font getPopupMenuFont() override;
+    juce::Font getTextButtonFont(juce::TextButton& button, int buttonHeight) override;
+    juce::Font getNumbersFont();
+    juce::Font getFontForText(const juce::String& text, bool bold, bool forceSymbol);
+
     std::atomic<int32_t> darkModeValue{2}; // 1 exactly when the dark theme is active
     std::atomic<int32_t> uiScalePercent{100};
     QRBColorPalette palette;

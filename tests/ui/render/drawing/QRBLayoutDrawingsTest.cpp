@@ -1,0 +1,88 @@
+#include "ui/render/drawing/QRBLayoutDrawings.h"
+
+#include "core/i18n/QRBLanguage.h"
+#include "resources/LrkUiResources.h"
+#include "ui/render/RasterTestSupport.h"
+#include "ui/render/drawing/DrawingFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using lrk::test::Raster;
+
+const std::shared_ptr<QRDrawingJSON>& embeddedDocument()
+{
+    static const std::shared_ptr<QRDrawingJSON> document = [] {
+        const auto bytes = LrkResources::drawingDocument();
+        return std::make_shared<QRDrawingJSON>(parseGzippedJson(bytes.data, bytes.size));
+    }();
+    return document;
+}
+
+uint32_t backgroundPixel(const QRBVectorDrawing& drawing, int x, int y)
+{
+    Raster raster(902, 340);
+    drawing.draw(raster.canvas());
+    return raster.pixel(x, y);
+}
+
+TEST(LayoutDrawings, TheEmbeddedBackgroundsInBothThemes)
+{
+    const QRDrawingJSON& document = *embeddedDocument();
+    const QRBVectorDrawing light = buildBackground(document, 0, false);
+    const QRBVectorDrawing dark = buildBackground(document, 1, false);
+    ASSERT_FALSE(light.shapes.empty());
+    // The first item is the canvas-filling rectangle, in its theme's colour.
+    EXPECT_EQ(light.shapes[0].fillColour, 4294440951u);
+    EXPECT_EQ(dark.shapes[0].fillColour, 4279900698u);
+    EXPECT_EQ(buildBackground(document, 2, false).shapes[0].fillColour, 4294440951u);
+    // The canvas rectangle alone covers every pixel in its colour.
+    QRBVectorDrawing lightCanvas, darkCanvas;
+    lightCanvas.shapes = {light.shapes[0]};
+    darkCanvas.shapes = {dark.shapes[0]};
+    EXPECT_EQ(backgroundPixel(lightCanvas, 0, 339), 4294440951u);
+    EXPECT_EQ(backgroundPixel(darkCanvas, 901, 0), 4279900698u);
+    // The whole background is opaque.
+    for (const QRBVectorDrawing* d : {&light, &dark})
+    {
+        Raster raster(902, 340);
+        d->draw(raster.canvas());
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {451, 170}, {901, 339}, {200, 300}})
+            EXPECT_EQ(raster.alpha(x, y), 255);
+    }
+    EXPECT_FALSE(buildBackground(document, 0, true).shapes.empty());
+}
+
+TEST(LayoutDrawings, GroupCaptionsByLanguage)
+{
+    const lrk::test::TemporaryFolder programFiles;
+    const lrk::test::ScopedProgramFiles redirect(programFiles.path);
+    QRDrawingJSON document(lrk::test::fixtureDocument());
+    EXPECT_TRUE(buildClumpLabels(document, QRBLanguage::English, 0, false).shapes.empty());
+    EXPECT_EQ(buildClumpLabels(document, QRBLanguage::English, 0, true).shapes.size(), 1u);
+    EXPECT_TRUE(buildClumpLabels(document, QRBLanguage::Korean, 0, true).shapes.empty());
+    EXPECT_TRUE(buildClumpLabels(document, 99, 0, true).shapes.empty());
+    EXPECT_EQ(buildClumpLabels(*embeddedDocument(), QRBLanguage::English, 1, true).shapes.size(), 6u);
+}
+
+TEST(LayoutDrawings, ThePanelDrawsTheDocumentsBackground)
+{
+    const lrk::test::TemporaryFolder programFiles;
+    const lrk::test::ScopedProgramFiles redirect(programFiles.path);
+    auto document = std::make_shared<QRDrawingJSON>(lrk::test::fixtureDocument());
+    QRBLayoutComponent panel(0, 0, 0, makeLayoutDrawingBuilders(), document);
+    panel.setBounds(0, 0, 100, 50);
+    auto probe = [&panel] {
+        juce::Image target(juce::Image::ARGB, 100, 50, true);
+        {
+            juce::Graphics g(target);
+            panel.paint(g);
+        }
+        return target.getPixelAt(50, 25).getARGB();
+    };
+    EXPECT_EQ(probe(), 4294440951u);
+    panel.setDarkMode(1);
+    EXPECT_EQ(probe(), 4279900698u);
+}
+} // namespace
