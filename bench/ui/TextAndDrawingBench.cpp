@@ -7,7 +7,7 @@
 #include "platform/skia/modules/skshaper/SkShaper.h"
 #include "product/tables/LRK0047Params.h"
 #include "resources/LrkUiResources.h"
-#include "ui/render/drawing/QRBLayoutDrawings.h"
+#include "ui/render/QRBLayoutComponent.h"
 #include "ui/render/drawing/QRBVectorDrawing.h"
 #include "ui/render/fonts/QRBFontChoices.h"
 #include "ui/render/text/QRBRichText.h"
@@ -164,7 +164,7 @@ void BM_BackgroundFromDocument(benchmark::State& state)
     SkCanvas* canvas = surface->getCanvas();
     canvas->scale(scale, scale);
     for (auto _ : state)
-        buildBackground(*document(), 0, false).draw(canvas);
+        QRBLayoutComponent::buildBackground(*document(), 0, false).draw(canvas);
 }
 BENCHMARK(BM_BackgroundFromDocument)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
@@ -176,7 +176,7 @@ void BM_BackgroundDrawing(benchmark::State& state)
         SkSurface::MakeRasterN32Premul(static_cast<int>(canvasWidth * scale), static_cast<int>(canvasHeight * scale));
     SkCanvas* canvas = surface->getCanvas();
     canvas->scale(scale, scale);
-    const QRBVectorDrawing drawing = buildBackground(*document(), 0, false);
+    const QRBVectorDrawing drawing = QRBLayoutComponent::buildBackground(*document(), 0, false);
     for (auto _ : state)
         drawing.draw(canvas);
 }
@@ -189,7 +189,7 @@ void BM_BackgroundCachedRaster(benchmark::State& state)
     const int width = static_cast<int>(canvasWidth * scale), height = static_cast<int>(canvasHeight * scale);
     auto cached = SkSurface::MakeRasterN32Premul(width, height);
     cached->getCanvas()->scale(scale, scale);
-    buildBackground(*document(), 0, false).draw(cached->getCanvas());
+    QRBLayoutComponent::buildBackground(*document(), 0, false).draw(cached->getCanvas());
     auto surface = SkSurface::MakeRasterN32Premul(width, height);
     for (auto _ : state)
         cached->draw(surface->getCanvas(), 0, 0);

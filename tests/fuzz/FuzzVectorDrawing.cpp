@@ -6,8 +6,8 @@
 #include "core/i18n/QRBLocalisation.h"
 #include "platform/skia/core/SkCanvas.h"
 #include "platform/skia/core/SkSurface.h"
+#include "ui/render/QRBLayoutComponent.h"
 #include "ui/render/drawing/QRBDrawingLookups.h"
-#include "ui/render/drawing/QRBLayoutDrawings.h"
 
 #include <string>
 
@@ -64,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 drawAndMeasure(getParamLabels(holder, 0, language, theme));
                 drawAndMeasure(getParamBackgrounds(holder, 0, theme));
                 drawAndMeasure(getParamStringTranslation(holder, 0, 0, language, theme));
-                drawAndMeasure(buildBackground(holder, theme, language == QRBLanguage::Korean));
-                drawAndMeasure(buildClumpLabels(holder, language, theme, language == QRBLanguage::Korean));
+                drawAndMeasure(QRBLayoutComponent::buildBackground(holder, theme, language == QRBLanguage::Korean));
+                drawAndMeasure(
+                    QRBLayoutComponent::buildClumpLabels(holder, language, theme, language == QRBLanguage::Korean));
             }
             drawAndMeasure(getHudControls(holder, 0, 0, language));
         }

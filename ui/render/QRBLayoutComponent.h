@@ -3,6 +3,7 @@
 #include "core/i18n/QRDrawingJSON.h"
 #include "ui/render/LRKDataMover.h"
 #include "ui/render/QRBSkiaJuceComponent.h"
+#include "ui/render/drawing/QRBVectorDrawing.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,12 +40,23 @@ public:
     // background ("bg", or "bg-adv" when advanced) for a theme, and the group captions
     // ("clump-labels" or "clump-labels-adv", the entry of the language's code) for a language and
     // theme. Called on the painting thread. The captions' builder may merge the localisation file
-    // into the document first (makeLayoutDrawingBuilders gives the document's own builders).
+    // into the document first (documentBuilders gives the document's own builders).
     struct Builders
     {
         std::function<Drawing(const QRDrawingJSON& document, int32_t theme, bool advanced)> background;
         std::function<Drawing(QRDrawingJSON& document, int32_t language, int32_t theme, bool advanced)> clumpLabels;
     };
+
+    // "bg", or "bg-adv" when advanced, in the theme (1 dark, else light).
+    static QRBVectorDrawing buildBackground(const QRDrawingJSON& document, int32_t theme, bool advanced);
+
+    // "clump-labels", or "clump-labels-adv" when advanced, the entry of the language's code (after
+    // the localisation file has been merged in for a language other than English), in the theme. A
+    // language without an entry gives an empty drawing.
+    static QRBVectorDrawing buildClumpLabels(QRDrawingJSON& document, int32_t language, int32_t theme, bool advanced);
+
+    // The builders over the two functions above: what the editor gives its panels.
+    static Builders documentBuilders();
 
     // kind 0 is the main panel, 1 the advanced pane. The panel takes no clicks, for itself or its
     // children, and no keyboard focus.

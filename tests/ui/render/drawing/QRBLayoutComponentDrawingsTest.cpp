@@ -1,4 +1,4 @@
-#include "ui/render/drawing/QRBLayoutDrawings.h"
+#include "ui/render/QRBLayoutComponent.h"
 
 #include "core/i18n/QRBLanguage.h"
 #include "resources/LrkUiResources.h"
@@ -27,16 +27,16 @@ uint32_t backgroundPixel(const QRBVectorDrawing& drawing, int x, int y)
     return raster.pixel(x, y);
 }
 
-TEST(LayoutDrawings, TheEmbeddedBackgroundsInBothThemes)
+TEST(LayoutComponentDrawings, TheEmbeddedBackgroundsInBothThemes)
 {
     const QRDrawingJSON& document = *embeddedDocument();
-    const QRBVectorDrawing light = buildBackground(document, 0, false);
-    const QRBVectorDrawing dark = buildBackground(document, 1, false);
+    const QRBVectorDrawing light = QRBLayoutComponent::buildBackground(document, 0, false);
+    const QRBVectorDrawing dark = QRBLayoutComponent::buildBackground(document, 1, false);
     ASSERT_FALSE(light.shapes.empty());
     // The first item is the canvas-filling rectangle, in its theme's colour.
     EXPECT_EQ(light.shapes[0].fillColour, 4294440951u);
     EXPECT_EQ(dark.shapes[0].fillColour, 4279900698u);
-    EXPECT_EQ(buildBackground(document, 2, false).shapes[0].fillColour, 4294440951u);
+    EXPECT_EQ(QRBLayoutComponent::buildBackground(document, 2, false).shapes[0].fillColour, 4294440951u);
     // The canvas rectangle alone covers every pixel in its colour.
     QRBVectorDrawing lightCanvas, darkCanvas;
     lightCanvas.shapes = {light.shapes[0]};
@@ -51,27 +51,28 @@ TEST(LayoutDrawings, TheEmbeddedBackgroundsInBothThemes)
         for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {451, 170}, {901, 339}, {200, 300}})
             EXPECT_EQ(raster.alpha(x, y), 255);
     }
-    EXPECT_FALSE(buildBackground(document, 0, true).shapes.empty());
+    EXPECT_FALSE(QRBLayoutComponent::buildBackground(document, 0, true).shapes.empty());
 }
 
-TEST(LayoutDrawings, GroupCaptionsByLanguage)
+TEST(LayoutComponentDrawings, GroupCaptionsByLanguage)
 {
     const lrk::test::TemporaryFolder programFiles;
     const lrk::test::ScopedProgramFiles redirect(programFiles.path);
     QRDrawingJSON document(lrk::test::fixtureDocument());
-    EXPECT_TRUE(buildClumpLabels(document, QRBLanguage::English, 0, false).shapes.empty());
-    EXPECT_EQ(buildClumpLabels(document, QRBLanguage::English, 0, true).shapes.size(), 1u);
-    EXPECT_TRUE(buildClumpLabels(document, QRBLanguage::Korean, 0, true).shapes.empty());
-    EXPECT_TRUE(buildClumpLabels(document, 99, 0, true).shapes.empty());
-    EXPECT_EQ(buildClumpLabels(*embeddedDocument(), QRBLanguage::English, 1, true).shapes.size(), 6u);
+    EXPECT_TRUE(QRBLayoutComponent::buildClumpLabels(document, QRBLanguage::English, 0, false).shapes.empty());
+    EXPECT_EQ(QRBLayoutComponent::buildClumpLabels(document, QRBLanguage::English, 0, true).shapes.size(), 1u);
+    EXPECT_TRUE(QRBLayoutComponent::buildClumpLabels(document, QRBLanguage::Korean, 0, true).shapes.empty());
+    EXPECT_TRUE(QRBLayoutComponent::buildClumpLabels(document, 99, 0, true).shapes.empty());
+    EXPECT_EQ(QRBLayoutComponent::buildClumpLabels(*embeddedDocument(), QRBLanguage::English, 1, true).shapes.size(),
+              6u);
 }
 
-TEST(LayoutDrawings, ThePanelDrawsTheDocumentsBackground)
+TEST(LayoutComponentDrawings, ThePanelDrawsTheDocumentsBackground)
 {
     const lrk::test::TemporaryFolder programFiles;
     const lrk::test::ScopedProgramFiles redirect(programFiles.path);
     auto document = std::make_shared<QRDrawingJSON>(lrk::test::fixtureDocument());
-    QRBLayoutComponent panel(0, 0, 0, makeLayoutDrawingBuilders(), document);
+    QRBLayoutComponent panel(0, 0, 0, QRBLayoutComponent::documentBuilders(), document);
     panel.setBounds(0, 0, 100, 50);
     auto probe = [&panel] {
         juce::Image target(juce::Image::ARGB, 100, 50, true);

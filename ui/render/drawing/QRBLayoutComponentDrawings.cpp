@@ -1,4 +1,4 @@
-#include "ui/render/drawing/QRBLayoutDrawings.h"
+#include "ui/render/QRBLayoutComponent.h"
 
 #include "core/i18n/QRBLanguage.h"
 #include "core/i18n/QRBLocalisation.h"
@@ -26,7 +26,7 @@ QRBLayoutComponent::Drawing asPanelDrawing(QRBVectorDrawing drawing)
 }
 } // namespace
 
-QRBVectorDrawing buildBackground(const QRDrawingJSON& document, int32_t theme, bool advanced)
+QRBVectorDrawing QRBLayoutComponent::buildBackground(const QRDrawingJSON& document, int32_t theme, bool advanced)
 {
     const std::shared_ptr<const json> root = document.load();
     if (root == nullptr)
@@ -35,7 +35,8 @@ QRBVectorDrawing buildBackground(const QRDrawingJSON& document, int32_t theme, b
     return section != nullptr ? makeVectorDrawing(*section, drawingThemeKey(theme)) : QRBVectorDrawing{};
 }
 
-QRBVectorDrawing buildClumpLabels(QRDrawingJSON& document, int32_t language, int32_t theme, bool advanced)
+QRBVectorDrawing QRBLayoutComponent::buildClumpLabels(QRDrawingJSON& document, int32_t language, int32_t theme,
+                                                      bool advanced)
 {
     const auto lang = static_cast<QRBLanguage::Language>(language);
     QRBLocalisation::ensureLoaded(document, lang);
@@ -47,7 +48,7 @@ QRBVectorDrawing buildClumpLabels(QRDrawingJSON& document, int32_t language, int
     return entry != nullptr ? makeVectorDrawing(*entry, drawingThemeKey(theme)) : QRBVectorDrawing{};
 }
 
-QRBLayoutComponent::Builders makeLayoutDrawingBuilders()
+QRBLayoutComponent::Builders QRBLayoutComponent::documentBuilders()
 {
     return {[](const QRDrawingJSON& document, int32_t theme, bool advanced) {
                 return asPanelDrawing(buildBackground(document, theme, advanced));
