@@ -1,6 +1,7 @@
 #include "core/i18n/QRDrawingJSON.h"
 
 #include "platform/win32/BoundedJson.h"
+#include "resources/LrkUiResources.h"
 
 #include <juce_core/juce_core.h>
 
@@ -8,7 +9,10 @@
 
 std::shared_ptr<QRDrawingJSON> getSharedDrawingJson()
 {
-    static const std::shared_ptr<QRDrawingJSON> document = std::make_shared<QRDrawingJSON>();
+    static const std::shared_ptr<QRDrawingJSON> document = [] {
+        const LrkResources::EmbeddedBytes embedded = LrkResources::drawingDocument();
+        return std::make_shared<QRDrawingJSON>(parseGzippedJson(embedded.data, embedded.size));
+    }();
     return document;
 }
 

@@ -32,8 +32,8 @@ struct QRDrawingJSON
     std::atomic<std::shared_ptr<const Value>> json;
 };
 
-// The process-wide document, created on first use (thread-safe) from the embedded drawing layout.
-// The product has no embedded layout yet, so the document starts as an empty object.
+// The process-wide document, created on first use (thread-safe): the embedded drawing layout
+// ("code.json"), parsed once per process.
 std::shared_ptr<QRDrawingJSON> getSharedDrawingJson();
 
 // The JSON value of a gzip stream (RFC 1952) of UTF-8 (or BOM-marked UTF-16) JSON text, read up to
