@@ -54,6 +54,14 @@ TEST(LayoutComponentDrawings, TheEmbeddedBackgroundsInBothThemes)
     EXPECT_FALSE(QRBLayoutComponent::buildBackground(document, 0, true).shapes.empty());
 }
 
+TEST(LayoutComponentDrawings, TheSharedDocumentIsTheEmbeddedOne)
+{
+    const auto shared = getSharedDrawingJson();
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(*shared->load(), *embeddedDocument()->load());
+    EXPECT_EQ(getSharedDrawingJson(), shared);
+}
+
 TEST(LayoutComponentDrawings, GroupCaptionsByLanguage)
 {
     const lrk::test::TemporaryFolder programFiles;
