@@ -363,7 +363,13 @@ TEST(PublicDsp, FailedBuildOnTheWorkThreadFadesBackInWithTheActiveEngine)
 
     host.failOversampledBuilds = false;
     host.block(1.0f, 0.0f); // the value changes: the refusal is forgotten
-    host.block(1.0f, 1.0f);
+    // A work thread still busy releasing defers the new build to a later block.
+    for (int b = 0; b < 1000000 && (b < 1 || host.dsp->isSwitchPending()); ++b)
+    {
+        host.block(1.0f, 1.0f);
+        if (host.dsp->isSwitchPending())
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
     host.dsp->reset();
     EXPECT_TRUE(host.dsp->getActiveDSP()->isOversampled());
 }
