@@ -394,6 +394,13 @@ bool LRK0047DSP::stagesSettled()
         if (line->getCurrentDelaySamples() != line->getSetDelaySamples() || line->isSwitchingBuffers() ||
             line->isKillPending())
             return false;
+    // The lines may still hold an echo as far back as their reads reach: the delay, the wobble's
+    // largest excursion, the feedback ring and the evaluator's points (core samples).
+    const double reach =
+        double(std::max(core->lineA().getCurrentDelaySamples(), core->lineB().getCurrentDelaySamples())) +
+        double(core->getWobble().getClipSamples()) + double(core->getSubBlock() + core->getFeedbackLatency()) + 8.0;
+    if (double(quietFrames) * double(core->getFactor()) < reach)
+        return false;
     return std::abs(core->getFilter().getGainStateDb()) < idleCompensationDb;
 }
 

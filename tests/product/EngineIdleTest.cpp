@@ -151,3 +151,25 @@ TEST(EngineIdle, IdlesAfterTheTailAndResumesAtTheNextSound)
     EXPECT_LT(difference, 1e-3 * peak);
     RecordProperty("resumedDifferenceRelative", std::to_string(difference / peak));
 }
+
+// A delay longer than the quiet second: between a hit and its echo the input, the lines and the
+// output are silent, yet the engine stays awake until the echo has come back.
+TEST(EngineIdle, StaysAwakeWhileAnEchoIsOnItsWay)
+{
+    for (float beatsPerMinute : {30.0f, 45.0f})
+    {
+        EngineRun run(rate, hostBlock);
+        run.plainDelay(0.0f);
+        run.set(ids::TempoMode, 1.0f);
+        run.set(ids::TempoBPM, beatsPerMinute);
+        run.set(ids::ATime, 1000.0f);
+        const std::size_t start = 1000, delay = std::size_t(std::lround(60.0 / beatsPerMinute * rate));
+        std::vector<float> left(start + delay + 3 * 48000, 0.0f), right(left.size(), 0.0f), outLeft, outRight;
+        left[start] = 0.5f;
+        run.render(left, right, outLeft, outRight, hostBlock);
+        const auto found = peaks(outLeft, 1e-3f, 1000);
+        ASSERT_EQ(found.size(), 1u) << beatsPerMinute << " BPM";
+        EXPECT_EQ(found[0] - start, delay) << beatsPerMinute << " BPM";
+        EXPECT_TRUE(run.engine->isIdle()); // and idle once the echo has been gone as long as the delay
+    }
+}
