@@ -25,10 +25,17 @@ LRKDelay<T>::~LRKDelay() = default;
 template <typename T>
 bool LRKDelay<T>::setup(uint32_t channels, uint32_t maxDelay, uint32_t extra)
 {
-    work = LRKArray<T>(maxDelay);
-    ring = std::make_unique<LRKMirroredRingBuffer<T>>(channels, maxDelay + extra, true);
-    ready = 1;
+    setupRing(channels, maxDelay, extra, maxDelay + extra);
     return true;
+}
+
+template <typename T>
+void LRKDelay<T>::setupRing(uint32_t channels, uint32_t maxDelay, uint32_t extra, uint32_t mirroredFrames)
+{
+    work = LRKArray<T>(maxDelay);
+    ring.reset();
+    ring = std::make_unique<LRKMirroredRingBuffer<T>>(channels, maxDelay + extra, true, mirroredFrames);
+    ready = 1;
 }
 
 template <typename T>
@@ -76,7 +83,7 @@ void LRKDelay<T>::writeBuffer(const LRKAudioBuffer<T>& buffer, uint32_t n)
     const uint32_t capacity = ring->getCapacity();
     for (uint32_t c = 0; c < have; ++c)
     {
-        T* a = ring->channelData(c);
+        T* a = ring->writableChannelData(c);
         for (uint32_t i = 0; i < n; ++i)
         {
             const uint32_t p = (start + i) % capacity;
@@ -115,7 +122,15 @@ void LRKDelay<T>::readBlock(const T* src, uint32_t availableFrames, uint32_t del
     n = uint32_t(std::min<int64_t>(n, capacity));
     int64_t start = int64_t(availableFrames) - int64_t(latencyOffset) - int64_t(delay);
     start = std::clamp<int64_t>(start, 0, capacity);
-    std::memcpy(out, src + start, std::size_t(n) * sizeof(T));
+    // From the storage: a run that passes the mirrored frames continues at the ring's start.
+    const T* storage = src - ring->getReadPosition();
+    int64_t offset = int64_t(ring->getReadPosition()) + start;
+    if (offset >= capacity)
+        offset -= capacity;
+    const uint32_t run = uint32_t(std::min<int64_t>(n, capacity + ring->getMirroredFrames() - offset));
+    std::memcpy(out, storage + offset, std::size_t(run) * sizeof(T));
+    if (run < n)
+        std::memcpy(out + run, storage + (offset + run - capacity), std::size_t(n - run) * sizeof(T));
 }
 
 template <typename T>

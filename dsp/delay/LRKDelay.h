@@ -23,7 +23,8 @@ public:
     LRKDelay(const LRKDelay&) = delete;
     LRKDelay& operator=(const LRKDelay&) = delete;
 
-    // Allocates a new ring of maxDelay + extra frames (the history is lost). Returns true.
+    // Allocates a new ring of maxDelay + extra frames with the full mirror (the history is lost).
+    // Returns true.
     bool setup(uint32_t channels, uint32_t maxDelay, uint32_t extra);
     bool isReady() const { return ready != 0; }
 
@@ -43,9 +44,10 @@ public:
     virtual void readPerChannel(const uint32_t* delays, LRKAudioBuffer<T>& out, uint32_t n);
     virtual void readAll(uint32_t delay, LRKAudioBuffer<T>& out, uint32_t n);
     // out[i] = source[trunc(i - modulation[i] + position - latency offset)]; the positions must
-    // lie inside the ring, n at most the maximum delay.
+    // lie inside the ring, which has the full mirror, n at most the maximum delay.
     virtual void readModulated(const T* source, T position, const T* modulation, T* out, uint32_t n);
-    // out[i] = source[available - latency offset - delay + i], the start held inside the ring.
+    // out[i] = source[available - latency offset - delay + i], the start held inside the ring
+    // (source as source(c) gives it; a partly mirrored ring is read on past its end).
     virtual void readBlock(const T* source, uint32_t available, uint32_t delay, T* out, uint32_t n);
 
     // What every read derives: channel c from the oldest frame on, and how far the latest write
@@ -57,6 +59,9 @@ public:
     uint32_t getLatencyOffset() const { return latencyOffset; }
 
 protected:
+    // The ring with only its first mirroredFrames frames mirrored.
+    void setupRing(uint32_t channels, uint32_t maxDelay, uint32_t extra, uint32_t mirroredFrames);
+
     uint32_t latencyOffset = 0;
     std::unique_ptr<LRKMirroredRingBuffer<T>> ring;
     LRKArray<T> work;

@@ -41,7 +41,9 @@ bool LRKInterpolatedDelay<double>::setup(int32_t type, uint32_t blockSize, uint3
 {
     interpolator.setup(type, blockSize, sampleRateHz, oversamplingFactor);
     extraLatency = extraLatencyFor(type);
-    LRKDelay<double>::setup(1, blockSize, extraCapacityFor(type) + maxDelay);
+    // Reads wrap at the ring's end, so only the frames an evaluator reads on past the end are
+    // mirrored: half the storage of a fully mirrored ring.
+    setupRing(1, blockSize, extraCapacityFor(type) + maxDelay, interpolator.getPoints());
     if (interpolator.isOversampled())
         filterWork = LRKAudioBuffer<double>(1, blockSize);
     return ready != 0;
@@ -73,7 +75,8 @@ void LRKInterpolatedDelay<double>::readModulated(const double* src, double posit
     n = std::min(n, work.count);
     const double base = position - double(latencyOffset) - double(extraLatency);
     ops::multiplyScalarAddScalar(modulation, -1.0, base, work.data, n);
-    interpolator.interpolate(src, work.data, out, n, ring->getCapacity());
+    interpolator.interpolate(src - ring->getReadPosition(), ring->getReadPosition(), ring->getCapacity(), work.data,
+                             out, n);
 }
 
 void LRKInterpolatedDelay<double>::readBlock(const double* src, uint32_t availableFrames, uint32_t delay, double* out,
@@ -93,5 +96,6 @@ void LRKInterpolatedDelay<double>::readBlock(const double* src, uint32_t availab
     n = std::min(n, work.count);
     const double index = double(availableFrames) - double(extraLatency) - double(latencyOffset) - double(delay);
     ops::fill(work.data, index, n);
-    interpolator.interpolate(src, work.data, out, n, ring->getCapacity());
+    interpolator.interpolate(src - ring->getReadPosition(), ring->getReadPosition(), ring->getCapacity(), work.data,
+                             out, n);
 }

@@ -15,9 +15,10 @@ class LRKInterpolatedDelay;
 // type 2 the input is shaped by the pre-filter on its way in, and integer reads pass through the
 // evaluator as well.
 //
-// Whatever channel count a caller's buffers have, only channel 0 is written and read. setup
-// allocates; writes and reads run on the audio thread without allocating. Reads trust their
-// positions inside the ring; positions outside it are held at its ends.
+// Whatever channel count a caller's buffers have, only channel 0 is written and read. The ring
+// mirrors only the evaluator's points and reads wrap at its end. setup allocates; writes and
+// reads run on the audio thread without allocating. Reads trust their positions inside the ring;
+// positions outside it are held at its ends.
 template <>
 class LRKInterpolatedDelay<double> : public LRKDelay<double>
 {
@@ -25,7 +26,8 @@ public:
     LRKInterpolatedDelay() = default;
     ~LRKInterpolatedDelay() override;
 
-    // Ring of blockSize + the evaluator's points + maxDelay frames (history lost). Returns true.
+    // Ring of blockSize + the evaluator's points + maxDelay frames, the evaluator's points
+    // mirrored (history lost). Returns true.
     bool setup(int32_t type, uint32_t blockSize, uint32_t maxDelay, double sampleRateHz, uint32_t oversamplingFactor);
 
     void writeBuffer(const LRKAudioBuffer<double>& buffer, uint32_t n) override;

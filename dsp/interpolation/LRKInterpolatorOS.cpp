@@ -13,8 +13,6 @@ constexpr double firstQ = 1.664017406337155;
 constexpr double secondGainDb = 4.060574776062683;
 constexpr double secondQ = 0.637700187985685;
 
-// The per-sample loop with the evaluator inlined. Points that would lie outside
-// [ring, ring + lastStart + points) are held at its ends with fraction 0.
 // Group delay at 0 Hz of a cascade of loaded sections {b0, b1, b2, a1, a2} (a0 = 1): for each
 // section sum(k b_k) / sum(b_k) - sum(k a_k) / sum(a_k), the centre of mass of numerator and
 // denominator.
@@ -29,9 +27,12 @@ double groupDelayAtZeroHz(const double* coefficients, uint32_t sections)
     return delay;
 }
 
+// The per-sample loop with the evaluator inlined. Points that would lie outside
+// [0, lastStart + points) from the origin are held at its ends with fraction 0; the first point
+// wraps at the capacity, the others may run on into the repeated frames.
 template <double (*evaluate)(double, const double*)>
-void evaluateBlock(const double* ring, const double* positions, double* out, uint32_t n, double before,
-                   double lastStart)
+void evaluateBlock(const double* storage, int64_t origin, int64_t capacity, const double* positions, double* out,
+                   uint32_t n, double before, double lastStart)
 {
     for (uint32_t i = 0; i < n; ++i)
     {
@@ -42,7 +43,10 @@ void evaluateBlock(const double* ring, const double* positions, double* out, uin
             start = start > lastStart ? lastStart : 0.0;
             x = 0.0;
         }
-        out[i] = evaluate(x, ring + int64_t(start));
+        int64_t first = origin + int64_t(start);
+        if (first >= capacity)
+            first -= capacity;
+        out[i] = evaluate(x, storage + first);
     }
 }
 } // namespace
@@ -104,26 +108,28 @@ void LRKInterpolatorOS<double>::setup(int32_t newType, uint32_t blockSize, doubl
     }
 }
 
-void LRKInterpolatorOS<double>::interpolate(const double* ring, const double* positions, double* out, uint32_t n,
-                                            uint32_t readable) const
+void LRKInterpolatorOS<double>::interpolate(const double* storage, uint32_t origin, uint32_t capacity,
+                                            const double* positions, double* out, uint32_t n) const
 {
-    if (evaluator == nullptr || readable + 1 < points)
+    if (evaluator == nullptr || capacity + 1 < points)
     {
         LRKVectorOps::zero(out, n);
         return;
     }
     vLRK::activeSIMD->fractionF64(positions, out, n);
-    // The last point may be ring[readable], the first frame's mirror.
-    const double lastStart = double(readable + 1 - points);
+    // The last point may be index capacity, the first frame again.
+    const double lastStart = double(capacity + 1 - points);
     const double before = double(pointsBefore);
+    const int64_t o = origin;
+    const int64_t c = capacity;
     if (evaluator == LRKInterpolators::linear)
-        evaluateBlock<LRKInterpolators::linear>(ring, positions, out, n, before, lastStart);
+        evaluateBlock<LRKInterpolators::linear>(storage, o, c, positions, out, n, before, lastStart);
     else if (evaluator == LRKInterpolators::quintic6)
-        evaluateBlock<LRKInterpolators::quintic6>(ring, positions, out, n, before, lastStart);
+        evaluateBlock<LRKInterpolators::quintic6>(storage, o, c, positions, out, n, before, lastStart);
     else if (evaluator == LRKInterpolators::optimal2x6)
-        evaluateBlock<LRKInterpolators::optimal2x6>(ring, positions, out, n, before, lastStart);
+        evaluateBlock<LRKInterpolators::optimal2x6>(storage, o, c, positions, out, n, before, lastStart);
     else if (evaluator == LRKInterpolators::quintic8)
-        evaluateBlock<LRKInterpolators::quintic8>(ring, positions, out, n, before, lastStart);
+        evaluateBlock<LRKInterpolators::quintic8>(storage, o, c, positions, out, n, before, lastStart);
     else
-        evaluateBlock<LRKInterpolators::lagrange8>(ring, positions, out, n, before, lastStart);
+        evaluateBlock<LRKInterpolators::lagrange8>(storage, o, c, positions, out, n, before, lastStart);
 }

@@ -34,10 +34,12 @@ public:
     // Another type keeps the previous evaluator. Builds the pre-filter in oversampled mode.
     void setup(int32_t type, uint32_t blockSize, double sampleRateHz, uint32_t oversamplingFactor);
 
-    // out[i] = the evaluator at ring index i + positions[i] (relative to ring). Points that would
-    // lie outside [ring, ring + readable] are held at its ends; without an evaluator the output
-    // is silence.
-    void interpolate(const double* ring, const double* positions, double* out, uint32_t n, uint32_t readable) const;
+    // out[i] = the evaluator at index i + positions[i] of a ring of `capacity` frames counted from
+    // frame `origin`: index k is frame (origin + k) mod capacity of storage, which repeats its
+    // first getPoints() - 1 frames after its end. Points that would lie outside [0, capacity] are
+    // held at its ends; without an evaluator the output is silence.
+    void interpolate(const double* storage, uint32_t origin, uint32_t capacity, const double* positions, double* out,
+                     uint32_t n) const;
 
     int32_t getType() const { return type; }
     uint32_t getPointsBefore() const { return pointsBefore; }

@@ -3,17 +3,14 @@
 #include "dsp/LRKVectorOps.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace ops = LRKVectorOps;
 
 void LRK0047LineBuffer::copyContentsFrom(const LRK0047LineBuffer& other)
 {
-    if (!ring || !other.ring || ring->getCapacity() != other.ring->getCapacity())
-        return;
-    std::memcpy(ring->channelData(0), other.ring->channelData(0),
-                std::size_t(ring->getCapacity()) * 2 * sizeof(double));
+    if (ring && other.ring)
+        ring->copyFrom(*other.ring);
 }
 
 namespace

@@ -95,6 +95,45 @@ INSTANTIATE_TEST_SUITE_P(EveryEvaluator, InterpolatedDelayKinds,
                                            Kind{"Quintic8", 3, 1, 1, 1e-11}, Kind{"Lagrange8", 4, 1, 7, 1e-9}),
                          [](const ::testing::TestParamInfo<Kind>& info) { return info.param.name; });
 
+// The ring mirrors only the evaluator's points and reads wrap at its end: a line whose ring was
+// first given a few frames of silence holds the same history stored elsewhere, wraps at other
+// times and gives the same bits for the same reads.
+TEST(InterpolatedDelay, WhereTheRingWrapsNeverShowsInTheOutput)
+{
+    for (auto [type, factor] : {std::pair<int32_t, uint32_t>{1, 1}, {2, 1}, {2, 2}, {3, 1}, {4, 1}})
+    {
+        const double rate = fs * double(factor);
+        LRKInterpolatedDelay<double> plain, shifted;
+        plain.setup(type, block, 100, rate, factor);
+        shifted.setup(type, block, 100, rate, factor);
+        ASSERT_EQ(plain.getRing()->getMirroredFrames(), plain.getInterpolator().getPoints());
+        ASSERT_LT(plain.getRing()->getMirroredFrames(), plain.getRing()->getCapacity());
+        shifted.writeBuffer(LRKAudioBuffer<double>(1, block), 13);
+        std::mt19937 random(uint32_t(10 * type + factor));
+        std::uniform_real_distribution<double> sample(-1.0, 1.0), delay(1.0, 90.0);
+        LRKAudioBuffer<double> in(1, block);
+        std::vector<double> modulation(block), a(block), b(block);
+        for (uint32_t blockIndex = 0; blockIndex < 60; ++blockIndex) // many times round both rings
+        {
+            for (uint32_t i = 0; i < block; ++i)
+                in[0][i] = sample(random);
+            plain.writeBuffer(in, block);
+            shifted.writeBuffer(in, block);
+            for (uint32_t i = 0; i < block; ++i)
+                modulation[i] = blockIndex % 2 == 0 ? delay(random) : 40.0 + 0.3 * double(i);
+            plain.readModulated(plain.source(0), double(plain.available()), modulation.data(), a.data(), block);
+            shifted.readModulated(shifted.source(0), double(shifted.available()), modulation.data(), b.data(), block);
+            for (uint32_t i = 0; i < block; ++i)
+                ASSERT_EQ(a[i], b[i]) << "type " << type << " factor " << factor << " block " << blockIndex;
+            const uint32_t whole = blockIndex * 7 % 90;
+            plain.readFirstChannel(whole, a.data(), block);
+            shifted.readFirstChannel(whole, b.data(), block);
+            for (uint32_t i = 0; i < block; ++i)
+                ASSERT_EQ(a[i], b[i]) << "type " << type << " factor " << factor << " block read " << blockIndex;
+        }
+    }
+}
+
 TEST(InterpolatedDelay, TheTwiceOversampledEvaluatorFollowsSmoothSignalsClosely)
 {
     // Polynomial coefficients optimised for band-limited input: close, not exact.

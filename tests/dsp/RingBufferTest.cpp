@@ -20,6 +20,7 @@ template <typename T>
 void expectMatches(const LRKMirroredRingBuffer<T>& ring, const std::vector<std::deque<T>>& model)
 {
     const uint32_t cap = ring.getCapacity();
+    const bool full = ring.getMirroredFrames() == cap;
     ASSERT_EQ(ring.getFill(), model[0].size());
     ASSERT_EQ(ring.getWritePosition(), (ring.getReadPosition() + ring.getFill()) % cap);
     for (uint32_t c = 0; c < ring.getNumChannels(); ++c)
@@ -28,9 +29,16 @@ void expectMatches(const LRKMirroredRingBuffer<T>& ring, const std::vector<std::
         for (uint32_t i = 0; i < ring.getFill(); ++i)
         {
             const uint32_t p = (ring.getReadPosition() + i) % cap;
-            ASSERT_EQ(a[p], a[p + cap]) << "mirror at " << p;
-            // Contiguous from the read position, without wrap handling.
-            ASSERT_EQ(a[ring.getReadPosition() + i], model[c][i]) << "frame " << i;
+            if (p < ring.getMirroredFrames())
+            {
+                ASSERT_EQ(a[p], a[p + cap]) << "mirror at " << p;
+            }
+            ASSERT_EQ(a[p], model[c][i]) << "frame " << i;
+            // With the full mirror, contiguous from the read position without wrap handling.
+            if (full)
+            {
+                ASSERT_EQ(a[ring.getReadPosition() + i], model[c][i]) << "frame " << i;
+            }
         }
     }
 }
@@ -102,9 +110,16 @@ TEST(RingBuffer, MirrorInvariantOverRandomWrites)
     std::mt19937 random(47);
     for (bool keepFull : {false, true})
     {
-        for (uint32_t capacity : {1u, 7u, 64u, 100u})
+        for (auto [capacity, mirrored] : {std::pair<uint32_t, uint32_t>{1u, UINT32_MAX},
+                                          {7u, UINT32_MAX},
+                                          {64u, UINT32_MAX},
+                                          {100u, UINT32_MAX},
+                                          {7u, 0u},
+                                          {7u, 3u},
+                                          {64u, 1u},
+                                          {100u, 8u}})
         {
-            LRKMirroredRingBuffer<float> ring(2, capacity, keepFull);
+            LRKMirroredRingBuffer<float> ring(2, capacity, keepFull, mirrored);
             std::vector<std::deque<float>> model(2);
             if (keepFull)
                 for (auto& m : model)
@@ -141,7 +156,7 @@ TEST(RingBuffer, MirrorInvariantOverRandomWrites)
                             m.erase(m.begin(), m.begin() + std::ptrdiff_t(dropped));
                     }
                     const bool fits = model[0].size() + n <= capacity;
-                    ASSERT_EQ(ok, fits) << "n=" << n;
+                    ASSERT_EQ(ok, fits) << "n=" << n << " capacity " << capacity << " mirrored " << mirrored;
                     if (fits)
                     {
                         for (uint32_t i = 0; i < n; ++i)
@@ -170,4 +185,67 @@ TEST(RingBuffer, ResetEmptiesOrRefillsWithZeros)
     plain.reset();
     EXPECT_EQ(plain.getFill(), 0u);
     EXPECT_EQ(plain.getWritePosition(), 0u);
+}
+
+TEST(RingBuffer, APartlyMirroredRingStoresItsFirstFramesTwiceOnly)
+{
+    LRKMirroredRingBuffer<double> ring(1, 8, true, 3);
+    EXPECT_EQ(ring.getMirroredFrames(), 3u);
+    std::vector<double> frames = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const double* p = frames.data();
+    ASSERT_TRUE(ring.write(&p, 6));
+    p += 6;
+    ASSERT_TRUE(ring.write(&p, 4)); // wraps: 9 and 10 land on positions 0 and 1
+    const double* a = ring.channelData(0);
+    EXPECT_EQ(a[8], 9.0);
+    EXPECT_EQ(a[9], 10.0);
+    EXPECT_EQ(a[10], 3.0);
+    expectMatches(ring, std::vector<std::deque<double>>{{3, 4, 5, 6, 7, 8, 9, 10}});
+    EXPECT_EQ(LRKMirroredRingBuffer<double>(1, 4, true, 9).getMirroredFrames(), 4u); // held to the capacity
+}
+
+TEST(RingBuffer, CopyTakesContentsAndPositionsOfARingOfTheSameShape)
+{
+    LRKMirroredRingBuffer<double> written(1, 6, true, 2), fresh(1, 6, true, 2), other(1, 5, true, 2);
+    std::vector<double> frames = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const double* p = frames.data();
+    ASSERT_TRUE(written.write(&p, 5));
+    p += 5;
+    ASSERT_TRUE(written.write(&p, 4));
+
+    LRKMirroredRingBuffer<double> copy(1, 6, true, 2);
+    copy.copyFrom(written);
+    EXPECT_EQ(copy.getReadPosition(), written.getReadPosition());
+    EXPECT_EQ(copy.getWritePosition(), written.getWritePosition());
+    expectMatches(copy, std::vector<std::deque<double>>{{4, 5, 6, 7, 8, 9}});
+
+    // A copy of a ring never written is silence, also over written contents.
+    copy.copyFrom(fresh);
+    expectMatches(copy, std::vector<std::deque<double>>{{0, 0, 0, 0, 0, 0}});
+    for (uint32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(copy.channelData(0)[i], 0.0);
+
+    other.copyFrom(written); // another shape: unchanged
+    expectMatches(other, std::vector<std::deque<double>>{{0, 0, 0, 0, 0}});
+}
+
+TEST(RingBuffer, ALongRingStartsSilentAndResetsToSilence)
+{
+    // 3 s at 48 kHz in doubles: well above the size whose pages are mapped straight in.
+    const uint32_t capacity = 144000;
+    LRKMirroredRingBuffer<double> ring(1, capacity, true, 8);
+    for (uint32_t i = 0; i < capacity + 8; i += 997)
+        ASSERT_EQ(ring.channelData(0)[i], 0.0);
+    ring.reset(); // never written: stays silent
+    ASSERT_EQ(ring.channelData(0)[capacity + 7], 0.0);
+
+    std::vector<double> block(4096, 0.25);
+    const double* p = block.data();
+    for (uint32_t written = 0; written < capacity + 4096; written += 4096)
+        ASSERT_TRUE(ring.write(&p, 4096));
+    ASSERT_EQ(ring.channelData(0)[capacity + 7], 0.25);
+    ring.reset();
+    EXPECT_EQ(ring.getFill(), capacity);
+    for (uint32_t i = 0; i < capacity + 8; ++i)
+        ASSERT_EQ(ring.channelData(0)[i], 0.0) << i;
 }

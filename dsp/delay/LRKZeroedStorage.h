@@ -1,0 +1,96 @@
+#pragma once
+
+#include "vector/LRKArray.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+#include <type_traits>
+#include <utility>
+
+// Move-only block of n zeroed samples for long-lived stores (rings). Blocks of mappedBytes and
+// more are mapped straight from the system: fresh pages read as zeros and take no memory until
+// they are first written, so an eight-second ring costs neither time nor resident memory until
+// audio reaches it. Smaller blocks come from the aligned heap and are cleared, as are all blocks
+// under AddressSanitizer, which checks heap blocks only.
+//
+// Construction allocates (throws std::bad_alloc); nothing else does.
+template <typename T>
+class LRKZeroedStorage
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    static constexpr std::size_t mappedBytes = std::size_t(256) * 1024;
+
+    LRKZeroedStorage() = default;
+
+    explicit LRKZeroedStorage(uint32_t n) : count(n)
+    {
+        if (n == 0)
+            return;
+        const std::size_t bytes = std::size_t(n) * sizeof(T);
+        if (bytes >= mappedBytes && !sanitized)
+        {
+            void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+            data = static_cast<T*>(p);
+            mapped = true;
+        }
+        else
+        {
+            data = static_cast<T*>(vLRK::allocateAligned(bytes));
+            std::memset(data, 0, bytes);
+        }
+    }
+
+    LRKZeroedStorage(const LRKZeroedStorage&) = delete;
+    LRKZeroedStorage& operator=(const LRKZeroedStorage&) = delete;
+
+    LRKZeroedStorage(LRKZeroedStorage&& other) noexcept
+        : count(std::exchange(other.count, 0u)), data(std::exchange(other.data, nullptr)),
+          mapped(std::exchange(other.mapped, false))
+    {}
+
+    LRKZeroedStorage& operator=(LRKZeroedStorage&& other) noexcept
+    {
+        if (this != &other)
+        {
+            release();
+            count = std::exchange(other.count, 0u);
+            data = std::exchange(other.data, nullptr);
+            mapped = std::exchange(other.mapped, false);
+        }
+        return *this;
+    }
+
+    ~LRKZeroedStorage() { release(); }
+
+    uint32_t count = 0;
+    T* data = nullptr;
+
+private:
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool sanitized = true;
+#else
+    static constexpr bool sanitized = false;
+#endif
+
+    void release() noexcept
+    {
+        if (data == nullptr)
+            return;
+        if (mapped)
+            ::munmap(data, std::size_t(count) * sizeof(T));
+        else
+            vLRK::freeAligned(data);
+        data = nullptr;
+        count = 0;
+        mapped = false;
+    }
+
+    bool mapped = false;
+};
