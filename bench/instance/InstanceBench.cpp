@@ -5,7 +5,9 @@
 //                          wall time per activation.
 //   BM_ResidentPerInstance resident memory added per instance, for 8 instances kept open at once:
 //                          after activation ("resident_MiB", the spring loaders finished), and
-//                          after each has processed 2 s of audio ("resident_after_audio_MiB").
+//                          after each has processed 9 s of noise ("resident_after_audio_MiB"),
+//                          which writes every frame of the delay lines' rings (8 s and the wobble's
+//                          room): their pages take memory only once audio has reached them.
 // Data folders are private (the factory set from the source tree, empty user folders), so the run
 // never reads or writes the real home folder.
 
@@ -54,13 +56,24 @@ void close(AEffect* effect)
     dispatch(effect, effClose);
 }
 
+// Noise in blocks through buffers of one block, so that the measurement holds no large
+// temporaries of its own.
 void processSeconds(AEffect* effect, double seconds)
 {
-    std::vector<float> input(static_cast<std::size_t>(seconds * sampleRate));
+    std::vector<float> left(blockSize), right(blockSize), outLeft(blockSize), outRight(blockSize);
     unsigned seed = 7;
-    for (float& sample : input)
-        sample = static_cast<float>((seed = seed * 1664525u + 1013904223u) >> 8) / 16777216.0f - 0.5f;
-    processStereo(effect, input, blockSize);
+    const auto total = static_cast<std::size_t>(seconds * sampleRate);
+    for (std::size_t done = 0; done < total; done += blockSize)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            left[i] = static_cast<float>((seed = seed * 1664525u + 1013904223u) >> 8) / 16777216.0f - 0.5f;
+            right[i] = left[i];
+        }
+        float* inputs[2] = {left.data(), right.data()};
+        float* outputs[2] = {outLeft.data(), outRight.data()};
+        effect->processReplacing(effect, inputs, outputs, blockSize);
+    }
 }
 
 const Vst2ModuleFile& module()
@@ -100,7 +113,7 @@ void BM_ResidentPerInstance(benchmark::State& state)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const double activated = residentBytes();
         for (AEffect* effect : open)
-            processSeconds(effect, 2.0);
+            processSeconds(effect, 9.0);
         // An engine the first blocks found unneeded is released on the DSP host's work thread.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const double processed = residentBytes();
