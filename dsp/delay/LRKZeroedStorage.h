@@ -11,12 +11,11 @@
 #include <utility>
 
 // Move-only block of n zeroed samples for long-lived stores (rings). Blocks of mappedBytes and
-// more are mapped straight from the system: fresh pages read as zeros and take no memory until
-// they are first written, so an eight-second ring costs neither time nor resident memory until
-// audio reaches it. The first write into each page then costs the audio thread a minor page
-// fault; the mapping asks for small pages, so that each such fault clears 4 KiB and never a
-// 2 MiB huge page. Smaller blocks come from the aligned heap and are cleared, as are all blocks
-// under AddressSanitizer, which checks heap blocks only.
+// more are mapped straight from the system and populated at once: the kernel hands over pages it
+// has already zeroed, so a long ring costs no clearing pass of ours, and because every page is
+// resident before the block is returned, the audio thread never takes a page fault on a first
+// write. Smaller blocks come from the aligned heap and are cleared, as are all blocks under
+// AddressSanitizer, which checks heap blocks only.
 //
 // Construction allocates (throws std::bad_alloc); nothing else does.
 template <typename T>
@@ -36,10 +35,9 @@ public:
         const std::size_t bytes = std::size_t(n) * sizeof(T);
         if (bytes >= mappedBytes && !sanitized)
         {
-            void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
             if (p == MAP_FAILED)
                 throw std::bad_alloc();
-            ::madvise(p, bytes, MADV_NOHUGEPAGE);
             data = static_cast<T*>(p);
             mapped = true;
         }
