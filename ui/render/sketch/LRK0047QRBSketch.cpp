@@ -18,9 +18,8 @@ LRK0047QRBSketch::LRK0047QRBSketch(Layout layoutIn, const QRBAudioSettings& sett
       outputMeterB(std::make_shared<LRKLevelMeter>(BOutputMeter, LRKSketchOptions{})),
       readout(std::make_shared<LRK0047DelayNumericMeter>()), filterBand(std::make_shared<LRK0047FilterSketch>())
 {
-    for (const std::shared_ptr<LRKSketch>& element :
-         std::initializer_list<std::shared_ptr<LRKSketch>>{delayVizA, delayVizB, delayTimingA, delayTimingB,
-                                                           outputMeterA, outputMeterB, readout, filterBand})
+    for (const std::shared_ptr<LRKSketch>& element : std::initializer_list<std::shared_ptr<LRKSketch>>{
+             delayVizA, delayVizB, delayTimingA, delayTimingB, outputMeterA, outputMeterB, readout, filterBand})
         insertElement(element);
 
     // Both meters take the colours of the AOutputMeter element, opaque, and a translucent red peak.

@@ -17,7 +17,10 @@ int64_t steadyNanoseconds()
 
 std::atomic<LRKSketchClock::Source> clockSource{&steadyNanoseconds};
 
-bool keepsLight(const QRBSpecRect& r) { return r.x >= 500.0f && r.x + r.width <= 562.0f && r.y >= 0.0f && r.y + r.height <= 340.0f; }
+bool keepsLight(const QRBSpecRect& r)
+{
+    return r.x >= 500.0f && r.x + r.width <= 562.0f && r.y >= 0.0f && r.y + r.height <= 340.0f;
+}
 
 // Puts a canvas back to its save count however the drawing ends.
 class CanvasDepth

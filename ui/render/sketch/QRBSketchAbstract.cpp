@@ -362,7 +362,8 @@ bool QRBSketchAbstract::dispatchMouse(int32_t elementIndex, int32_t action, cons
 }
 
 bool QRBSketchAbstract::handleMouse(int32_t action, const LRKSketchMouseEvent& event,
-                                    std::vector<QRBSketchValueEdit>& values, std::vector<QRBSketchGestureEdit>& gestures)
+                                    std::vector<QRBSketchValueEdit>& values,
+                                    std::vector<QRBSketchGestureEdit>& gestures)
 {
     int32_t target = -1;
     for (auto k = static_cast<int32_t>(elements.size()) - 1; k >= 0; --k)

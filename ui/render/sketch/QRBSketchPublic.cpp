@@ -40,8 +40,7 @@ QRBSketchPublic::QRBSketchPublic(juce::AudioProcessor& processor, bool gpuRender
     for (uint32_t i = 0; i < snapshot.size(); ++i)
     {
         const QRBAudioParameter* p = parameters[i];
-        const float v = p != nullptr ? p->getValue()
-                                     : LRK0047Params::toNormalised(i, LRK0047Params::defaultValue(i));
+        const float v = p != nullptr ? p->getValue() : LRK0047Params::toNormalised(i, LRK0047Params::defaultValue(i));
         snapshot[i].store(QRBSketchValuePair::pack({v, v}), std::memory_order_relaxed);
     }
 

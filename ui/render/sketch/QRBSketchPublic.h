@@ -104,10 +104,7 @@ public:
     void focusLost(FocusChangeType cause) override;
 
     // Any thread: the ring as last placed (hidden without focus or a focused element).
-    std::shared_ptr<const QRBSketchFocusRing> getFocusRing() const
-    {
-        return focusRing.load(std::memory_order_acquire);
-    }
+    std::shared_ptr<const QRBSketchFocusRing> getFocusRing() const { return focusRing.load(std::memory_order_acquire); }
 
     // GL thread (and tests): the current sketch, or null.
     LRK0047QRBSketch* getSketch() const { return sketch.get(); }

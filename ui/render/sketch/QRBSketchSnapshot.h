@@ -21,7 +21,8 @@ struct QRBSketchValuePair
     }
     static QRBSketchValuePair unpack(uint64_t bits)
     {
-        return {std::bit_cast<float>(static_cast<uint32_t>(bits)), std::bit_cast<float>(static_cast<uint32_t>(bits >> 32))};
+        return {std::bit_cast<float>(static_cast<uint32_t>(bits)),
+                std::bit_cast<float>(static_cast<uint32_t>(bits >> 32))};
     }
 };
 

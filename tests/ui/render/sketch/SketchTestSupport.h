@@ -3,7 +3,9 @@
 #include "dsp/engine/LRKDSPParameterState.h"
 #include "dsp/meters/MeterData.h"
 #include "product/tables/LRK0047DSPParams.h"
+#include "product/tables/LRK0047Layout.h"
 #include "ui/render/sketch/LRK0047QRBSketch.h"
+#include "ui/render/sketch/LRKSketch.h"
 #include "ui/render/sketch/QRBSketchSnapshot.h"
 
 #include <array>
@@ -78,4 +80,36 @@ public:
     std::array<float, 69> plain{};
     bool changed = false;
 };
+// An element over DelayTimingA's rectangle (64, 22, 262 x 66) that answers as told and asks for
+// the parameters it is given on every event.
+class ProbeElement : public LRKSketch
+{
+public:
+    // Above every element of the product sketch, so it is hit first.
+    ProbeElement() : LRKSketch(DelayTimingA, LRKSketchOptions{}) { layerKey = 100; }
+
+    bool handleMouse(int32_t action, const LRKSketchMouseEvent& event, std::vector<QRBSketchValueEdit>& values) override
+    {
+        actions.push_back(action);
+        positions.push_back(event.position);
+        for (const QRBSketchValueEdit& e : edits)
+            values.push_back(e);
+        return action == sketchMouseDown ? answersDown : true;
+    }
+
+    bool answersDown = true;
+    std::vector<QRBSketchValueEdit> edits;
+    std::vector<int32_t> actions;
+    std::vector<juce::Point<float>> positions;
+};
+
+inline LRKSketchMouseEvent eventAt(float x, float y, float downX, float downY)
+{
+    LRKSketchMouseEvent e;
+    e.position = {x, y};
+    e.integerPosition = e.position.roundToInt();
+    e.mouseDownPosition = {downX, downY};
+    return e;
+}
+
 } // namespace lrk::test
