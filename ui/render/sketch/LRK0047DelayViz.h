@@ -51,6 +51,7 @@ public:
     void draw(SkCanvas& canvas) override;
     void reset() override;
     void releaseLayer() override;
+    bool drawsNothing() const override { return !shown.isValid() || shown.get().opacity == 0.0f; }
 
     // Whether a delay-information item with a usable time scale has arrived.
     bool hasDelayInfo() const { return delayInfoValid != 0; }

@@ -12,15 +12,28 @@
 float blockPeak(const float* samples, uint32_t count)
 {
     // Without the sign bit, the bit patterns of non-negative floats are ordered like their values
-    // (NaNs above infinity), so an integer maximum finds the peak; unlike a float maximum it
-    // vectorises without reassociating anything.
-    uint32_t peakBits = 0;
-    for (uint32_t i = 0; i < count; ++i)
+    // (NaNs above infinity), so an integer maximum finds the peak. Sixteen independent maxima let
+    // the compiler keep them in vector registers, which a float maximum could not do without
+    // reassociating.
+    constexpr uint32_t lanes = 16;
+    const auto magnitude = [samples](uint32_t i) { return std::bit_cast<int32_t>(samples[i]) & 0x7fffffff; };
+    int32_t lane[lanes] = {};
+    uint32_t i = 0;
+    for (; i + lanes <= count; i += lanes)
+        for (uint32_t k = 0; k < lanes; ++k)
+        {
+            const int32_t m = magnitude(i + k);
+            lane[k] = m > lane[k] ? m : lane[k];
+        }
+    int32_t peak = 0;
+    for (const int32_t m : lane)
+        peak = m > peak ? m : peak;
+    for (; i < count; ++i)
     {
-        const uint32_t bits = std::bit_cast<uint32_t>(samples[i]) & 0x7fffffffu;
-        peakBits = bits > peakBits ? bits : peakBits;
+        const int32_t m = magnitude(i);
+        peak = m > peak ? m : peak;
     }
-    return std::bit_cast<float>(peakBits);
+    return std::bit_cast<float>(peak);
 }
 
 LRKLevelMeter::LRKLevelMeter(int32_t elementId, LRKSketchOptions options)

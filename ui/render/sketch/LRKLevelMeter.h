@@ -30,6 +30,7 @@ public:
     void update(float frameTimeSeconds) override;
     void draw(SkCanvas& canvas) override;
     void reset() override;
+    bool drawsNothing() const override { return !(displayValue > 0.0f); }
 
     // The bar colour at the current fill and peak amount, in the current theme.
     SkColor4f levelColour() const;

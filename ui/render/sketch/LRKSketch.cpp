@@ -110,7 +110,7 @@ void LRKSketch::renderLayer()
     }
     const int64_t end = LRKSketchClock::now();
 
-    layer->hasContent = 1;
+    layer->hasContent = drawsNothing() ? 0 : 1;
     dirty = 0;
     frameTimer.rendered(static_cast<float>(static_cast<double>(end - start) * 1.0e-6));
 }

@@ -76,10 +76,12 @@ public:
     virtual bool hitTest(float x, float y) const;
     // True unless the record is metering-only and metering is off (the flag is not read).
     virtual bool needsDrawing(bool flag) const;
+    // True when the element's last draw left its layer clear: the layer is then not composited.
+    virtual bool drawsNothing() const { return false; }
 
     // Re-renders the layer when its cost estimate allows; otherwise the element stays dirty. Run by
     // the canvas's composite pass for a dirty element. Exceptions from draw propagate after the
-    // canvas is restored.
+    // canvas is restored. A layer left clear is marked so, and is not composited.
     void renderLayer();
 
     // The element's rectangle in canvas units.

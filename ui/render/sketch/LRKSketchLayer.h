@@ -37,5 +37,5 @@ public:
     std::shared_ptr<QRBTexture> texture;
     LRKArray<unsigned char> pixels; // raster layers: width x height x 4 bytes, BGRA premultiplied
     sk_sp<GrDirectContext> gpuContext;
-    uint8_t hasContent = 0; // the texture holds a rendering (its storage starts undefined)
+    uint8_t hasContent = 0; // the texture holds a rendering that is not all clear (its storage starts undefined)
 };

@@ -236,6 +236,14 @@ void QRBSketchAbstract::wrapLayerTexture(LRKSketchLayer& layer, const QRBSpecRec
     layer.texture = std::make_shared<QRBTexture>(width, height);
     layer.texture->x = layer.originX;
     layer.texture->y = layer.originY;
+    {
+        // Texels land on whole pixels: nearest sampling gives the same picture for less work.
+        QRBGLStateSaver binding;
+        binding.save({GL_TEXTURE_BINDING_2D});
+        glBindTexture(GL_TEXTURE_2D, layer.texture->id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
 
     if (layer.gpu != 0)
     {

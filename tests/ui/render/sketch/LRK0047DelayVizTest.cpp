@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <vector>
 
 using lrk::test::audioSettings;
@@ -41,8 +41,7 @@ TEST(DelayViz, LaysOneBeatFromTheShortestDivisionOntoTheSliderScale)
     EXPECT_FLOAT_EQ(view.delayTimeToX(250.0f), 131.0f) << "half a beat where the slider shows 500";
     // Below the scale the mapping goes on straight with the slope of the slider's first 0.1 step:
     // 50 ms is 25 thousandths of a beat below it.
-    EXPECT_NEAR(view.delayTimeToX(50.0f), 14.5f - 25.0f * (std::pow(0.1f / 875.0f, 0.8180679f) / 0.1f) * 233.0f,
-                1e-3f);
+    EXPECT_NEAR(view.delayTimeToX(50.0f), 14.5f - 25.0f * (std::pow(0.1f / 875.0f, 0.8180679f) / 0.1f) * 233.0f, 1e-3f);
 }
 
 TEST(DelayViz, ShowsNothingBeforeItsFirstOutputBlock)

@@ -94,8 +94,7 @@ TEST_P(FilterBand, SpansTheEnginesCutOffsOnALogarithmicAxis)
 INSTANTIATE_TEST_SUITE_P(Bands, FilterBand,
                          testing::Values(BandCase{100.0f, 1000.0f, 0.5379f, 0.5880f}, // 821.8 Hz to 1162.2 Hz
                                          BandCase{0.0f, 1000.0f, 0.0f, 1.0f},         // the whole height
-                                         BandCase{0.0f, 20.0f, 0.0f, 1.0f},
-                                         BandCase{100.0f, 20000.0f, 0.9498f, 1.0f}));
+                                         BandCase{0.0f, 20.0f, 0.0f, 1.0f}, BandCase{100.0f, 20000.0f, 0.9498f, 1.0f}));
 
 TEST(FilterBand, CutOffsAreTheEnginesFrequencies)
 {
@@ -163,10 +162,7 @@ struct ReadoutCase
 class ReadoutText : public testing::TestWithParam<ReadoutCase>
 {};
 
-TEST_P(ReadoutText, ChoosesTheUnitBeforeRounding)
-{
-    EXPECT_EQ(delayTimeReadoutText(GetParam().ms), GetParam().text);
-}
+TEST_P(ReadoutText, ChoosesTheUnitBeforeRounding) { EXPECT_EQ(delayTimeReadoutText(GetParam().ms), GetParam().text); }
 
 INSTANTIATE_TEST_SUITE_P(Times, ReadoutText,
                          testing::Values(ReadoutCase{1250.0f, "1.25s"}, ReadoutCase{999.6f, "1000ms"},

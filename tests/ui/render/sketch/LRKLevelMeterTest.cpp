@@ -48,10 +48,9 @@ TEST_P(LevelMeterPeaks, TheBlockPeakInDecibelsBecomesTheTarget)
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, LevelMeterPeaks,
-                         testing::Values(PeakCase{{0.0f, 0.0f, 0.0f}, -96.0f},     // silence: the bottom
-                                         PeakCase{{0.1f, -0.5f, 0.25f}, -6.0206f}, // the largest magnitude
-                                         PeakCase{{1.0f}, 0.0f},
-                                         PeakCase{{8.0f}, 12.0f}, // clamped at the top
+                         testing::Values(PeakCase{{0.0f, 0.0f, 0.0f}, -96.0f},            // silence: the bottom
+                                         PeakCase{{0.1f, -0.5f, 0.25f}, -6.0206f},        // the largest magnitude
+                                         PeakCase{{1.0f}, 0.0f}, PeakCase{{8.0f}, 12.0f}, // clamped at the top
                                          PeakCase{{std::numeric_limits<float>::infinity()}, 12.0f},
                                          PeakCase{{0.5f, std::numeric_limits<float>::quiet_NaN()}, -96.0f}));
 

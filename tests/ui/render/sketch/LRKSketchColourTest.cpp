@@ -31,15 +31,16 @@ TEST_P(ColourToHsl, ConvertsAndComesBack)
     EXPECT_EQ(back.fA, 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ColourToHsl,
-    testing::Values(HslCase{"Red", {1, 0, 0, 1}, {0, 1, 0.5f}}, HslCase{"Green", {0, 1, 0, 1}, {120, 1, 0.5f}},
-                    HslCase{"Blue", {0, 0, 1, 1}, {240, 1, 0.5f}}, HslCase{"Grey", {0.3f, 0.3f, 0.3f, 1}, {0, 0, 0.3f}},
-                    HslCase{"Magenta", {1, 0, 1, 1}, {300, 1, 0.5f}},
-                    HslCase{"PinkNegativeSector", {1, 0.2f, 0.6f, 1}, {330, 1, 0.6f}},
-                    HslCase{"Orange", {0.8f, 0.4f, 0.2f, 1}, {20, 0.6f, 0.5f}},
-                    HslCase{"PaleCyan", {0.7f, 0.9f, 0.9f, 1}, {180, 0.5f, 0.8f}}),
-    [](const testing::TestParamInfo<HslCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ColourToHsl,
+                         testing::Values(HslCase{"Red", {1, 0, 0, 1}, {0, 1, 0.5f}},
+                                         HslCase{"Green", {0, 1, 0, 1}, {120, 1, 0.5f}},
+                                         HslCase{"Blue", {0, 0, 1, 1}, {240, 1, 0.5f}},
+                                         HslCase{"Grey", {0.3f, 0.3f, 0.3f, 1}, {0, 0, 0.3f}},
+                                         HslCase{"Magenta", {1, 0, 1, 1}, {300, 1, 0.5f}},
+                                         HslCase{"PinkNegativeSector", {1, 0.2f, 0.6f, 1}, {330, 1, 0.6f}},
+                                         HslCase{"Orange", {0.8f, 0.4f, 0.2f, 1}, {20, 0.6f, 0.5f}},
+                                         HslCase{"PaleCyan", {0.7f, 0.9f, 0.9f, 1}, {180, 0.5f, 0.8f}}),
+                         [](const testing::TestParamInfo<HslCase>& info) { return std::string(info.param.name); });
 
 TEST(SketchColour, HueOutsideTheCircleGivesGreyAnd360CountsAsZero)
 {

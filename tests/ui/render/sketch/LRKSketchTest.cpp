@@ -1,5 +1,5 @@
-#include "product/tables/LRK0047Layout.h"
 #include "ui/render/sketch/LRKSketch.h"
+#include "product/tables/LRK0047Layout.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "dsp/meters/MeterMessaging.h"
 #include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047Params.h"
-#include "ui/render/sketch/SketchProcessorSupport.h"
 #include "ui/render/sketch/QRBSketchPublic.h"
+#include "ui/render/sketch/SketchProcessorSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -215,7 +215,8 @@ TEST_F(SketchHost, AListenerThatThrowsDoesNotEscapeTheDelivery)
 {
     auto hub = std::make_shared<MeterMessaging>(8, 46);
     host.setAudioSettings(audioSettings(4, 48000.0), hub);
-    hub->addListener(DelayTimingA, 0, [](const MeterData&) { throw std::runtime_error("listener"); }, 1);
+    hub->addListener(
+        DelayTimingA, 0, [](const MeterData&) { throw std::runtime_error("listener"); }, 1);
     const float v = 1.0f;
     hub->push(DelayTimingA, 0, &v, 1);
     EXPECT_NO_THROW(host.deliverMeterData());
@@ -246,8 +247,8 @@ TEST_F(SketchHost, ADragOnAnElementSetsItsValuesInsideOneUIGesture)
         processor.parameter(i).removeListener(&log);
     }
     // Each value went through the parameter's law, snapped and clamped.
-    const float expectedTime =
-        LRK0047Params::toNormalised(ids::ATime, LRK0047Params::constrain(ids::ATime, LRK0047Params::fromNormalised(ids::ATime, 0.75f)));
+    const float expectedTime = LRK0047Params::toNormalised(
+        ids::ATime, LRK0047Params::constrain(ids::ATime, LRK0047Params::fromNormalised(ids::ATime, 0.75f)));
     EXPECT_EQ(processor.parameter(ids::ATime).getValue(), expectedTime);
     EXPECT_EQ(log.values[static_cast<int>(ids::ATime)].back(), expectedTime);
     EXPECT_FLOAT_EQ(processor.parameter(ids::Feedback).getValue(), 0.25f);

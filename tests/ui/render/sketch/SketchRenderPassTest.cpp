@@ -53,7 +53,9 @@ uint32_t argbOf(const QRBSpecColour& c)
 class SquareElement : public LRKSketch
 {
 public:
-    SquareElement(int32_t id, SkColor colourIn, bool throwsIn) : LRKSketch(id, LRKSketchOptions{}), colour(colourIn), throws(throwsIn) {}
+    SquareElement(int32_t id, SkColor colourIn, bool throwsIn)
+        : LRKSketch(id, LRKSketchOptions{}), colour(colourIn), throws(throwsIn)
+    {}
     void update(float) override { dirty = redrawOnMark; }
     void draw(SkCanvas& canvas) override
     {
