@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/ipp/LrkIppVector.h"
-#include "product/tables/LRK0047DSPParams.h"
-#include "product/tables/LRK0047Layout.h"
 #include "platform/skia/core/SkCanvas.h"
 #include "platform/skia/core/SkSurface.h"
+#include "product/tables/LRK0047DSPParams.h"
+#include "product/tables/LRK0047Layout.h"
 #include "ui/render/sketch/LRK0047DelayViz.h"
 #include "ui/render/sketch/LRK0047QRBSketch.h"
 #include "ui/render/sketch/LRKLevelMeter.h"
@@ -152,9 +152,9 @@ void BM_SketchRasterFrame(benchmark::State& state)
         const int w = static_cast<int>(std::ceil(r.width * scale + fx));
         const int h = static_cast<int>(std::ceil(r.height * scale + fy));
         layers[k].pixels.resize(static_cast<std::size_t>(w * h));
-        layers[k].surface = SkSurface::MakeRasterDirect(
-            SkImageInfo::Make(w, h, kBGRA_8888_SkColorType, kPremul_SkAlphaType), layers[k].pixels.data(),
-            static_cast<std::size_t>(w) * 4);
+        layers[k].surface =
+            SkSurface::MakeRasterDirect(SkImageInfo::Make(w, h, kBGRA_8888_SkColorType, kPremul_SkAlphaType),
+                                        layers[k].pixels.data(), static_cast<std::size_t>(w) * 4);
         layers[k].surface->getCanvas()->translate(fx, fy);
         layers[k].surface->getCanvas()->scale(scale, scale);
     }

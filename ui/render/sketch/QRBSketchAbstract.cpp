@@ -361,6 +361,8 @@ bool QRBSketchAbstract::isElementHidden(const LRKSketch& element) const
 bool QRBSketchAbstract::dispatchMouse(int32_t elementIndex, int32_t action, const LRKSketchMouseEvent& event,
                                       std::vector<QRBSketchValueEdit>& values)
 {
+    if (elementIndex < 0 || static_cast<size_t>(elementIndex) >= elements.size())
+        return false;
     LRKSketch& element = *elements[static_cast<size_t>(elementIndex)];
     const QRBSpecRect& r = element.rectangle();
     const bool used = element.handleMouse(action, event.movedBy(-r.x, -r.y), values);

@@ -27,8 +27,8 @@ struct QRBSketchFocusRing
     int32_t id = -1;
     juce::Rectangle<float> rectangle;
     float cornerRadius = 0.0f;
-    uint32_t colour = 0; // ARGB
-    std::array<float, 6> style{4.0f, 2.5f, 3.0f, 2.0f, 1.0f, 1.0f};
+    uint32_t colour = 0;                                            // ARGB
+    std::array<float, 6> style{4.0f, 3.0f, 2.5f, 2.0f, 1.0f, 1.0f}; // the framework's, with a finer third value
     bool visible = false;
 
     bool operator==(const QRBSketchFocusRing&) const = default;
