@@ -1,7 +1,9 @@
 #include "ui/render/sketch/LRK0047DelayNumericMeter.h"
 
 #include "product/tables/LRK0047Layout.h"
+#include "ui/render/fonts/QRBFonts.h"
 #include "ui/render/sketch/LRK0047ReadoutText.h"
+#include "ui/render/text/QRBTextRun.h"
 
 LRK0047DelayNumericMeter::LRK0047DelayNumericMeter() : LRKSketch(DelayTimesReadout, LRKSketchOptions{})
 {
@@ -43,13 +45,13 @@ bool LRK0047DelayNumericMeter::needsDrawing(bool) const { return metering != 0; 
 
 void LRK0047DelayNumericMeter::draw(SkCanvas& canvas)
 {
-    const SkColor colour = themeColour(0.75f).toSkColor();
+    const QRBTextStyle style{QRBFontId::textNarrowest, 13.0f, themeColour(0.75f).toSkColor(), 1, 0xFF111111, 0.0f};
     const float w = rectangle().width;
     const float h = rectangle().height;
     for (int row = 0; row < 2; ++row)
     {
         const float top = row == 0 ? 8.0f : h - 21.0f;
-        drawReadoutText(canvas, SkRect::MakeLTRB(4.0f, top, w - 4.0f, top + 13.0f), delayTimeReadoutText(current[row]),
-                        colour);
+        const std::string text = delayTimeReadoutText(current[row]);
+        drawTextRun(&canvas, SkRect::MakeLTRB(4.0f, top, w - 4.0f, top + 13.0f), text.c_str(), style, 1);
     }
 }

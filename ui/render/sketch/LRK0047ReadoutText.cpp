@@ -1,10 +1,5 @@
 #include "ui/render/sketch/LRK0047ReadoutText.h"
 
-#include "platform/skia/core/SkCanvas.h"
-#include "platform/skia/core/SkFont.h"
-#include "platform/skia/core/SkFontMetrics.h"
-#include "platform/skia/core/SkFontTypes.h"
-
 #include <charconv>
 #include <cmath>
 
@@ -25,20 +20,4 @@ std::string delayTimeReadoutText(float milliseconds)
         unit = "s";
     }
     return std::string(digits, written.ptr) + unit;
-}
-
-void drawReadoutText(SkCanvas& canvas, const SkRect& area, const std::string& text, SkColor colour)
-{
-    static const sk_sp<SkTypeface> typeface = SkTypeface::MakeDefault();
-    const SkFont font(typeface, 13.0f);
-    SkFontMetrics metrics{};
-    font.getMetrics(&metrics);
-    const SkScalar width = font.measureText(text.data(), text.size(), SkTextEncoding::kUTF8);
-    const SkScalar x = area.centerX() - width / 2.0f;
-    const SkScalar baseline = area.centerY() - (metrics.fAscent + metrics.fDescent) / 2.0f;
-
-    SkPaint paint;
-    paint.setAntiAlias(true);
-    paint.setColor(colour);
-    canvas.drawString(text.c_str(), x, baseline, font, paint);
 }

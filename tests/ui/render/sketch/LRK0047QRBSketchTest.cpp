@@ -5,6 +5,7 @@
 #include "platform/skia/core/SkSurface.h"
 #include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047Layout.h"
+#include "ui/render/RasterTestSupport.h"
 #include "ui/render/sketch/LRK0047ReadoutText.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 namespace ids = LRK0047ParameterIds;
 using lrk::test::audioSettings;
 using lrk::test::meterItem;
+using lrk::test::Raster;
 using lrk::test::SketchDriver;
 
 namespace
@@ -194,5 +196,42 @@ TEST(DelayReadout, ShowsANewPairOnTheNextFrameAndZeroAfterAReset)
     readout.reset();
     EXPECT_EQ(readout.current[0], 0.0f);
     EXPECT_EQ(readout.changed, 1);
+}
+
+// The two rows of the 64 x 173 element at 1 pixel per unit: each text's cap box is centred in its
+// 13-unit row (tops 8 and 152) and on the element's centre line, in the element's colour at
+// alpha 0.75.
+TEST(DelayReadout, DrawsEachTimeCentredInItsRow)
+{
+    LRK0047DelayNumericMeter readout;
+    readout.onMeterData(meterItem({250.0f, 1250.0f}));
+    Raster raster(64, 173);
+    readout.draw(*raster.canvas());
+
+    struct Row
+    {
+        int top, bottom; // pixel rows searched
+        float centreY;
+    };
+    for (const Row& row : {Row{0, 86, 14.5f}, Row{86, 173, 158.5f}})
+    {
+        Raster::Box box{64, row.bottom, 0, row.top};
+        int strongest = 0;
+        for (int y = row.top; y < row.bottom; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (const int a = raster.alpha(x, y); a > 0)
+                {
+                    box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                           std::max(box.bottom, y + 1)};
+                    strongest = std::max(strongest, a);
+                }
+        ASSERT_FALSE(box.empty());
+        EXPECT_NEAR(box.centreY(), row.centreY, 1.0f);
+        EXPECT_NEAR(box.centreX(), 32.0f, 1.5f);
+        EXPECT_LT(box.bottom - box.top, 13);
+        EXPECT_GT(box.right - box.left, 15);
+        EXPECT_LE(strongest, 192) << "alpha 0.75";
+        EXPECT_GT(strongest, 150);
+    }
 }
 } // namespace
