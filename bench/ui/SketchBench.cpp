@@ -11,11 +11,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 namespace
 {
+// The read-out's text font from the build's staged data folder, unless a folder is given; set
+// before the first frame makes the typefaces.
+[[maybe_unused]] const bool stagedFonts = [] {
+    return ::setenv("LRK_PROGRAM_FILES_DIR", LRK_STAGED_PROGRAM_FILES_DIR, 0) == 0;
+}();
+
 constexpr int frameSamples = 800; // one frame at 48 kHz and 60 frames per second
 
 std::vector<float> testBlock(std::size_t n)

@@ -9,6 +9,7 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,12 @@ using namespace juce::gl;
 
 namespace
 {
+// The read-out's text font from the build's staged data folder, unless a folder is given; set
+// before the first frame makes the typefaces.
+[[maybe_unused]] const bool stagedFonts = [] {
+    return ::setenv("LRK_PROGRAM_FILES_DIR", LRK_STAGED_PROGRAM_FILES_DIR, 0) == 0;
+}();
+
 constexpr int editorWidth = 902;
 constexpr int editorHeight = 340;
 constexpr int blockSize = 800; // one frame of audio at 48 kHz
