@@ -4,3 +4,5 @@
 #include <GL/glx.h>
 
 bool hasCurrentGLContext() { return glXGetCurrentContext() != nullptr; }
+
+void* currentGLContextHandle() { return static_cast<void*>(glXGetCurrentContext()); }
