@@ -363,12 +363,16 @@ TEST(PublicDsp, FailedBuildOnTheWorkThreadFadesBackInWithTheActiveEngine)
 
     host.failOversampledBuilds = false;
     host.block(1.0f, 0.0f); // the value changes: the refusal is forgotten
-    // A work thread still busy releasing defers the new build to a later block.
-    for (int b = 0; b < 1000000 && (b < 1 || host.dsp->isSwitchPending()); ++b)
+    // A work thread still busy releasing defers the new build to a later block, so a block may
+    // end with no switch pending yet: drive blocks until the engine is built or swapped in.
+    const auto built = [&] {
+        return host.dsp->getActiveDSP()->isOversampled() ||
+               (host.dsp->isSwitchPending() && host.dsp->isUpcomingReady());
+    };
+    for (int b = 0; b < 1000000 && !built(); ++b)
     {
         host.block(1.0f, 1.0f);
-        if (host.dsp->isSwitchPending())
-            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
     host.dsp->reset();
     EXPECT_TRUE(host.dsp->getActiveDSP()->isOversampled());
