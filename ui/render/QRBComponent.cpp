@@ -42,3 +42,15 @@ bool QRBMetaComponent::updateFrame(bool force)
             changed = component->updateFrame(false) || changed;
     return changed;
 }
+
+void QRBMetaComponent::repaintTree()
+{
+    for (const auto& child : ownedChildren)
+    {
+        if (auto* meta = dynamic_cast<QRBMetaComponent*>(child.get()))
+            meta->repaintTree();
+        else if (auto* skia = dynamic_cast<QRBSkiaComponent*>(child.get()))
+            skia->markNeedsRedraw();
+    }
+    markNeedsRedraw();
+}

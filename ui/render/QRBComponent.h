@@ -50,5 +50,9 @@ public:
     // framework child, each whatever the others return; true when any returned true.
     bool updateFrame(bool force) override;
 
+    // Asks every framework component among the owned children, and below them in owned containers,
+    // and this container itself to redraw.
+    void repaintTree();
+
     std::vector<std::shared_ptr<juce::Component>> ownedChildren;
 };
