@@ -46,8 +46,8 @@ void QRBLookAndFeel::getIdealPopupMenuItemSizeWithOptions(const juce::String& te
     measurePopupMenuItem(text, isSeparator, idealWidth, idealHeight, options, false);
 }
 
-void QRBLookAndFeel::measurePopupMenuItem(const juce::String& text, bool isSeparator, int& idealWidth,
-                                          int& idealHeight, const juce::PopupMenu::Options& options, bool isHeader)
+void QRBLookAndFeel::measurePopupMenuItem(const juce::String& text, bool isSeparator, int& idealWidth, int& idealHeight,
+                                          const juce::PopupMenu::Options& options, bool isHeader)
 {
     if (isSeparator)
     {
@@ -72,10 +72,9 @@ void QRBLookAndFeel::drawPopupMenuItemWithOptions(juce::Graphics& g, const juce:
 {
     // Over the clip's right and bottom edges, so that a partial repaint still draws at the origin.
     const juce::Rectangle<int> clip = g.getClipBounds();
-    drawSkiaIntoJuceGraphics(g, juce::Rectangle<int>(clip.getRight(), clip.getBottom()).toFloat(),
-                             [&](SkCanvas* canvas) {
-                                 drawPopupMenuItemSkia(canvas, area, isHighlighted, item, options, false);
-                             });
+    drawSkiaIntoJuceGraphics(
+        g, juce::Rectangle<int>(clip.getRight(), clip.getBottom()).toFloat(),
+        [&](SkCanvas* canvas) { drawPopupMenuItemSkia(canvas, area, isHighlighted, item, options, false); });
 }
 
 void QRBLookAndFeel::drawPopupMenuItemSkia(SkCanvas* canvas, juce::Rectangle<int> area, bool isHighlighted,
@@ -120,8 +119,7 @@ void QRBLookAndFeel::drawPopupMenuItemSkia(SkCanvas* canvas, juce::Rectangle<int
     int width = innerWidth - tickWidth;
 
     if (item.isTicked)
-        drawSimpleText(canvas, ltrb(x0 - 2, r.getY(), x0 - 2 + tickWidth, r.getBottom()), menuTickGlyph, 16.0f,
-                       colour);
+        drawSimpleText(canvas, ltrb(x0 - 2, r.getY(), x0 - 2 + tickWidth, r.getBottom()), menuTickGlyph, 16.0f, colour);
 
     if (hasSubMenu)
     {
@@ -135,8 +133,8 @@ void QRBLookAndFeel::drawPopupMenuItemSkia(SkCanvas* canvas, juce::Rectangle<int
     if (const std::string glyph = menuItemIconGlyph(utf8, isHeader); !glyph.empty())
     {
         const int glyphWidth = std::min(hasSubMenu ? 16 : 30, width);
-        drawSimpleText(canvas, ltrb(textX + width - glyphWidth, r.getY(), textX + width, r.getBottom()),
-                       glyph.c_str(), 14.0f, multiplyAlpha(colour, 0.75f));
+        drawSimpleText(canvas, ltrb(textX + width - glyphWidth, r.getY(), textX + width, r.getBottom()), glyph.c_str(),
+                       14.0f, multiplyAlpha(colour, 0.75f));
     }
 
     const QRBParagraph& layout =

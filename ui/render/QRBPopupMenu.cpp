@@ -159,8 +159,8 @@ void QRBDrawableCustomComponent::paint(juce::Graphics& g)
     const bool highlighted = isItemHighlighted();
     drawSkiaIntoJuceGraphics(g, getLocalBounds().toFloat(), [&](SkCanvas* canvas) {
         if (lookAndFeel != nullptr)
-            lookAndFeel->drawPopupMenuItemSkia(canvas, getLocalBounds(), highlighted, item,
-                                               juce::PopupMenu::Options(), false);
+            lookAndFeel->drawPopupMenuItemSkia(canvas, getLocalBounds(), highlighted, item, juce::PopupMenu::Options(),
+                                               false);
         canvas->save();
         canvas->translate(16.0f, 0.0f);
         (highlighted ? highlightedDrawing : normalDrawing).draw(canvas);

@@ -33,10 +33,7 @@ QRBScrollBar::QRBScrollBar(bool verticalIn) : vertical(verticalIn ? 1 : 0)
 
 QRBScrollBar::~QRBScrollBar() = default;
 
-void QRBScrollBar::publishGeometry()
-{
-    painter->publish({trackLength, thumbStart, thumbSize, 2 * thickness()});
-}
+void QRBScrollBar::publishGeometry() { painter->publish({trackLength, thumbStart, thumbSize, 2 * thickness()}); }
 
 void QRBScrollBar::resized()
 {
@@ -212,8 +209,8 @@ void QRBScrollBar::Painter::paint(SkCanvas* canvas)
 
     const auto size = static_cast<float>(g.twiceThickness < g.trackLength ? g.thumbSize : 0);
     const auto start = static_cast<float>(g.thumbStart);
-    SkRect thumb = vertical ? SkRect::MakeXYWH(1.0f, start, width - 1.0f, size)
-                            : SkRect::MakeXYWH(start, 0.0f, size, height);
+    SkRect thumb =
+        vertical ? SkRect::MakeXYWH(1.0f, start, width - 1.0f, size) : SkRect::MakeXYWH(start, 0.0f, size, height);
     thumb = SkRect::MakeXYWH(thumb.x() + 1.0f, thumb.y() + 1.0f, std::max(thumb.width() - 2.0f, 0.0f),
                              std::max(thumb.height() - 2.0f, 0.0f));
 

@@ -117,12 +117,14 @@ TEST(GenericForm, RepaintTreeAsksEveryOwnedFrameworkComponentToRedraw)
     auto sibling = std::make_shared<QRBComponent>();
     QRBGenericForm form;
     form.setFields({inner, sibling});
-    for (QRBSkiaComponent* c : {static_cast<QRBSkiaComponent*>(&form), static_cast<QRBSkiaComponent*>(inner.get()),
-                                static_cast<QRBSkiaComponent*>(leaf.get()), static_cast<QRBSkiaComponent*>(sibling.get())})
+    for (QRBSkiaComponent* c :
+         {static_cast<QRBSkiaComponent*>(&form), static_cast<QRBSkiaComponent*>(inner.get()),
+          static_cast<QRBSkiaComponent*>(leaf.get()), static_cast<QRBSkiaComponent*>(sibling.get())})
         c->scaffold->needsRedraw = 0;
     form.repaintTree();
-    for (QRBSkiaComponent* c : {static_cast<QRBSkiaComponent*>(&form), static_cast<QRBSkiaComponent*>(inner.get()),
-                                static_cast<QRBSkiaComponent*>(leaf.get()), static_cast<QRBSkiaComponent*>(sibling.get())})
+    for (QRBSkiaComponent* c :
+         {static_cast<QRBSkiaComponent*>(&form), static_cast<QRBSkiaComponent*>(inner.get()),
+          static_cast<QRBSkiaComponent*>(leaf.get()), static_cast<QRBSkiaComponent*>(sibling.get())})
         EXPECT_EQ(c->scaffold->needsRedraw.load(), 1);
 }
 

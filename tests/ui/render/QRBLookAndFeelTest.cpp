@@ -38,11 +38,10 @@ TEST(LookAndFeel, ShadeMovesAwayFromTheThemesBackground)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<Case> cases = {
-        {0xFF808080, 1.0f, 0, 0xFF404040},  {0xFF808080, 1.0f, 2, 0xFF404040},
-        {0xFF808080, 1.0f, 1, 0xFFBFBFBF},  {0xFF808080, -1.0f, 0, 0xFFBFBFBF},
-        {0xFF808080, -1.0f, 1, 0xFF404040}, {0x80FF4010, 3.0f, 0, 0x803F1004},
-        {0x80FF4010, 3.0f, 1, 0x80FFCFC3},  {0xFF808080, 0.0f, 0, 0xFF808080},
-        {0xFF808080, nan, 1, 0xFF808080},   {0x00000000, -1.0f, 0, 0x007F7F7F},
+        {0xFF808080, 1.0f, 0, 0xFF404040},  {0xFF808080, 1.0f, 2, 0xFF404040},  {0xFF808080, 1.0f, 1, 0xFFBFBFBF},
+        {0xFF808080, -1.0f, 0, 0xFFBFBFBF}, {0xFF808080, -1.0f, 1, 0xFF404040}, {0x80FF4010, 3.0f, 0, 0x803F1004},
+        {0x80FF4010, 3.0f, 1, 0x80FFCFC3},  {0xFF808080, 0.0f, 0, 0xFF808080},  {0xFF808080, nan, 1, 0xFF808080},
+        {0x00000000, -1.0f, 0, 0x007F7F7F},
     };
     QRBLookAndFeel lookAndFeel;
     for (const Case& c : cases)
@@ -57,7 +56,9 @@ TEST(LookAndFeel, ControlColourIsTheRecordsThemeColourOpaque)
 {
     QRBLookAndFeel lookAndFeel;
     const auto argb = [](const QRBSpecColour& c) {
-        const auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+        const auto byte = [](float v) {
+            return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+        };
         return 0xFF000000u | byte(c.red) << 16 | byte(c.green) << 8 | byte(c.blue);
     };
     for (unsigned index = 0; index < LRK0047Params::parameterCount; ++index)

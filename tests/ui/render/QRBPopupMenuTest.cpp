@@ -83,9 +83,8 @@ TEST(CantorPair, PacksTheMenusActionsAndArguments)
         int32_t action, argument, id;
     };
     const std::vector<Case> cases = {
-        {9, 0, 45},   {8, 0, 36},   {24, 0, 300}, {1, 2, 8},    {1, 0, 1},    {27, 0, 378},
-        {11, 0, 66},  {12, 1, 92},  {16, 1, 154}, {23, 0, 276}, {23, 1, 301}, {23, 9, 537},
-        {25, 2, 380}, {26, 0, 351}, {28, 1, 436}, {0, 0, 0},
+        {9, 0, 45},   {8, 0, 36},   {24, 0, 300}, {1, 2, 8},    {1, 0, 1},    {27, 0, 378}, {11, 0, 66},  {12, 1, 92},
+        {16, 1, 154}, {23, 0, 276}, {23, 1, 301}, {23, 9, 537}, {25, 2, 380}, {26, 0, 351}, {28, 1, 436}, {0, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -115,8 +114,8 @@ TEST(CantorPair, UnpackingRoundTripsEveryIdTheMenusUseAndFarBeyond)
         for (int64_t near = r; near < r + 3; ++near)
             ASSERT_TRUE(roundTrips(static_cast<int32_t>(near))) << near;
     EXPECT_TRUE(roundTrips(2147450879));
-    for (const QRBCantorPair pair : {QRBCantorPair{65534, 0}, QRBCantorPair{0, 65534}, QRBCantorPair{32767, 32767},
-                                     QRBCantorPair{4000, 61534}})
+    for (const QRBCantorPair pair :
+         {QRBCantorPair{65534, 0}, QRBCantorPair{0, 65534}, QRBCantorPair{32767, 32767}, QRBCantorPair{4000, 61534}})
         EXPECT_EQ(cantorUnpair(cantorPair(pair.a, pair.b)), pair) << pair.a << ", " << pair.b;
 }
 
@@ -241,8 +240,8 @@ TEST_F(MenuItems, TheSubMenuArrowNeedsASubMenuWithMoreThanSeparatorsUnlessTheIdI
         int itemID;
         bool arrow;
     };
-    for (const Case c : {Case{nullptr, 0, false}, Case{&separators, 5, false}, Case{&separators, 0, true},
-                         Case{&withItem, 5, true}})
+    for (const Case c :
+         {Case{nullptr, 0, false}, Case{&separators, 5, false}, Case{&separators, 0, true}, Case{&withItem, 5, true}})
     {
         juce::PopupMenu::Item item = itemWith("");
         item.itemID = c.itemID;
@@ -516,8 +515,9 @@ TEST_F(MenuItems, APressOnAComponentItemClosesTheMenusAfterItsDelay)
     juce::PopupMenu menu;
     menu.addCustomItem(cantorPair(26, 0), std::move(item), nullptr, {});
     MenuResult closed;
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({200, 200, 1, 1}),
-                       juce::ModalCallbackFunction::create([&closed](int result) { recordResult(result, nullptr, &closed); }));
+    menu.showMenuAsync(
+        juce::PopupMenu::Options().withTargetScreenArea({200, 200, 1, 1}),
+        juce::ModalCallbackFunction::create([&closed](int result) { recordResult(result, nullptr, &closed); }));
     juce::Component* window = openMenuWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(itemPointer->getHeight(), 60);

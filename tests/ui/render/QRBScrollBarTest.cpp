@@ -55,7 +55,7 @@ TEST(ScrollBar, ThumbSizeAndPositionFollowTheRanges)
         {true, 200, {0, 0}, {0, 0}, 0, 200},
         {false, 300, {0, 600}, {150, 450}, 75, 150},
         {false, 300, {100, 700}, {100, 400}, 0, 150},
-        {true, 48, {0, 1000}, {0, 100}, 0, 16},  // the shortest bar with a track: 2 x 8 + 32
+        {true, 48, {0, 1000}, {0, 100}, 0, 16},   // the shortest bar with a track: 2 x 8 + 32
         {true, 47, {0, 1000}, {500, 600}, 23, 0}, // no track: the thumb sits in the middle, empty
     };
     for (const Case& c : cases)
@@ -73,8 +73,8 @@ TEST(ScrollBar, VisibleRangeIsClampedIntoTheTotalAndReportedOnce)
         Range requested, expected;
     };
     const std::vector<Case> cases = {
-        {{-50, 50}, {0, 100}}, {{980, 1080}, {900, 1000}}, {{0, 2000}, {0, 1000}},
-        {{-10, 1200}, {0, 1000}}, {{300, 420}, {300, 420}}, {{200, 150}, {200, 200}},
+        {{-50, 50}, {0, 100}},    {{980, 1080}, {900, 1000}}, {{0, 2000}, {0, 1000}},
+        {{-10, 1200}, {0, 1000}}, {{300, 420}, {300, 420}},   {{200, 150}, {200, 200}},
     };
     for (const Case& c : cases)
     {

@@ -77,12 +77,10 @@ TEST(Viewport, BarsAppearOnlyForTheDirectionsThatDoNotFit)
         EXPECT_EQ(vertical.isVisible(), c.vertical) << label;
         EXPECT_EQ(v.viewport.getContentHolder().getBounds(), c.holder) << label;
         EXPECT_EQ(h.getBounds(), juce::Rectangle<int>(0, c.holder.getHeight(), c.holder.getWidth(), 8)) << label;
-        EXPECT_EQ(vertical.getBounds(), juce::Rectangle<int>(c.holder.getWidth(), 0, 8, c.holder.getHeight()))
-            << label;
+        EXPECT_EQ(vertical.getBounds(), juce::Rectangle<int>(c.holder.getWidth(), 0, 8, c.holder.getHeight())) << label;
         EXPECT_EQ(v.contentPosition(), juce::Point<int>()) << label;
-        EXPECT_EQ(v.viewport.visibleArea,
-                  juce::Rectangle<int>(0, 0, std::min(c.contentWidth, c.holder.getWidth()),
-                                       std::min(c.contentHeight, c.holder.getHeight())))
+        EXPECT_EQ(v.viewport.visibleArea, juce::Rectangle<int>(0, 0, std::min(c.contentWidth, c.holder.getWidth()),
+                                                               std::min(c.contentHeight, c.holder.getHeight())))
             << label;
     }
 }
