@@ -1,8 +1,5 @@
 #include "ui/render/QRBGenericForm.h"
 
-#include "ui/render/JuceGuiEnvironment.h"
-#include "ui/render/MessagePump.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -177,25 +174,17 @@ TEST(GenericFormFocus, PresetDialogsFollowTheirLiveFocusListWithoutAFocusTest)
     EXPECT_EQ(traverser.getAllComponents(nullptr), (std::vector<juce::Component*>{a.get(), b.get(), c.get()}));
 }
 
-TEST(GenericFormFocus, TabOnTheDesktopSkipsToTheNextFieldThatTakesFocus)
+TEST(GenericFormFocus, TheFieldsAskTheFormForTheirTabOrder)
 {
-    LRK_REQUIRE_DESKTOP();
+    // juce moves the focus on Tab with the traverser of the focused component, which by default is
+    // its parent's: here the form's, in list order rather than child order or position.
     const auto a = focusable(), disabled = focusable(true, false), c = focusable();
     QRBGenericForm form;
-    form.setFields({c, disabled, a}); // list order, not child order or position
-    form.setBounds(100, 100, 300, 200);
-    form.addToDesktop(0);
-    form.setVisible(true);
-    ASSERT_TRUE(lrk::test::pumpMessagesUntil([&] { return form.isShowing(); }));
-
-    c->grabKeyboardFocus();
-    ASSERT_TRUE(lrk::test::pumpMessagesUntil([&] { return c->hasKeyboardFocus(false); }));
-    c->moveKeyboardFocusToSibling(true);
-    EXPECT_TRUE(a->hasKeyboardFocus(false));
-    a->moveKeyboardFocusToSibling(true);
-    EXPECT_TRUE(c->hasKeyboardFocus(false)) << "wrapped to the first";
-    c->moveKeyboardFocusToSibling(false);
-    EXPECT_TRUE(a->hasKeyboardFocus(false));
-    form.removeFromDesktop();
+    form.setFields({c, disabled, a});
+    a->setTopLeftPosition(0, 0);
+    c->setTopLeftPosition(0, 100);
+    EXPECT_EQ(c->createKeyboardFocusTraverser()->getNextComponent(c.get()), a.get());
+    EXPECT_EQ(a->createKeyboardFocusTraverser()->getNextComponent(a.get()), c.get());
+    EXPECT_EQ(c->createKeyboardFocusTraverser()->getPreviousComponent(c.get()), a.get());
 }
 } // namespace
