@@ -11,6 +11,7 @@ QRBControlSeams QRBControlSeams::real()
         // juce asks the X display; key events (and with them this question) only come from a window.
         return juce::ComponentPeer::getNumPeers() > 0 && juce::KeyPress::isKeyCurrentlyDown(keyCode);
     };
+    seams.isShowing = [](const juce::Component& c) { return c.isShowing(); };
     seams.focusedComponent = [] { return juce::Component::getCurrentlyFocusedComponent(); };
     seams.grabFocus = [](juce::Component& c) { c.grabKeyboardFocus(); };
     seams.moveFocusToSibling = [](juce::Component& c, bool forwards) { c.moveKeyboardFocusToSibling(forwards); };
@@ -44,6 +45,8 @@ QRBScopedControlSeams::QRBScopedControlSeams(QRBControlSeams replacement) : prev
         seams.steadyNow = std::move(replacement.steadyNow);
     if (replacement.isKeyDown)
         seams.isKeyDown = std::move(replacement.isKeyDown);
+    if (replacement.isShowing)
+        seams.isShowing = std::move(replacement.isShowing);
     if (replacement.focusedComponent)
         seams.focusedComponent = std::move(replacement.focusedComponent);
     if (replacement.grabFocus)

@@ -19,6 +19,8 @@ struct QRBControlSeams
     std::function<std::chrono::steady_clock::time_point()> steadyNow;
     // Whether the key of a juce key code (the KeyPress constants, or a character) is still down.
     std::function<bool(int keyCode)> isKeyDown;
+    // Whether a component is on screen (the frame update skips hidden controls).
+    std::function<bool(const juce::Component&)> isShowing;
     // The component that holds the keyboard focus, or none.
     std::function<juce::Component*()> focusedComponent;
     // Focus moves.

@@ -20,7 +20,7 @@ public:
     // Plain values, copied freely; compared field by field (the transform as a whole).
     struct Data
     {
-        int32_t id = -1;         // the owner: a parameter control's parameter index
+        int32_t id = -1; // the owner: a parameter control's parameter index
         Colour colour;
         float dashLength = 4.0f; // px
         float gapLength = 3.0f;  // px
@@ -35,9 +35,9 @@ public:
 
         friend bool operator==(const Data& a, const Data& b)
         {
-            return a.id == b.id && a.colour == b.colour && a.dashLength == b.dashLength &&
-                   a.gapLength == b.gapLength && a.outset == b.outset && a.visible == b.visible && a.x == b.x &&
-                   a.y == b.y && a.cornerRadius == b.cornerRadius && a.width == b.width && a.height == b.height &&
+            return a.id == b.id && a.colour == b.colour && a.dashLength == b.dashLength && a.gapLength == b.gapLength &&
+                   a.outset == b.outset && a.visible == b.visible && a.x == b.x && a.y == b.y &&
+                   a.cornerRadius == b.cornerRadius && a.width == b.width && a.height == b.height &&
                    a.strokeWidth == b.strokeWidth && a.shape == b.shape && a.transform == b.transform;
         }
     };

@@ -50,8 +50,8 @@ void QRBFocusRingParent::setFocusedComponent(juce::Component* component)
     if (ringOwner == nullptr || component == nullptr)
         return;
 
-    const juce::Component* space = getParentComponent() != nullptr ? getParentComponent()
-                                                                   : component->getTopLevelComponent();
+    const juce::Component* space =
+        getParentComponent() != nullptr ? getParentComponent() : component->getTopLevelComponent();
     const juce::Rectangle<float> area = space->getLocalArea(component, component->getLocalBounds().toFloat());
     setBounds(area.expanded(ringMargin).getSmallestIntegerContainer());
 }
@@ -88,8 +88,8 @@ SkPath QRBFocusRingParent::Painter::ringPath(const QRBFocusRing::Data& r)
     const float o = r.outset;
     if (r.shape == 0)
     {
-        SkRRect rounded = SkRRect::MakeRectXY(SkRect::MakeXYWH(r.x, r.y, r.width, r.height), r.cornerRadius,
-                                              r.cornerRadius);
+        SkRRect rounded =
+            SkRRect::MakeRectXY(SkRect::MakeXYWH(r.x, r.y, r.width, r.height), r.cornerRadius, r.cornerRadius);
         rounded.inset(-o, -o);
         path.addRRect(rounded);
     }
@@ -116,7 +116,7 @@ SkPath QRBFocusRingParent::Painter::ringPath(const QRBFocusRing::Data& r)
 }
 
 QRBFocusRingParent::Painter::DashFit QRBFocusRingParent::Painter::fitDashes(float pathLength, float dash, float gap,
-                                                                           float phase)
+                                                                            float phase)
 {
     const float period = dash + gap;
     if (!(period > 0.0f) || !(pathLength > 0.0f) || !std::isfinite(pathLength) || !std::isfinite(period))

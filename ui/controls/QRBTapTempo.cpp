@@ -10,7 +10,7 @@ namespace
 constexpr int32_t unitKindHertz = 5;
 constexpr int32_t unitKindBeatsPerMinute = 6;
 constexpr int32_t unitKindMilliseconds = 8;
-constexpr double longestSeries = 4.0;                 // s over which the smoothing settles
+constexpr double longestSeries = 4.0;                    // s over which the smoothing settles
 constexpr double minusLnPointThree = 1.2039728043259357; // 0.3^(i / T) = exp(-1.204 i / T)
 } // namespace
 
