@@ -28,9 +28,9 @@ constexpr int32_t controlKindSketch = 12;
 constexpr int32_t unitKindFraction = 10;
 constexpr int32_t controlKindMultiplier = 8;
 constexpr unsigned hqModeIndex = 48;
-constexpr int64_t wheelStepInterval = 150;                      // ms between wheel steps of arrow selectors
-constexpr float wheelGain = 4.266667f;                           // wheel delta to drag distance
-constexpr std::chrono::milliseconds digitCommitDelay{250};       // a second choice digit may follow
+constexpr int64_t wheelStepInterval = 150;                 // ms between wheel steps of arrow selectors
+constexpr float wheelGain = 4.266667f;                     // wheel delta to drag distance
+constexpr std::chrono::milliseconds digitCommitDelay{250}; // a second choice digit may follow
 constexpr float hoverFadeMs = 500.0f;
 constexpr float tapFlashMs = 90.0f;
 // Searches over a parameter's values stop after this many steps even when nothing qualifies.
@@ -66,11 +66,8 @@ const QRBParameterSpec& tableRecord(unsigned index)
 
 uint32_t argbOf(const QRBSpecColour& colour, float alpha)
 {
-    auto channel = [](float v) {
-        return static_cast<uint32_t>(std::clamp(std::round(v * 255.0f), 0.0f, 255.0f));
-    };
-    return (channel(alpha) << 24) | (channel(colour.red) << 16) | (channel(colour.green) << 8) |
-           channel(colour.blue);
+    auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(std::round(v * 255.0f), 0.0f, 255.0f)); };
+    return (channel(alpha) << 24) | (channel(colour.red) << 16) | (channel(colour.green) << 8) | channel(colour.blue);
 }
 
 // The step grid of a mode at x: num x round(den x x / num) / den.
@@ -85,8 +82,9 @@ float gridValue(unsigned index, float x, int mode)
 // --- Construction -------------------------------------------------------------------------------
 
 QRBControl::QRBControl(QRBAudioParameter* parameterIn, unsigned indexIn, QRBControlOptions optionsIn)
-    : QRBFocusRing(QRBFocusRing::makeData(static_cast<int32_t>(indexIn))), QRBKeyHandler(static_cast<juce::Component&>(*this)),
-      drawing(getCurrentDrawingJson()), isSketch(tableRecord(indexIn).controlKind == controlKindSketch),
+    : QRBFocusRing(QRBFocusRing::makeData(static_cast<int32_t>(indexIn))),
+      QRBKeyHandler(static_cast<juce::Component&>(*this)), drawing(getCurrentDrawingJson()),
+      isSketch(tableRecord(indexIn).controlKind == controlKindSketch),
       bipolar(tableRecord(indexIn).discrete == 0 && tableRecord(indexIn).minValue < 0.0f &&
               tableRecord(indexIn).maxValue > 0.0f),
       value(parameterIn->getValue()), parameter(parameterIn), index(indexIn), options(optionsIn),
@@ -346,10 +344,7 @@ float QRBControl::setPlainValue(float plain, bool markChanged)
     return normalised;
 }
 
-void QRBControl::resetToTableDefault()
-{
-    setAndSendPlain(LRK0047Params::defaultValue(index));
-}
+void QRBControl::resetToTableDefault() { setAndSendPlain(LRK0047Params::defaultValue(index)); }
 
 juce::Rectangle<float> QRBControl::updateValueText(float sizeOffset)
 {
@@ -587,6 +582,8 @@ void QRBControl::stepBy(int modifiers, bool up)
     for (int i = 0; i < maxStepSearch; ++i)
     {
         const float f = up ? nextValueUp(d, mode) : nextValueDown(d, mode);
+        if (f == current && i > 0) // a whole cycle without a value to take
+            return;
         if (record.discrete != 1 || (parameter->isValueAllowed(f) && mayMove(current, f, mode)))
         {
             setAndSendPlain(f);
@@ -595,7 +592,7 @@ void QRBControl::stepBy(int modifiers, bool up)
         const bool pastBound = up ? f >= bound : f <= bound;
         if (options.wrap == 0 && pastBound)
             return;
-        if (f == d || f == current)
+        if (f == d)
             return;
         if ((up && f < d) || (!up && f > d))
             if (++wraps > 1)
@@ -1187,8 +1184,8 @@ void QRBControl::Painter::loadDrawings(const Data& current)
     if (drawing)
     {
         background = getParamBackgrounds(*drawing, record.index, current.theme);
-        label = getParamLabels(*drawing, record.index, static_cast<QRBLanguage::Language>(current.language),
-                               current.theme);
+        label =
+            getParamLabels(*drawing, record.index, static_cast<QRBLanguage::Language>(current.language), current.theme);
     }
     loadedLanguage = current.language;
     loadedTheme = current.theme;
@@ -1209,9 +1206,8 @@ SkPath QRBControl::Painter::makeLockPattern(const QRBParameterSpec& spec)
 
     const QRBSpecRect a = spec.extraArea.value_or(spec.bounds);
     const QRBSpecRect& d = spec.dragArea;
-    const float band = std::clamp(std::max(std::min(d.y, a.height - (d.y + d.height)),
-                                           std::min(d.x, a.width - (d.x + d.width))),
-                                  3.0f, 6.0f);
+    const float band = std::clamp(
+        std::max(std::min(d.y, a.height - (d.y + d.height)), std::min(d.x, a.width - (d.x + d.width))), 3.0f, 6.0f);
 
     const float innerHeight = a.height - 2.0f * band;
     const int rows = static_cast<int>(std::round(innerHeight / 2.5f));
@@ -1310,8 +1306,7 @@ void QRBControl::Painter::paint(SkCanvas* canvas)
     {
         const float g = (1.0f - current.dimLevel * 0.6f) * flash;
         if (g != 1.0f && record.controlStyle != 3)
-            canvas->saveLayerAlpha(nullptr,
-                                   static_cast<U8CPU>(std::clamp(std::round(g * 255.0f), 0.0f, 255.0f)));
+            canvas->saveLayerAlpha(nullptr, static_cast<U8CPU>(std::clamp(std::round(g * 255.0f), 0.0f, 255.0f)));
     }
 
     if (current.interactive != 0 && current.locked != 0)

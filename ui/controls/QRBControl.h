@@ -41,10 +41,7 @@ struct QRBControlPainterData;
 // the host never sees an endless touch.
 //
 // Message thread, except the painter's drawing (render thread), which sees only its own data.
-class QRBControl : public QRBComponent,
-                   public QRBFocusRing,
-                   public juce::SettableTooltipClient,
-                   public QRBKeyHandler
+class QRBControl : public QRBComponent, public QRBFocusRing, public juce::SettableTooltipClient, public QRBKeyHandler
 {
 public:
     enum ABAction : int32_t
@@ -153,6 +150,8 @@ public:
 
     // --- Keys -----------------------------------------------------------------------------------
 
+    using QRBKeyHandler::keyPressed;
+    using QRBKeyHandler::keyStateChanged;
     bool keyAction(const KeyRecord& record) override;
     bool keyReleased(const KeyRecord& record) override;
     bool isForMe(const juce::Component* component) const override;
@@ -424,4 +423,3 @@ struct QRBControl::EntryTextRequest
     std::optional<float> value; // plain
     bool typedEntryFlag = false;
 };
-

@@ -10,8 +10,7 @@ constexpr int positions = 69;
 } // namespace
 
 QRBControlFocusTraverser::QRBControlFocusTraverser(juce::Component& editorIn,
-                                                   const std::array<QRBControl*, 69>& controlsIn,
-                                                   bool advancedPaneOpen)
+                                                   const std::array<QRBControl*, 69>& controlsIn, bool advancedPaneOpen)
     : editor(editorIn), controls(controlsIn), advancedOpen(advancedPaneOpen)
 {}
 

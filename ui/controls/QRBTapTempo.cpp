@@ -32,8 +32,11 @@ std::optional<float> QRBTapTempo::tap(int32_t tapSource, int64_t timeMs, const Q
 
     if (tapSource == source && hasPrevious)
     {
-        const double interval = x - lastTap;
+        // From the whole milliseconds, so that an interval of exactly maxInterval is not lost to
+        // the rounding of x - lastTap.
+        const double interval = static_cast<double>(timeMs - lastTapMs) / 1000.0;
         lastTap = x;
+        lastTapMs = timeMs;
         if (interval > 0.0 && interval <= maxInterval)
         {
             if (hasSmoothed)
@@ -60,6 +63,7 @@ std::optional<float> QRBTapTempo::tap(int32_t tapSource, int64_t timeMs, const Q
     hasPrevious = true;
     seriesStart = x;
     lastTap = x;
+    lastTapMs = timeMs;
     hasSmoothed = false;
     return std::nullopt;
 }
@@ -71,5 +75,6 @@ void QRBTapTempo::clear()
     hasSmoothed = false;
     seriesStart = 0.0;
     lastTap = 0.0;
+    lastTapMs = 0;
     source = 0;
 }

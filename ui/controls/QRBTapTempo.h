@@ -36,5 +36,6 @@ struct QRBTapTempo
     bool hasSmoothed = false;
     double seriesStart = 0.0; // s
     double lastTap = 0.0;     // s
+    int64_t lastTapMs = 0;    // the same tap in ms
     int32_t source = 0;
 };

@@ -73,8 +73,7 @@ juce::AttributedString makeValueTextString(const QRBValueTextLine& line)
                       juce::Colour(scaleAlpha(colour, 0.6f)));
     }
     if (line.typing)
-        string.append("|", juce::Font(valueHeight),
-                      juce::Colour(line.caretVisible ? colour : colour & 0x00FFFFFFu));
+        string.append("|", juce::Font(valueHeight), juce::Colour(line.caretVisible ? colour : colour & 0x00FFFFFFu));
     return string;
 }
 

@@ -30,13 +30,13 @@ struct QRBValueTextLine
     juce::String unit; // already through unitTextToSymbolGlyph; empty for none
     juce::Font valueFont;
     juce::Font unitFont;
-    float sizeOffset = 0.0f;    // added to every font height
-    uint32_t colour = 0;        // ARGB accent colour of the value
-    bool allowed = true;        // false: drawn at half alpha
-    bool typing = false;        // a caret bar follows the text
-    bool caretVisible = false;  // the bar in the colour, else fully transparent
-    int32_t styleKind = 0;      // the record's control style
-    bool shadow = false;        // parts other than the unit alone on style kinds 3 and 5
+    float sizeOffset = 0.0f;   // added to every font height
+    uint32_t colour = 0;       // ARGB accent colour of the value
+    bool allowed = true;       // false: drawn at half alpha
+    bool typing = false;       // a caret bar follows the text
+    bool caretVisible = false; // the bar in the colour, else fully transparent
+    int32_t styleKind = 0;     // the record's control style
+    bool shadow = false;       // parts other than the unit alone on style kinds 3 and 5
     bool typedEntryFlag = false;
 };
 
