@@ -168,9 +168,9 @@ inline juce::MouseEvent mouseEvent(juce::Component& c, juce::Point<float> positi
                                    int clicks = 1, std::optional<juce::Point<float>> downPosition = std::nullopt)
 {
     const juce::Time time(timeMs);
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position,
-                            juce::ModifierKeys(modifiers), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, time,
-                            downPosition.value_or(position), time, clicks, downPosition.has_value());
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(modifiers),
+                            0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, time, downPosition.value_or(position), time, clicks,
+                            downPosition.has_value());
 }
 
 inline juce::MouseWheelDetails wheel(float deltaY, float deltaX = 0.0f, bool inertial = false)

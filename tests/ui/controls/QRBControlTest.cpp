@@ -150,13 +150,13 @@ TEST(Control, NextAndPreviousValues)
         float down;
     };
     const Case cases[] = {
-        {FilterFreq, false, 500.0f, 2, 630.0f, 400.0f},   // third-octave list
-        {FilterFreq, false, 520.0f, 2, 630.0f, 500.0f},   // between entries
+        {FilterFreq, false, 500.0f, 2, 630.0f, 400.0f}, // third-octave list
+        {FilterFreq, false, 520.0f, 2, 630.0f, 500.0f}, // between entries
         {FilterFreq, false, 20000.0f, 2, 20000.0f, 16000.0f},
         {FilterFreq, false, 20.0f, 2, 25.0f, 20.0f},
-        {Mix, false, 100.0f, 0, 100.0f, 99.0f},            // held at the top
-        {Mix, true, 100.0f, 0, 0.0f, 99.0f},               // wrap continues at the other end
-        {Mix, true, 0.0f, 0, 0.1f, 100.0f},               // finer below ten
+        {Mix, false, 100.0f, 0, 100.0f, 99.0f}, // held at the top
+        {Mix, true, 100.0f, 0, 0.0f, 99.0f},    // wrap continues at the other end
+        {Mix, true, 0.0f, 0, 0.1f, 100.0f},     // finer below ten
         {PingPong, true, 2.0f, 0, 0.0f, 1.0f},
     };
     for (const Case& c : cases)
@@ -232,8 +232,11 @@ TEST(Control, Wheel)
         {"down lowers", Mix, 50.0f, {{1000, -0.001f, false}}, 49.0f},
         {"a tenth of the drag area", Mix, 50.0f, {{1000, 2.53125f, false}}, 60.0f},
         {"inertial halves", Mix, 50.0f, {{1000, 2.53125f, true}}, 55.0f},
-        {"arrow selector 150 ms", PingPong, 0.0f,
-         {{1000, 0.1f, false}, {1100, 0.1f, false}, {1151, 0.1f, false}}, 2.0f},
+        {"arrow selector 150 ms",
+         PingPong,
+         0.0f,
+         {{1000, 0.1f, false}, {1100, 0.1f, false}, {1151, 0.1f, false}},
+         2.0f},
     };
     for (const Case& c : cases)
     {
@@ -304,12 +307,10 @@ TEST(Control, AltAndAltShiftClicks)
         float expected;
         bool handled;
     };
-    const Case cases[] = {{DryPan, 40.0f, alt, 0.0f, true},
-                          {DryPan, 40.0f, alt | shift, -40.0f, true},
-                          {DryPan, 40.0f, alt | ctrl, 40.0f, false},
-                          {APanner, 30.0f, alt, -100.0f, true}, // the table default
-                          {Mix, 80.0f, alt | shift, 50.0f, true},
-                          {Mix, 80.0f, shift, 80.0f, false}};
+    const Case cases[] = {
+        {DryPan, 40.0f, alt, 0.0f, true},          {DryPan, 40.0f, alt | shift, -40.0f, true},
+        {DryPan, 40.0f, alt | ctrl, 40.0f, false}, {APanner, 30.0f, alt, -100.0f, true}, // the table default
+        {Mix, 80.0f, alt | shift, 50.0f, true},    {Mix, 80.0f, shift, 80.0f, false}};
     for (const Case& c : cases)
     {
         for (bool gestureOnPress : {false, true})
@@ -349,14 +350,15 @@ TEST(Control, ChangingModifiersDuringADragReanchors)
     rig.setPlain(30.0f);
     rig.control.mouseDown(mouseEvent(rig.control, {40, 10}, leftButton, 1000));
     EXPECT_TRUE(rig.control.dragPreamble(mouseEvent(rig.control, {40, 10}, leftButton, 1001, 1, {{40, 10}}), {40, 10}));
-    EXPECT_FALSE(rig.control.dragPreamble(mouseEvent(rig.control, {50, 10}, leftButton, 1002, 1, {{40, 10}}), {50, 10}));
+    EXPECT_FALSE(
+        rig.control.dragPreamble(mouseEvent(rig.control, {50, 10}, leftButton, 1002, 1, {{40, 10}}), {50, 10}));
     EXPECT_TRUE(rig.control.dragMoved);
-    EXPECT_TRUE(rig.control.dragPreamble(mouseEvent(rig.control, {60, 10}, leftButton | shift, 1003, 1, {{40, 10}}),
-                                         {60, 10}));
+    EXPECT_TRUE(
+        rig.control.dragPreamble(mouseEvent(rig.control, {60, 10}, leftButton | shift, 1003, 1, {{40, 10}}), {60, 10}));
     EXPECT_EQ(rig.control.dragAnchor.get(), juce::Point<int>(60, 0));
     EXPECT_EQ(rig.control.dragAnchorValue.get(), rig.control.value.load());
-    EXPECT_TRUE(rig.control.dragPreamble(mouseEvent(rig.control, {70, 10}, leftButton | alt, 1004, 1, {{40, 10}}),
-                                         {70, 10}));
+    EXPECT_TRUE(
+        rig.control.dragPreamble(mouseEvent(rig.control, {70, 10}, leftButton | alt, 1004, 1, {{40, 10}}), {70, 10}));
     rig.control.mouseUp(mouseEvent(rig.control, {70, 10}, 0, 1005));
     EXPECT_FALSE(rig.control.dragAnchor.isValid());
     EXPECT_TRUE(rig.control.dragPreamble(mouseEvent(rig.control, {80, 10}, leftButton, 1006, 1, {{40, 10}}), {80, 10}));
@@ -371,7 +373,9 @@ TEST(Control, DragMovesByTheDragAreaAlongItsAxis)
         float expected;
     };
     // Mix: horizontal, drag area 108 wide; Feedback: vertical, 138 high.
-    const Case cases[] = {{Mix, {54.0f, 0.0f}, 0.5f}, {Mix, {-200.0f, 0.0f}, 0.0f}, {Feedback, {0.0f, -69.0f}, 0.5f},
+    const Case cases[] = {{Mix, {54.0f, 0.0f}, 0.5f},
+                          {Mix, {-200.0f, 0.0f}, 0.0f},
+                          {Feedback, {0.0f, -69.0f}, 0.5f},
                           {Feedback, {0.0f, 500.0f}, 0.0f}};
     for (const Case& c : cases)
     {
@@ -418,8 +422,8 @@ TEST(Control, FrameUpdateSkipsHiddenControlsAndDoesNothingWhenIdle)
 
 TEST(Control, AccentColours)
 {
-    const auto& mix = LRK0047Params::parameterSpec(Mix);           // slider style 10: white
-    const auto& bpm = LRK0047Params::parameterSpec(TempoBPM);      // number style 1: its colour
+    const auto& mix = LRK0047Params::parameterSpec(Mix);      // slider style 10: white
+    const auto& bpm = LRK0047Params::parameterSpec(TempoBPM); // number style 1: its colour
     EXPECT_EQ(QRBControl::accentColour(mix, 0, false), 0xFFFFFFFFu);
     EXPECT_EQ(QRBControl::accentColour(bpm, 0, false), 0xFF784785u);
     EXPECT_EQ(QRBControl::accentColour(bpm, 1, false), 0xFFAB7AB8u);

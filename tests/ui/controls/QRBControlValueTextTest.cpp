@@ -59,6 +59,8 @@ TEST(ControlEntryText, TypedTextReplacesTheValueUntilCommitted)
     rig.control.updateValueText(0.0f);
     const auto textData = rig.control.stagedPainterData().textData;
     ASSERT_NE(textData, nullptr);
-    EXPECT_TRUE(textOf(textData->lines[0]).startsWith(juce::CharPointer_UTF8("C\xe2\x99\xaf" "4")));
+    EXPECT_TRUE(textOf(textData->lines[0])
+                    .startsWith(juce::CharPointer_UTF8("C\xe2\x99\xaf"
+                                                       "4")));
     EXPECT_EQ(textData->lines[0].typedEntry, 1);
 }

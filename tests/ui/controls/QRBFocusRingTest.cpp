@@ -41,8 +41,8 @@ TEST(FocusRing, DashFitting)
         bool dashed;
         float dash;
     };
-    const Case cases[] = {{2.0f, false, 0.0f},  // n = 0
-                          {7.0f, true, 4.0f},   // n = 1
+    const Case cases[] = {{2.0f, false, 0.0f}, // n = 0
+                          {7.0f, true, 4.0f},  // n = 1
                           {10.0f, true, 40.0f / 7.0f},
                           {700.0f, true, 4.0f}, // many
                           {703.5f, true, 4.0f * 703.5f / 707.0f}};

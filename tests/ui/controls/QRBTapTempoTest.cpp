@@ -1,5 +1,5 @@
-#include "ControlHarness.h"
 #include "ui/controls/QRBTapTempo.h"
+#include "ControlHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,11 @@ TEST(TapTempo, SeriesAndSmoothing)
 {
     const QRBParameterSpec& bpm = LRK0047Params::parameterSpec(TempoBPM);
     QRBTapTempo taps(2.4);
-    EXPECT_FALSE(taps.tap(1, 10'000, bpm));               // the first tap starts a series
-    EXPECT_FLOAT_EQ(*taps.tap(1, 10'500, bpm), 120.0f);   // the first interval unsmoothed
-    EXPECT_FALSE(taps.tap(1, 12'901, bpm));               // 2.401 s: too long, a new series
-    EXPECT_FLOAT_EQ(*taps.tap(1, 15'301, bpm), 25.0f);    // exactly 2.4 s is accepted
-    EXPECT_FALSE(taps.tap(2, 15'801, bpm));               // another source starts again
+    EXPECT_FALSE(taps.tap(1, 10'000, bpm));             // the first tap starts a series
+    EXPECT_FLOAT_EQ(*taps.tap(1, 10'500, bpm), 120.0f); // the first interval unsmoothed
+    EXPECT_FALSE(taps.tap(1, 12'901, bpm));             // 2.401 s: too long, a new series
+    EXPECT_FLOAT_EQ(*taps.tap(1, 15'301, bpm), 25.0f);  // exactly 2.4 s is accepted
+    EXPECT_FALSE(taps.tap(2, 15'801, bpm));             // another source starts again
     EXPECT_FLOAT_EQ(*taps.tap(2, 16'301, bpm), 120.0f);
 
     // After 4 s of tapping each interval moves the smoothed one by 1 - 0.3^(smoothed / 4).

@@ -1,5 +1,5 @@
-#include "ControlHarness.h"
 #include "ui/controls/QRBTypedValue.h"
+#include "ControlHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,9 @@ TEST(TypedValue, ParsesNumbersFractionsAndNotes)
         std::optional<float> value;
     };
     const Case cases[] = {
-        {"2.5k", 2500.0f},  {"2.5K", 2500.0f}, {"1/3", 1.0f / 3.0f}, {"-12.5", -12.5f},    {"a4", 440.0f},
-        {"A4", 440.0f},     {"C4", 261.6256f}, {"C", 261.6256f},     {"C11", 261.6256f}, {"C-1", 8.1758f},
-        {"B10", 31608.53f}, {"", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt}, {"k", std::nullopt},
+        {"2.5k", 2500.0f},     {"2.5K", 2500.0f},      {"1/3", 1.0f / 3.0f}, {"-12.5", -12.5f},   {"a4", 440.0f},
+        {"A4", 440.0f},        {"C4", 261.6256f},      {"C", 261.6256f},     {"C11", 261.6256f},  {"C-1", 8.1758f},
+        {"B10", 31608.53f},    {"", std::nullopt},     {"-", std::nullopt},  {".", std::nullopt}, {"k", std::nullopt},
         {"0/0", std::nullopt}, {"99999999999", 1e11f},
     };
     const QRBParameterSpec& freq = LRK0047Params::parameterSpec(FilterFreq);
@@ -99,7 +99,7 @@ TEST(TypedValue, StrayKeysAndShortcuts)
     EXPECT_FALSE(rig.control.keyPressed(character('x'), &rig.control)); // goes on to the editor
     EXPECT_FALSE(rig.control.keyPressed(character(' '), &rig.control));
     typeText(rig, "1");
-    EXPECT_TRUE(rig.control.keyPressed(character('x'), &rig.control)); // an entry swallows stray keys
+    EXPECT_TRUE(rig.control.keyPressed(character('x'), &rig.control));        // an entry swallows stray keys
     EXPECT_FALSE(rig.control.keyPressed(character('z', ctrl), &rig.control)); // Ctrl+Z is undo, not text
     EXPECT_EQ(rig.control.getTypedText(), "1");
     EXPECT_EQ(rig.control.enteredTexts.back(), "1");

@@ -35,8 +35,10 @@ TEST(ControlValueText, UnitGlyphs)
 
 TEST(ControlValueText, TypedTextShowsAccidentalsAndCapitals)
 {
-    EXPECT_EQ(typedTextForDisplay("c#4"), juce::CharPointer_UTF8("C\xe2\x99\xaf" "4"));
-    EXPECT_EQ(typedTextForDisplay("db3"), juce::CharPointer_UTF8("D\xe2\x99\xad" "3"));
+    EXPECT_EQ(typedTextForDisplay("c#4"), juce::CharPointer_UTF8("C\xe2\x99\xaf"
+                                                                 "4"));
+    EXPECT_EQ(typedTextForDisplay("db3"), juce::CharPointer_UTF8("D\xe2\x99\xad"
+                                                                 "3"));
     EXPECT_EQ(typedTextForDisplay("#1"), "#1");
     EXPECT_EQ(typedTextForDisplay("1.5k"), "1.5K");
 }
