@@ -28,9 +28,9 @@ struct Editor
         for (unsigned i = 0; i < LRK0047Params::parameterCount; ++i)
         {
             const QRBParameterSpec& record = LRK0047Params::parameterSpec(i);
-            parameters.push_back(std::make_unique<QRBAudioParameter>(
-                juce::String(i), record.versionHint, juce::String::fromUTF8(record.name), record.defaultValue,
-                record.defaultValue));
+            parameters.push_back(std::make_unique<QRBAudioParameter>(juce::String(i), record.versionHint,
+                                                                     juce::String::fromUTF8(record.name),
+                                                                     record.defaultValue, record.defaultValue));
             controls.push_back(std::make_unique<BenchControl>(*parameters.back(), i));
         }
         // Let the start-up fades run out, as after the editor's first second.

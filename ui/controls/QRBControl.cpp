@@ -7,9 +7,7 @@
 #include "product/tables/LRK0047Params.h"
 #include "ui/controls/QRBControlSeams.h"
 #include "ui/controls/QRBTypedValue.h"
-#include "ui/render/QRBLookAndFeel.h"
 #include "ui/render/drawing/QRBDrawingLookups.h"
-#include "ui/render/fonts/QRBFontChoices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -403,10 +401,10 @@ void QRBControl::buildEntryText(QRBControl& control, QRBRichText& target, const 
     }
 
     // Fonts of the control's look-and-feel; juce's default without ours.
-    if (dynamic_cast<QRBLookAndFeel*>(&control.getLookAndFeel()) != nullptr)
+    if (auto* methods = dynamic_cast<LookAndFeelMethods*>(&control.getLookAndFeel()))
     {
-        line.valueFont = QRBFontChoices::fontForControl(spec.plainText, spec.controlStyle, spec.controlKind);
-        line.unitFont = QRBFontChoices::numbersFont();
+        line.valueFont = methods->getFontForControl(spec);
+        line.unitFont = methods->getNumbersFont();
     }
 
     line.sizeOffset = request.sizeOffset;
@@ -813,7 +811,7 @@ void QRBControl::mouseEnter(const juce::MouseEvent&)
         painter->invalidateLayer(layerHoverMarkers);
         frameRequest.exchange(1);
     }
-    tooltipHovered = true;
+    hovered = true;
 }
 
 void QRBControl::mouseExit(const juce::MouseEvent&)
@@ -1095,34 +1093,6 @@ void QRBControl::tap(int source, int64_t timeMs)
     painter->invalidateLayer(layerTapFlash);
     GestureScope gesture(*this, QRBAudioParameter::sourceKeys);
     setAndSendPlain(*plain);
-}
-
-// --- Tooltip ------------------------------------------------------------------------------------
-
-void QRBControl::setTooltip(const juce::String& text)
-{
-    if (text == storedTooltip)
-        return;
-    storedTooltip = text;
-    if (tooltipHovered && tooltipShown)
-        juce::SettableTooltipClient::setTooltip(storedTooltip);
-}
-
-void QRBControl::showTooltip()
-{
-    if (!tooltipHovered || tooltipShown)
-        return;
-    juce::SettableTooltipClient::setTooltip(storedTooltip);
-    tooltipShown = true;
-}
-
-void QRBControl::hideTooltip(bool clearHover)
-{
-    if (tooltipShown)
-        juce::SettableTooltipClient::setTooltip({});
-    tooltipShown = false;
-    if (clearHover)
-        tooltipHovered = false;
 }
 
 // --- Gestures the control opened ----------------------------------------------------------------

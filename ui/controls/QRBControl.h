@@ -10,8 +10,10 @@
 #include "ui/controls/QRBFocusRing.h"
 #include "ui/controls/QRBKeyHandler.h"
 #include "ui/controls/QRBTapTempo.h"
+#include "ui/controls/QRBTooltipClient.h"
 #include "ui/render/LRKDataMover.h"
 #include "ui/render/QRBComponent.h"
+#include "ui/render/QRBControlLookAndFeelMethods.h"
 #include "ui/render/QRBControlValueText.h"
 #include "ui/render/drawing/QRBVectorDrawing.h"
 #include "ui/render/text/QRBRichText.h"
@@ -41,7 +43,7 @@ struct QRBControlPainterData;
 // the host never sees an endless touch.
 //
 // Message thread, except the painter's drawing (render thread), which sees only its own data.
-class QRBControl : public QRBComponent, public QRBFocusRing, public juce::SettableTooltipClient, public QRBKeyHandler
+class QRBControl : public QRBComponent, public QRBFocusRing, public QRBTooltipClient, public QRBKeyHandler
 {
 public:
     enum ABAction : int32_t
@@ -49,6 +51,9 @@ public:
         switchAB = 0, // switch between the A and B settings
         copyAB = 1    // copy one to the other
     };
+
+    // The fonts and colours controls ask of the shared look-and-feel.
+    using LookAndFeelMethods = QRBControlLookAndFeelMethods;
 
     class Painter;
     class TypedText;
@@ -176,15 +181,6 @@ public:
     // text (typing) or the value (not typing).
     static void buildEntryText(QRBControl& control, QRBRichText& target, const EntryTextRequest& request);
 
-    // --- Tooltip --------------------------------------------------------------------------------
-
-    // The text the tooltip shows once published; a visible tip changes in place.
-    void setTooltip(const juce::String& text) override;
-    // Publishes the stored text while hovered.
-    void showTooltip();
-    // Takes the published text back; with clearHover also forgets the hover.
-    void hideTooltip(bool clearHover);
-
     // --- Gestures the control opened itself -----------------------------------------------------
 
     void beginOwnGesture(int source);
@@ -299,11 +295,6 @@ private:
     std::unique_ptr<QRBTapTempo> tapState;
     std::array<int, 3> ownGestures{};
     bool pressGestureOpen = false; // the gestureOnPress gesture of the current press
-
-    // The tooltip client's state.
-    bool tooltipHovered = false;
-    bool tooltipShown = false;
-    juce::String storedTooltip;
 };
 
 // The text typed so far; every change goes to the owner's callback (the control's textEntered).

@@ -39,7 +39,7 @@ TEST(ControlPainter, HoverMarkersAndLockHatch)
 
     rig.control.mouseEnter(mouseEvent(rig.control, {20, 20}, 0, 1000));
     const Raster hovered = settledPicture(rig.control);
-    EXPECT_NE(hovered.pixel(2, 4), plain.pixel(2, 4));     // top-left mark
+    EXPECT_NE(hovered.pixel(2, 4), plain.pixel(2, 4));       // top-left mark
     EXPECT_NE(hovered.pixel(44, 162), plain.pixel(44, 162)); // bottom-right mark
     EXPECT_EQ(hovered.pixel(23, 80), plain.pixel(23, 80));
     rig.control.mouseExit(mouseEvent(rig.control, {20, 20}, 0, 1001));

@@ -38,7 +38,9 @@ TEST(TypedValue, ParsesNumbersFractionsAndNotes)
         const auto v = QRBTypedValue::parseNumber(c.text, freq);
         ASSERT_EQ(v.has_value(), c.value.has_value()) << c.text;
         if (c.value)
+        {
             EXPECT_NEAR(*v, *c.value, std::abs(*c.value) * 1e-5f) << c.text;
+        }
     }
     EXPECT_EQ(QRBTypedValue::parseNumber("C#4", freq), QRBTypedValue::parseNumber("Db4", freq));
     EXPECT_EQ(QRBTypedValue::noteNumber("C#4"), 61);

@@ -89,7 +89,9 @@ TEST(ControlValueText, CaretBlinksEvery33Frames)
             continue;
         }
         if (runs++ > 0)
+        {
             EXPECT_NEAR(run, 33, 1) << "run " << runs;
+        }
         visible = nowVisible;
         run = 1;
     }
