@@ -10,9 +10,9 @@ QRBLabelPainter::QRBLabelPainter(std::string labelText, bool isOptional, juce::R
 
 void QRBLabelPainter::paint(SkCanvas* canvas)
 {
-    const SkRect area = SkRect::MakeXYWH(static_cast<float>(labelArea.getX()), static_cast<float>(labelArea.getY()),
-                                         static_cast<float>(labelArea.getWidth()),
-                                         static_cast<float>(labelArea.getHeight()));
+    const SkRect area =
+        SkRect::MakeXYWH(static_cast<float>(labelArea.getX()), static_cast<float>(labelArea.getY()),
+                         static_cast<float>(labelArea.getWidth()), static_cast<float>(labelArea.getHeight()));
     constexpr int32_t centred = 1;
     if (optional != 0)
         drawTextRun(canvas, area, "Optional", {QRBFontId::textItalic, 10.0f, 0x88FFFFFF, 2, 0xFF111111, 0.0f}, centred);

@@ -42,7 +42,8 @@ public:
         addChildComponent(*component);
         component->setBounds(labelWidth + gap.x, gap.y, size.x, size.y);
         setSize(component->getRight(), size.y + 2 * gap.y);
-        painter = std::make_shared<Painter>(label.toStdString(), optional, juce::Rectangle<int>(0, gap.y, labelWidth, size.y));
+        painter = std::make_shared<Painter>(label.toStdString(), optional,
+                                            juce::Rectangle<int>(0, gap.y, labelWidth, size.y));
         setPainter(painter);
     }
 

@@ -172,10 +172,7 @@ void QRBTextEditor::updateLayout()
     pushPainterData();
 }
 
-float QRBTextEditor::caretOffset() const
-{
-    return caret <= 0 ? 0.0f : firstBoxOfRange({caret - 1, caret}).fRight;
-}
+float QRBTextEditor::caretOffset() const { return caret <= 0 ? 0.0f : firstBoxOfRange({caret - 1, caret}).fRight; }
 
 SkRect QRBTextEditor::firstBoxOfRange(juce::Range<int> range) const
 {
@@ -198,7 +195,8 @@ int QRBTextEditor::indexAt(juce::Point<float> position) const
     if (p == nullptr)
         return 0;
     const auto inset = static_cast<float>(boxInset);
-    const int units = p->getGlyphPositionAtCoordinate(position.x - (inset + textX), position.y - (inset + textY)).position;
+    const int units =
+        p->getGlyphPositionAtCoordinate(position.x - (inset + textX), position.y - (inset + textY)).position;
     return std::clamp(fromUtf16(shownText(), units), 0, text.length());
 }
 
@@ -338,12 +336,12 @@ void QRBTextEditor::performMenuItem(int itemId)
 {
     switch (itemId)
     {
-    case cutItem: cut(); break;
-    case deleteItem: deleteSelection(); break;
-    case copyItem: copy(); break;
-    case pasteItem: paste(); break;
-    case selectAllItem: selectAll(); break;
-    default: break;
+        case cutItem: cut(); break;
+        case deleteItem: deleteSelection(); break;
+        case copyItem: copy(); break;
+        case pasteItem: paste(); break;
+        case selectAllItem: selectAll(); break;
+        default: break;
     }
 }
 
@@ -360,10 +358,11 @@ void QRBTextEditor::mouseDown(const juce::MouseEvent& event)
                                  .withTargetScreenArea({at.x, at.y, 0, 0})
                                  .withMaximumNumColumns(1)
                                  .withStandardItemHeight(22);
-        makeContextMenu().showMenuAsync(options, [safe = juce::Component::SafePointer<QRBTextEditor>(this)](int result) {
-            if (safe != nullptr)
-                safe->performMenuItem(result);
-        });
+        makeContextMenu().showMenuAsync(options,
+                                        [safe = juce::Component::SafePointer<QRBTextEditor>(this)](int result) {
+                                            if (safe != nullptr)
+                                                safe->performMenuItem(result);
+                                        });
         return;
     }
     moveCaretTo(indexAt(event.position), event.mods.isShiftDown());
@@ -413,8 +412,8 @@ bool QRBTextEditor::keyPressed(const juce::KeyPress& key)
     const bool ctrlOnly = modifierBits == 2;
     const bool shiftOnly = modifierBits == 1;
 
-    if (ctrlOnly && letter('V') && hostRepeatsPaste && hostRepeatsPaste()
-        && text.endsWith(juce::SystemClipboard::getTextFromClipboard()))
+    if (ctrlOnly && letter('V') && hostRepeatsPaste && hostRepeatsPaste() &&
+        text.endsWith(juce::SystemClipboard::getTextFromClipboard()))
         return false;
 
     if (readOnly && !(ctrlOnly && (letter('C') || letter('A'))))
@@ -602,7 +601,8 @@ juce::RectangleList<int> QRBTextEditor::getTextBounds(juce::Range<int> textRange
     juce::RectangleList<int> list;
     const SkRect box = firstBoxOfRange(textRange).makeOffset(textX, textY);
     if (!box.isEmpty())
-        list.add(juce::Rectangle<float>::leftTopRightBottom(box.fLeft, box.fTop, box.fRight, box.fBottom).toNearestInt());
+        list.add(
+            juce::Rectangle<float>::leftTopRightBottom(box.fLeft, box.fTop, box.fRight, box.fBottom).toNearestInt());
     return list;
 }
 
@@ -641,8 +641,8 @@ void QRBTextEditor::Painter::paint(SkCanvas* canvas)
     border.setAntiAlias(true);
     border.setStroke(true);
     border.setStrokeWidth(focused ? 2.0f : 1.0f);
-    border.setColor(owner->getColour(focused ? juce::TextEditor::focusedOutlineColourId
-                                             : juce::TextEditor::outlineColourId));
+    border.setColor(
+        owner->getColour(focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
     canvas->drawRRect(box, border);
 
     canvas->save();

@@ -46,7 +46,8 @@ inline bool hasPixelNear(const Raster& raster, uint32_t rgb, int tolerance = 40)
             const uint32_t p = raster.pixel(x, y);
             bool near = (p >> 24) > 200;
             for (int shift = 0; shift <= 16 && near; shift += 8)
-                near = std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((rgb >> shift) & 0xFF)) <= tolerance;
+                near = std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((rgb >> shift) & 0xFF)) <=
+                       tolerance;
             if (near)
                 return true;
         }
