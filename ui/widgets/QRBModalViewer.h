@@ -28,9 +28,7 @@ void repaintTree(QRBMetaComponent& container);
 // The layer over the editor that shows one modal page at a time on a half-transparent background,
 // optionally with a dismiss button; Escape then asks for dismissal. A replaced page is released on
 // a later message-loop turn, so a page may close itself from its own handler. Message thread.
-class QRBModalViewer : public QRBMetaComponentWithBackground,
-                       private juce::AsyncUpdater,
-                       public QRBSignals::Trackable
+class QRBModalViewer : public QRBMetaComponentWithBackground, private juce::AsyncUpdater, public QRBSignals::Trackable
 {
 public:
     struct ModalSettings

@@ -19,10 +19,10 @@ TaskType taskType(int type)
 {
     switch (type)
     {
-    case 0: return {"Advanced Controls", 2, 0xE118, "Lrk Symbols", QRBTextButton::circle, false, true};
-    case 2: return {"Show Plugin Options", 1, 'D', "Plugin Symbols", QRBTextButton::roundedRectangle, true, false};
-    case 3: return {"Get Current Settings", 1, 'A', "Plugin Symbols", QRBTextButton::roundedRectangle, true, false};
-    default: return {"", 1, 0, "", QRBTextButton::circle, false, true};
+        case 0: return {"Advanced Controls", 2, 0xE118, "Lrk Symbols", QRBTextButton::circle, false, true};
+        case 2: return {"Show Plugin Options", 1, 'D', "Plugin Symbols", QRBTextButton::roundedRectangle, true, false};
+        case 3: return {"Get Current Settings", 1, 'A', "Plugin Symbols", QRBTextButton::roundedRectangle, true, false};
+        default: return {"", 1, 0, "", QRBTextButton::circle, false, true};
     }
 }
 } // namespace

@@ -138,8 +138,8 @@ void QRBTextButton::setState(unsigned state, bool animate)
 
 void QRBTextButton::applyClickRule()
 {
-    const bool inert = std::find(inertStates.begin(), inertStates.end(), static_cast<int32_t>(currentState))
-                       != inertStates.end();
+    const bool inert =
+        std::find(inertStates.begin(), inertStates.end(), static_cast<int32_t>(currentState)) != inertStates.end();
     setInterceptsMouseClicks(!inert, !inert);
 }
 
@@ -374,57 +374,58 @@ void QRBTextButton::Painter::paintShape(SkCanvas* canvas, const QRBSkiaComponent
 
     switch (d.shape)
     {
-    case circle:
-    {
-        canvas->drawCircle(w / 2.0f, h / 2.0f, w / 2.0f, fillPaint);
-        if (d.outlined != 0)
+        case circle:
         {
-            const float r = std::max(w - 0.5f, 0.0f) / 2.0f;
-            canvas->drawCircle(r + 0.25f, std::max(h - 0.5f, 0.0f) / 2.0f + 0.25f, r, stroke);
+            canvas->drawCircle(w / 2.0f, h / 2.0f, w / 2.0f, fillPaint);
+            if (d.outlined != 0)
+            {
+                const float r = std::max(w - 0.5f, 0.0f) / 2.0f;
+                canvas->drawCircle(r + 0.25f, std::max(h - 0.5f, 0.0f) / 2.0f + 0.25f, r, stroke);
+            }
+            break;
         }
-        break;
-    }
-    case roundedRectangle:
-    {
-        const SkRect r = SkRect::MakeWH(w, h);
-        canvas->drawRRect(SkRRect::MakeRectXY(r, 2.0f, 2.0f), fillPaint);
-        if (d.outlined != 0)
-            canvas->drawRRect(SkRRect::MakeRectXY(r.makeInset(0.5f, 0.5f), 2.0f, 2.0f), stroke);
-        break;
-    }
-    case rectangle: canvas->drawRect(SkRect::MakeWH(w, h), fillPaint); break;
-    default:
-    {
-        const float side = 1.1f * std::min(0.75f * h, 15.0f);
-        const float top = (h - side) / 2.0f;
-        if (d.outlined != 0)
+        case roundedRectangle:
         {
-            SkPaint box;
-            box.setAntiAlias(true);
-            box.setStroke(true);
-            box.setStrokeWidth(focused ? 2.0f : 1.0f);
-            box.setColor(owner.getColour(focused ? juce::TextEditor::focusedOutlineColourId
-                                                 : juce::TextEditor::outlineColourId));
-            canvas->drawRRect(SkRRect::MakeRectXY(SkRect::MakeLTRB(0.5f, top, side + 0.5f, top + side), 2.0f, 2.0f),
-                              box);
+            const SkRect r = SkRect::MakeWH(w, h);
+            canvas->drawRRect(SkRRect::MakeRectXY(r, 2.0f, 2.0f), fillPaint);
+            if (d.outlined != 0)
+                canvas->drawRRect(SkRRect::MakeRectXY(r.makeInset(0.5f, 0.5f), 2.0f, 2.0f), stroke);
+            break;
         }
-        if (d.active != 0)
+        case rectangle: canvas->drawRect(SkRect::MakeWH(w, h), fillPaint); break;
+        default:
         {
-            const SkPath mark = makeCheckMark();
-            const SkRect from = mark.getBounds();
-            const SkRect to = SkRect::MakeXYWH(4.5f, top + 5.0f, std::max(side - 8.0f, 0.0f), std::max(side - 10.0f, 0.0f));
-            SkMatrix stretch;
-            stretch.setRectToRect(from, to, SkMatrix::kFill_ScaleToFit);
-            SkPaint tick;
-            tick.setAntiAlias(true);
-            tick.setColor(owner.getColour(checkTickColourId));
-            canvas->save();
-            canvas->concat(stretch);
-            canvas->drawPath(mark, tick);
-            canvas->restore();
+            const float side = 1.1f * std::min(0.75f * h, 15.0f);
+            const float top = (h - side) / 2.0f;
+            if (d.outlined != 0)
+            {
+                SkPaint box;
+                box.setAntiAlias(true);
+                box.setStroke(true);
+                box.setStrokeWidth(focused ? 2.0f : 1.0f);
+                box.setColor(owner.getColour(focused ? juce::TextEditor::focusedOutlineColourId
+                                                     : juce::TextEditor::outlineColourId));
+                canvas->drawRRect(SkRRect::MakeRectXY(SkRect::MakeLTRB(0.5f, top, side + 0.5f, top + side), 2.0f, 2.0f),
+                                  box);
+            }
+            if (d.active != 0)
+            {
+                const SkPath mark = makeCheckMark();
+                const SkRect from = mark.getBounds();
+                const SkRect to =
+                    SkRect::MakeXYWH(4.5f, top + 5.0f, std::max(side - 8.0f, 0.0f), std::max(side - 10.0f, 0.0f));
+                SkMatrix stretch;
+                stretch.setRectToRect(from, to, SkMatrix::kFill_ScaleToFit);
+                SkPaint tick;
+                tick.setAntiAlias(true);
+                tick.setColor(owner.getColour(checkTickColourId));
+                canvas->save();
+                canvas->concat(stretch);
+                canvas->drawPath(mark, tick);
+                canvas->restore();
+            }
+            break;
         }
-        break;
-    }
     }
 }
 

@@ -48,15 +48,15 @@ juce::juce_wchar glyphOf(QRTaskButtonId id)
 {
     switch (id)
     {
-    case preferencesId: return 0xE104;
-    case diagnosticsId: return 0xE11E;
-    case manualId: return 0xE11B;
-    case languageId: return 0xE11C;
-    case settingsUrlId: return 0xE11D;
-    case zoomInId: return 0xE23B;
-    case zoomOutId: return 0xE23A;
-    case midiLearnId: return 0xE120;
-    default: return 0;
+        case preferencesId: return 0xE104;
+        case diagnosticsId: return 0xE11E;
+        case manualId: return 0xE11B;
+        case languageId: return 0xE11C;
+        case settingsUrlId: return 0xE11D;
+        case zoomInId: return 0xE23B;
+        case zoomOutId: return 0xE23A;
+        case midiLearnId: return 0xE120;
+        default: return 0;
     }
 }
 
@@ -118,92 +118,93 @@ void QRBToolbar::addTaskButton(QRTaskButtonId id)
 
     switch (id)
     {
-    case undoId:
-    case redoId:
-    {
-        const juce::String g = glyph(id == undoId ? 0xE110 : 0xE111);
-        b.setTextForState(0, makeLabel(g, symbols(17.0f), alpha(0x59)));
-        b.setTextForState(1, makeLabel(g, symbols(17.0f), c));
-        setClear(b, {0, 2}, clearWhite);
-        b.setFirstStateInert();
-        b.setOutlined(false);
-        b.setShape(QRBTextButton::rectangle);
-        b.setWantsKeyboardFocus(false);
-        b.autoAdvance = false;
-        break;
-    }
-    case previousPresetId:
-    case nextPresetId:
-        b.setText(makeLabel(glyph(id == previousPresetId ? 0xE80A : 0xE80B), symbols(21.0f), c));
-        b.setShape(QRBTextButton::rectangle);
-        b.setWantsKeyboardFocus(false);
-        b.autoAdvance = false;
-        b.scaffold->setColour(4, alpha(0x26).getARGB());
-        break;
-    case presetNameId:
-        b.setText(makeLabel({}, juce::Font(17.0f), c));
-        setClear(b, {0, 1, 3, 5}, clearWhite);
-        setClear(b, {2, 4}, alpha(0x26).getARGB());
-        b.setShape(QRBTextButton::rectangle);
-        b.setWantsKeyboardFocus(false);
-        b.autoAdvance = true;
-        break;
-    case aId:
-    case bId:
-    {
-        const juce::String letter = id == aId ? "A" : "B";
-        b.setTextForState(0, makeLabel(letter, symbols(18.0f), alpha(0x59)));
-        b.setTextForState(1, makeLabel(letter, symbols(18.0f), c));
-        setClear(b, {0, 2}, clearWhite);
-        b.scaffold->setColour(1, alpha(0x00).getARGB());
-        b.scaffold->setColour(3, alpha(0x80).getARGB());
-        b.scaffold->setColour(4, alpha(0x26).getARGB());
-        b.setShape(QRBTextButton::roundedRectangle);
-        b.setWantsKeyboardFocus(false);
-        b.autoAdvance = false;
-        b.setOutlined(true);
-        break;
-    }
-    case copyId:
-        b.setShape(QRBTextButton::roundedRectangle);
-        b.setWantsKeyboardFocus(false);
-        b.autoAdvance = false;
-        break;
-    case preferencesId:
-    case diagnosticsId:
-    case manualId:
-    case languageId:
-    case settingsUrlId:
-    case zoomInId:
-    case zoomOutId:
-    case midiLearnId:
-    {
-        b.setShape(QRBTextButton::roundedRectangle);
-        b.setWantsKeyboardFocus(false);
-        b.autoAdvance = id == preferencesId || id == diagnosticsId || id == languageId || id == midiLearnId;
-        const juce::AttributedString label = makeLabel(glyph(glyphOf(id)), symbols(17.0f), juce::Colour(0x80FFFFFFu));
-        if (id == zoomInId || id == zoomOutId)
+        case undoId:
+        case redoId:
         {
-            b.setTextForState(1, label);
-            b.setTextForState(0, makeLabel(glyph(glyphOf(id)), symbols(17.0f), juce::Colour(0x40FFFFFFu)));
+            const juce::String g = glyph(id == undoId ? 0xE110 : 0xE111);
+            b.setTextForState(0, makeLabel(g, symbols(17.0f), alpha(0x59)));
+            b.setTextForState(1, makeLabel(g, symbols(17.0f), c));
             setClear(b, {0, 2}, clearWhite);
             b.setFirstStateInert();
+            b.setOutlined(false);
+            b.setShape(QRBTextButton::rectangle);
+            b.setWantsKeyboardFocus(false);
+            b.autoAdvance = false;
+            break;
         }
-        else
+        case previousPresetId:
+        case nextPresetId:
+            b.setText(makeLabel(glyph(id == previousPresetId ? 0xE80A : 0xE80B), symbols(21.0f), c));
+            b.setShape(QRBTextButton::rectangle);
+            b.setWantsKeyboardFocus(false);
+            b.autoAdvance = false;
+            b.scaffold->setColour(4, alpha(0x26).getARGB());
+            break;
+        case presetNameId:
+            b.setText(makeLabel({}, juce::Font(17.0f), c));
+            setClear(b, {0, 1, 3, 5}, clearWhite);
+            setClear(b, {2, 4}, alpha(0x26).getARGB());
+            b.setShape(QRBTextButton::rectangle);
+            b.setWantsKeyboardFocus(false);
+            b.autoAdvance = true;
+            break;
+        case aId:
+        case bId:
         {
-            b.setText(label);
+            const juce::String letter = id == aId ? "A" : "B";
+            b.setTextForState(0, makeLabel(letter, symbols(18.0f), alpha(0x59)));
+            b.setTextForState(1, makeLabel(letter, symbols(18.0f), c));
+            setClear(b, {0, 2}, clearWhite);
+            b.scaffold->setColour(1, alpha(0x00).getARGB());
+            b.scaffold->setColour(3, alpha(0x80).getARGB());
+            b.scaffold->setColour(4, alpha(0x26).getARGB());
+            b.setShape(QRBTextButton::roundedRectangle);
+            b.setWantsKeyboardFocus(false);
+            b.autoAdvance = false;
+            b.setOutlined(true);
+            break;
         }
-        if (id == midiLearnId)
+        case copyId:
+            b.setShape(QRBTextButton::roundedRectangle);
+            b.setWantsKeyboardFocus(false);
+            b.autoAdvance = false;
+            break;
+        case preferencesId:
+        case diagnosticsId:
+        case manualId:
+        case languageId:
+        case settingsUrlId:
+        case zoomInId:
+        case zoomOutId:
+        case midiLearnId:
         {
-            // Once started, the blink repeats until it is asked to stop.
-            auto& blink = b.painter->layers[1];
-            blink.setFadeTime(1000.0f);
-            blink.repeatLimit = 1;
-            blink.repeatStep = 0;
+            b.setShape(QRBTextButton::roundedRectangle);
+            b.setWantsKeyboardFocus(false);
+            b.autoAdvance = id == preferencesId || id == diagnosticsId || id == languageId || id == midiLearnId;
+            const juce::AttributedString label =
+                makeLabel(glyph(glyphOf(id)), symbols(17.0f), juce::Colour(0x80FFFFFFu));
+            if (id == zoomInId || id == zoomOutId)
+            {
+                b.setTextForState(1, label);
+                b.setTextForState(0, makeLabel(glyph(glyphOf(id)), symbols(17.0f), juce::Colour(0x40FFFFFFu)));
+                setClear(b, {0, 2}, clearWhite);
+                b.setFirstStateInert();
+            }
+            else
+            {
+                b.setText(label);
+            }
+            if (id == midiLearnId)
+            {
+                // Once started, the blink repeats until it is asked to stop.
+                auto& blink = b.painter->layers[1];
+                blink.setFadeTime(1000.0f);
+                blink.repeatLimit = 1;
+                blink.repeatStep = 0;
+            }
+            break;
         }
-        break;
-    }
-    default: break;
+        default: break;
     }
 
     b.setTooltip(getTaskButtonName(id));
@@ -215,22 +216,22 @@ juce::String QRBToolbar::getTaskButtonName(QRTaskButtonId id) const
 {
     switch (id)
     {
-    case undoId: return "Undo";
-    case redoId: return "Redo";
-    case previousPresetId: return "Prev Preset";
-    case presetNameId: return "Presets";
-    case nextPresetId: return "Next Preset";
-    case aId:
-    case bId: return "Toggle A/B";
-    case preferencesId: return "Preferences";
-    case diagnosticsId: return "Diagnostics";
-    case manualId: return "Manual";
-    case languageId: return "Language";
-    case settingsUrlId: return "Settings URL";
-    case zoomInId:
-    case zoomOutId: return "Zoom";
-    case midiLearnId: return "MIDI Learn";
-    default: return {};
+        case undoId: return "Undo";
+        case redoId: return "Redo";
+        case previousPresetId: return "Prev Preset";
+        case presetNameId: return "Presets";
+        case nextPresetId: return "Next Preset";
+        case aId:
+        case bId: return "Toggle A/B";
+        case preferencesId: return "Preferences";
+        case diagnosticsId: return "Diagnostics";
+        case manualId: return "Manual";
+        case languageId: return "Language";
+        case settingsUrlId: return "Settings URL";
+        case zoomInId:
+        case zoomOutId: return "Zoom";
+        case midiLearnId: return "MIDI Learn";
+        default: return {};
     }
 }
 
@@ -345,9 +346,8 @@ void QRBMainToolbar::updatePresetNameButton(bool animate)
 
     auto paragraph = std::make_unique<QRBParagraph>();
     paragraph->begin(true);
-    paragraph->addText(presetName.toStdString(),
-                       {modified ? QRBFontId::textItalic : QRBFontId::textRegular, 14.0f, textColour().getARGB(), 1,
-                        0xFF111111, 0.0f});
+    paragraph->addText(presetName.toStdString(), {modified ? QRBFontId::textItalic : QRBFontId::textRegular, 14.0f,
+                                                  textColour().getARGB(), 1, 0xFF111111, 0.0f});
     // The layout entry's width is the button's once the toolbar is laid out, and already before.
     paragraph->layout(static_cast<float>(static_cast<int>(LRK0047Params::taskButton(presetNameId).width)) - 20.0f);
     button(presetNameId).setParagraph(std::move(paragraph), animate);

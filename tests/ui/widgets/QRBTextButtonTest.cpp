@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+using juce::ModifierKeys;
 using lrk::test::key;
 using lrk::test::mouseAt;
-using juce::ModifierKeys;
 
 namespace
 {
