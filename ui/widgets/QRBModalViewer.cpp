@@ -16,18 +16,6 @@ QRBMetaComponentWithBackground::QRBMetaComponentWithBackground() { setIntercepts
 
 QRBMetaComponentWithBackground::~QRBMetaComponentWithBackground() = default;
 
-void repaintTree(QRBMetaComponent& container)
-{
-    for (const auto& child : container.ownedChildren)
-    {
-        if (auto* nested = dynamic_cast<QRBMetaComponent*>(child.get()))
-            repaintTree(*nested);
-        else if (auto* skia = dynamic_cast<QRBSkiaComponent*>(child.get()))
-            skia->markNeedsRedraw();
-    }
-    container.markNeedsRedraw();
-}
-
 std::optional<std::string> QRBModalViewer::ModalSettings::getString(int32_t key) const
 {
     const auto it = values.find(key);

@@ -21,10 +21,6 @@ public:
     ~QRBMetaComponentWithBackground() override;
 };
 
-// Marks every framework component under container for redraw (owned children, recursing through
-// nested containers), then the container itself.
-void repaintTree(QRBMetaComponent& container);
-
 // The layer over the editor that shows one modal page at a time on a half-transparent background,
 // optionally with a dismiss button; Escape then asks for dismissal. A replaced page is released on
 // a later message-loop turn, so a page may close itself from its own handler. Message thread.

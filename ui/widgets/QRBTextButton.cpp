@@ -205,8 +205,7 @@ void QRBTextButton::mouseDown(const juce::MouseEvent& event)
     if (!getWantsKeyboardFocus() || !isEnabled())
         returnKeyboardFocusToEditor(this);
 
-    hovered = false;
-    hideTooltip();
+    hideTooltip(true);
 
     if (event.mods.isRightButtonDown())
     {
@@ -269,8 +268,7 @@ void QRBTextButton::mouseExit(const juce::MouseEvent&) { resetState(); }
 
 void QRBTextButton::resetState()
 {
-    hideTooltip();
-    hovered = false;
+    hideTooltip(true);
     const auto writer = painter->data.makeWriter();
     writer.data->highlighted = 0;
     writer.commit();

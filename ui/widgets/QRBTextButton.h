@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/signals/QRBSignals.h"
+#include "ui/controls/QRBTooltipClient.h"
 #include "ui/render/LRKDataMover.h"
 #include "ui/render/QRBComponent.h"
 #include "ui/render/drawing/QRBVectorDrawing.h"
 #include "ui/render/text/QRBParagraph.h"
 #include "ui/render/text/QRBRichText.h"
-#include "ui/widgets/QRBWidgetTooltipClient.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,7 +23,7 @@ class SkCanvas;
 //
 // Own colour ids: 0 fill and 1 outline in state 0, 2 fill and 3 outline in every other state,
 // 4 and 5 the overlays on fill and outline while highlighted.
-class QRBTextButton : public QRBComponent, public QRBWidgetTooltipClient, public QRBSignals::Trackable
+class QRBTextButton : public QRBComponent, public QRBTooltipClient, public QRBSignals::Trackable
 {
 public:
     class Painter;

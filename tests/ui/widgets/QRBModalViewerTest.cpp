@@ -26,7 +26,10 @@ struct Page : QRBComponent
 
 struct Dismissals : QRBSignals::Trackable
 {
-    explicit Dismissals(QRBModalViewer& viewer) { viewer.dismissed.connect(*this, [this] { ++count; }); }
+    explicit Dismissals(QRBModalViewer& viewer)
+    {
+        viewer.dismissed.connect(*this, [this] { ++count; });
+    }
     int count = 0;
 };
 
@@ -161,22 +164,11 @@ TEST(ModalSettings, GetStringGivesTheTextFormOfAValue)
     EXPECT_EQ(copy.getString(1), "Tape Echo");
 }
 
-TEST(RepaintTree, MarksNestedChildrenAndTheContainer)
+TEST(ModalViewer, BackgroundContainerLetsClicksThroughToItsChildren)
 {
-    QRBMetaComponentWithBackground outer;
-    auto inner = std::make_shared<QRBMetaComponentWithBackground>();
-    auto leaf = std::make_shared<QRBComponent>();
-    inner->addChild(leaf, true);
-    outer.addChild(inner, true);
-    for (QRBSkiaComponent* c : std::initializer_list<QRBSkiaComponent*>{&outer, inner.get(), leaf.get()})
-        c->scaffold->needsRedraw = 0;
-    repaintTree(outer);
-    EXPECT_EQ(outer.scaffold->needsRedraw.load(), 1);
-    EXPECT_EQ(inner->scaffold->needsRedraw.load(), 1);
-    EXPECT_EQ(leaf->scaffold->needsRedraw.load(), 1);
-
+    QRBMetaComponentWithBackground container;
     bool self = true, children = false;
-    outer.getInterceptsMouseClicks(self, children);
+    container.getInterceptsMouseClicks(self, children);
     EXPECT_FALSE(self);
     EXPECT_TRUE(children);
 }

@@ -29,7 +29,7 @@ struct ZoomCase
 TEST(Toolbar, ZoomStepsTable)
 {
     const std::vector<ZoomCase> cases = {
-        {110, {true, true, 100, 80, 120}},  {80, {true, false, 80, 80, 100}},  {200, {false, true, 200, 140, 200}},
+        {110, {true, true, 100, 80, 120}},  {80, {true, false, 80, 80, 100}},   {200, {false, true, 200, 140, 200}},
         {100, {true, true, 100, 80, 120}},  {130, {true, true, 120, 100, 140}}, {170, {true, true, 140, 120, 200}},
         {171, {true, true, 200, 140, 200}}, {50, {true, false, 80, 80, 100}},   {400, {false, true, 200, 140, 200}},
     };
