@@ -1,8 +1,12 @@
 // What one more instance of the VST2 module costs a host at 48 kHz, measured through the module's
-// entry point as a host loads it:
-//   BM_Activate            instantiate (VSTPluginMain, effOpen) and resume (rate, block size,
-//                          effMainsChanged 1: processor construction and prepareToPlay), then close;
-//                          wall time per activation.
+// entry point as a host loads it (CPU time is the host thread's; the spring loaders' work threads
+// are not in it):
+//   BM_Create              instantiate (VSTPluginMain: processor construction, the preset list)
+//                          and effOpen.
+//   BM_Activate            the same, then resume (rate, block size, effMainsChanged 1:
+//                          prepareToPlay).
+//   BM_ActivateEight       eight instances activated in a row, as a host restoring a session; the
+//                          time is for all eight.
 //   BM_ResidentPerInstance resident memory added per instance, for 8 instances kept open at once:
 //                          after activation ("resident_MiB", the spring loaders finished), and
 //                          after each has processed 9 s of noise ("resident_after_audio_MiB"),
@@ -82,21 +86,40 @@ const Vst2ModuleFile& module()
     return file;
 }
 
-void BM_Activate(benchmark::State& state)
+AEffect* create(const Vst2ModuleFile& module)
 {
-    // One instance stays open, as in a session that already holds the plug-in.
+    AEffect* effect = module.instantiate();
+    dispatch(effect, effOpen);
+    return effect;
+}
+
+// Instances made by `make` (`count` at a time), with one instance open throughout, as in a session
+// that already holds the plug-in.
+template <AEffect* (*make)(const Vst2ModuleFile&)>
+void measureInstances(benchmark::State& state, int count)
+{
     AEffect* first = activate(module());
+    std::vector<AEffect*> made;
     for (auto _ : state)
     {
-        AEffect* effect = activate(module());
-        benchmark::DoNotOptimize(effect);
+        for (int i = 0; i < count; ++i)
+            made.push_back(make(module()));
+        benchmark::DoNotOptimize(made.data());
         state.PauseTiming();
-        close(effect);
+        for (AEffect* effect : made)
+            close(effect);
+        made.clear();
         state.ResumeTiming();
     }
     close(first);
 }
+
+void BM_Create(benchmark::State& state) { measureInstances<create>(state, 1); }
+void BM_Activate(benchmark::State& state) { measureInstances<activate>(state, 1); }
+void BM_ActivateEight(benchmark::State& state) { measureInstances<activate>(state, 8); }
+BENCHMARK(BM_Create)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Activate)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ActivateEight)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_ResidentPerInstance(benchmark::State& state)
 {

@@ -11,6 +11,26 @@
 namespace
 {
 int channelCount(const juce::AudioProcessor::Bus* bus) { return bus != nullptr ? bus->getNumberOfChannels() : 0; }
+
+// Appends a list read on its own (indices from 0) after what `list` holds.
+void appendList(const QRBPresetFiles::ReadResult& part, QRBPresetFiles::ReadResult& list)
+{
+    const auto presetOffset = static_cast<int>(list.presets.size());
+    const auto sectionOffset = static_cast<int>(list.sections.size());
+    list.presets.reserve(list.presets.size() + part.presets.size());
+    for (const auto& preset : part.presets)
+    {
+        list.presets.push_back(preset);
+        list.presets.back().sectionIndex += sectionOffset;
+    }
+    for (const auto& section : part.sections)
+    {
+        list.sections.push_back(section);
+        list.sections.back().firstIndex += presetOffset;
+        list.sections.back().endIndex += presetOffset;
+    }
+    list.favourites.insert(list.favourites.end(), part.favourites.begin(), part.favourites.end());
+}
 } // namespace
 
 QRBPresetController::QRBPresetController(QRBAudioProcessor& owner) : processor(owner) {}
@@ -64,7 +84,14 @@ void QRBPresetController::rebuildPresetList()
     {
         if (!file.path)
             continue;
-        if (const auto read = QRBPresetFiles::readText(*file.path); read.outcome == lrk::win32::FileReadOutcome::read)
+        // The factory set is the same for every instance; the user file may change between reads.
+        if (file.source == QRBPresetFile::factorySource)
+        {
+            if (const auto factory = QRBPresetFiles::sharedFactoryList(*file.path, inputs, outputs))
+                appendList(*factory, list);
+        }
+        else if (const auto read = QRBPresetFiles::readText(*file.path);
+                 read.outcome == lrk::win32::FileReadOutcome::read)
             QRBPresetFiles::readDocumentText(read.text, file.source, inputs, outputs, list);
     }
     presets = std::move(list.presets);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -315,5 +316,35 @@ void readDocumentText(const std::string& text, int source, int inputs, int outpu
         return;
     for (const auto& section : *sections)
         readSection(section, source, inputs, outputs, list);
+}
+
+std::shared_ptr<const ReadResult> sharedFactoryList(const std::filesystem::path& file, int inputs, int outputs)
+{
+    auto read = readText(file);
+    if (read.outcome != lrk::win32::FileReadOutcome::read)
+        return nullptr;
+
+    // The last list parsed and what it was parsed from; a list handed out is never changed.
+    struct Cache
+    {
+        std::mutex mutex;
+        std::string text;
+        int inputs = 0;
+        int outputs = 0;
+        std::shared_ptr<const ReadResult> list;
+    };
+    static Cache cache;
+
+    const std::lock_guard lock(cache.mutex);
+    if (cache.list == nullptr || cache.inputs != inputs || cache.outputs != outputs || cache.text != read.text)
+    {
+        auto list = std::make_shared<ReadResult>();
+        readDocumentText(read.text, QRBPresetFile::factorySource, inputs, outputs, *list);
+        cache.text = std::move(read.text);
+        cache.inputs = inputs;
+        cache.outputs = outputs;
+        cache.list = std::move(list);
+    }
+    return cache.list;
 }
 } // namespace QRBPresetFiles

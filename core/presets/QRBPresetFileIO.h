@@ -6,12 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 // The preset files on disk: where they lie, how one is read into sections and presets, and how
-// a document is written back. Message thread only.
+// a document is written back. Message thread only, except sharedFactoryList.
 namespace QRBPresetFiles
 {
 inline constexpr const char* productKey = "RV3X";
@@ -74,4 +75,11 @@ struct ReadResult
 // root or product entry is not an object contributes nothing. inputs/outputs: the processor's
 // main bus channel counts (for "channels"). Never throws for bad text.
 void readDocumentText(const std::string& text, int source, int inputs, int outputs, ReadResult& list);
+
+// The factory file's list (readDocumentText of its text as the factory source), parsed once per
+// process and shared by every instance: while the file's text and the channel counts stay the
+// same, every call returns the same immutable list. The file is read each time (well under a
+// millisecond; the parse is what costs), so a file replaced on disk is parsed again. Nothing when
+// the file cannot be read. Thread-safe: a caller arriving during the parse waits for its result.
+std::shared_ptr<const ReadResult> sharedFactoryList(const std::filesystem::path& file, int inputs, int outputs);
 } // namespace QRBPresetFiles

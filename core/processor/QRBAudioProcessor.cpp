@@ -153,11 +153,11 @@ bool QRBAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
     const auto& out = layouts.getMainOutputChannelSet();
     const int inputs = in.size();
     const int outputs = out.size();
-    if (inputs == 0 || outputs == 0 || in.isDiscreteLayout() || out.isDiscreteLayout())
+    // The counts first: the wrappers probe every layout up to 64 channels, and the discrete test
+    // lists the set's channel types.
+    if (outputs != 2 || (inputs != 1 && inputs != 2) || in.isDiscreteLayout() || out.isDiscreteLayout())
         return false;
-    if (wrapperType == wrapperType_VST3 && inputs != outputs)
-        return false;
-    return outputs == 2 && (inputs == 1 || inputs == 2);
+    return wrapperType != wrapperType_VST3 || inputs == outputs;
 }
 
 bool QRBAudioProcessor::canReuseDSPHost(double sampleRate, int blockSize, int inputs, int outputs) const

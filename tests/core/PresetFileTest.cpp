@@ -3,6 +3,7 @@
 #include <csignal>
 #include <regex>
 #include <sys/resource.h>
+#include <thread>
 
 namespace lrk::test
 {
@@ -648,5 +649,75 @@ TEST_F(PresetFileTest, ASaveThatWouldPassTheSizeLimitIsNotWritten)
     EXPECT_TRUE(controller->savePresetAs("Big", "", "", defaultPlainValues()).isEmpty());
     EXPECT_TRUE(readFile(folders.userFile()) == text);
     EXPECT_EQ(names(), std::vector<std::string>{"Long"});
+}
+
+namespace
+{
+// Each listed preset as "<section>/<name>", checking that it lies in its section's range.
+std::vector<std::string> listing(const QRBPresetController& store)
+{
+    std::vector<std::string> entries;
+    const auto& presets = store.getPresets();
+    for (std::size_t i = 0; i < presets.size(); ++i)
+    {
+        const auto& section = store.getSections().at(static_cast<std::size_t>(presets[i].sectionIndex));
+        EXPECT_GE(static_cast<int>(i), section.firstIndex);
+        EXPECT_LT(static_cast<int>(i), section.endIndex);
+        entries.push_back(section.name.toStdString() + "/" + presets[i].name.toStdString());
+    }
+    return entries;
+}
+} // namespace
+
+TEST_F(PresetFileTest, InstancesShareOneFactoryListAndStillSeeUserFileChanges)
+{
+    writeFile(folders.factoryFile(), documentJson({{"F", presetJson("F1", "f1")},
+                                                   {"G", presetJson("G1", "g1") + "," + presetJson("G2", "g2")}}));
+    writeFile(folders.userFile(), documentJson({{"User", presetJson("U1", "u1")}}));
+    makeController();
+    const QRBAudioProcessor other; // a second instance reads the files as it is built
+    const auto& otherStore = *other.getPresetController();
+    const std::vector<std::string> first{"User/U1", "F/F1", "G/G1", "G/G2"};
+    EXPECT_EQ(listing(*controller), first);
+    EXPECT_EQ(listing(otherStore), first);
+    EXPECT_EQ(QRBPresetFiles::sharedFactoryList(folders.factoryFile(), 2, 2),
+              QRBPresetFiles::sharedFactoryList(folders.factoryFile(), 2, 2));
+
+    // A save in one instance shows in the other's next rebuild and in a new instance.
+    ASSERT_FALSE(controller->savePresetAs("Mine", "", "", defaultPlainValues()).isEmpty());
+    other.getPresetController()->rebuildPresetList();
+    const std::vector<std::string> saved{"User/U1", "User/Mine", "F/F1", "G/G1", "G/G2"};
+    EXPECT_EQ(listing(otherStore), saved);
+    const QRBAudioProcessor later;
+    EXPECT_EQ(listing(*later.getPresetController()), saved);
+
+    // A factory file replaced on disk is parsed again.
+    writeFile(folders.factoryFile(), documentJson({{"F", presetJson("F9", "f9")}}));
+    other.getPresetController()->rebuildPresetList();
+    EXPECT_EQ(listing(otherStore), (std::vector<std::string>{"User/U1", "User/Mine", "F/F9"}));
+}
+
+TEST_F(PresetFileTest, InstancesMadeAtOnceGetOneFactoryList)
+{
+    writeFile(folders.factoryFile(),
+              documentJson({{"F", presetJson("Made at once", "m1") + "," + presetJson("Made at once too", "m2")}}));
+    constexpr int callers = 4;
+    std::array<std::shared_ptr<const QRBPresetFiles::ReadResult>, callers> lists;
+    std::array<std::string, callers> lastNames;
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < callers; ++i)
+            threads.emplace_back([&, i] {
+                lists[i] = QRBPresetFiles::sharedFactoryList(folders.factoryFile(), 2, 2);
+                if (lists[i] != nullptr && !lists[i]->presets.empty())
+                    lastNames[i] = lists[i]->presets.back().name.toStdString();
+            });
+    }
+    ASSERT_NE(lists[0], nullptr);
+    for (int i = 0; i < callers; ++i)
+    {
+        EXPECT_EQ(lists[i], lists[0]);
+        EXPECT_EQ(lastNames[i], "Made at once too");
+    }
 }
 } // namespace lrk::test
