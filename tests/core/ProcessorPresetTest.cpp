@@ -153,11 +153,18 @@ TEST_F(ProcessorPresetTest, ALoadWithoutRecordingAddsNoUndoStep)
 TEST_F(ProcessorPresetTest, TheStoreOutlivesTheProcessorWithoutCallingIntoIt)
 {
     construct();
+    ASSERT_GT(presets->favoriteChanged.connectionCount(), 0u);
+    ASSERT_GT(presets->presetUuidChanged.connectionCount(), 0u);
+    ASSERT_GT(presets->presetChangeStarting.connectionCount(), 0u);
+    ASSERT_GT(presets->presetChangeFinished.connectionCount(), 0u);
     processor.reset();
-    // The editor may hold the last reference; the cut connections reach nothing.
+    // The editor may hold the last reference; the processor's connections are cut and reach nothing.
+    EXPECT_EQ(presets->favoriteChanged.connectionCount(), 0u);
+    EXPECT_EQ(presets->presetUuidChanged.connectionCount(), 0u);
+    EXPECT_EQ(presets->presetChangeStarting.connectionCount(), 0u);
+    EXPECT_EQ(presets->presetChangeFinished.connectionCount(), 0u);
     presets->favoriteChanged.emit();
     presets->presetUuidChanged.emit("f1");
     presets->presetChangeStarting.emit("f1");
     presets->presetChangeFinished.emit("f2");
-    SUCCEED();
 }

@@ -115,9 +115,18 @@ TEST(EngineInterface, MappedValuesAndIndexesOutsideTheTable)
     EXPECT_EQ(e.getParameterStates()[1].changed, 0);
     e.setParameterValue(1, 26.6f, true);
     EXPECT_EQ(e.getParameterStates()[1].value, 27.0f);
-    e.setParameterValue(3, 1.0f, false); // ignored
+    // Indexes outside the table are ignored: no record changes, none is added.
+    const auto before = e.getParameterStates();
+    e.setParameterValue(3, 1.0f, false);
     e.setParameterValue(99999, 1.0f, false);
-    SUCCEED();
+    const auto& after = e.getParameterStates();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+    {
+        EXPECT_EQ(after[i].value, before[i].value) << "parameter " << i;
+        EXPECT_EQ(after[i].previous, before[i].previous) << "parameter " << i;
+        EXPECT_EQ(after[i].changed, before[i].changed) << "parameter " << i;
+    }
 }
 
 TEST(EngineInterface, PlayingEdgesAndReseed)

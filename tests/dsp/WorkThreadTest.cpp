@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -86,9 +88,23 @@ TEST(WorkThread, DestructionWaitsForARunningJob)
 
 TEST(WorkThread, DestroyingAnIdleObjectEndsPromptly)
 {
-    for (int i = 0; i < 50; ++i)
-        LRKSingleFunctionWorkThread worker;
-    SUCCEED();
+    // A lost wake-up would leave the destructor's join waiting forever; a healthy one takes
+    // microseconds, so fifty within ten seconds measures no speed, even on a loaded machine.
+    constexpr auto bound = std::chrono::seconds(10);
+    // Shared with the destroying thread, which may outlive the test when it hangs.
+    auto destroyed = std::make_shared<std::promise<void>>();
+    auto done = destroyed->get_future();
+    std::thread destroyer([destroyed] {
+        for (int i = 0; i < 50; ++i)
+            LRKSingleFunctionWorkThread worker;
+        destroyed->set_value();
+    });
+    const bool ended = done.wait_for(bound) == std::future_status::ready;
+    EXPECT_TRUE(ended);
+    if (ended)
+        destroyer.join();
+    else
+        destroyer.detach(); // hung in a join: the run reports the failure instead of hanging too
 }
 
 TEST(WorkThread, JobCapturesAreDestroyedOnTheWorker)
