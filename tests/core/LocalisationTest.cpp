@@ -1,5 +1,7 @@
 #include "core/i18n/QRBLocalisation.h"
 #include "core/i18n/QRDrawingJSON.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -52,25 +54,7 @@ const json layout = json::parse(R"({
 class LocalisationTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/lrk-i18n-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root = pattern;
-        const char* old = std::getenv("LRK_PROGRAM_FILES_DIR");
-        saved = old ? std::optional<std::string>(old) : std::nullopt;
-        ::setenv("LRK_PROGRAM_FILES_DIR", root.c_str(), 1);
-        file = root / "Larkspire" / "v3.11.0" / "0047_i18n.gz";
-    }
-
-    void TearDown() override
-    {
-        if (saved)
-            ::setenv("LRK_PROGRAM_FILES_DIR", saved->c_str(), 1);
-        else
-            ::unsetenv("LRK_PROGRAM_FILES_DIR");
-        fs::remove_all(root);
-    }
+    void SetUp() override { environment.set("LRK_PROGRAM_FILES_DIR", root.string()); }
 
     void install(const std::string& bytes) const
     {
@@ -78,9 +62,10 @@ protected:
         std::ofstream(file, std::ios::binary) << bytes;
     }
 
-    fs::path root;
-    fs::path file;
-    std::optional<std::string> saved;
+    lrk::test::TemporaryFolder folder{"lrk-i18n"};
+    const fs::path root = folder.path();
+    const fs::path file = root / "Larkspire" / "v3.11.0" / "0047_i18n.gz";
+    lrk::test::ScopedEnvironment environment;
 };
 } // namespace
 

@@ -3,6 +3,8 @@
 #include "platform/win32/JsonFileRegistry.h"
 #include "platform/win32/RecordingRegistry.h"
 #include "product/tables/LRK0047Layout.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -361,12 +362,10 @@ TEST_F(PrefsUserPrefsTest, LanguageNamesRoundTripThroughTheStoredForm)
 // The same first opening against the user's registry file, in a private config folder.
 TEST(PrefsUserFile, AFreshUserFileGetsElevenValues)
 {
-    char pattern[] = "/tmp/lrk-prefs-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::filesystem::path root = pattern;
-    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::optional<std::string> savedConfig = oldConfig ? std::optional<std::string>(oldConfig) : std::nullopt;
-    ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    const lrk::test::TemporaryFolder folder("lrk-prefs");
+    const std::filesystem::path& root = folder.path();
+    lrk::test::ScopedEnvironment environment;
+    environment.set("XDG_CONFIG_HOME", root.string());
 
     {
         JsonFileRegistry store;
@@ -381,10 +380,4 @@ TEST(PrefsUserFile, AFreshUserFileGetsElevenValues)
     EXPECT_EQ(document[productKey].size(), 2u);
     EXPECT_EQ(document[productKey]["UIScale"], (nlohmann::json{{"type", "dword"}, {"data", 100}}));
     EXPECT_EQ(document[globalKey]["Language"], (nlohmann::json{{"type", "sz"}, {"data", "None"}}));
-
-    if (savedConfig)
-        ::setenv("XDG_CONFIG_HOME", savedConfig->c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
-    std::filesystem::remove_all(root);
 }

@@ -1,5 +1,7 @@
 #include "platform/win32/JsonFileRegistry.h"
 #include "platform/win32/Registry.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -8,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -29,29 +30,9 @@ class RegistryFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/lrk-registry-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root = pattern;
-        for (const char* name : {"XDG_CONFIG_HOME", "HOME"})
-        {
-            const char* value = std::getenv(name);
-            saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
-        }
-        ::setenv("HOME", (root / "home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        environment.set("HOME", (root / "home").string());
+        environment.set("XDG_CONFIG_HOME", (root / "config").string());
         file = root / "config" / "Larkspire" / "registry.json";
-    }
-
-    void TearDown() override
-    {
-        for (const auto& [name, value] : saved)
-        {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-        fs::remove_all(root);
     }
 
     nlohmann::json document() const
@@ -125,9 +106,11 @@ protected:
         return result;
     }
 
-    fs::path root;
+    lrk::test::TemporaryFolder folder{"lrk-registry"};
+    const fs::path root = folder.path();
     fs::path file;
-    std::map<std::string, std::optional<std::string>> saved;
+    // HOME and XDG_CONFIG_HOME, which the tests change further.
+    lrk::test::ScopedEnvironment environment;
 };
 } // namespace
 

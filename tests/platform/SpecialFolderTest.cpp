@@ -1,11 +1,12 @@
 #include "platform/win32/SpecialFolders.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,34 +29,15 @@ class SpecialFolderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/lrk-folders-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root = pattern;
         for (const std::string& name : environmentNames)
-        {
-            const char* value = std::getenv(name.c_str());
-            saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
-            ::unsetenv(name.c_str());
-        }
-        home = root / "home";
-        ::setenv("HOME", home.c_str(), 1);
+            environment.unset(name);
+        environment.set("HOME", home.string());
     }
 
-    void TearDown() override
-    {
-        for (const auto& [name, value] : saved)
-        {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-        fs::remove_all(root);
-    }
-
-    fs::path root;
-    fs::path home;
-    std::map<std::string, std::optional<std::string>> saved;
+    lrk::test::TemporaryFolder folder{"lrk-folders"};
+    const fs::path root = folder.path();
+    const fs::path home = root / "home";
+    lrk::test::ScopedEnvironment environment;
 };
 
 std::optional<fs::path> none = std::nullopt;

@@ -1,11 +1,11 @@
 #include "platform/win32/UserFiles.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 using namespace lrk::win32;
 namespace fs = std::filesystem;
@@ -15,14 +15,6 @@ namespace
 class UserFilesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/lrk-userfiles-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { fs::remove_all(root); }
-
     void write(const fs::path& file, const std::string& text) const { std::ofstream(file, std::ios::binary) << text; }
     std::string contents(const fs::path& file) const
     {
@@ -30,7 +22,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    fs::path root;
+    lrk::test::TemporaryFolder folder{"lrk-userfiles"};
+    const fs::path root = folder.path();
 };
 } // namespace
 
