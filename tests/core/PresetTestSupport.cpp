@@ -1,4 +1,4 @@
-#include "PresetTestSupport.h"
+#include "tests/core/PresetTestSupport.h"
 
 namespace lrk::test
 {

@@ -1,4 +1,4 @@
-#include "ProcessorHarness.h"
+#include "tests/core/ProcessorHarness.h"
 
 #include "tests/support/PrivateFoldersEnvironment.h"
 
