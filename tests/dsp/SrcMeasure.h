@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace srctest
+namespace lrk::test
 {
 constexpr double pi = 3.14159265358979323846;
 
@@ -81,4 +81,4 @@ inline std::vector<float> sine(double frequencyHz, double rateHz, size_t frames,
 }
 
 inline double decibels(double ratio) { return 20.0 * std::log10(ratio); }
-} // namespace srctest
+} // namespace lrk::test

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-using namespace filter_test;
+using namespace lrk::test;
 
 namespace
 {

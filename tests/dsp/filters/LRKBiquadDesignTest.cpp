@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-using namespace filter_test;
+using namespace lrk::test;
 namespace type = LRKFilterType;
 
 namespace

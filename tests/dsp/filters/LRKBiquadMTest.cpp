@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-using namespace filter_test;
+using namespace lrk::test;
 namespace type = LRKFilterType;
 
 namespace

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-using namespace filter_test;
+using namespace lrk::test;
 namespace type = LRKFilterType;
 
 namespace

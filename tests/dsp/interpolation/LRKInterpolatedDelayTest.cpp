@@ -140,7 +140,7 @@ TEST(InterpolatedDelay, TheTwiceOversampledEvaluatorFollowsSmoothSignalsClosely)
     const double values[6] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
     for (double x : {0.0, 0.3, 0.5, 0.9})
         EXPECT_NEAR(LRKInterpolators::optimal2x6(x, values), 1.0, 1e-5);
-    const double w = 2.0 * filter_test::pi * 0.02; // a tone at 1/25 of the line's rate
+    const double w = 2.0 * lrk::test::pi * 0.02; // a tone at 1/25 of the line's rate
     double y[6];
     for (double x : {0.1, 0.5, 0.77})
     {
@@ -224,9 +224,9 @@ TEST(InterpolatedDelay, OnlyTypeTwoAtTwiceTheRateShapesAndInterpolatesEveryRead)
     ASSERT_EQ(pre->getChannel(0).getSectionCount(), 2u);
     // Two peaking sections centred at a quarter of the line's rate: their gains add there.
     const double* c = pre->getChannel(0).getCoefficients().data;
-    const double atQuarter = std::abs(filter_test::loadedResponse(c, 2, fs / 2.0, 2.0 * fs));
+    const double atQuarter = std::abs(lrk::test::loadedResponse(c, 2, fs / 2.0, 2.0 * fs));
     EXPECT_NEAR(20.0 * std::log10(atQuarter), 2.34791100035342 + 4.060574776062683, 1e-9);
-    EXPECT_NEAR(std::abs(filter_test::loadedResponse(c, 2, 0.0, 2.0 * fs)), 1.0, 1e-12);
+    EXPECT_NEAR(std::abs(lrk::test::loadedResponse(c, 2, 0.0, 2.0 * fs)), 1.0, 1e-12);
 
     LRKInterpolatedDelay<double> quintic;
     quintic.setup(2, block, 50, fs, 1);
@@ -247,7 +247,7 @@ TEST(InterpolatedDelay, ThePreFilterReportsItsLowFrequencyPhaseDelay)
         for (double hz : {20.0, 200.0})
         {
             const double w = 2.0 * 3.141592653589793 * hz / rate;
-            const double phaseDelay = -std::arg(filter_test::loadedResponse(c, 2, hz, rate)) / w;
+            const double phaseDelay = -std::arg(lrk::test::loadedResponse(c, 2, hz, rate)) / w;
             EXPECT_NEAR(phaseDelay, reported, 1e-4) << rate << " Hz rate, " << hz << " Hz";
         }
         EXPECT_NEAR(reported, -0.4514, 1e-3) << rate;

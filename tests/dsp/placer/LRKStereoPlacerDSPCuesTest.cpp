@@ -8,7 +8,7 @@
 #include <complex>
 #include <random>
 
-using namespace placertest;
+using namespace lrk::test;
 
 namespace
 {

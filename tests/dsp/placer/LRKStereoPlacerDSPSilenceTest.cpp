@@ -7,7 +7,7 @@
 #include <iomanip>
 #include <vector>
 
-using namespace placertest;
+using namespace lrk::test;
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-using namespace placertest;
+using namespace lrk::test;
 namespace Params = LRKStereoPlacerParams;
 
 namespace

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace placertest
+namespace lrk::test
 {
 using P = LRKStereoPlacerParams::Index;
 
@@ -95,4 +95,4 @@ inline double rms(const std::vector<float>& x, size_t from, size_t to)
         sum += double(x[i]) * double(x[i]);
     return std::sqrt(sum / double(to - from));
 }
-} // namespace placertest
+} // namespace lrk::test

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-using namespace srctest;
+using namespace lrk::test;
 
 namespace
 {
@@ -400,8 +400,8 @@ TEST(Src, SetupRefusesBadRatesAndRepeats)
     // Still the one-channel converter it was.
     LRKSRC<double> fresh;
     fresh.setup(8000.0, 256, 16000.0, 1, 0, 0);
-    const auto x = srctest::sine(700.0, 8000.0, 600, 0.5);
-    EXPECT_EQ(srctest::convert(src, x, {256}), srctest::convert(fresh, x, {256}));
+    const auto x = lrk::test::sine(700.0, 8000.0, 600, 0.5);
+    EXPECT_EQ(lrk::test::convert(src, x, {256}), lrk::test::convert(fresh, x, {256}));
 }
 
 TEST(Src, ProcessRefusesBeforeSetupAndOversizedBlocks)
@@ -449,7 +449,7 @@ TEST(Src, ProcessRefusesBeforeSetupAndOversizedBlocks)
     fresh.setup(48000.0, 256, 96000.0, 1, 0, 0);
     std::vector<float> x(256, 0.0f);
     x[0] = 1.0f;
-    EXPECT_EQ(srctest::convert(src, x, {256}), srctest::convert(fresh, x, {256}));
+    EXPECT_EQ(lrk::test::convert(src, x, {256}), lrk::test::convert(fresh, x, {256}));
 }
 
 // A close pair with a large reduced ratio still works, with a bounded filter.
@@ -460,7 +460,7 @@ TEST(Src, CloseRatePairConvertsWithinTheFilterBound)
     EXPECT_EQ(src.getL(), 11014u);
     EXPECT_EQ(src.getM(), 11025u);
     EXPECT_LE(src.getTaps(), LRKSRC<double>::maximumTaps);
-    const auto y = srctest::convert(src, srctest::sine(1000.0, 44100.0, 30000, 0.5), {512});
+    const auto y = lrk::test::convert(src, lrk::test::sine(1000.0, 44100.0, 30000, 0.5), {512});
     EXPECT_NEAR(double(y.size()), 30000.0 * 44056.0 / 44100.0, src.getLatency() + 2.0);
     const SineFit fit = fitSine(y, y.size() - 8000, 6000, 1000.0 / 44056.0);
     EXPECT_NEAR(fit.amplitude, 0.5, 1e-4);

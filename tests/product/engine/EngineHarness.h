@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace engine_test
+namespace lrk::test
 {
 namespace ids = LRK0047ParameterIds;
 
@@ -86,4 +86,4 @@ inline double refinedPeak(const std::vector<float>& x, std::size_t i)
     const double d = a - 2.0 * b + c;
     return d == 0.0 ? double(i) : double(i) + 0.5 * (a - c) / d;
 }
-} // namespace engine_test
+} // namespace lrk::test

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-using namespace engine_test;
+using namespace lrk::test;
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-using namespace engine_test;
+using namespace lrk::test;
 
 namespace
 {

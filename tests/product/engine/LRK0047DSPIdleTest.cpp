@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-using namespace engine_test;
+using namespace lrk::test;
 
 namespace
 {

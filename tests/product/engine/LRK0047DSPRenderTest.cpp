@@ -16,7 +16,7 @@
 #include <typeinfo>
 #include <vector>
 
-using namespace engine_test;
+using namespace lrk::test;
 
 // Renders that reach every part of the delay rings: the longest time the settings allow (a beat
 // of 8 s: 30 BPM or 2000 ms under the 1/4 multiplier) with the deepest wobble, glides, time

@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-using namespace engine_test;
+using namespace lrk::test;
 
 TEST(Engine, ProcessingAllocatesNothingEvenWhileEveryParameterMoves)
 {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-using namespace engine_test;
+using namespace lrk::test;
 
 TEST(DelayCore, SoftLimiterSettlesOnTheArcTangentAfterItsAttack)
 {
