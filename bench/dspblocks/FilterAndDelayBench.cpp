@@ -147,5 +147,3 @@ BENCHMARK(fixedCascade)->ArgsProduct({{64, 512}, {0, 10}});
 // Second argument: evaluator type (1 linear, 2 six-point quintic, 4 eight-point Lagrange).
 BENCHMARK(interpolatedDelayRead)->ArgsProduct({{64, 512}, {1, 2, 4}});
 BENCHMARK(plainLinearLoop)->Arg(64)->Arg(512);
-
-BENCHMARK_MAIN();

@@ -223,5 +223,3 @@ BENCHMARK(meterPushLockedDeque);
 BENCHMARK(meterPushHubContended)->UseRealTime();
 BENCHMARK(meterPushLockedDequeContended)->UseRealTime();
 } // namespace
-
-BENCHMARK_MAIN();
