@@ -3,6 +3,7 @@
 // the NaN rules of its comparisons and sort.
 
 #include "vector/sse41/LRKSSE41.h"
+#include "tests/vector/BitPattern.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <numeric>
 #include <random>
 #include <vector>
+
+using lrk::test::bitsOf;
 
 namespace
 {
@@ -35,15 +38,6 @@ private:
     std::vector<T> storage;
     T* first = nullptr;
 };
-
-template <typename T>
-auto bitsOf(T x)
-{
-    if constexpr (sizeof(T) == 4)
-        return std::bit_cast<uint32_t>(x);
-    else
-        return std::bit_cast<uint64_t>(x);
-}
 
 class Sse41Backend : public ::testing::Test
 {
