@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/LRKAudioBuffer.h"
-#include "dsp/src/LRKSRC.h"
+#include "dsp/resampling/LRKSRC.h"
 
 #include <cmath>
 #include <cstdint>

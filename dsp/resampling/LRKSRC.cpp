@@ -1,4 +1,4 @@
-#include "dsp/src/LRKSRC.h"
+#include "dsp/resampling/LRKSRC.h"
 
 #include "dsp/fir/LRKFIRDesign.h"
 #include "vector/LRKBackends.h"

@@ -2,7 +2,7 @@
 
 #include "dsp/LRKAudioBuffer.h"
 #include "dsp/delay/LRKMirroredRingBuffer.h"
-#include "dsp/src/LRKFastFIR.h"
+#include "dsp/resampling/LRKFastFIR.h"
 #include "vector/LRKArray.h"
 
 #include <cstdint>

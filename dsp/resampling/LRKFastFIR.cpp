@@ -1,4 +1,4 @@
-#include "dsp/src/LRKFastFIR.h"
+#include "dsp/resampling/LRKFastFIR.h"
 
 #include "vector/LRKBackends.h"
 

@@ -1,4 +1,4 @@
-#include "dsp/src/LRKSRC.h"
+#include "dsp/resampling/LRKSRC.h"
 #include "support/AllocationCounter.h"
 #include "tests/dsp/SrcMeasure.h"
 
