@@ -7,7 +7,7 @@
 #include "dsp/LRKAudioBuffer.h"
 #include "dsp/engine/LRKAbstractDSP.h"
 #include "dsp/host/LRKPublicDSP.h"
-#include "dsp/src/LRKSRC.h"
+#include "dsp/resampling/LRKSRC.h"
 
 #include <benchmark/benchmark.h>
 #include <samplerate.h>

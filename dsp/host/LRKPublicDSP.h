@@ -5,7 +5,7 @@
 #include "dsp/easing/LRKEasingFloat.h"
 #include "dsp/engine/LRKAbstractDSP.h"
 #include "dsp/engine/LRKDSPParameterState.h"
-#include "dsp/src/LRKSRC.h"
+#include "dsp/resampling/LRKSRC.h"
 #include "dsp/threads/LRKSingleFunctionWorkThread.h"
 
 #include <atomic>

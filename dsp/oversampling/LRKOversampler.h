@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/src/LRKSRC.h"
+#include "dsp/resampling/LRKSRC.h"
 
 #include <cstdint>
 

@@ -1,49 +1,16 @@
-#include "PresetTestSupport.h"
-
-#include <unistd.h>
+#include "tests/core/PresetTestSupport.h"
 
 namespace lrk::test
 {
-namespace
-{
-std::optional<std::string> environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-}
-
-void restore(const char* name, const std::optional<std::string>& value)
-{
-    if (value)
-        ::setenv(name, value->c_str(), 1);
-    else
-        ::unsetenv(name);
-}
-
-int folderCounter = 0;
-} // namespace
-
 ScopedPresetFolders::ScopedPresetFolders()
-    : oldDocuments(environment("LRK_DOCUMENTS_DIR")), oldAppData(environment("LRK_COMMON_APPDATA_DIR"))
 {
-    root = std::filesystem::temp_directory_path() /
-           ("lrk_preset_tests_" + std::to_string(::getpid()) + "_" + std::to_string(++folderCounter));
-    std::filesystem::remove_all(root);
     std::filesystem::create_directories(documents());
     std::filesystem::create_directories(appData());
-    ::setenv("LRK_DOCUMENTS_DIR", documents().c_str(), 1);
-    ::setenv("LRK_COMMON_APPDATA_DIR", appData().c_str(), 1);
+    environment.set("LRK_DOCUMENTS_DIR", documents().string());
+    environment.set("LRK_COMMON_APPDATA_DIR", appData().string());
 }
 
-ScopedPresetFolders::~ScopedPresetFolders()
-{
-    restore("LRK_DOCUMENTS_DIR", oldDocuments);
-    restore("LRK_COMMON_APPDATA_DIR", oldAppData);
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-}
-
-void ScopedPresetFolders::breakDocumentsLookup() { ::setenv("LRK_DOCUMENTS_DIR", "", 1); }
+void ScopedPresetFolders::breakDocumentsLookup() { environment.set("LRK_DOCUMENTS_DIR", ""); }
 
 std::string readFile(const std::filesystem::path& file)
 {

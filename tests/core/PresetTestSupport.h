@@ -7,6 +7,8 @@
 #include "core/processor/QRBAudioProcessor.h"
 #include "core/undo/QRBUndoManager.h"
 #include "product/tables/LRK0047Params.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -27,7 +29,6 @@ class ScopedPresetFolders
 {
 public:
     ScopedPresetFolders();
-    ~ScopedPresetFolders();
 
     std::filesystem::path documents() const { return root / "documents"; }
     std::filesystem::path appData() const { return root / "appdata"; }
@@ -38,9 +39,9 @@ public:
     void breakDocumentsLookup();
 
 private:
-    std::filesystem::path root;
-    std::optional<std::string> oldDocuments;
-    std::optional<std::string> oldAppData;
+    TemporaryFolder folder{"lrk-presets"};
+    const std::filesystem::path root = folder.path();
+    ScopedEnvironment environment;
 };
 
 std::string readFile(const std::filesystem::path& file);

@@ -1,38 +1,13 @@
-#include "ProcessorHarness.h"
+#include "tests/core/ProcessorHarness.h"
 
-#include <cstdlib>
-#include <filesystem>
+#include "tests/support/PrivateFoldersEnvironment.h"
 
 namespace lrk::test
 {
 namespace
 {
 // The processor reads preferences and preset folders: every test run gets folders of its own.
-class PrivateFoldersEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        root = std::filesystem::temp_directory_path() / ("lrk_core_tests_" + std::to_string(::getpid()));
-        for (const char* name :
-             {"XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_PROGRAM_FILES_DIR", "LRK_COMMON_APPDATA_DIR"})
-        {
-            const auto folder = root / name;
-            std::filesystem::create_directories(folder);
-            ::setenv(name, folder.c_str(), 1);
-        }
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-
-private:
-    std::filesystem::path root;
-};
-
-const auto* const privateFolders = ::testing::AddGlobalTestEnvironment(new PrivateFoldersEnvironment);
+const auto* const privateFolders = ::testing::AddGlobalTestEnvironment(new PrivateFoldersEnvironment("lrk_core_tests"));
 } // namespace
 
 RecordingEngine::RecordingEngine(std::shared_ptr<EngineLog> engineLog, uint32_t blockSize, double rate, uint32_t in,

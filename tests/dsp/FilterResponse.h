@@ -8,7 +8,7 @@
 #include <vector>
 
 // Frequency responses and sine measurements shared by the filter tests.
-namespace filter_test
+namespace lrk::test
 {
 constexpr double pi = 3.141592653589793;
 
@@ -58,4 +58,4 @@ inline std::vector<double> sine(std::size_t n, double frequencyHz, double sample
         x[i] = amplitude * std::sin(2.0 * pi * frequencyHz * double(i) / sampleRateHz);
     return x;
 }
-} // namespace filter_test
+} // namespace lrk::test

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "dsp/LRKAudioBuffer.h"
-#include "dsp/src/LRKSRC.h"
+#include "dsp/resampling/LRKSRC.h"
 
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-namespace srctest
+namespace lrk::test
 {
 constexpr double pi = 3.14159265358979323846;
 
@@ -81,4 +81,4 @@ inline std::vector<float> sine(double frequencyHz, double rateHz, size_t frames,
 }
 
 inline double decibels(double ratio) { return 20.0 * std::log10(ratio); }
-} // namespace srctest
+} // namespace lrk::test

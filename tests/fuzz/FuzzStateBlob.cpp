@@ -115,21 +115,7 @@ juce::MemoryBlock blobAround(const std::uint8_t* text, std::size_t size)
 void checkParameters(QRBAudioProcessor& processor)
 {
     for (int j = 0; j < QRBAudioProcessor::parameterCount; ++j)
-    {
-        const auto& parameter = processor.getParameterByIndex(j);
-        const float normalised = parameter.getValue();
-        const float plain = parameter.getPlainValue();
-        const auto& spec = parameter.getSpec();
-        const bool inRange = std::isfinite(normalised) && normalised >= 0.0f && normalised <= 1.0f &&
-                             std::isfinite(plain) && plain >= std::min(spec.minValue, spec.maxValue) &&
-                             plain <= std::max(spec.minValue, spec.maxValue);
-        if (!inRange)
-            std::fprintf(stderr, "parameter %d: normalised %.9g, plain %.9g, range %g..%g\n",
-                         static_cast<int>(parameter.getIndex()), static_cast<double>(normalised),
-                         static_cast<double>(plain), static_cast<double>(spec.minValue),
-                         static_cast<double>(spec.maxValue));
-        LRK_FUZZ_CHECK(inRange);
-    }
+        lrk::fuzz::checkParameterInRange(processor.getParameterByIndex(j));
 }
 
 // LRK_FUZZ_SKIP_KNOWN_FAULTS=1 passes over blobs that reach the faults of JUCE's text readers

@@ -1,13 +1,26 @@
 #pragma once
 
+#include "tests/support/PrivateFolders.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
 
 #include <unistd.h>
+
+// A failed check is a finding.
+#define LRK_FUZZ_CHECK(condition)                                                                                      \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(condition))                                                                                              \
+            ::lrk::fuzz::fail(#condition, __FILE__, __LINE__);                                                         \
+    } while (false)
 
 // What every fuzz target shares: a failed check or an escaped exception aborts, which libFuzzer
 // reports as a crash and keeps the input.
@@ -31,16 +44,30 @@ inline std::filesystem::path scratchFolder()
 inline void usePrivateFolders()
 {
     static const auto root = std::filesystem::temp_directory_path() / ("lrk_fuzz_" + std::to_string(::getpid()));
-    for (const char* name : {"XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_PROGRAM_FILES_DIR", "LRK_COMMON_APPDATA_DIR"})
-    {
-        std::error_code ignored;
-        std::filesystem::create_directories(root / name, ignored);
-        ::setenv(name, (root / name).c_str(), 1);
-    }
+    lrk::test::pointSpecialFoldersInto(root);
     std::atexit([] {
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     });
+}
+
+// A parameter's normalised value lies in 0..1 and its plain value in its range, both finite; a
+// parameter outside is printed before the check fails. For QRBAudioParameter.
+template <typename Parameter>
+void checkParameterInRange(const Parameter& parameter)
+{
+    const float normalised = parameter.getValue();
+    const float plain = parameter.getPlainValue();
+    const auto& spec = parameter.getSpec();
+    const bool inRange = std::isfinite(normalised) && normalised >= 0.0f && normalised <= 1.0f &&
+                         std::isfinite(plain) && plain >= std::min(spec.minValue, spec.maxValue) &&
+                         plain <= std::max(spec.minValue, spec.maxValue);
+    if (!inRange)
+        std::fprintf(stderr, "parameter %d: normalised %.9g, plain %.9g, range %g..%g\n",
+                     static_cast<int>(parameter.getIndex()), static_cast<double>(normalised),
+                     static_cast<double>(plain), static_cast<double>(spec.minValue),
+                     static_cast<double>(spec.maxValue));
+    LRK_FUZZ_CHECK(inRange);
 }
 
 // Runs body; an exception escaping it is a finding.
@@ -61,10 +88,3 @@ void runGuarded(Body&& body)
     }
 }
 } // namespace lrk::fuzz
-
-#define LRK_FUZZ_CHECK(condition)                                                                                      \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        if (!(condition))                                                                                              \
-            ::lrk::fuzz::fail(#condition, __FILE__, __LINE__);                                                         \
-    } while (false)

@@ -1,4 +1,6 @@
 #include "plugin/Vst2TestHost.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <regex>
 #include <string>
 
@@ -31,38 +32,13 @@ std::string favouriteUuid()
     return std::regex_search(text, match, std::regex("\"favorite\"\\s*:\\s*\"([^\"]+)\"")) ? match[1].str() : "";
 }
 
-// Sets or unsets an environment variable for one scope.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name(name)
-    {
-        if (const char* old = std::getenv(name))
-            saved = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (saved)
-            ::setenv(name, saved->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> saved;
-};
-
 // The preset a fresh instance of the module at path starts with, read from its state chunk
 // ("LastPresetRecorded"), with the data folders looked up as installed (no overrides).
 std::string startingPreset(const fs::path& path)
 {
-    const ScopedEnvironment programFiles("LRK_PROGRAM_FILES_DIR", std::nullopt);
-    const ScopedEnvironment commonAppData("LRK_COMMON_APPDATA_DIR", std::nullopt);
+    ScopedEnvironment environment;
+    environment.unset("LRK_PROGRAM_FILES_DIR");
+    environment.unset("LRK_COMMON_APPDATA_DIR");
     Vst2ModuleFile module(path.string());
     if (!module.isOpen())
         return "(not loaded: " + module.loadError() + ")";
@@ -82,19 +58,7 @@ std::string startingPreset(const fs::path& path)
 class ModuleInstallTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/lrk-install-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root = pattern;
-        home = root / "home";
-        fs::create_directories(home);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
+    void SetUp() override { fs::create_directories(home); }
 
     // cmake --install of this build with HOME set to the test's home folder.
     int install(const fs::path& prefix) const
@@ -104,8 +68,9 @@ protected:
         return std::system(command.c_str());
     }
 
-    fs::path root;
-    fs::path home;
+    TemporaryFolder folder{"lrk-install"};
+    const fs::path root = folder.path();
+    const fs::path home = root / "home";
 };
 } // namespace
 

@@ -1,50 +1,18 @@
+#include "tests/plugin/RenderHostCommand.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
 
+using namespace lrk::test;
+
 namespace
 {
-struct CommandResult
-{
-    int exitCode = -1;
-    std::string output;
-};
-
-// The render host runs with private folders, so the module never reads or writes the real home.
-std::string privateFolders()
-{
-    static const auto root =
-        std::filesystem::temp_directory_path() / ("lrk_module_tests_" + std::to_string(::getpid()));
-    std::string prefix;
-    for (const char* name : {"XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_PROGRAM_FILES_DIR", "LRK_COMMON_APPDATA_DIR"})
-    {
-        std::filesystem::create_directories(root / name);
-        prefix += std::string(name) + "='" + (root / name).string() + "' ";
-    }
-    return prefix;
-}
-
-CommandResult renderHost(const std::string& arguments)
-{
-    const auto command = privateFolders() + "'" + LRK_RENDERHOST_PATH + "' --module '" + LRK_VST2_MODULE_PATH + "' " +
-                         arguments + " 2>&1";
-    CommandResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return result;
-    std::array<char, 4096> buffer{};
-    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr)
-        result.output += buffer.data();
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+CommandResult renderHost(const std::string& arguments) { return runCommand(renderHostCommand() + " " + arguments); }
 
 std::string temporary(const std::string& name)
 {

@@ -5,8 +5,12 @@
 #include "platform/skia/core/SkTypeface.h"
 #include "platform/skia/modules/skparagraph/FontCollection.h"
 #include "platform/skia/modules/skparagraph/TypefaceFontProvider.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
 
 namespace
 {
@@ -54,9 +58,12 @@ TEST(ResourceFontsInSkia, EmbeddedFontsLoadUnderTheirNames)
 
 TEST(ResourceFontsInSkia, TextInstancesFollowTheirAxes)
 {
-    ::setenv("LRK_PROGRAM_FILES_DIR", LRK_STAGED_PROGRAM_FILES_DIR, 1);
-    const auto path = LrkResources::variableTextFontPath();
-    ::unsetenv("LRK_PROGRAM_FILES_DIR");
+    std::optional<std::filesystem::path> path;
+    {
+        lrk::test::ScopedEnvironment environment;
+        environment.set("LRK_PROGRAM_FILES_DIR", LRK_STAGED_PROGRAM_FILES_DIR);
+        path = LrkResources::variableTextFontPath();
+    }
     ASSERT_TRUE(path);
     const sk_sp<SkTypeface> file = SkTypeface::MakeFromFile(path->c_str(), 0);
     ASSERT_TRUE(file);

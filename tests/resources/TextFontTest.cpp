@@ -1,6 +1,7 @@
 #include "resources/FontTestSupport.h"
 
 #include "resources/LrkUiResources.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +19,12 @@ using lrk::test::FontFace;
 class TextFont : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const char* previous = std::getenv("LRK_PROGRAM_FILES_DIR");
-        saved = previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;
-        ::setenv("LRK_PROGRAM_FILES_DIR", LRK_STAGED_PROGRAM_FILES_DIR, 1);
-    }
-
-    void TearDown() override
-    {
-        if (saved)
-            ::setenv("LRK_PROGRAM_FILES_DIR", saved->c_str(), 1);
-        else
-            ::unsetenv("LRK_PROGRAM_FILES_DIR");
-    }
+    void SetUp() override { environment.set("LRK_PROGRAM_FILES_DIR", LRK_STAGED_PROGRAM_FILES_DIR); }
 
     static std::string variablePath() { return LrkResources::variableTextFontPath().value().string(); }
     static std::string staticPath() { return LrkResources::staticTextFontPath().value().string(); }
 
-    std::optional<std::string> saved;
+    lrk::test::ScopedEnvironment environment;
 };
 
 TEST_F(TextFont, FilesAreAtTheFixedAssetPaths)

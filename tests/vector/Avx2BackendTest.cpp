@@ -2,6 +2,7 @@
 // their block sizes and lane trees show in the last bits, where both give the same bits, and the
 // IEEE and range rules of their divisions, signs, rounding and index sort.
 
+#include "tests/vector/BitPattern.h"
 #include "vector/LRKBackends.h"
 #include "vector/avx/LRKAVX.h"
 #include "vector/avx2fma/LRKAVX2FMA.h"
@@ -22,26 +23,11 @@
 #include <typeinfo>
 #include <vector>
 
+using lrk::test::bitsOf;
+using lrk::test::sameBits;
+
 namespace
 {
-template <typename T>
-auto bitsOf(T x)
-{
-    if constexpr (sizeof(T) == 4)
-        return std::bit_cast<uint32_t>(x);
-    else
-        return std::bit_cast<uint64_t>(x);
-}
-
-template <typename T>
-::testing::AssertionResult sameBits(T got, T want)
-{
-    if (bitsOf(got) == bitsOf(want))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << got << " (0x" << std::hex << bitsOf(got) << "), want " << want
-                                         << " (0x" << bitsOf(want) << ")";
-}
-
 bool canRunAvx2Fma() { return vLRK::detectInstructionSetLevel() >= 8 && vLRK::hasFMA3(); }
 bool canRunAvx512() { return vLRK::detectInstructionSetLevel() >= 9 && vLRK::hasFMA3(); }
 

@@ -2,6 +2,7 @@
 // main loops of LRKAVXFMA show in the last bits and where the remainders keep both classes equal,
 // and the IEEE and range rules of their signs, divisions and rounding.
 
+#include "tests/vector/BitPattern.h"
 #include "vector/LRKBackends.h"
 #include "vector/avx/LRKAVX.h"
 #include "vector/avxfma/LRKAVXFMA.h"
@@ -18,25 +19,11 @@
 #include <typeinfo>
 #include <vector>
 
+using lrk::test::bitsOf;
+using lrk::test::sameBits;
+
 namespace
 {
-template <typename T>
-auto bitsOf(T x)
-{
-    if constexpr (sizeof(T) == 4)
-        return std::bit_cast<uint32_t>(x);
-    else
-        return std::bit_cast<uint64_t>(x);
-}
-
-template <typename T>
-::testing::AssertionResult sameBits(T got, T want)
-{
-    if (bitsOf(got) == bitsOf(want))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << got << ", want " << want;
-}
-
 bool canRunAvx() { return vLRK::detectInstructionSetLevel() >= 7; }
 bool canRunAvxFma() { return canRunAvx() && vLRK::hasFMA3(); }
 

@@ -1,4 +1,5 @@
 #include "tests/vector/KernelHarness.h"
+#include "tests/vector/BitPattern.h"
 
 #include "tests/vector/KernelCaseTable.h"
 #include "vector/LRKBackends.h"
@@ -59,15 +60,6 @@ private:
     size_t length;
     std::vector<unsigned char> storage;
 };
-
-template <typename T>
-auto bitsOf(T x)
-{
-    if constexpr (sizeof(T) == 4)
-        return std::bit_cast<uint32_t>(x);
-    else
-        return std::bit_cast<uint64_t>(x);
-}
 
 template <typename T>
 std::string describe(T x)

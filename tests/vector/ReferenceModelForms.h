@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/vector/BitPattern.h"
 #include "tests/vector/ReferenceModel.h"
 
 #include <algorithm>
@@ -50,15 +51,6 @@ template <typename T>
 T madd(bool fused, T a, T b, T c)
 {
     return fused ? std::fma(a, b, c) : a * b + c;
-}
-
-template <typename T>
-auto bitsOf(T x)
-{
-    if constexpr (sizeof(T) == 4)
-        return std::bit_cast<uint32_t>(x);
-    else
-        return std::bit_cast<uint64_t>(x);
 }
 
 template <typename T>

@@ -1,7 +1,7 @@
 #include "product/engine/spring/LRK0047SpringReverb.h"
 
+#include "dsp/resampling/LRKSRC.h"
 #include "dsp/resources/LRKSharedCache.h"
-#include "dsp/src/LRKSRC.h"
 #include "product/engine/LRK0047ParameterIds.h"
 #include "resources/LrkPackedAudioTable.h"
 

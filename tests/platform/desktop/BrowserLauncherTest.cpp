@@ -1,4 +1,6 @@
 #include "platform/desktop/BrowserLauncher.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,52 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 using namespace lrk::desktop;
+using lrk::test::ScopedEnvironment;
+using lrk::test::TemporaryFolder;
 namespace fs = std::filesystem;
 
 namespace
 {
 const std::string settingsAddress = "https://larkspire.com/rv47/3.11.0?at=500&fb=45&t-mul-c=1e-05&og=-3.6";
-
-// Replaces PATH for its lifetime.
-class ScopedPath
-{
-public:
-    explicit ScopedPath(const std::string& path)
-    {
-        if (const char* old = std::getenv("PATH"))
-            previous = old;
-        ::setenv("PATH", path.c_str(), 1);
-    }
-    ~ScopedPath() { ::setenv("PATH", previous.c_str(), 1); }
-
-private:
-    std::string previous;
-};
-
-class TemporaryFolder
-{
-public:
-    TemporaryFolder()
-        : path(fs::temp_directory_path() /
-               ("lrk_browser_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter)))
-    {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-
-    fs::path path;
-
-private:
-    static inline int counter = 0;
-};
 } // namespace
 
 TEST(BrowserLauncher, OnlyAddressesOfOurOwnSiteAreAccepted)
@@ -113,9 +77,9 @@ TEST(BrowserLauncher, AcceptedAddressesReachTheLauncherAndRefusedOnesNever)
 TEST(BrowserLauncher, XdgOpenGetsTheAddressAsItsOnlyArgumentWithoutAShell)
 {
     // A stand-in for xdg-open that writes its argument count and first argument to a file.
-    TemporaryFolder folder;
-    const fs::path output = folder.path / "arguments.txt";
-    const fs::path program = folder.path / "xdg-open";
+    const TemporaryFolder folder("lrk-browser");
+    const fs::path output = folder.path() / "arguments.txt";
+    const fs::path program = folder.path() / "xdg-open";
     {
         std::ofstream script(program);
         script << "#!/bin/sh\n"
@@ -124,7 +88,8 @@ TEST(BrowserLauncher, XdgOpenGetsTheAddressAsItsOnlyArgumentWithoutAShell)
     }
     fs::permissions(program, fs::perms::owner_all);
 
-    const ScopedPath path(folder.path.string());
+    ScopedEnvironment environment;
+    environment.set("PATH", folder.path().string());
     XdgOpenLauncher launcher;
     ASSERT_TRUE(launcher.launch(settingsAddress));
 
@@ -142,8 +107,9 @@ TEST(BrowserLauncher, XdgOpenGetsTheAddressAsItsOnlyArgumentWithoutAShell)
 
 TEST(BrowserLauncher, WithoutXdgOpenNothingIsLaunched)
 {
-    TemporaryFolder empty;
-    const ScopedPath path(empty.path.string());
+    const TemporaryFolder empty("lrk-browser");
+    ScopedEnvironment environment;
+    environment.set("PATH", empty.path().string());
     XdgOpenLauncher launcher;
     EXPECT_FALSE(launcher.launch(settingsAddress));
 }

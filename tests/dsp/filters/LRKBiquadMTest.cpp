@@ -1,0 +1,117 @@
+#include "dsp/filters/LRKBiquadM.h"
+#include "tests/dsp/FilterResponse.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace lrk::test;
+namespace type = LRKFilterType;
+
+namespace
+{
+constexpr double fs = 44100.0;
+constexpr uint32_t block = 32;
+} // namespace
+
+TEST(FilterBank, EveryChannelRunsChannelZerosDesign)
+{
+    LRKBiquadM<double> bank(3, 2, block, fs, false);
+    bank.setParameters(2000.0, 0.0, 0.0, 3.0, type::butterworthHighPass);
+    for (uint32_t c = 0; c < 3; ++c)
+    {
+        ASSERT_EQ(bank.getChannel(c).getSectionCount(), 2u);
+        for (uint32_t k = 0; k < 10; ++k)
+            EXPECT_EQ(bank.getChannel(c).getCoefficients()[k], bank.getChannel(0).getCoefficients()[k]);
+    }
+    LRKAudioBuffer<double> buffer(3, block);
+    for (uint32_t c = 0; c < 3; ++c)
+        buffer[c][0] = 1.0;
+    bank.processBuffer(buffer, block);
+    for (uint32_t c = 1; c < 3; ++c)
+        for (uint32_t i = 0; i < block; ++i)
+            ASSERT_EQ(buffer[c][i], buffer[0][i]);
+    EXPECT_NE(buffer[0][1], 0.0);
+}
+
+TEST(FilterBank, FixedTypeIsAButterworthHighPassAtTheSinglePrecisionRate)
+{
+    const double rate = 44100.1;
+    LRKBiquadM<float> bank(2, block, rate);
+    bank.setFixedTypeParameters(150.0, 0.0, 0.0, 2.0);
+    LRKBiquadSectionList expected(1);
+    ASSERT_EQ(LRKBiquad<double>::computeCoefficients(expected, double(float(rate)), 150.0, 0.0, 0.0, 2.0,
+                                                     type::butterworthHighPass, false),
+              1u);
+    const double* c = bank.getChannel(1).getCoefficients().data;
+    EXPECT_DOUBLE_EQ(c[0], expected[0].b0 / expected[0].a0);
+    EXPECT_DOUBLE_EQ(c[3], expected[0].a1 / expected[0].a0);
+    EXPECT_NEAR(std::abs(loadedResponse(c, 1, 150.0, rate)), 1.0 / std::sqrt(2.0), 1e-5);
+}
+
+TEST(FilterBank, SmoothingTimeZeroMakesChangesImmediate)
+{
+    LRKBiquadM<double> bank(2, 1, block, fs, true);
+    bank.setParameters(1000.0, 0.0, 1.0, 0.0, type::gainOnly);
+    LRKAudioBuffer<double> buffer(2, block);
+    bank.processBuffer(buffer, block);
+    bank.setSmoothingTime(0.0);
+    bank.setParameters(1000.0, -20.0, 1.0, 0.0, type::gainOnly);
+    for (uint32_t c = 0; c < 2; ++c)
+        for (uint32_t i = 0; i < block; ++i)
+            buffer[c][i] = 1.0;
+    bank.processBuffer(buffer, block);
+    for (uint32_t c = 0; c < 2; ++c)
+        EXPECT_NEAR(buffer[c][0], 0.1, 1e-12);
+}
+
+TEST(FilterBank, SmoothingTimeSetsTheCrossfadeLength)
+{
+    LRKBiquadM<double> bank(1, 1, block, fs, true);
+    bank.setParameters(1000.0, 0.0, 1.0, 0.0, type::gainOnly);
+    LRKAudioBuffer<double> buffer(1, block);
+    bank.processBuffer(buffer, block);
+    bank.setSmoothingTime(10.0); // 441 samples
+    bank.setParameters(1000.0, -20.0, 1.0, 0.0, type::gainOnly);
+    std::vector<double> y;
+    for (int b = 0; b < 20; ++b)
+    {
+        for (uint32_t i = 0; i < block; ++i)
+            buffer[0][i] = 1.0;
+        bank.processBuffer(buffer, block);
+        y.insert(y.end(), buffer[0], buffer[0] + block);
+    }
+    EXPECT_GT(y[400], 0.1 + 1e-6);
+    EXPECT_NEAR(y[448], 0.1, 1e-12);
+}
+
+TEST(FilterBank, MarkSmoothingDoneSkipsTheNextCrossfade)
+{
+    LRKBiquadM<double> bank(2, 1, block, fs, true);
+    bank.setParameters(1000.0, 0.0, 1.0, 0.0, type::gainOnly);
+    LRKAudioBuffer<double> buffer(2, block);
+    bank.processBuffer(buffer, block);
+    bank.markSmoothingDone();
+    bank.setParameters(1000.0, 6.0, 1.0, 0.0, type::gainOnly);
+    buffer[0][0] = buffer[1][0] = 1.0;
+    bank.processBuffer(buffer, block);
+    EXPECT_NEAR(buffer[1][0], std::pow(10.0, 6.0 / 20.0), 1e-12);
+}
+
+TEST(FilterBank, RegisteredResetClearsEveryChannel)
+{
+    LRKResetCallbackList callbacks;
+    LRKBiquadM<double> bank(2, 1, block, fs, false);
+    registerBiquadMCallback(callbacks, &LRKBiquadM<double>::reset, bank);
+    bank.setParameters(100.0, 0.0, 0.7, 0.0, type::lowPass);
+    LRKAudioBuffer<double> buffer(2, block);
+    buffer[0][0] = buffer[1][0] = 1.0;
+    bank.processBuffer(buffer, block);
+    for (auto& c : callbacks)
+        c();
+    buffer.clear(block);
+    bank.processBuffer(buffer, block);
+    for (uint32_t c = 0; c < 2; ++c)
+        for (uint32_t i = 0; i < block; ++i)
+            ASSERT_EQ(buffer[c][i], 0.0);
+}

@@ -1,0 +1,320 @@
+#include "dsp/interpolation/LRKInterpolatedDelay.h"
+#include "dsp/interpolation/LRKInterpolators.h"
+#include "support/AllocationCounter.h"
+#include "tests/dsp/FilterResponse.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t block = 32;
+constexpr double fs = 48000.0;
+
+struct Kind
+{
+    const char* name;
+    int32_t type;
+    uint32_t factor;
+    int exactDegree;  // polynomials reproduced exactly
+    double tolerance; // relative, for degrees up to exactDegree
+};
+
+// Time of ring frame `available + i` is (latest block start + i).
+struct Line
+{
+    LRKInterpolatedDelay<double> delay;
+    std::vector<double> history;
+
+    Line(int32_t type, uint32_t factor, uint32_t maxDelay) { delay.setup(type, block, maxDelay, fs, factor); }
+
+    template <typename F>
+    void write(uint32_t blocks, F&& signal)
+    {
+        LRKAudioBuffer<double> in(1, block);
+        for (uint32_t b = 0; b < blocks; ++b)
+        {
+            for (uint32_t i = 0; i < block; ++i)
+            {
+                in[0][i] = signal(double(history.size()));
+                history.push_back(in[0][i]);
+            }
+            delay.writeBuffer(in, block);
+        }
+    }
+    double latestStart() const { return double(history.size() - block); }
+};
+
+template <typename F>
+void expectReproduces(const Kind& k, int degree, F&& polynomial)
+{
+    Line line(k.type, k.factor, 200);
+    line.write(12, polynomial);
+    std::vector<double> modulation(block), out(block);
+    for (double d : {10.0, 10.25, 57.5, 100.875, 150.001})
+    {
+        for (uint32_t i = 0; i < block; ++i)
+            modulation[i] = d + 0.37 * double(i % 3);
+        line.delay.readModulated(line.delay.source(0), double(line.delay.available()), modulation.data(), out.data(),
+                                 block);
+        for (uint32_t i = 0; i < block; ++i)
+        {
+            const double t = line.latestStart() + double(i) - double(line.delay.getExtraLatency()) - modulation[i];
+            const double expected = polynomial(t);
+            ASSERT_NEAR(out[i], expected, k.tolerance * std::max(1.0, std::abs(expected)))
+                << k.name << " degree " << degree << " delay " << d << " sample " << i;
+        }
+    }
+}
+} // namespace
+
+class InterpolatedDelayKinds : public ::testing::TestWithParam<Kind>
+{};
+
+TEST_P(InterpolatedDelayKinds, ReproducesPolynomialsUpToItsDegree)
+{
+    const Kind& k = GetParam();
+    const std::vector<double> c = {0.3, -1.1, 0.7, 0.25, -0.4, 0.15, -0.05, 0.02};
+    for (int degree = 0; degree <= k.exactDegree; ++degree)
+    {
+        expectReproduces(k, degree, [&](double t) {
+            const double u = (t - 200.0) / 60.0;
+            double p = 0.0;
+            for (int j = degree; j >= 0; --j)
+                p = p * u + c[std::size_t(j)];
+            return p;
+        });
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEvaluator, InterpolatedDelayKinds,
+                         ::testing::Values(Kind{"Linear", 1, 1, 1, 1e-12}, Kind{"Quintic6", 2, 1, 4, 1e-11},
+                                           Kind{"Quintic8", 3, 1, 1, 1e-11}, Kind{"Lagrange8", 4, 1, 7, 1e-9}),
+                         [](const ::testing::TestParamInfo<Kind>& info) { return info.param.name; });
+
+// The ring mirrors only the evaluator's points and reads wrap at its end: a line whose ring was
+// first given a few frames of silence holds the same history stored elsewhere, wraps at other
+// times and gives the same bits for the same reads.
+TEST(InterpolatedDelay, WhereTheRingWrapsNeverShowsInTheOutput)
+{
+    for (auto [type, factor] : {std::pair<int32_t, uint32_t>{1, 1}, {2, 1}, {2, 2}, {3, 1}, {4, 1}})
+    {
+        const double rate = fs * double(factor);
+        LRKInterpolatedDelay<double> plain, shifted;
+        plain.setup(type, block, 100, rate, factor);
+        shifted.setup(type, block, 100, rate, factor);
+        ASSERT_EQ(plain.getRing()->getMirroredFrames(), plain.getInterpolator().getPoints());
+        ASSERT_LT(plain.getRing()->getMirroredFrames(), plain.getRing()->getCapacity());
+        shifted.writeBuffer(LRKAudioBuffer<double>(1, block), 13);
+        std::mt19937 random(uint32_t(10 * type + factor));
+        std::uniform_real_distribution<double> sample(-1.0, 1.0), delay(1.0, 90.0);
+        LRKAudioBuffer<double> in(1, block);
+        std::vector<double> modulation(block), a(block), b(block);
+        for (uint32_t blockIndex = 0; blockIndex < 60; ++blockIndex) // many times round both rings
+        {
+            for (uint32_t i = 0; i < block; ++i)
+                in[0][i] = sample(random);
+            plain.writeBuffer(in, block);
+            shifted.writeBuffer(in, block);
+            for (uint32_t i = 0; i < block; ++i)
+                modulation[i] = blockIndex % 2 == 0 ? delay(random) : 40.0 + 0.3 * double(i);
+            plain.readModulated(plain.source(0), double(plain.available()), modulation.data(), a.data(), block);
+            shifted.readModulated(shifted.source(0), double(shifted.available()), modulation.data(), b.data(), block);
+            for (uint32_t i = 0; i < block; ++i)
+                ASSERT_EQ(a[i], b[i]) << "type " << type << " factor " << factor << " block " << blockIndex;
+            const uint32_t whole = blockIndex * 7 % 90;
+            plain.readFirstChannel(whole, a.data(), block);
+            shifted.readFirstChannel(whole, b.data(), block);
+            for (uint32_t i = 0; i < block; ++i)
+                ASSERT_EQ(a[i], b[i]) << "type " << type << " factor " << factor << " block read " << blockIndex;
+        }
+    }
+}
+
+TEST(InterpolatedDelay, TheTwiceOversampledEvaluatorFollowsSmoothSignalsClosely)
+{
+    // Polynomial coefficients optimised for band-limited input: close, not exact.
+    const double values[6] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    for (double x : {0.0, 0.3, 0.5, 0.9})
+        EXPECT_NEAR(LRKInterpolators::optimal2x6(x, values), 1.0, 1e-5);
+    const double w = 2.0 * lrk::test::pi * 0.02; // a tone at 1/25 of the line's rate
+    double y[6];
+    for (double x : {0.1, 0.5, 0.77})
+    {
+        for (int k = 0; k < 6; ++k)
+            y[k] = std::sin(w * (k - 2));
+        EXPECT_NEAR(LRKInterpolators::optimal2x6(x, y), std::sin(w * x), 1e-3); // about -60 dB
+    }
+}
+
+TEST(InterpolatedDelay, AtFractionZeroTheExactEvaluatorsReturnTheirStartPoint)
+{
+    std::mt19937 mt(5);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    double y[8];
+    for (int round = 0; round < 100; ++round)
+    {
+        for (double& v : y)
+            v = u(mt);
+        ASSERT_EQ(LRKInterpolators::linear(0.0, y), y[0]);
+        ASSERT_EQ(LRKInterpolators::quintic6(0.0, y), y[2]);
+        ASSERT_EQ(LRKInterpolators::quintic8(0.0, y), y[3]);
+        ASSERT_EQ(LRKInterpolators::lagrange8(0.0, y), y[3]);
+    }
+    EXPECT_NE(LRKInterpolators::optimal2x6(0.0, y), y[2]);
+}
+
+TEST(InterpolatedDelay, BlockReadsLieTheExtraLatencyBehindThePlainDelay)
+{
+    struct Row
+    {
+        int32_t type;
+        uint32_t extraLatency;
+    };
+    for (const Row& row : {Row{1, 0}, Row{2, 3}, Row{3, 4}, Row{4, 4}})
+    {
+        Line line(row.type, 1, 100);
+        LRKDelay<double> plain;
+        plain.setup(1, block, 100);
+        LRKAudioBuffer<double> in(1, block);
+        std::vector<double> a(block), b(block);
+        int64_t heardInterpolated = -1, heardPlain = -1;
+        for (uint32_t blockIndex = 0; blockIndex < 6; ++blockIndex)
+        {
+            in.clear(block);
+            if (blockIndex == 1)
+                in[0][3] = 1.0;
+            line.delay.writeBuffer(in, block);
+            plain.writeBuffer(in, block);
+            line.delay.readFirstChannel(20, a.data(), block);
+            plain.readFirstChannel(20, b.data(), block);
+            for (uint32_t i = 0; i < block; ++i)
+            {
+                if (a[i] == 1.0)
+                    heardInterpolated = int64_t(blockIndex * block + i);
+                if (b[i] == 1.0)
+                    heardPlain = int64_t(blockIndex * block + i);
+            }
+        }
+        EXPECT_EQ(heardPlain, int64_t(block + 3 + 20));
+        EXPECT_EQ(heardInterpolated - heardPlain, int64_t(row.extraLatency)) << "type " << row.type;
+        EXPECT_EQ(line.delay.getExtraLatency(), row.extraLatency);
+        EXPECT_EQ(line.delay.getRing()->getCapacity(), block + 100 + (row.type == 1 ? 2u : row.type == 2 ? 6u : 8u));
+    }
+}
+
+TEST(InterpolatedDelay, OnlyTypeTwoAtTwiceTheRateShapesAndInterpolatesEveryRead)
+{
+    for (int32_t type : {1, 3, 4})
+    {
+        LRKInterpolatedDelay<double> delay;
+        delay.setup(type, block, 50, 2.0 * fs, 2);
+        EXPECT_FALSE(delay.getInterpolator().isOversampled());
+        EXPECT_EQ(delay.getInterpolator().getPreFilter(), nullptr);
+    }
+    LRKInterpolatedDelay<double> delay;
+    delay.setup(2, block, 50, 2.0 * fs, 2);
+    ASSERT_TRUE(delay.getInterpolator().isOversampled());
+    EXPECT_EQ(delay.getInterpolator().getEvaluator(), &LRKInterpolators::optimal2x6);
+    LRKBiquadM<double>* pre = delay.getInterpolator().getPreFilter();
+    ASSERT_NE(pre, nullptr);
+    ASSERT_EQ(pre->getChannel(0).getSectionCount(), 2u);
+    // Two peaking sections centred at a quarter of the line's rate: their gains add there.
+    const double* c = pre->getChannel(0).getCoefficients().data;
+    const double atQuarter = std::abs(lrk::test::loadedResponse(c, 2, fs / 2.0, 2.0 * fs));
+    EXPECT_NEAR(20.0 * std::log10(atQuarter), 2.34791100035342 + 4.060574776062683, 1e-9);
+    EXPECT_NEAR(std::abs(lrk::test::loadedResponse(c, 2, 0.0, 2.0 * fs)), 1.0, 1e-12);
+
+    LRKInterpolatedDelay<double> quintic;
+    quintic.setup(2, block, 50, fs, 1);
+    EXPECT_EQ(quintic.getInterpolator().getEvaluator(), &LRKInterpolators::quintic6);
+    EXPECT_EQ(quintic.getInterpolator().getPreFilterDelay(), 0.0);
+}
+
+TEST(InterpolatedDelay, ThePreFilterReportsItsLowFrequencyPhaseDelay)
+{
+    // The phase delay -arg H / w at 20 Hz and at 200 Hz of the loaded sections: the pre-filter
+    // leads by about 0.45 samples at the line's rate, and the figure holds at every rate.
+    for (double rate : {88200.0, 96000.0, 192000.0})
+    {
+        LRKInterpolatedDelay<double> delay;
+        delay.setup(2, block, 50, rate, 2);
+        const double reported = delay.getInterpolator().getPreFilterDelay();
+        const double* c = delay.getInterpolator().getPreFilter()->getChannel(0).getCoefficients().data;
+        for (double hz : {20.0, 200.0})
+        {
+            const double w = 2.0 * 3.141592653589793 * hz / rate;
+            const double phaseDelay = -std::arg(lrk::test::loadedResponse(c, 2, hz, rate)) / w;
+            EXPECT_NEAR(phaseDelay, reported, 1e-4) << rate << " Hz rate, " << hz << " Hz";
+        }
+        EXPECT_NEAR(reported, -0.4514, 1e-3) << rate;
+    }
+}
+
+TEST(InterpolatedDelay, OversampledBlockReadsEqualModulatedReadsAtTheSameDelay)
+{
+    LRKInterpolatedDelay<double> delay;
+    delay.setup(2, block, 100, 2.0 * fs, 2);
+    LRKAudioBuffer<double> in(2, block); // only channel 0 is used
+    std::vector<double> a(block), b(block), modulation(block, 17.0);
+    for (uint32_t blockIndex = 0; blockIndex < 8; ++blockIndex)
+    {
+        for (uint32_t i = 0; i < block; ++i)
+            in[0][i] = std::sin(0.05 * double(blockIndex * block + i));
+        delay.writeBuffer(in, block);
+    }
+    delay.readFirstChannel(17, a.data(), block);
+    delay.readModulated(delay.source(0), double(delay.available()), modulation.data(), b.data(), block);
+    for (uint32_t i = 0; i < block; ++i)
+        ASSERT_EQ(a[i], b[i]);
+    // The pre-filter leaves a low tone nearly alone: the read follows the input 20 samples back.
+    for (uint32_t i = 0; i < block; ++i)
+        EXPECT_NEAR(a[i], std::sin(0.05 * (double(7 * block + i) - 20.0)), 0.02);
+}
+
+TEST(InterpolatedDelay, SetupAgainChangesTheTypeAndLosesTheHistory)
+{
+    Line line(4, 1, 100);
+    line.write(4, [](double) { return 1.0; });
+    line.delay.setup(1, block, 100, fs, 1);
+    std::vector<double> out(block, 9.0);
+    line.delay.readFirstChannel(0, out.data(), block);
+    for (double v : out)
+        EXPECT_EQ(v, 0.0);
+    EXPECT_EQ(line.delay.getExtraLatency(), 0u);
+}
+
+TEST(InterpolatedDelay, PositionsOutsideTheRingAreHeldInside)
+{
+    Line line(4, 1, 64);
+    line.write(6, [](double t) { return std::sin(t); });
+    std::vector<double> modulation(block), out(block);
+    for (double d : {-1e9, -50.0, 1e6, std::nan(""), std::numeric_limits<double>::infinity()})
+    {
+        std::fill(modulation.begin(), modulation.end(), d);
+        line.delay.readModulated(line.delay.source(0), double(line.delay.available()), modulation.data(), out.data(),
+                                 block);
+        for (double v : out)
+            ASSERT_TRUE(std::isfinite(v)) << d;
+    }
+    line.delay.readFirstChannel(1000000, out.data(), block);
+}
+
+TEST(InterpolatedDelay, WritesAndReadsAllocateNothing)
+{
+    LRKInterpolatedDelay<double> delay;
+    delay.setup(2, block, 100, 2.0 * fs, 2);
+    LRKAudioBuffer<double> in(1, block);
+    std::vector<double> out(block), modulation(block, 12.5);
+    lrk::test::AllocationCounter counter;
+    for (int b = 0; b < 20; ++b)
+    {
+        delay.writeBuffer(in, block);
+        delay.readModulated(delay.source(0), double(delay.available()), modulation.data(), out.data(), block);
+        delay.readFirstChannel(40, out.data(), block);
+    }
+    EXPECT_EQ(counter.allocations(), 0u);
+}

@@ -1,0 +1,175 @@
+#include "tests/product/engine/EngineHarness.h"
+#include "vector/LRKBackends.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iomanip>
+#include <string>
+#include <vector>
+
+using namespace lrk::test;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr uint32_t hostBlock = 512;
+
+struct Figures
+{
+    double energy[2] = {0.0, 0.0};
+    double weighted[2] = {0.0, 0.0};
+};
+
+struct Change
+{
+    uint32_t block;
+    uint32_t index;
+    float value;
+};
+
+// Noise bursts (0.3 s of every second) through the engine, with the changes at their blocks.
+Figures render(std::initializer_list<Change> changes, uint32_t blocks, uint32_t burstsUntilBlock)
+{
+    EngineRun run(rate, hostBlock);
+    std::vector<float> l(hostBlock), r(hostBlock), ol(hostBlock), orr(hostBlock);
+    Figures f;
+    uint32_t noise = 17, weight = 5;
+    uint64_t t = 0;
+    for (uint32_t b = 0; b < blocks; ++b)
+    {
+        for (const Change& c : changes)
+            if (c.block == b)
+                run.set(c.index, c.value);
+        for (uint32_t i = 0; i < hostBlock; ++i, ++t)
+        {
+            const bool sounding = b < burstsUntilBlock && t % 48000 < 14400;
+            noise = noise * 1664525u + 1013904223u;
+            l[i] = sounding ? 0.5f * (float(noise) / 2147483648.0f - 1.0f) : 0.0f;
+            noise = noise * 1664525u + 1013904223u;
+            r[i] = sounding ? 0.5f * (float(noise) / 2147483648.0f - 1.0f) : 0.0f;
+        }
+        run.block(l.data(), r.data(), ol.data(), orr.data(), hostBlock);
+        for (uint32_t i = 0; i < hostBlock; ++i)
+            for (uint32_t c = 0; c < 2; ++c)
+            {
+                const double v = c == 0 ? ol[i] : orr[i];
+                weight = weight * 22695477u + 1u;
+                f.energy[c] += v * v;
+                f.weighted[c] += v * (double(weight >> 8) / 8388608.0 - 1.0);
+            }
+    }
+    return f;
+}
+} // namespace
+
+// Figures rendered by the engine without the vectorised tape functions and without the skips of
+// settled stages: binaural and spread cues on and off, the lo-fi tape with wobble, the filter moved.
+// Within 1e-7 of them: the vectorised tape functions differ by about one ulp and the skips by
+// nothing, while the vector back-ends' float rounding differs by about 1e-9 among themselves.
+TEST(EngineIdle, SkipsKeepTheSoundOfARenderThatNeverIdles)
+{
+    const Figures f = render({{0, ids::TapeWobble, 60.0f},
+                              {140, ids::PanBinauralAmount, 70.0f},
+                              {190, ids::TapeLofi, 100.0f},
+                              {230, ids::FilterAmount, 80.0f},
+                              {280, ids::PanBinauralAmount, 0.0f},
+                              {330, ids::PanSpread, 50.0f},
+                              {420, ids::PanSpread, 0.0f}},
+                             560, 560);
+    const Figures expected = {{5405.7479837448618, 5317.6436311505067}, {11.413494606868467, -10.819857485687118}};
+    for (uint32_t c = 0; c < 2; ++c)
+    {
+        EXPECT_NEAR(f.energy[c], expected.energy[c], 1e-7 * expected.energy[c]) << std::setprecision(17) << c;
+        EXPECT_NEAR(f.weighted[c], expected.weighted[c], 1e-7 * expected.energy[c]) << std::setprecision(17) << c;
+    }
+}
+
+// An engine left silent goes idle once its echo has died away, gives exact silence while idle and
+// takes the next sound in the same block. A twin kept out of idle (an editor-only parameter
+// toggled every block) hears the same afterwards, but for the paused tape noise.
+TEST(EngineIdle, IdlesAfterTheTailAndResumesAtTheNextSound)
+{
+    LRKScopedNoDenormals noDenormals; // as inside the DSP host
+    EngineRun idler(rate, hostBlock), twin(rate, hostBlock);
+    for (EngineRun* run : {&idler, &twin})
+    {
+        run->set(ids::FilterOnOff, 0.0f);
+        run->set(ids::Feedback, 0.0f);
+    }
+    std::vector<float> l(hostBlock), r(hostBlock), a0(hostBlock), a1(hostBlock), b0(hostBlock), b1(hostBlock);
+    uint32_t noise = 23;
+    const auto fill = [&](bool sounding) {
+        for (uint32_t i = 0; i < hostBlock; ++i)
+        {
+            noise = noise * 1664525u + 1013904223u;
+            l[i] = r[i] = sounding ? 0.5f * (float(noise) / 2147483648.0f - 1.0f) : 0.0f;
+        }
+    };
+    const uint32_t second = uint32_t(rate) / hostBlock;
+    uint32_t idleFrom = 0;
+    for (uint32_t b = 0; b < 12 * second; ++b)
+    {
+        fill(b < second);
+        twin.set(ids::PanLinkAB, float(b % 2));
+        idler.block(l.data(), r.data(), a0.data(), a1.data(), hostBlock);
+        twin.block(l.data(), r.data(), b0.data(), b1.data(), hostBlock);
+        ASSERT_FALSE(twin.engine->isIdle());
+        if (idler.engine->isIdle())
+        {
+            idleFrom = idleFrom == 0 ? b : idleFrom;
+            for (uint32_t i = 0; i < hostBlock; ++i)
+                ASSERT_TRUE(a0[i] == 0.0f && a1[i] == 0.0f);
+        }
+        else
+        {
+            ASSERT_EQ(idleFrom, 0u) << "left idle without sound at block " << b;
+        }
+    }
+    // The echo and the tape's tails last well under two seconds, then one quiet second.
+    ASSERT_GT(idleFrom, 0u);
+    EXPECT_LT(idleFrom, 4 * second);
+
+    double peak = 0.0, difference = 0.0;
+    for (uint32_t b = 0; b < 2 * second; ++b)
+    {
+        fill(true);
+        twin.set(ids::PanLinkAB, float(b % 2));
+        idler.block(l.data(), r.data(), a0.data(), a1.data(), hostBlock);
+        twin.block(l.data(), r.data(), b0.data(), b1.data(), hostBlock);
+        ASSERT_FALSE(idler.engine->isIdle());
+        for (uint32_t i = 0; i < hostBlock; ++i)
+        {
+            peak = std::max(peak, double(std::abs(b0[i])));
+            difference = std::max(difference, double(std::abs(a0[i] - b0[i])) + double(std::abs(a1[i] - b1[i])));
+        }
+        if (b == 0)
+        {
+            EXPECT_GT(std::abs(a0[hostBlock - 1]) + std::abs(a0[hostBlock / 2]), 0.0f);
+        }
+    }
+    EXPECT_LT(difference, 1e-3 * peak);
+    RecordProperty("resumedDifferenceRelative", std::to_string(difference / peak));
+}
+
+// A delay longer than the quiet second: between a hit and its echo the input, the lines and the
+// output are silent, yet the engine stays awake until the echo has come back.
+TEST(EngineIdle, StaysAwakeWhileAnEchoIsOnItsWay)
+{
+    for (float beatsPerMinute : {30.0f, 45.0f})
+    {
+        EngineRun run(rate, hostBlock);
+        run.plainDelay(0.0f);
+        run.set(ids::TempoMode, 1.0f);
+        run.set(ids::TempoBPM, beatsPerMinute);
+        run.set(ids::ATime, 1000.0f);
+        const std::size_t start = 1000, delay = std::size_t(std::lround(60.0 / beatsPerMinute * rate));
+        std::vector<float> left(start + delay + 3 * 48000, 0.0f), right(left.size(), 0.0f), outLeft, outRight;
+        left[start] = 0.5f;
+        run.render(left, right, outLeft, outRight, hostBlock);
+        const auto found = peaks(outLeft, 1e-3f, 1000);
+        ASSERT_EQ(found.size(), 1u) << beatsPerMinute << " BPM";
+        EXPECT_EQ(found[0] - start, delay) << beatsPerMinute << " BPM";
+        EXPECT_TRUE(run.engine->isIdle()); // and idle once the echo has been gone as long as the delay
+    }
+}

@@ -1,0 +1,226 @@
+#include "product/tables/LRK0047DSPParams.h"
+#include "product/tables/LRK0047Layout.h"
+#include "support/AllocationCounter.h"
+#include "tests/product/engine/EngineHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <vector>
+
+using namespace lrk::test;
+
+TEST(Engine, ProcessingAllocatesNothingEvenWhileEveryParameterMoves)
+{
+    for (bool hq : {false, true})
+    {
+        EngineRun run(48000.0, 512, hq);
+        std::vector<float> left(512, 0.1f), right(512, -0.1f), outLeft(512), outRight(512);
+        run.block(left.data(), right.data(), outLeft.data(), outRight.data(), 512); // first block applies all
+        lrk::test::AllocationCounter counter;
+        for (uint32_t b = 0; b < 40; ++b)
+        {
+            for (uint32_t i = 1; i < ids::parameterCount; ++i)
+            {
+                const float lo = LRK0047Params::minValue(i), hi = LRK0047Params::maxValue(i);
+                run.set(i, lo + (hi - lo) * float((b * 7 + i) % 11) / 10.0f);
+            }
+            run.engine->setBeatPositionAndTempo(double(b), 100.0 + b);
+            const uint32_t n = b % 3 == 0 ? 512 : 37 + b;
+            run.block(left.data(), right.data(), outLeft.data(), outRight.data(), n);
+        }
+        run.engine->setIsPlaying(true); // reseed on the next block
+        run.block(left.data(), right.data(), outLeft.data(), outRight.data(), 512);
+        EXPECT_EQ(counter.allocations(), 0u) << "hq " << hq;
+    }
+}
+
+TEST(Engine, AnUnchangedBlockDoesNoParameterWorkAndAHostTempoChangeRecomputesTheTimes)
+{
+    EngineRun run(44100.0, 128);
+    std::vector<float> silence(128, 0.0f), outLeft(128), outRight(128);
+    const auto block = [&] { run.block(silence.data(), silence.data(), outLeft.data(), outRight.data(), 128); };
+    block();
+    const uint32_t first = run.engine->getTimeComputations();
+    EXPECT_EQ(first, 1u);
+    for (int i = 0; i < 5; ++i)
+        block();
+    EXPECT_EQ(run.engine->getTimeComputations(), first);
+
+    run.set(ids::Mix, 50.0f); // the same value: no change
+    block();
+    EXPECT_EQ(run.engine->getTimeComputations(), first);
+
+    // Host tempo alone (BPM Sync): both lines follow.
+    run.engine->setBeatPositionAndTempo(0.0, 60.0);
+    block();
+    EXPECT_EQ(run.engine->getTimeComputations(), first + 1);
+    EXPECT_NEAR(run.engine->getCore().lineA().getSetDelaySamples(), 0.9f * 44100.0f, 0.5f);
+    // In "BPM Free" a host tempo change still recomputes, with the same result.
+    run.set(ids::TempoMode, 1.0f);
+    block();
+    const float free = run.engine->getCore().lineA().getSetDelaySamples();
+    run.engine->setBeatPositionAndTempo(1.0, 90.0);
+    block();
+    EXPECT_EQ(run.engine->getTimeComputations(), first + 3);
+    EXPECT_EQ(run.engine->getCore().lineA().getSetDelaySamples(), free);
+}
+
+TEST(Engine, ReseedDerivesOneSeedFromAllValuesAndSwitchesBuffersOnlyAfterABlock)
+{
+    // Equal settings, equal seed and output after a playback start; a normalised value outside
+    // 0..1 counts as its bound.
+    std::vector<std::vector<float>> outputs;
+    std::vector<uint32_t> seeds;
+    for (int copy = 0; copy < 2; ++copy)
+    {
+        EngineRun run(44100.0, 256);
+        run.set(ids::TapeWobble, 120.0f);
+        run.set(ids::Feedback, 80.0f);
+        std::vector<float> left(256, 0.0f), right(256, 0.0f), ol(256), orr(256), all;
+        left[3] = 0.5f;
+        run.engine->setIsPlaying(true);
+        for (int b = 0; b < 100; ++b)
+        {
+            run.block(left.data(), right.data(), ol.data(), orr.data(), 256);
+            all.insert(all.end(), ol.begin(), ol.end());
+            left[3] = 0.0f;
+        }
+        outputs.push_back(all);
+        seeds.push_back(run.engine->getCore().getWobble().getSeed());
+        EXPECT_EQ(seeds.back(), run.engine->computeSeed());
+    }
+    EXPECT_EQ(seeds[0], seeds[1]);
+    EXPECT_EQ(outputs[0], outputs[1]);
+
+    LRK0047DSP engine(256, 44100.0, 2, 2, 0, 0);
+    const uint32_t base = engine.computeSeed();
+    engine.setParameterValue(ids::Feedback, 1.0e6f, false); // normalised far above 1: contributes 0
+    const uint32_t high = engine.computeSeed();
+    engine.setParameterValue(ids::Feedback, 200.0f, false); // normalised 1: contributes 0
+    EXPECT_EQ(engine.computeSeed(), high);
+    engine.setParameterValue(ids::Feedback, 0.0f, false);
+    EXPECT_NE(engine.computeSeed(), base);
+
+    // Before any block a reseed leaves the buffers alone; after one it switches them.
+    engine.reseed();
+    EXPECT_FALSE(engine.getCore().lineA().isSwitchingBuffers());
+    LRKAudioBuffer<float> in(2, 256), out(2, 256);
+    engine.beginBlock();
+    engine.process(in, out, nullptr, 256, false);
+    engine.endBlock();
+    engine.reseed();
+    engine.beginBlock();
+    engine.process(in, out, nullptr, 256, false);
+    engine.endBlock();
+    EXPECT_TRUE(engine.getCore().lineA().isSwitchingBuffers());
+    engine.reset();
+    EXPECT_FALSE(engine.isInBlock());
+}
+
+TEST(Engine, MeterItemsCarryTheTimesAndTheLineBlocks)
+{
+    EngineRun run(48000.0, 200);
+    run.set(ids::AOutputGain, -6.0f);
+    std::map<std::pair<uint32_t, uint32_t>, std::vector<float>> last;
+    auto hub = run.engine->getMeterHub();
+    // B's output meter listens with a slot of 16 values: its items are cut to that capacity.
+    for (auto [element, sub] : {std::pair<uint32_t, uint32_t>{DelayTimesReadout, 0},
+                                {DelayVizA, 0},
+                                {DelayVizA, 1},
+                                {AOutputMeter, 0},
+                                {BOutputMeter, 0}})
+        hub->addListener(
+            element, sub,
+            [&last, element, sub](const MeterData& d) {
+                const auto& a = static_cast<const SharedMeterTypes::DataArray<float>&>(d);
+                last[{element, sub}] = std::vector<float>(a.getValues(), a.getValues() + a.getCount());
+            },
+            element == BOutputMeter ? 16 : 200);
+    std::vector<float> left(200), right(200, 0.0f), ol(200), orr(200);
+    for (int b = 0; b < 150; ++b) // past the first echo at 450 ms
+    {
+        for (uint32_t i = 0; i < 200; ++i)
+            left[i] = 0.25f * std::sin(0.05f * float(b * 200 + i));
+        run.block(left.data(), right.data(), ol.data(), orr.data(), 200);
+        hub->deliverPending();
+    }
+    const auto& readout = last[std::make_pair(uint32_t(DelayTimesReadout), 0u)];
+    ASSERT_EQ(readout.size(), 2u);
+    EXPECT_NEAR(readout[0], 450.0f, 0.02f); // ATime 900 at 120 BPM
+    EXPECT_NEAR(readout[1], 450.0f, 0.02f); // B follows A (sync 0)
+    const auto& view = last[{DelayVizA, 0}];
+    ASSERT_EQ(view.size(), 3u);
+    EXPECT_NEAR(view[0], 62.5f, 1e-3f);  // a 32nd at 120 BPM
+    EXPECT_NEAR(view[1], 500.0f, 1e-3f); // the beat
+    EXPECT_NEAR(view[2], 450.0f, 0.02f);
+    const auto& line = last[{DelayVizA, 1}];
+    const auto& meter = last[{AOutputMeter, 0}];
+    ASSERT_EQ(line.size(), 200u);
+    ASSERT_EQ(meter.size(), 200u);
+    float lineRms = 0.0f, meterRms = 0.0f;
+    for (std::size_t i = 0; i < 200; ++i)
+    {
+        lineRms += line[i] * line[i];
+        meterRms += meter[i] * meter[i];
+    }
+    ASSERT_GT(lineRms, 1e-6f);
+    EXPECT_NEAR(10.0f * std::log10(meterRms / lineRms), -6.0f, 0.01f); // after the A output gain
+    EXPECT_EQ(last[std::make_pair(uint32_t(BOutputMeter), 0u)].size(), 16u);
+    EXPECT_FALSE(hub->hasOverflowed());
+}
+
+TEST(Engine, ResetEmptiesTheLinesAndTheLoop)
+{
+    EngineRun run(44100.0, 256);
+    run.plainDelay(100.0f);
+    run.set(ids::TempoMode, 1.0f);
+    run.set(ids::TempoBPM, 300.0f);
+    run.set(ids::ATime, 250.0f);
+    std::vector<float> left(256 * 40, 0.0f), right(left.size(), 0.0f), outLeft, outRight;
+    left[10] = 0.5f;
+    run.render(left, right, outLeft, outRight, 256);
+    ASSERT_GT(std::abs(outLeft[10 + 4 * 2205]), 1e-3f);
+    run.engine->reset();
+    EXPECT_FALSE(run.engine->isInBlock());
+    std::vector<float> silence(left.size(), 0.0f);
+    run.render(silence, silence, outLeft, outRight, 256);
+    for (std::size_t i = 0; i < outLeft.size(); ++i)
+        ASSERT_EQ(outLeft[i], 0.0f) << i;
+}
+
+TEST(Engine, NonFiniteInputEntersAsSilence)
+{
+    EngineRun run(44100.0, 256);
+    run.set(ids::Feedback, 100.0f);
+    std::vector<float> left(44100 * 2, 0.0f), right(left.size(), 0.0f), outLeft, outRight;
+    left[100] = std::nanf("");
+    right[101] = std::numeric_limits<float>::infinity();
+    left[102] = -std::numeric_limits<float>::infinity();
+    left[30000] = 0.25f; // a later click still repeats
+    run.render(left, right, outLeft, outRight, 256);
+    for (std::size_t i = 0; i < outLeft.size(); ++i)
+        ASSERT_TRUE(std::isfinite(outLeft[i]) && std::isfinite(outRight[i])) << i;
+    EXPECT_GT(std::abs(outLeft[30000 + 19845]), 1e-3f);
+}
+
+TEST(Engine, InfiniteHoldTurnedOnOffAndOnAgainKeepsTheOutputFinite)
+{
+    // 48 kHz, host blocks of 512, silent input, defaults: hold on, off 6 blocks later, on again 8
+    // blocks after that. The hold input gain's ramp toward 0 is retargeted while rising.
+    EngineRun run(48000.0, 512);
+    const std::map<uint32_t, float> holdBefore = {{460, 1.0f}, {466, 0.0f}, {474, 1.0f}};
+    std::vector<float> silence(512, 0.0f), outLeft(512), outRight(512);
+    for (uint32_t b = 0; b < 900; ++b)
+    {
+        if (const auto it = holdBefore.find(b); it != holdBefore.end())
+            run.set(ids::InfiniteHold, it->second);
+        run.block(silence.data(), silence.data(), outLeft.data(), outRight.data(), 512);
+        for (uint32_t i = 0; i < 512; ++i)
+            ASSERT_TRUE(std::isfinite(outLeft[i]) && std::isfinite(outRight[i])) << "block " << b << ", frame " << i;
+    }
+    for (LRK0047DelayLine* line : {&run.engine->getCore().lineA(), &run.engine->getCore().lineB()})
+        EXPECT_EQ(line->getHoldInputGain().getCurrent(), 0.0);
+}

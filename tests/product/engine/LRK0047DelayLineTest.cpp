@@ -1,0 +1,106 @@
+#include "tests/product/engine/EngineHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace lrk::test;
+
+namespace
+{
+struct GlideRow
+{
+    const char* name;
+    float glideOn, glideMode, glideTimeMs, fromTime, toTime;
+    double expectedMs; // how long the read position takes to reach the new time
+};
+
+class DelayLineGlide : public ::testing::TestWithParam<GlideRow>
+{};
+} // namespace
+
+TEST_P(DelayLineGlide, ATimeChangeTakesAsLongAsItsLawSays)
+{
+    const GlideRow& r = GetParam();
+    const uint32_t block = 64;
+    EngineRun run(48000.0, block);
+    run.plainDelay(0.0f);
+    run.set(ids::GlideOnOff, r.glideOn);
+    run.set(ids::GlideMode, r.glideMode);
+    run.set(ids::GlideTime, r.glideTimeMs);
+    run.set(ids::ATime, r.fromTime);
+    std::vector<float> silence(block, 0.0f), ol(block), orr(block);
+    const auto step = [&] { run.block(silence.data(), silence.data(), ol.data(), orr.data(), block); };
+    for (int i = 0; i < 20; ++i)
+        step();
+    LRK0047DelayLine& line = run.engine->getCore().lineA();
+    run.set(ids::ATime, r.toTime);
+    const float target = r.toTime / 1000.0f * 24000.0f; // 120 BPM: a beat is 24000 samples
+    uint32_t frames = 0;
+    float lowest = 1e9f, previous = line.getCurrentDelaySamples();
+    bool monotonic = true;
+    do
+    {
+        step();
+        frames += block;
+        const float now = line.getCurrentDelaySamples();
+        monotonic = monotonic && now >= previous - 1e-3f;
+        previous = now;
+        lowest = std::min(lowest, now);
+        ASSERT_LT(frames, 48000u * 3);
+    } while (std::abs(line.getCurrentDelaySamples() - target) > 0.5f);
+    // The S-shaped ramp comes within half a sample of its end slightly early.
+    EXPECT_NEAR(double(frames) / 48.0, r.expectedMs, 0.015 * r.expectedMs + 2.0 * block / 48.0) << r.name;
+    EXPECT_TRUE(monotonic) << r.name;
+    EXPECT_NEAR(line.getSetDelaySamples(), target, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DelayLineGlide,
+                         ::testing::Values(GlideRow{"AbsoluteTakesTheGlideTime", 1, 1, 1000, 500, 1000, 1000},
+                                           GlideRow{"AbsoluteShortChangeToo", 1, 1, 1000, 500, 550, 1000},
+                                           // Relative at 120 BPM: a beat minus a 32nd (437.5 ms) per glide time.
+                                           GlideRow{"RelativeFullDistance", 1, 0, 1000, 125, 1000, 1000},
+                                           GlideRow{"RelativeHalfDistance", 1, 0, 1000, 125, 562.5f, 500},
+                                           GlideRow{"RelativeNeverUnderFiftyMs", 1, 0, 1000, 500, 510, 50},
+                                           GlideRow{"GlideOffJumpsAndCrossfades", 0, 0, 1000, 500, 1000, 1.4}),
+                         [](const ::testing::TestParamInfo<GlideRow>& info) { return info.param.name; });
+
+TEST(DelayLine, WithGlideOffANewTimeCrossfadesWithoutAPitchChange)
+{
+    // A steady tone through the line: while the read position crossfades (250 ms) the output
+    // keeps the tone's frequency; afterwards it is the tone read at the new time.
+    const uint32_t block = 128;
+    EngineRun run(48000.0, block);
+    run.plainDelay(0.0f);
+    run.set(ids::GlideOnOff, 0.0f);
+    run.set(ids::ATime, 500.0f);
+    const double w = 2.0 * 3.141592653589793 * 1000.0 / 48000.0;
+    std::vector<float> left(48000 * 2), right(left.size(), 0.0f), outLeft(left.size()), outRight(left.size());
+    for (std::size_t i = 0; i < left.size(); ++i)
+        left[i] = float(0.1 * std::sin(w * double(i)));
+    for (std::size_t offset = 0; offset < left.size(); offset += block)
+    {
+        if (offset == 48000)
+            run.set(ids::ATime, 510.0f);
+        run.block(left.data() + offset, right.data() + offset, outLeft.data() + offset, outRight.data() + offset,
+                  block);
+    }
+    // Zero crossings during the crossfade stay one half period (24 samples) apart.
+    std::size_t last = 0, crossings = 0;
+    for (std::size_t i = 48000 + 256; i < 48000 + 12000; ++i)
+        if ((outLeft[i - 1] < 0.0f) != (outLeft[i] < 0.0f))
+        {
+            if (last != 0)
+            {
+                EXPECT_NEAR(double(i - last), 24.0, 1.0) << i;
+            }
+            last = i;
+            ++crossings;
+        }
+    EXPECT_GT(crossings, 400u);
+    // After it: the tone delayed by 0.51 beats (12240 samples), with the placer's gain.
+    const double gain = outLeft[20000] / left[20000 - 12000];
+    for (std::size_t i = 48000 + 14000; i < 48000 + 14100; ++i)
+        EXPECT_NEAR(outLeft[i], gain * left[i - 12240], 1e-5) << i;
+}
