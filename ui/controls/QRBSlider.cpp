@@ -74,8 +74,7 @@ uint32_t withAlpha(uint32_t argb, uint32_t alpha) { return (argb & 0x00FFFFFFu) 
 
 QRBSlider::QRBSlider(QRBAudioParameter* parameterIn, unsigned indexIn, int placement, unsigned size)
     : QRBSlider(parameterIn, indexIn, placement, size, LRK0047Params::parameterSpec(indexIn))
-{
-}
+{}
 
 QRBSlider::QRBSlider(QRBAudioParameter* parameterIn, unsigned indexIn, int placement, unsigned size,
                      const QRBParameterSpec& recordIn)
@@ -101,8 +100,8 @@ QRBSlider::~QRBSlider() = default;
 
 // --- Geometry -----------------------------------------------------------------------------------
 
-juce::AffineTransform QRBSlider::thumbTransform(const Geometry& g, juce::Rectangle<float> thumb,
-                                                float componentHeight, bool rangeOffset)
+juce::AffineTransform QRBSlider::thumbTransform(const Geometry& g, juce::Rectangle<float> thumb, float componentHeight,
+                                                bool rangeOffset)
 {
     const float x = thumb.getX();
     const float w = thumb.getWidth();
@@ -128,8 +127,8 @@ juce::AffineTransform QRBSlider::thumbTransform(const Geometry& g, juce::Rectang
         const float halfWidth = d.width / 2.0f;
         const float lean = rangeOffset && halfWidth != 0.0f ? ((d.x + halfWidth) - (x + w / 2.0f)) / halfWidth : 0.0f;
         const float k = g.controlStyle == styleBubble ? 12.0f : 4.0f;
-        const float ty = g.placement == 2 ? g.barHeight / 2.0f + 5.0f + h / k
-                                          : componentHeight - g.barHeight / 2.0f - 5.0f - h / k;
+        const float ty =
+            g.placement == 2 ? g.barHeight / 2.0f + 5.0f + h / k : componentHeight - g.barHeight / 2.0f - 5.0f - h / k;
         return juce::AffineTransform::translation(lean * w * 0.5f * 0.33f, ty);
     }
     return {};
@@ -424,8 +423,7 @@ void QRBSlider::focusLost(FocusChangeType cause)
 
 QRBSlider::ControlPainter::ControlPainter(const PainterSetup& setup, const Geometry& geometryIn)
     : Painter(setup), geometry(geometryIn)
-{
-}
+{}
 
 void QRBSlider::ControlPainter::setThumb(const Thumb& newThumb)
 {
@@ -459,37 +457,37 @@ void QRBSlider::ControlPainter::paintControl(SkCanvas* canvas, const Data& state
     float blur = 0.0f;
     switch (geometry.controlStyle)
     {
-    case styleHanging:
-    {
-        const float left = r.getX() + 1.0f;
-        const float top = r.getY();
-        const float right = r.getRight() - 6.0f;
-        const float bottom = r.getBottom();
-        shape = SkPath();
-        shape.moveTo(left, top);
-        shape.lineTo(right - radius, top);
-        shape.conicTo(right, top, right, top + radius, 0.5f);
-        shape.lineTo(right, bottom - radius);
-        shape.conicTo(right, bottom, right - radius, bottom, 0.5f);
-        shape.lineTo(left, bottom);
-        shape.close();
-        canvas->clipPath(shape, SkClipOp::kDifference, true);
-        shadowColour = dark ? withAlpha(accent, 76) : 0x26000000u;
-        blur = 9.0f;
-        break;
-    }
-    case styleBubble:
-        shadowColour = dark ? 0xB2000000u : 0x47000000u;
-        blur = 4.0f;
-        break;
-    case styleOutlined:
-        shadowColour = withAlpha(accent, 26);
-        blur = 0.0f;
-        break;
-    default:
-        shadowColour = 0x26000000u;
-        blur = 12.0f;
-        break;
+        case styleHanging:
+        {
+            const float left = r.getX() + 1.0f;
+            const float top = r.getY();
+            const float right = r.getRight() - 6.0f;
+            const float bottom = r.getBottom();
+            shape = SkPath();
+            shape.moveTo(left, top);
+            shape.lineTo(right - radius, top);
+            shape.conicTo(right, top, right, top + radius, 0.5f);
+            shape.lineTo(right, bottom - radius);
+            shape.conicTo(right, bottom, right - radius, bottom, 0.5f);
+            shape.lineTo(left, bottom);
+            shape.close();
+            canvas->clipPath(shape, SkClipOp::kDifference, true);
+            shadowColour = dark ? withAlpha(accent, 76) : 0x26000000u;
+            blur = 9.0f;
+            break;
+        }
+        case styleBubble:
+            shadowColour = dark ? 0xB2000000u : 0x47000000u;
+            blur = 4.0f;
+            break;
+        case styleOutlined:
+            shadowColour = withAlpha(accent, 26);
+            blur = 0.0f;
+            break;
+        default:
+            shadowColour = 0x26000000u;
+            blur = 12.0f;
+            break;
     }
     {
         SkPaint paint;

@@ -61,7 +61,8 @@ public:
 
     const Geometry& getGeometry() const noexcept { return geometry; }
     const std::shared_ptr<ControlPainter>& getSliderPainter() const noexcept { return sliderPainter; }
-    float getDimLevel() const { return stagedPainterData().dimLevel; }
+    // The painter data last written (theme, dim level, ...).
+    const QRBControlPainterData& getPainterState() const { return stagedPainterData(); }
 
     // Emitted whenever the thumb rectangle is recomputed.
     QRBSignals::Signal<void()> thumbMoved;

@@ -1,5 +1,5 @@
-#include "KindHarness.h"
 #include "ui/controls/QRBSlider.h"
+#include "KindHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -118,8 +118,8 @@ TEST(Slider, OptionsAndRingFromTheRecord)
         float outset;
     };
     const Case cases[] = {
-        {ATime, 1, 0, 2.0f},     // style 10
-        {GlideTime, 1, 1, 2.0f}, // taps, never by click on a slider
+        {ATime, 1, 0, 2.0f},      // style 10
+        {GlideTime, 1, 1, 2.0f},  // taps, never by click on a slider
         {FilterFreq, 3, 0, 3.0f}, // hertz: numbers or note names
     };
     for (const Case& c : cases)
@@ -144,12 +144,12 @@ TEST(Slider, ThumbIsPaintedAtTheValue)
         float x, y; // expected centre in control pixels
     };
     const Case cases[] = {
-        {ATime, 0.0f, 14.5f, 34.0f},            // horizontal: drag area 14.5, 6, 233, 56
-        {ATime, 0.5f, 131.0f, 34.0f},           //
-        {ATime, 1.0f, 247.5f, 34.0f},           //
-        {Feedback, 0.0f, 23.5f, 152.0f},        // vertical: drag area 0, 14, 47, 138
-        {Feedback, 0.25f, 23.5f, 117.5f},       //
-        {Feedback, 1.0f, 23.5f, 14.0f},         //
+        {ATime, 0.0f, 14.5f, 34.0f},      // horizontal: drag area 14.5, 6, 233, 56
+        {ATime, 0.5f, 131.0f, 34.0f},     //
+        {ATime, 1.0f, 247.5f, 34.0f},     //
+        {Feedback, 0.0f, 23.5f, 152.0f},  // vertical: drag area 0, 14, 47, 138
+        {Feedback, 0.25f, 23.5f, 117.5f}, //
+        {Feedback, 1.0f, 23.5f, 14.0f},   //
     };
     for (const Case& c : cases)
     {
@@ -201,8 +201,8 @@ TEST(Slider, RangeEndsSitBesideTheBar)
     EXPECT_NEAR(lower.getTranslationY(), 5.5f + 5.0f + 14.0f / 12.0f, 1e-4f);
     EXPECT_EQ(QRBSlider::thumbTransform(g, atLeft, 40.0f, false).getTranslationX(), 0.0f);
     g.placement = 1;
-    EXPECT_NEAR(QRBSlider::thumbTransform(g, atLeft, 40.0f, true).getTranslationY(), 40.0f - 5.5f - 5.0f - 14.0f / 12.0f,
-                1e-4f);
+    EXPECT_NEAR(QRBSlider::thumbTransform(g, atLeft, 40.0f, true).getTranslationY(),
+                40.0f - 5.5f - 5.0f - 14.0f / 12.0f, 1e-4f);
 }
 
 // A press on the track away from the thumb and every mark moves the thumb under the pointer; the
@@ -237,10 +237,10 @@ TEST(Slider, ScaleMarksSetTheirValue)
         float plain;
     };
     const Case cases[] = {
-        {ATime, {247.0f, 20.0f}, 0, 1000.0f},   // the maximum label at the right end
-        {ATime, {10.0f, 20.0f}, 0, 125.0f},     // the minimum label left of the track
-        {Feedback, {20.0f, 83.0f}, 0, 50.0f},   // vertical mark
-        {Feedback, {20.0f, 117.0f}, 0, 20.0f},  //
+        {ATime, {247.0f, 20.0f}, 0, 1000.0f},  // the maximum label at the right end
+        {ATime, {10.0f, 20.0f}, 0, 125.0f},    // the minimum label left of the track
+        {Feedback, {20.0f, 83.0f}, 0, 50.0f},  // vertical mark
+        {Feedback, {20.0f, 117.0f}, 0, 20.0f}, //
     };
     for (const Case& c : cases)
     {
