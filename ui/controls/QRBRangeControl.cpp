@@ -37,8 +37,7 @@ QRBRangeControl::QRBRangeControl(QRBAudioParameter* firstParameter, unsigned fir
                                  QRBAudioParameter* secondParameter, unsigned secondIndex)
     : QRBRangeControl(firstParameter, firstIndex, recordOf(firstIndex), secondParameter, secondIndex,
                       recordOf(secondIndex))
-{
-}
+{}
 
 QRBRangeControl::QRBRangeControl(QRBAudioParameter* firstParameter, unsigned firstIndex,
                                  const QRBParameterSpec& firstRecord, QRBAudioParameter* secondParameter,
@@ -254,8 +253,7 @@ juce::Component* QRBRangeControl::QRBKeyboardFocusTraverser::getPreviousComponen
 
 QRBRangeControl::Painter::Painter(const QRBParameterSpec& firstRecord, std::shared_ptr<QRDrawingJSON> drawingIn)
     : firstIndex(firstRecord.index), drawing(std::move(drawingIn))
-{
-}
+{}
 
 void QRBRangeControl::Painter::paint(SkCanvas* canvas)
 {

@@ -1,5 +1,5 @@
-#include "KindHarness.h"
 #include "ui/controls/QRBRangeControl.h"
+#include "KindHarness.h"
 
 #include <gtest/gtest.h>
 
