@@ -58,8 +58,7 @@ uint32_t withAlpha(uint32_t argb, uint32_t alpha) { return (argb & 0x00FFFFFFu) 
 
 QRBToggle::QRBToggle(QRBAudioParameter* parameterIn, unsigned indexIn, const std::vector<QRBSpecRect>& rects)
     : QRBToggle(parameterIn, indexIn, rects, LRK0047Params::parameterSpec(indexIn))
-{
-}
+{}
 
 QRBToggle::QRBToggle(QRBAudioParameter* parameterIn, unsigned indexIn, const std::vector<QRBSpecRect>& rects,
                      const QRBParameterSpec& recordIn)

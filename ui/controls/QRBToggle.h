@@ -24,7 +24,7 @@ public:
     // What the painter draws from; plain values, copied into it.
     struct Positions
     {
-        bool drawsValueLabels = false; // control kind 7 with a style other than 7
+        bool drawsValueLabels = false;             // control kind 7 with a style other than 7
         std::vector<juce::Rectangle<float>> rects; // one per value, control coordinates
     };
 

@@ -1,5 +1,5 @@
-#include "KindHarness.h"
 #include "ui/controls/QRBToggle.h"
+#include "KindHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -212,7 +212,7 @@ TEST(Toggle, ArrowKeysFollowTheScreen)
     const Case cases[] = {
         {false, juce::KeyPress::rightKey, 1, 2}, {false, juce::KeyPress::leftKey, 1, 0},
         {false, juce::KeyPress::downKey, 1, 0}, // neither: a plain step down
-        {true, juce::KeyPress::downKey, 1, 2},  {true, juce::KeyPress::upKey, 1, 0},
+        {true, juce::KeyPress::downKey, 1, 2},   {true, juce::KeyPress::upKey, 1, 0},
         {true, juce::KeyPress::upKey, 0, 0},    // at the top: nothing above
         {true, juce::KeyPress::rightKey, 1, 2}, // neither: a plain step up
     };
