@@ -55,12 +55,14 @@ bool isArrowKey(int keyCode)
 
 int64_t eventTimeMs(const juce::MouseEvent& event) { return event.eventTime.toMilliseconds(); }
 
-const QRBParameterSpec& tableRecord(unsigned index)
+unsigned checkedIndex(unsigned index)
 {
     if (index > lastIndex)
         throw std::out_of_range("QRBControl: parameter index out of range");
-    return LRK0047Params::parameterSpec(index);
+    return index;
 }
+
+const QRBParameterSpec& tableRecord(unsigned index) { return LRK0047Params::parameterSpec(checkedIndex(index)); }
 
 uint32_t argbOf(const QRBSpecColour& colour, float alpha)
 {
@@ -80,13 +82,16 @@ float gridValue(unsigned index, float x, int mode)
 // --- Construction -------------------------------------------------------------------------------
 
 QRBControl::QRBControl(QRBAudioParameter* parameterIn, unsigned indexIn, QRBControlOptions optionsIn)
-    : QRBFocusRing(QRBFocusRing::makeData(static_cast<int32_t>(indexIn))),
+    : QRBControl(parameterIn, indexIn, optionsIn, tableRecord(indexIn))
+{}
+
+QRBControl::QRBControl(QRBAudioParameter* parameterIn, unsigned indexIn, QRBControlOptions optionsIn,
+                       const QRBParameterSpec& ownRecord)
+    : QRBFocusRing(QRBFocusRing::makeData(static_cast<int32_t>(checkedIndex(indexIn)))),
       QRBKeyHandler(static_cast<juce::Component&>(*this)), drawing(getCurrentDrawingJson()),
-      isSketch(tableRecord(indexIn).controlKind == controlKindSketch),
-      bipolar(tableRecord(indexIn).discrete == 0 && tableRecord(indexIn).minValue < 0.0f &&
-              tableRecord(indexIn).maxValue > 0.0f),
-      value(parameterIn->getValue()), parameter(parameterIn), index(indexIn), options(optionsIn),
-      record(tableRecord(indexIn))
+      isSketch(ownRecord.controlKind == controlKindSketch),
+      bipolar(ownRecord.discrete == 0 && ownRecord.minValue < 0.0f && ownRecord.maxValue > 0.0f),
+      value(parameterIn->getValue()), parameter(parameterIn), index(indexIn), options(optionsIn), record(ownRecord)
 {
     valueTextStale.store(1);
     typedText = std::make_unique<TypedText>([this](const juce::String& text) { textEntered(text); });
@@ -114,10 +119,7 @@ QRBControl::~QRBControl()
         endAllOwnGestures(source);
 }
 
-QRBControl::PainterSetup QRBControl::painterSetup() const
-{
-    return {&LRK0047Params::parameterSpec(index), value.load(), scaffold, drawing};
-}
+QRBControl::PainterSetup QRBControl::painterSetup() const { return {&record, value.load(), scaffold, drawing}; }
 
 void QRBControl::installPainter(std::shared_ptr<Painter> kindPainter)
 {

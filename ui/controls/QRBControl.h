@@ -207,6 +207,10 @@ protected:
     // Only the kinds construct it. An index above 68 throws std::out_of_range before the record is
     // read.
     QRBControl(QRBAudioParameter* parameter, unsigned index, QRBControlOptions options);
+    // With a record of the kind's own in place of the table's (a control factory's variant of a
+    // record, or a test's); the value laws stay those of index.
+    QRBControl(QRBAudioParameter* parameter, unsigned index, QRBControlOptions options,
+               const QRBParameterSpec& ownRecord);
 
     // Replaces the base painter with the kind's (kept as `painter` and installed in the Scaffold).
     void installPainter(std::shared_ptr<Painter> kindPainter);
@@ -341,7 +345,7 @@ struct QRBControlPainterData
 
 struct QRBControl::PainterSetup
 {
-    const QRBParameterSpec* record = nullptr; // the table's record (static lifetime)
+    const QRBParameterSpec* record = nullptr; // the control's record, copied by the painter
     float value = 0.0f;
     std::weak_ptr<QRBSkiaComponent::Scaffold> scaffold;
     std::shared_ptr<QRDrawingJSON> drawing;
@@ -349,7 +353,7 @@ struct QRBControl::PainterSetup
 
 // Draws what every kind has in common: the dim fade, the hover markers, the lock hatch, the
 // parameter's background and label drawings; then the kind's own drawing (paintControl). It owns
-// everything it reads: its data arrives through its own LRKDataMover, the record is the table's,
+// everything it reads: its data arrives through its own LRKDataMover, the record is its own copy,
 // the drawing document is shared, and the Scaffold (for palette colours) is held weakly.
 //
 // Layers: 0 the kind's animation, 1 the dim fade, 2 the choice flash, 3 the preset-browser
@@ -382,7 +386,7 @@ public:
     // record whose visual element belongs to another parameter).
     static SkPath makeLockPattern(const QRBParameterSpec& record);
 
-    const QRBParameterSpec& record;
+    const QRBParameterSpec record;
     LRKDataMover<Data> data;
 
     // Render thread.
