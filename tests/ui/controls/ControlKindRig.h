@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace lrk::test
@@ -94,11 +93,4 @@ public:
 private:
     juce::ModifierKeys previous;
 };
-
-// True when an X display is there (the test command runs the ui tests under Xvfb).
-inline bool hasXDisplay()
-{
-    const char* display = std::getenv("DISPLAY");
-    return display != nullptr && *display != '\0';
-}
 } // namespace lrk::test

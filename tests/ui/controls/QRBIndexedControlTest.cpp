@@ -1,6 +1,7 @@
 #include "ui/controls/QRBIndexedControl.h"
 #include "ControlKindRig.h"
 #include "core/parameters/QRBParameterText.h"
+#include "ui/render/JuceGuiEnvironment.h"
 #include "ui/render/MessagePump.h"
 #include "ui/render/QRBPopupMenu.h"
 #include "ui/render/RasterTestSupport.h"
@@ -385,8 +386,7 @@ TEST(IndexedControl, ChoiceMenuLabels)
 // choice sets the value in one mouse gesture; a dismissal soon after the press resets the value.
 TEST(IndexedControl, PopupChoiceAndDismissal)
 {
-    if (!hasXDisplay())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    LRK_REQUIRE_DESKTOP();
 
     Rig rig(PingPong);
     std::vector<bool> signals;
@@ -436,8 +436,7 @@ TEST(IndexedControl, PopupChoiceAndDismissal)
 // value, and the replaced popup's dismissal resets nothing.
 TEST(IndexedControl, ReturnOpensThePopupAndAValueChangeReopensIt)
 {
-    if (!hasXDisplay())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    LRK_REQUIRE_DESKTOP();
 
     Rig rig(TempoMode);
     std::vector<bool> signals;
