@@ -88,6 +88,14 @@ void QRBNumberControl::mouseDrag(const juce::MouseEvent& event)
     // is instead of jumping by the pointer's distance from the box.
     if (dragPreamble(event, event.position))
         return;
+    // A press that ended in a modifier click (Alt with Shift, say) set no anchor: the drag starts
+    // here.
+    if (!dragAnchor.isValid())
+    {
+        dragAnchor = event.getPosition();
+        dragAnchorValue = value.load();
+        return;
+    }
 
     const juce::Point<float> delta = event.position - dragAnchor.get().toFloat();
     const int m = event.mods.getRawFlags() & (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier |

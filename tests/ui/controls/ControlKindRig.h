@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ControlHarness.h"
+#include "KindHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -8,45 +8,31 @@
 
 namespace lrk::test
 {
-// One control of a kind (constructed as the editor's factory does, from the parameter and its
-// index) on a real parameter, with the host's view of that parameter and the editor's duty of
-// passing every change back into the control.
+// One control of a kind constructed as the editor's factory does (from the parameter and its index),
+// the host's view of its parameter, and the editor's duty of passing every change back into it; with
+// clicks and held keys as juce delivers them.
 template <typename Control>
-class ControlKindRig : public juce::AudioProcessorParameter::Listener
+class ControlKindRig
 {
 public:
     explicit ControlKindRig(unsigned parameterIndex)
         : scopedSeams(world.seams()), index(parameterIndex),
-          control(&processor.parameter(parameterIndex), parameterIndex)
+          control(&processor.parameter(parameterIndex), parameterIndex), host(processor.parameter(parameterIndex))
     {
-        processor.parameter(index).addListener(this);
+        host.show = [this](float v) { control.showValue(v); };
         world.focused = &control;
     }
-    ~ControlKindRig() override { processor.parameter(index).removeListener(this); }
 
     QRBAudioParameter& parameter() { return processor.parameter(index); }
     float plain() { return parameter().getPlainValue(); }
+    // A value set from outside (the host), shown by the control as the editor would.
     void setPlain(float plain)
     {
-        const float n = controlNormaliseParameter(index, controlSnapAndClampParameter(index, plain, 0));
+        const float n = normalisedOf(index, plain);
         parameter().setValue(n);
         control.showValue(n);
     }
-
-    void expectBalancedGestures(const char* where = "")
-    {
-        for (int source = 0; source < 3; ++source)
-            EXPECT_EQ(parameter().getGestureCount(source), 0) << where << " source " << source;
-        EXPECT_EQ(gestureBegins, gestureEnds) << where;
-        EXPECT_FALSE(parameter().isInGesture()) << where;
-    }
-
-    void parameterValueChanged(int, float v) override
-    {
-        values.push_back(v);
-        control.showValue(v);
-    }
-    void parameterGestureChanged(int, bool starting) override { ++(starting ? gestureBegins : gestureEnds); }
+    void expectBalancedGestures(const char* where = "") { host.expectBalanced(where); }
 
     // A click: press at the world's time, release after holdMs with releaseModifiers.
     void click(juce::Point<float> at, int modifiers = 0, int64_t holdMs = 50, int releaseModifiers = 0)
@@ -72,9 +58,7 @@ public:
     TestProcessor processor;
     unsigned index;
     Control control;
-    std::vector<float> values;
-    int gestureBegins = 0;
-    int gestureEnds = 0;
+    HostView host;
 };
 
 // Sets juce's current modifier state (what a handler reads outside its event) for a scope.

@@ -62,8 +62,6 @@ void settleMenus(Rig& rig)
     juce::PopupMenu::dismissAllActiveMenus();
     pumpMessagesUntil([&] { return rig.control.openPopups == 0; });
 }
-
-float normalisedOf(unsigned index, float plain) { return controlNormaliseParameter(index, plain); }
 } // namespace
 
 TEST(IndexedControl, IndexPastTheTableIsOutOfRange)
@@ -130,7 +128,7 @@ TEST(IndexedControl, MomentaryButtonAndItsShiftLatch)
         rig.control.mouseUp(mouseEvent(rig.control, middle, 0, rig.world.wallMs));
         EXPECT_EQ(rig.plain(), 0.0f) << index;
         rig.expectBalancedGestures("plain release");
-        EXPECT_EQ(rig.gestureBegins, 1) << "one host gesture for press and release";
+        EXPECT_EQ(rig.host.begins, 1) << "one host gesture for press and release";
 
         rig.click(middle, 0, 40, shift);
         EXPECT_EQ(rig.plain(), 1.0f) << "Shift at the release latches " << index;
@@ -186,7 +184,7 @@ TEST(IndexedControl, ClicksStepByKindAndZone)
             EXPECT_EQ(rig.plain(), expected) << c.index << " at " << c.at.x;
         }
         rig.expectBalancedGestures();
-        EXPECT_EQ(rig.gestureBegins, static_cast<int>(c.plains.size())) << "one gesture per click";
+        EXPECT_EQ(rig.host.begins, static_cast<int>(c.plains.size())) << "one gesture per click";
     }
 }
 
@@ -284,7 +282,7 @@ TEST(IndexedControl, ReturnTogglesASwitchInsideAKeyGesture)
         }
         EXPECT_EQ(rig.plain(), c.afterRelease) << c.index;
         rig.expectBalancedGestures();
-        EXPECT_EQ(rig.gestureBegins, 1);
+        EXPECT_EQ(rig.host.begins, 1);
     }
 }
 
@@ -409,7 +407,7 @@ TEST(IndexedControl, PopupChoiceAndDismissal)
     EXPECT_FALSE(rig.control.choicePopupOpen);
     EXPECT_EQ(signals, (std::vector<bool>{true, false}));
     rig.expectBalancedGestures("choice");
-    EXPECT_EQ(rig.gestureBegins, 1);
+    EXPECT_EQ(rig.host.begins, 1);
 
     struct Case
     {
@@ -504,7 +502,7 @@ TEST(IndexedControl, TheWheelStepsInsideOneGesture)
     rig.control.mouseWheelMove(mouseEvent(rig.control, {60, 12}, 0, rig.world.wallMs), wheel(-0.5f));
     EXPECT_EQ(rig.plain(), 1.0f) << "the wheel runs the other way on indexed controls";
     rig.expectBalancedGestures();
-    EXPECT_EQ(rig.values.back(), normalisedOf(AInputMode, 1.0f));
+    EXPECT_EQ(rig.host.values.back(), normalisedOf(AInputMode, 1.0f));
 }
 
 namespace

@@ -31,8 +31,6 @@ void drag(Rig& rig, juce::Point<float> from, std::initializer_list<juce::Point<f
     }
     c.mouseUp(mouseEvent(c, last, modifiers, rig.world.wallMs, 1, from));
 }
-
-float normalisedOf(unsigned index, float plain) { return controlNormaliseParameter(index, plain); }
 } // namespace
 
 TEST(NumberControl, IndexPastTheTableIsOutOfRange)
@@ -92,7 +90,7 @@ TEST(NumberControl, AWholeRangeDragIsAtLeast124Pixels)
         drag(rig, {30, 30}, {{30 + c.dx / 2, 30}, {30 + c.dx, 30}});
         EXPECT_NEAR(rig.parameter().getValue(), c.normalised, 1e-6f) << c.dx;
         rig.expectBalancedGestures();
-        EXPECT_EQ(rig.gestureBegins, 1) << "one gesture from press to release";
+        EXPECT_EQ(rig.host.begins, 1) << "one gesture from press to release";
     }
 
     Rig rig(TapeAmount); // starts in the middle of 0..200
@@ -162,6 +160,22 @@ TEST(NumberControl, AModifierChangeMidDragDoesNotJump)
     c.mouseDrag(mouseEvent(c, {96, 24}, leftButton | shift, 1030, 1, juce::Point<float>{24, 24}));
     EXPECT_NEAR(rig.parameter().getValue(), 0.6f, 1e-6f) << "6 px on from 50 %, on the coarse 10 % grid";
     c.mouseUp(mouseEvent(c, {96, 24}, shift, 1040, 1, juce::Point<float>{24, 24}));
+    rig.expectBalancedGestures();
+}
+
+// Alt with Shift resets at the press and sets no anchor; the drag that follows starts where it is.
+TEST(NumberControl, ADragAfterAResetClickStartsWhereItIs)
+{
+    Rig rig(TapeLofi); // 0..200, default 0
+    rig.setPlain(150);
+    auto& c = rig.control;
+    c.mouseDown(mouseEvent(c, {30, 30}, alt | shift | leftButton, 1000));
+    EXPECT_EQ(rig.plain(), 0.0f);
+    c.mouseDrag(mouseEvent(c, {40, 30}, alt | shift | leftButton, 1010, 1, juce::Point<float>{30, 30}));
+    EXPECT_EQ(rig.plain(), 0.0f) << "the first drag event anchors";
+    c.mouseDrag(mouseEvent(c, {71, 30}, alt | shift | leftButton, 1020, 1, juce::Point<float>{30, 30}));
+    EXPECT_NEAR(rig.parameter().getValue(), 0.25f, 1e-6f) << "31 of 124 px on from the reset value";
+    c.mouseUp(mouseEvent(c, {71, 30}, alt | shift, 1030, 1, juce::Point<float>{30, 30}));
     rig.expectBalancedGestures();
 }
 
