@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -89,6 +90,68 @@ TEST(IppLayer, BiquadFilterKeepsItsDelayLine)
     lrk::ipp::iirFilterInPlace(y, 1, state);
     EXPECT_EQ(y[0], 2.0f);
     lrk::ipp::free(buffer);
+}
+
+// Two cascades filtered in one pass give the bits and delay lines of two single passes, for every
+// section count (both equal, and different ones that run one after the other) and odd lengths.
+TEST(IppLayer, BiquadPairMatchesTwoSinglePassesBitForBit)
+{
+    struct Cascade
+    {
+        std::vector<uint8_t> bytes;
+        lrk::ipp::IIRStateBiquadF64* state = nullptr;
+        Cascade(int sections, uint32_t seed)
+        {
+            std::vector<double> taps(std::size_t(6 * sections)), delay(std::size_t(2 * sections));
+            for (int s = 0; s < sections; ++s)
+            {
+                // Stable sections: poles at radius 0.9 and slightly different zeros per seed.
+                const double angle = 0.3 + 0.11 * s + 0.01 * seed;
+                taps[6 * s + 0] = 0.5 + 0.01 * seed;
+                taps[6 * s + 1] = -0.3 + 0.02 * s;
+                taps[6 * s + 2] = 0.2;
+                taps[6 * s + 3] = 1.0;
+                taps[6 * s + 4] = -1.8 * std::cos(angle);
+                taps[6 * s + 5] = 0.81;
+                delay[2 * s] = 0.001 * (s + seed);
+                delay[2 * s + 1] = -0.002 * s;
+            }
+            int size = 0;
+            lrk::ipp::iirBiquadGetStateSizeF64(sections, &size);
+            bytes.resize(std::size_t(size) + 64);
+            auto* aligned =
+                reinterpret_cast<uint8_t*>((reinterpret_cast<std::uintptr_t>(bytes.data()) + 63) & ~std::uintptr_t(63));
+            lrk::ipp::iirBiquadInit(&state, taps.data(), sections, delay.data(), aligned);
+        }
+    };
+    const auto signal = [](uint32_t seed, int n) {
+        std::vector<double> x{std::vector<double>(std::size_t(n))};
+        for (auto& v : x)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            v = double(seed) / 4294967296.0 - 0.5;
+        }
+        return x;
+    };
+    const std::pair<int, int> counts[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {7, 7}, {9, 9}, {2, 3}, {4, 1}};
+    for (const auto& [sectionsA, sectionsB] : counts)
+        for (int n : {1, 2, 37, 64})
+        {
+            Cascade singleA(sectionsA, 1), singleB(sectionsB, 2), pairA(sectionsA, 1), pairB(sectionsB, 2);
+            std::vector<double> a = signal(3, n), b = signal(4, n), pa = a, pb = b;
+            for (int round = 0; round < 2; ++round)
+            {
+                lrk::ipp::iirFilterInPlace(a.data(), n, singleA.state);
+                lrk::ipp::iirFilterInPlace(b.data(), n, singleB.state);
+                lrk::ipp::iirFilterInPlacePair(pa.data(), pb.data(), n, pairA.state, pairB.state);
+            }
+            EXPECT_EQ(std::memcmp(a.data(), pa.data(), a.size() * sizeof(double)), 0) << sectionsA << " " << n;
+            EXPECT_EQ(std::memcmp(b.data(), pb.data(), b.size() * sizeof(double)), 0) << sectionsB << " " << n;
+            std::vector<double> d1(std::size_t(2 * sectionsA)), d2(d1.size());
+            lrk::ipp::iirGetDelayLine(singleA.state, d1.data());
+            lrk::ipp::iirGetDelayLine(pairA.state, d2.data());
+            EXPECT_EQ(std::memcmp(d1.data(), d2.data(), d1.size() * sizeof(double)), 0) << sectionsA << " " << n;
+        }
 }
 
 TEST(IppLayer, ElementWisePrimitives)
