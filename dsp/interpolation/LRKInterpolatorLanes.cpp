@@ -12,8 +12,6 @@ LRKInterpolatorLanes::BlockFunction widest()
         return LRKInterpolatorLanes::evaluateAvx;
     return LRKInterpolatorLanes::evaluateSse2;
 }
-
-const LRKInterpolatorLanes::BlockFunction chosen = widest();
 } // namespace
 
 bool LRKInterpolatorLanes::hasAvx()
@@ -31,5 +29,6 @@ bool LRKInterpolatorLanes::hasAvx512()
 void LRKInterpolatorLanes::evaluate(Form form, const double* storage, int64_t origin, int64_t capacity,
                                     const double* positions, double* out, uint32_t n, double before, double lastStart)
 {
+    static const BlockFunction chosen = widest();
     chosen(form, storage, origin, capacity, positions, out, n, before, lastStart);
 }

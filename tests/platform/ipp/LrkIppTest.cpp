@@ -1,6 +1,9 @@
 #include "platform/ipp/LrkIpp.h"
+#include "platform/ipp/LrkIppVectorPaths.h"
 
+#include <emmintrin.h>
 #include <gtest/gtest.h>
+#include <sleef.h>
 
 #include <algorithm>
 #include <cmath>
@@ -230,6 +233,12 @@ TEST(IppLayer, TranscendentalsAreAccurateToAboutOneUlp)
     EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrk::ipp::ln(i, o, n); },
                                    [](long double x) { return logl(x); }, 1e-300, 1e300, count)),
               1.5);
+    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrk::ipp::atan(i, o, n); },
+                                   [](long double x) { return atanl(x); }, -50, 50, count)),
+              1.5);
+    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrk::ipp::atan(i, o, n); },
+                                   [](long double x) { return atanl(x); }, -1e-3, 1e-3, count)),
+              1.5);
     EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrk::ipp::sin(i, o, n); },
                                    [](long double x) { return sinl(x); }, -100, 100, count)),
               1.5);
@@ -250,6 +259,51 @@ TEST(IppLayer, TranscendentalsAreAccurateToAboutOneUlp)
               1.5);
 }
 
+// The wide paths of the double functions give the two-lane functions' results element for element
+// on processors with FMA3 (where the two-lane ones use it too), whatever the length of the tail.
+TEST(IppLayer, WideDoubleFunctionsMatchTheTwoLaneOnesBitForBit)
+{
+    namespace paths = lrk::ipp::vectorpaths;
+    if (!__builtin_cpu_supports("fma"))
+        GTEST_SKIP() << "the two-lane functions run without FMA3 here";
+    using Function = void (*)(const double*, double*, int);
+    struct Case
+    {
+        const char* name;
+        Function avx2, avx512;
+        const __m128d (*twoLanes)(__m128d);
+        double lo, hi;
+    };
+    const Case cases[] = {{"exp", paths::expAvx2, paths::expAvx512, Sleef_expd2_u10, -700.0, 700.0},
+                          {"ln", paths::lnAvx2, paths::lnAvx512, Sleef_logd2_u10, 1e-5, 1e5},
+                          {"atan", paths::atanAvx2, paths::atanAvx512, Sleef_atand2_u10, -30.0, 30.0}};
+    const bool avx512 = paths::widest() == paths::Path::avx512;
+    const bool avx2 = avx512 || paths::widest() == paths::Path::avx2;
+    for (const Case& c : cases)
+        for (int n : {1, 3, 4, 7, 8, 13, 1001})
+        {
+            const auto size = std::size_t(n);
+            std::vector<double> in(size, 0.0), expected(size + 1, 0.0), out(size, 0.0);
+            for (int i = 0; i < n; ++i)
+                in[std::size_t(i)] = c.lo + (c.hi - c.lo) * std::pow((i + 0.37) / n, 1.7);
+            for (int i = 0; i < n; i += 2)
+            {
+                alignas(16) double pair[2] = {in[std::size_t(i)], i + 1 < n ? in[std::size_t(i) + 1] : 0.0};
+                _mm_store_pd(pair, c.twoLanes(_mm_load_pd(pair)));
+                expected[std::size_t(i)] = pair[0];
+                expected[std::size_t(i) + 1] = pair[1];
+            }
+            for (const auto& [available, run] : {std::pair{avx2, c.avx2}, std::pair{avx512, c.avx512}})
+            {
+                if (!available)
+                    continue;
+                run(in.data(), out.data(), n);
+                EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * sizeof(double)), 0)
+                    << c.name << " " << n;
+            }
+        }
+}
+
 TEST(IppLayer, TranscendentalsKeepIeeeSpecialValues)
 {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
@@ -264,6 +318,11 @@ TEST(IppLayer, TranscendentalsKeepIeeeSpecialValues)
     EXPECT_EQ(out[0], 1.0);
     EXPECT_EQ(out[2], inf);
     EXPECT_EQ(out[3], 0.0);
+    EXPECT_TRUE(std::isnan(out[4]));
+    lrk::ipp::atan(in, out, 5);
+    EXPECT_EQ(out[0], 0.0);
+    EXPECT_EQ(out[2], std::atan(inf));
+    EXPECT_EQ(out[3], -std::atan(inf));
     EXPECT_TRUE(std::isnan(out[4]));
     float f[3] = {0.0f, std::numeric_limits<float>::quiet_NaN(), 1.0f}, g[3], h[3];
     lrk::ipp::sinCos(f, g, h, 3);
