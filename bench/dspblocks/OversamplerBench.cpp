@@ -33,4 +33,9 @@ void oversampleUpAndDown(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(oversampleUpAndDown)->ArgNames({"factor", "block"})->Args({2, 64})->Args({2, 512})->Args({4, 64})->Args({4, 512});
+BENCHMARK(oversampleUpAndDown)
+    ->ArgNames({"factor", "block"})
+    ->Args({2, 64})
+    ->Args({2, 512})
+    ->Args({4, 64})
+    ->Args({4, 512});
