@@ -187,6 +187,11 @@ inline void cos(const T* in, T* out, uint32_t n)
     if (n)
         lrk::ipp::cos(in, out, int(n));
 }
+inline void atan(const double* in, double* out, uint32_t n)
+{
+    if (n)
+        lrk::ipp::atan(in, out, int(n));
+}
 template <typename T>
 inline void divide(const T* num, const T* den, T* out, uint32_t n)
 {

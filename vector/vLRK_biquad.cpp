@@ -233,6 +233,22 @@ void Vectorized<T>::process(T* data, uint32_t n)
 }
 
 template <typename T>
+void Vectorized<T>::processPair(Vectorized& a, T* dataA, Vectorized& b, T* dataB, uint32_t n)
+{
+    if constexpr (std::is_same_v<T, double>)
+    {
+        if (a.activeSections != 0 && b.activeSections != 0 && a.iir->state != nullptr && b.iir->state != nullptr &&
+            n != 0)
+        {
+            lrk::ipp::iirFilterInPlacePair(dataA, dataB, int(n), a.iir->state, b.iir->state);
+            return;
+        }
+    }
+    a.process(dataA, n);
+    b.process(dataB, n);
+}
+
+template <typename T>
 void Vectorized<T>::setCoefficients(uint32_t sections, const double* c)
 {
     // The running delay line holds exactly the sections active until now: read it before the

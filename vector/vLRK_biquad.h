@@ -82,6 +82,9 @@ public:
     void getState(T* destination) const override;
     void process(T* data, uint32_t n) override;
     void setCoefficients(uint32_t sections, const double* c) override;
+    // a.process(dataA, n) and b.process(dataB, n) in one pass (both results bit-identical to the
+    // separate calls); a and b are different filters, dataA and dataB different blocks.
+    static void processPair(Vectorized& a, T* dataA, Vectorized& b, T* dataB, uint32_t n);
 
 private:
     struct IIRRecord

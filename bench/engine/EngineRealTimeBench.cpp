@@ -3,7 +3,9 @@
 //
 // Counters: "cpu_pct" is the CPU time of the whole process (every thread, so convolver workers
 // count) per second of audio, x 100; "worst_pct" and "p99_pct" are the longest and the 99th
-// percentile wall time of one host block over the block's duration, x 100. The process is pinned
+// percentile wall time of one host block over the block's duration, x 100; "worst_own_pct" and
+// "p99_own_pct" the same of the audio thread's own CPU time in the block (the block's own work,
+// without the time other threads of the core took from it). The process is pinned
 // to one core (LRK_BENCH_CPU, else the core it starts on), so the workers share it with the audio
 // thread as in a loaded host. Seconds of audio per run: LRK_BENCH_SECONDS (default 20).
 //
@@ -166,19 +168,23 @@ struct Figures
     double audioThreadPct = 0.0;
     double worstPct = 0.0;
     double p99Pct = 0.0;
+    double worstOwnPct = 0.0;
+    double p99OwnPct = 0.0;
 };
 
 template <typename Block>
 Figures measure(uint32_t n, Block&& block)
 {
     const auto blocks = uint32_t(audioSeconds() * rate / n);
-    std::vector<double> wall(blocks);
+    std::vector<double> wall(blocks), own(blocks);
     const double cpuStart = processCpuSeconds();
     const double threadStart = threadCpuSeconds();
     for (uint32_t b = 0; b < blocks; ++b)
     {
         const auto start = std::chrono::steady_clock::now();
+        const double ownStart = threadCpuSeconds();
         block();
+        own[b] = threadCpuSeconds() - ownStart;
         wall[b] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const double cpu = processCpuSeconds() - cpuStart;
@@ -190,6 +196,9 @@ Figures measure(uint32_t n, Block&& block)
     std::sort(wall.begin(), wall.end());
     f.worstPct = 100.0 * wall.back() / blockSeconds;
     f.p99Pct = 100.0 * wall[size_t(0.99 * double(blocks - 1))] / blockSeconds;
+    std::sort(own.begin(), own.end());
+    f.worstOwnPct = 100.0 * own.back() / blockSeconds;
+    f.p99OwnPct = 100.0 * own[size_t(0.99 * double(blocks - 1))] / blockSeconds;
     return f;
 }
 
@@ -199,6 +208,8 @@ void report(benchmark::State& state, const Figures& f)
     state.counters["audio_thread_pct"] = f.audioThreadPct;
     state.counters["worst_pct"] = f.worstPct;
     state.counters["p99_pct"] = f.p99Pct;
+    state.counters["worst_own_pct"] = f.worstOwnPct;
+    state.counters["p99_own_pct"] = f.p99OwnPct;
 }
 
 void engine(benchmark::State& state)

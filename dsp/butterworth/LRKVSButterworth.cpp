@@ -59,7 +59,6 @@ void LRKVSButterworth<double>::processChannel(double* samples, uint32_t channel,
     if (channel == 0)
         mix->computeBlock(n);
     LRKVectorOps::copy(samples, copy.data, n);
-    bankA->getChannel(channel).process(samples, n);
-    bankB->getChannel(channel).process(copy.data, n);
+    LRKBiquad<double>::processPair(bankA->getChannel(channel), samples, bankB->getChannel(channel), copy.data, n);
     mix->mix(samples, copy.data, samples, n);
 }

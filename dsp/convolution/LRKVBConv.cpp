@@ -4,6 +4,7 @@
 #include "vector/LRKBackends.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -269,6 +270,7 @@ void LRKVBConv<T>::resetRunningState()
     firstNewest = firstValid = 0;
     group2Newest = group2Valid = 0;
     jobNewest = jobValid = 0;
+    spreadUnits = spreadDone = spreadSamples = 0;
 }
 
 template <typename T>
@@ -365,6 +367,8 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
         runGroup(1);
     if (maxLoaded > 3 && inputs[2]->getFill() >= 2 * c)
         runGroup2();
+    if (spreadDone < spreadUnits)
+        advanceSpreadJob(n);
 
     for (uint32_t i = 0; i < channels.size(); ++i)
     {
@@ -454,6 +458,9 @@ void LRKVBConv<T>::runGroup2()
     // The tail sum started one group ago is needed now; the spectrum slot it read may be
     // overwritten only after it.
     waitForBackground();
+    if (spreadDone < spreadUnits)
+        runBackgroundUnits(spreadDone, spreadUnits);
+    spreadUnits = spreadDone = spreadSamples = 0;
 
     const uint32_t slots = uint32_t(group2HistoryRe.size());
     group2Newest = (group2Newest + 1) % slots;
@@ -490,7 +497,22 @@ void LRKVBConv<T>::runGroup2()
     }
     else
     {
-        processBackgroundPartitions();
+        spreadUnits = runBackgroundUnits(0, 0);
+    }
+}
+
+template <typename T>
+void LRKVBConv<T>::advanceSpreadJob(uint32_t n)
+{
+    // Done pro rata by 2c - b samples: the call before the next group completes has at least
+    // that many behind it, as no call is longer than b.
+    const uint64_t span = 2 * uint64_t(layout.baseFFTSize) - layout.firstBlock;
+    spreadSamples += n;
+    const uint64_t due = std::min<uint64_t>(spreadUnits, (uint64_t(spreadUnits) * spreadSamples + span - 1) / span);
+    if (due > spreadDone)
+    {
+        runBackgroundUnits(spreadDone, uint32_t(due));
+        spreadDone = uint32_t(due);
     }
 }
 
@@ -509,13 +531,20 @@ void LRKVBConv<T>::processBackgroundPartitions()
 {
     // The audio thread's flush-to-zero setting does not reach the work thread.
     LRKScopedNoDenormals noDenormals;
+    runBackgroundUnits(0, UINT32_MAX);
+}
 
+template <typename T>
+uint32_t LRKVBConv<T>::runBackgroundUnits(uint32_t from, uint32_t to)
+{
     const uint32_t length = 2 * layout.baseFFTSize;
     const uint32_t slots = uint32_t(group2HistoryRe.size());
     const uint32_t newest = jobNewest;
     const uint32_t valid = jobValid;
     const auto terms = [&](const Channel& ch) { return ch.loaded > 4 ? std::min(ch.loaded - 4, valid) : 0u; };
     const auto slotOf = [&](uint32_t t) { return (newest + slots - t) % slots; };
+    uint32_t unit = 0;
+    const auto due = [&] { return unit >= from && unit < to; };
 
     // Two impulses on one input (short and long) read each spectrum once for both.
     Channel* pair[2] = {nullptr, nullptr};
@@ -529,12 +558,17 @@ void LRKVBConv<T>::processBackgroundPartitions()
         Channel& a = *pair[0];
         Channel& b = *pair[1];
         shared = std::min(terms(a), terms(b));
-        a.backgroundRe.fill(0.0f);
-        a.backgroundIm.fill(0.0f);
-        b.backgroundRe.fill(0.0f);
-        b.backgroundIm.fill(0.0f);
-        for (uint32_t t = 0; t < shared; ++t)
+        for (uint32_t t = 0; t < shared; ++t, ++unit)
         {
+            if (!due())
+                continue;
+            if (t == 0)
+            {
+                a.backgroundRe.fill(0.0f);
+                a.backgroundIm.fill(0.0f);
+                b.backgroundRe.fill(0.0f);
+                b.backgroundIm.fill(0.0f);
+            }
             const float* xRe = group2HistoryRe[slotOf(t)].data;
             const float* xIm = group2HistoryIm[slotOf(t)].data;
             const float* aRe = spectrumRe(a, segmentOf(4 + t));
@@ -557,16 +591,21 @@ void LRKVBConv<T>::processBackgroundPartitions()
         if (count == 0)
             continue;
         const bool paired = pairCount == 2 && (&ch == pair[0] || &ch == pair[1]);
-        for (uint32_t t = paired ? shared : 0; t < count; ++t)
+        for (uint32_t t = paired ? shared : 0; t < count; ++t, ++unit)
         {
+            if (!due())
+                continue;
             const auto product =
                 t == 0 ? &LRKConvolutionPartition::multiply : &LRKConvolutionPartition::multiplyAccumulate;
             product(group2HistoryRe[slotOf(t)].data, group2HistoryIm[slotOf(t)].data, spectrumRe(ch, segmentOf(4 + t)),
                     spectrumIm(ch, segmentOf(4 + t)), ch.backgroundRe.data, ch.backgroundIm.data, length);
         }
-        backgroundUnit->inverseOverlapAdd(ch.backgroundRe.data, ch.backgroundIm.data, ch.backgroundTail.data,
-                                          ch.backgroundResult.data, length);
+        if (due())
+            backgroundUnit->inverseOverlapAdd(ch.backgroundRe.data, ch.backgroundIm.data, ch.backgroundTail.data,
+                                              ch.backgroundResult.data, length);
+        ++unit;
     }
+    return unit;
 }
 
 template <typename T>

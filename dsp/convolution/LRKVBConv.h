@@ -28,7 +28,9 @@ class LRKFIRStage;
 // distance from the next completion, so it lands exactly where it belongs. The sum over
 // partitions 4 and up (the long tail) is computed right after a group of 2c samples completes
 // and is needed only when the next group completes; with the threaded flag set it runs on the
-// convolver's own work thread, which thus has a whole group period for it.
+// convolver's own work thread, which thus has a whole group period for it, else on the audio
+// thread in shares spread over the calls of that period (the same arithmetic in the same order,
+// so the output is the same bit for bit; no call carries the whole tail).
 //
 // Every impulse of one convolver shares the input side: one forward transform per block and
 // segment size serves them all, and each impulse adds its own products and inverse transforms.
@@ -109,7 +111,8 @@ public:
     LRKVBConv(const LRKVBConv&) = delete;
     LRKVBConv& operator=(const LRKVBConv&) = delete;
 
-    // Run the long-tail sum on the work thread (true) or inside processBlock (false). Set-up only.
+    // Run the long-tail sum on the work thread (true) or inside processBlock, a share per call
+    // (false). Set-up only.
     void setThreaded(bool shouldRunOnWorkThread) { threaded = shouldRunOnWorkThread ? 1 : 0; }
     bool isThreaded() const { return threaded != 0; }
 
@@ -185,6 +188,11 @@ private:
     void runGroup(uint32_t g);
     void runGroup2();
     void waitForBackground();
+    // Runs the units [from, to) of the tail sum (one product term of the spectra or one inverse
+    // transform each) and returns the job's unit count; (0, 0) only counts.
+    uint32_t runBackgroundUnits(uint32_t from, uint32_t to);
+    // The audio thread's share of a spread tail sum after a call of n samples.
+    void advanceSpreadJob(uint32_t n);
 
     Layout layout;
     uint32_t groupPhase[3] = {0, 0, 0};
@@ -214,6 +222,9 @@ private:
     // What the job reads, written before it is started.
     uint32_t jobNewest = 0, jobValid = 0;
     bool jobHandedOver = false; // audio thread only
+    // A tail sum spread over the calls (not threaded): its units, those done, samples since it
+    // started.
+    uint32_t spreadUnits = 0, spreadDone = 0, spreadSamples = 0;
 
     std::unique_ptr<LRKSingleFunctionWorkThread> workThread;
 };

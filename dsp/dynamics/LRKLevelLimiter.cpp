@@ -26,8 +26,14 @@ LRKLevelLimiter::LRKLevelLimiter(uint32_t channels, uint32_t blockSize, double s
 void LRKLevelLimiter::computeChannel(double* values, double& gain, uint32_t n) const
 {
     if (softLevel != 0)
+    {
+        const double k = softScale;
         for (uint32_t i = 0; i < n; ++i)
-            values[i] = softScale * std::atan(values[i] / softScale);
+            values[i] = values[i] / k;
+        LRKVectorOps::atan(values, values, n);
+        for (uint32_t i = 0; i < n; ++i)
+            values[i] = k * values[i];
+    }
 
     double g = gain;
     for (uint32_t i = 0; i < n; ++i)

@@ -106,6 +106,29 @@ void LRKBiquad<T>::process(T* samples, uint32_t n)
 }
 
 template <typename T>
+bool LRKBiquad<T>::runsMainFilterOnly(uint32_t n) const
+{
+    if (smoothing == 0)
+        return pending == 0;
+    return crossfadeSmoother == nullptr || (n <= work.count && pending == 0 && !crossfadeSmoother->isRamping());
+}
+
+template <typename T>
+void LRKBiquad<T>::processPair(LRKBiquad& a, T* samplesA, LRKBiquad& b, T* samplesB, uint32_t n)
+{
+    if (n == 0 || &a == &b || samplesA == samplesB || !a.runsMainFilterOnly(n) || !b.runsMainFilterOnly(n))
+    {
+        a.process(samplesA, n);
+        b.process(samplesB, n);
+        return;
+    }
+    vLRK_biquad::Vectorized<T>::processPair(a.mainFilter, samplesA, b.mainFilter, samplesB, n);
+    for (LRKBiquad* f : {&a, &b})
+        if (f->smoothing != 0 && f->crossfadeSmoother != nullptr)
+            f->crossfadeSmoother->computeBlock(n);
+}
+
+template <typename T>
 void LRKBiquad<T>::processSmoothed(T* samples, uint32_t n)
 {
     if (crossfadeSmoother == nullptr)

@@ -49,6 +49,9 @@ public:
     // In place.
     void process(T* samples, uint32_t n);
     void processSmoothed(T* samples, uint32_t n);
+    // a.process(samplesA, n) and b.process(samplesB, n), in one pass where both run their settled
+    // cascade alone; the results are bit-identical either way.
+    static void processPair(LRKBiquad& a, T* samplesA, LRKBiquad& b, T* samplesB, uint32_t n);
     // Clears the filter state (both cascades while crossfading).
     void reset();
     // The next coefficient change is taken without a crossfade.
@@ -78,6 +81,10 @@ public:
     const vLRK_biquad::Vectorized<T>& getMainFilter() const { return mainFilter; }
 
 private:
+    // process(samples, n) would run the main cascade and nothing else (a resting crossfade
+    // smoother aside).
+    bool runsMainFilterOnly(uint32_t n) const;
+
     uint32_t capacity = 0;
     double sampleRate = 0.0;
     uint8_t smoothing = 0;

@@ -64,7 +64,10 @@ template <typename T>
 void LRKBiquadM<T>::processBuffer(LRKAudioBuffer<T>& buffer, uint32_t n)
 {
     const uint32_t common = std::min(channelCount, buffer.getNumChannels());
-    for (uint32_t c = 0; c < common; ++c)
+    uint32_t c = 0;
+    for (; c + 2 <= common; c += 2)
+        LRKBiquad<T>::processPair(*channels[c], buffer[c], *channels[c + 1], buffer[c + 1], n);
+    if (c < common)
         channels[c]->process(buffer[c], n);
 }
 

@@ -213,9 +213,14 @@ void LRKBiquadS<double>::processPiece(LRKAudioBuffer<double>& buffer, uint32_t o
 
 void LRKBiquadS<double>::processStatic(LRKAudioBuffer<double>& buffer, uint32_t offset, uint32_t channels, uint32_t n)
 {
+    using Filter = vLRK_biquad::Vectorized<double>;
     if (twoSetMode == 0)
     {
-        for (uint32_t c = 0; c < channels; ++c)
+        uint32_t c = 0;
+        for (; c + 2 <= channels; c += 2)
+            Filter::processPair(setA.vectorized[c], buffer[c] + offset, setA.vectorized[c + 1], buffer[c + 1] + offset,
+                                n);
+        if (c < channels)
             setA.vectorized[c].process(buffer[c] + offset, n);
         return;
     }
@@ -223,8 +228,7 @@ void LRKBiquadS<double>::processStatic(LRKAudioBuffer<double>& buffer, uint32_t 
     for (uint32_t c = 0; c < channels; ++c)
     {
         ops::copy(buffer[c] + offset, work[c], n);
-        setA.vectorized[c].process(buffer[c] + offset, n);
-        setB.vectorized[c].process(work[c], n);
+        Filter::processPair(setA.vectorized[c], buffer[c] + offset, setB.vectorized[c], work[c], n);
         ops::mixScalars(buffer[c] + offset, crossfadeWeight, work[c], 1.0 - crossfadeWeight, buffer[c] + offset, n);
     }
 }

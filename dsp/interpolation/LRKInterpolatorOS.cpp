@@ -1,6 +1,7 @@
 #include "dsp/interpolation/LRKInterpolatorOS.h"
 
 #include "dsp/LRKVectorOps.h"
+#include "dsp/interpolation/LRKInterpolatorLanes.h"
 #include "dsp/interpolation/LRKInterpolators.h"
 
 #include <algorithm>
@@ -27,28 +28,6 @@ double groupDelayAtZeroHz(const double* coefficients, uint32_t sections)
     return delay;
 }
 
-// The per-sample loop with the evaluator inlined. Points that would lie outside
-// [0, lastStart + points) from the origin are held at its ends with fraction 0; the first point
-// wraps at the capacity, the others may run on into the repeated frames.
-template <double (*evaluate)(double, const double*)>
-void evaluateBlock(const double* storage, int64_t origin, int64_t capacity, const double* positions, double* out,
-                   uint32_t n, double before, double lastStart)
-{
-    for (uint32_t i = 0; i < n; ++i)
-    {
-        double x = out[i];
-        double start = (positions[i] - x) + double(i) - before;
-        if (!(start >= 0.0 && start <= lastStart))
-        {
-            start = start > lastStart ? lastStart : 0.0;
-            x = 0.0;
-        }
-        int64_t first = origin + int64_t(start);
-        if (first >= capacity)
-            first -= capacity;
-        out[i] = evaluate(x, storage + first);
-    }
-}
 } // namespace
 
 LRKInterpolatorOS<double>::~LRKInterpolatorOS() = default;
@@ -120,16 +99,11 @@ void LRKInterpolatorOS<double>::interpolate(const double* storage, uint32_t orig
     // The last point may be index capacity, the first frame again.
     const double lastStart = double(capacity + 1 - points);
     const double before = double(pointsBefore);
-    const int64_t o = origin;
-    const int64_t c = capacity;
-    if (evaluator == LRKInterpolators::linear)
-        evaluateBlock<LRKInterpolators::linear>(storage, o, c, positions, out, n, before, lastStart);
-    else if (evaluator == LRKInterpolators::quintic6)
-        evaluateBlock<LRKInterpolators::quintic6>(storage, o, c, positions, out, n, before, lastStart);
-    else if (evaluator == LRKInterpolators::optimal2x6)
-        evaluateBlock<LRKInterpolators::optimal2x6>(storage, o, c, positions, out, n, before, lastStart);
-    else if (evaluator == LRKInterpolators::quintic8)
-        evaluateBlock<LRKInterpolators::quintic8>(storage, o, c, positions, out, n, before, lastStart);
-    else
-        evaluateBlock<LRKInterpolators::lagrange8>(storage, o, c, positions, out, n, before, lastStart);
+    using Form = LRKInterpolatorLanes::Form;
+    const Form form = evaluator == LRKInterpolators::linear       ? Form::linear
+                      : evaluator == LRKInterpolators::quintic6   ? Form::quintic6
+                      : evaluator == LRKInterpolators::optimal2x6 ? Form::optimal2x6
+                      : evaluator == LRKInterpolators::quintic8   ? Form::quintic8
+                                                                  : Form::lagrange8;
+    LRKInterpolatorLanes::evaluate(form, storage, origin, capacity, positions, out, n, before, lastStart);
 }

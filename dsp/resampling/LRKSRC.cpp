@@ -151,6 +151,19 @@ int LRKSRC<T>::setup(double sourceRateHz, uint32_t maximumSource, double destina
         upFilter = std::make_unique<LRKFastFIR<T>>(taps);
         upFilter->setCoefficients(coefficients.data, taps);
         zeroStuff = LRKArray<T>(taps - 1 + outputCapacity);
+        // Output phase p (outputs p, p + L, ...) meets the stuffed input frames through the taps
+        // k0 + L t, k0 = (L - p) mod L: sub-filter p holds them in order.
+        const uint32_t l = upFactor;
+        phaseStride = (taps + l - 1) / l;
+        phaseFilters = LRKArray<T>(l * phaseStride);
+        phaseLengths.assign(l, 0);
+        for (uint32_t p = 0; p < l; ++p)
+        {
+            const uint32_t k0 = (l - p) % l;
+            for (uint32_t k = k0; k < taps; k += l)
+                phaseFilters[p * phaseStride + phaseLengths[p]++] = coefficients[k];
+        }
+        phaseOutput = LRKArray<T>(outputCapacity / l + 1);
     }
     setUpDone = 1;
     return 0;
@@ -314,6 +327,34 @@ void LRKSRC<T>::processUp(const LRKAudioBuffer<float>& source, uint32_t n, LRKAu
         return;
     }
     produced = uint32_t(out);
+
+    // The polyphase form costs 1 / L of the direct filter per output, so its break-even run
+    // against the FFT is L times the direct one's.
+    if (uint64_t(produced) < uint64_t(upFilter->getThreshold()) * l)
+    {
+        // Polyphase: each output phase is a short correlation of the stored frames with its
+        // sub-filter, the stuffed zeros left out (the same sums, in another order of rounding).
+        const uint32_t perPhase = produced / l;
+        for (uint32_t c = 0; c < channelCount; ++c)
+        {
+            const T* from = store.channelData(c) + store.getReadPosition();
+            T* to = outputWork.getChannel(c);
+            for (uint32_t p = 0; p < l; ++p)
+            {
+                const T* x = from + (p == 0 ? 0 : 1);
+                const T* h = phaseFilters.data + p * phaseStride;
+                if constexpr (std::is_same_v<T, float>)
+                    vLRK::activeSIMD->convolveF32(x, 1, h, 1, phaseOutput.data, 1, perPhase, phaseLengths[p]);
+                else
+                    vLRK::activeSIMD->convolveF64(x, 1, h, 1, phaseOutput.data, 1, perPhase, phaseLengths[p]);
+                for (uint32_t q = 0; q < perPhase; ++q)
+                    to[p + l * q] = phaseOutput[q];
+            }
+        }
+        storeOutput(destination, produced);
+        store.consume(produced / l);
+        return;
+    }
 
     const uint32_t frames = (taps - 1 + produced) / l;
     for (uint32_t c = 0; c < channelCount; ++c)

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 // Multichannel sample-rate converter, block by block, with a Kaiser-windowed sinc low-pass
 // designed at set-up from a quality preset. Four cases: equal rates (a copy), integer up
-// (zero-stuffing and one FIR, direct or by FFT), integer down (a decimating FIR that evaluates
+// (one FIR over the zero-stuffed input: for short runs its polyphase form, which leaves the zeros
+// out, for long ones by FFT), integer down (a decimating FIR that evaluates
 // only the kept outputs) and any other ratio (polyphase on L / M, the ratio reduced by the
 // greatest common divisor). Input frames wait in a circular source store, so a call may produce
 // fewer or more frames than it takes and the filter history carries over between calls.
@@ -130,4 +132,9 @@ private:
     uint32_t outputPosition = 0;
     std::unique_ptr<LRKFastFIR<T>> upFilter;
     LRKArray<T> zeroStuff;
+    // Integer up mode: the L sub-filters of the polyphase form, phaseStride apart.
+    LRKArray<T> phaseFilters;
+    std::vector<uint32_t> phaseLengths;
+    uint32_t phaseStride = 0;
+    LRKArray<T> phaseOutput;
 };

@@ -1,7 +1,10 @@
 #include "platform/ipp/LrkIppIIR.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace lrk::ipp
 {
@@ -139,6 +142,84 @@ Status filter(T* data, int n, S* state)
     return ok;
 }
 
+// Sections [first, first + S) of two cascades over their blocks, the cascades in the two lanes of
+// one register: every lane performs exactly the scalar steps of runSection, so each output is
+// bit-identical to filtering that cascade alone.
+template <int S>
+void runPairSections(double* a, double* b, int n, const double* ta, const double* tb, double* da, double* db)
+{
+    __m128d k[S][5], s0[S], s1[S];
+    for (int j = 0; j < S; ++j)
+    {
+        const int t[5] = {0, 1, 2, 4, 5};
+        for (int m = 0; m < 5; ++m)
+            k[j][m] = _mm_set_pd(tb[6 * j + t[m]], ta[6 * j + t[m]]);
+        s0[j] = _mm_set_pd(db[2 * j], da[2 * j]);
+        s1[j] = _mm_set_pd(db[2 * j + 1], da[2 * j + 1]);
+    }
+    const auto step = [&](__m128d x) {
+        for (int j = 0; j < S; ++j)
+        {
+            const __m128d y = _mm_add_pd(_mm_mul_pd(k[j][0], x), s0[j]);
+            s0[j] = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(k[j][1], x), s1[j]), _mm_mul_pd(k[j][3], y));
+            s1[j] = _mm_sub_pd(_mm_mul_pd(k[j][2], x), _mm_mul_pd(k[j][4], y));
+            x = y;
+        }
+        return x;
+    };
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+    {
+        const __m128d va = _mm_loadu_pd(a + i), vb = _mm_loadu_pd(b + i);
+        const __m128d y0 = step(_mm_unpacklo_pd(va, vb));
+        const __m128d y1 = step(_mm_unpackhi_pd(va, vb));
+        _mm_storeu_pd(a + i, _mm_unpacklo_pd(y0, y1));
+        _mm_storeu_pd(b + i, _mm_unpackhi_pd(y0, y1));
+    }
+    if (i < n)
+    {
+        const __m128d y = step(_mm_set_pd(b[i], a[i]));
+        _mm_storel_pd(a + i, y);
+        _mm_storeh_pd(b + i, y);
+    }
+    for (int j = 0; j < S; ++j)
+    {
+        _mm_storel_pd(da + 2 * j, s0[j]);
+        _mm_storeh_pd(db + 2 * j, s0[j]);
+        _mm_storel_pd(da + 2 * j + 1, s1[j]);
+        _mm_storeh_pd(db + 2 * j + 1, s1[j]);
+    }
+}
+
+Status filterPair(double* a, double* b, int n, IIRStateBiquadF64* sa, IIRStateBiquadF64* sb)
+{
+    if (a == nullptr || b == nullptr || sa == nullptr || sb == nullptr)
+        return nullPointerError;
+    if (n < 1)
+        return sizeError;
+    if (sa->sections != sb->sections || a == b)
+    {
+        filter(a, n, sa);
+        return filter(b, n, sb);
+    }
+    const int sections = sa->sections;
+    int k = 0;
+    const auto run = [&](auto count) {
+        constexpr int S = decltype(count)::value;
+        runPairSections<S>(a, b, n, sa->taps + 6 * k, sb->taps + 6 * k, sa->delay + 2 * k, sb->delay + 2 * k);
+        k += S;
+    };
+    while (k + 4 <= sections)
+        run(std::integral_constant<int, 4>{});
+    if (k + 3 <= sections)
+        run(std::integral_constant<int, 3>{});
+    else if (k + 2 <= sections)
+        run(std::integral_constant<int, 2>{});
+    else if (k + 1 <= sections)
+        run(std::integral_constant<int, 1>{});
+    return ok;
+}
+
 template <typename S, typename T>
 Status getDelayLine(const S* state, T* delayLine)
 {
@@ -173,6 +254,10 @@ Status iirBiquadInit(IIRStateBiquadF64** s, const double* t, int k, const double
 }
 Status iirFilterInPlace(float* data, int n, IIRStateBiquadF32* s) { return filter(data, n, s); }
 Status iirFilterInPlace(double* data, int n, IIRStateBiquadF64* s) { return filter(data, n, s); }
+Status iirFilterInPlacePair(double* a, double* b, int n, IIRStateBiquadF64* sa, IIRStateBiquadF64* sb)
+{
+    return filterPair(a, b, n, sa, sb);
+}
 Status iirGetDelayLine(const IIRStateBiquadF32* s, float* d) { return getDelayLine(s, d); }
 Status iirGetDelayLine(const IIRStateBiquadF64* s, double* d) { return getDelayLine(s, d); }
 Status iirSetDelayLine(IIRStateBiquadF32* s, const float* d) { return setDelayLine(s, d); }

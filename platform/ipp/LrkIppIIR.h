@@ -23,6 +23,10 @@ Status iirBiquadInit(IIRStateBiquadF64** state, const double* taps, int sections
                      uint8_t* buffer);
 Status iirFilterInPlace(float* data, int n, IIRStateBiquadF32* state);
 Status iirFilterInPlace(double* data, int n, IIRStateBiquadF64* state);
+// Two cascades over their own blocks of n samples in one pass (a != b), with results
+// bit-identical to two iirFilterInPlace calls; cascades of different section counts run one
+// after the other.
+Status iirFilterInPlacePair(double* a, double* b, int n, IIRStateBiquadF64* stateA, IIRStateBiquadF64* stateB);
 Status iirGetDelayLine(const IIRStateBiquadF32* state, float* delayLine);
 Status iirGetDelayLine(const IIRStateBiquadF64* state, double* delayLine);
 // delayLine null clears it.

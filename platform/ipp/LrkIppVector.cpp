@@ -1,5 +1,7 @@
 #include "platform/ipp/LrkIppVector.h"
 
+#include "platform/ipp/LrkIppVectorPaths.h"
+
 #include <emmintrin.h>
 #include <sleef.h>
 
@@ -148,16 +150,52 @@ Status vectorFloat(const float* in, float* out, int n, F f)
     }
     return ok;
 }
+vectorpaths::Path choosePath()
+{
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f"))
+        return vectorpaths::Path::avx512;
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        return vectorpaths::Path::avx2;
+    return vectorpaths::Path::sse2;
+}
+
+vectorpaths::Path widestPath()
+{
+    static const vectorpaths::Path path = choosePath();
+    return path;
+}
+
+using DoubleFunction = void (*)(const double*, double*, int);
+
+// The widest path's function, else SLEEF's two-lane one (its own choice of SSE2, SSE4.1 or FMA).
+template <typename F>
+Status wideDouble(const double* in, double* out, int n, DoubleFunction avx2, DoubleFunction avx512, F narrow)
+{
+    if (in == nullptr || out == nullptr)
+        return nullPointerError;
+    if (n < 1)
+        return sizeError;
+    switch (widestPath())
+    {
+        case vectorpaths::Path::avx512: avx512(in, out, n); return ok;
+        case vectorpaths::Path::avx2: avx2(in, out, n); return ok;
+        case vectorpaths::Path::sse2: break;
+    }
+    return vectorDouble(in, out, n, narrow);
+}
 } // namespace
+
+vectorpaths::Path vectorpaths::widest() { return widestPath(); }
 
 Status ln(const float* in, float* out, int n)
 {
     return vectorFloat(in, out, n, [](__m128 x) { return Sleef_logf4_u10(x); });
 }
-// libm's double logarithm measured faster than SLEEF's; everything else here is faster in SLEEF.
 Status ln(const double* in, double* out, int n)
 {
-    return unary(in, out, n, [](double x) { return std::log(x); });
+    return wideDouble(in, out, n, vectorpaths::lnAvx2, vectorpaths::lnAvx512,
+                      [](__m128d x) { return Sleef_logd2_u10(x); });
 }
 Status exp(const float* in, float* out, int n)
 {
@@ -165,7 +203,13 @@ Status exp(const float* in, float* out, int n)
 }
 Status exp(const double* in, double* out, int n)
 {
-    return vectorDouble(in, out, n, [](__m128d x) { return Sleef_expd2_u10(x); });
+    return wideDouble(in, out, n, vectorpaths::expAvx2, vectorpaths::expAvx512,
+                      [](__m128d x) { return Sleef_expd2_u10(x); });
+}
+Status atan(const double* in, double* out, int n)
+{
+    return wideDouble(in, out, n, vectorpaths::atanAvx2, vectorpaths::atanAvx512,
+                      [](__m128d x) { return Sleef_atand2_u10(x); });
 }
 Status sin(const float* in, float* out, int n)
 {

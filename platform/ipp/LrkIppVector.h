@@ -3,7 +3,8 @@
 #include "platform/ipp/LrkIppCore.h"
 
 // Element-wise vector primitives of the layer, for float and double. The transcendental functions
-// are accurate to about one ulp. Output may equal an input; n below 1 is a size error and writes
+// are accurate to about one ulp (SLEEF's); the double ones run as wide as the processor allows,
+// with the same results at every width on processors with FMA3. Output may equal an input; n below 1 is a size error and writes
 // nothing.
 namespace lrk::ipp
 {
@@ -15,6 +16,7 @@ Status sin(const float* in, float* out, int n);
 Status sin(const double* in, double* out, int n);
 Status cos(const float* in, float* out, int n);
 Status cos(const double* in, double* out, int n);
+Status atan(const double* in, double* out, int n);
 Status sinCos(const float* in, float* sinOut, float* cosOut, int n);
 Status sinCos(const double* in, double* sinOut, double* cosOut, int n);
 Status abs(const float* in, float* out, int n);

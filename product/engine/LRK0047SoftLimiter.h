@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/LRKVectorOps.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -56,26 +58,41 @@ private:
         double state = states[channel];
         const double a = attack;
         const double r = release;
-        for (uint32_t i = 0; i < n; ++i)
+        // The law's gains atan(k v) / (k v) of a stretch through the vector arctangent, then the
+        // state's recursion sample by sample.
+        double law[stretch];
+        for (uint32_t start = 0; start < n; start += stretch)
         {
-            if (!std::isfinite(x[i]))
+            const uint32_t m = std::min(stretch, n - start);
+            double* y = x + start;
+            for (uint32_t i = 0; i < m; ++i)
+                law[i] = k * std::max(std::abs(y[i]), floorLevel);
+            LRKVectorOps::atan(law, law, m);
+            for (uint32_t i = 0; i < m; ++i)
+                law[i] = law[i] / (k * std::max(std::abs(y[i]), floorLevel));
+            for (uint32_t i = 0; i < m; ++i)
             {
-                x[i] = 0.0; // never fed back: it would stay in the loop for good
-                continue;
+                if (!std::isfinite(y[i]))
+                {
+                    y[i] = 0.0; // never fed back: it would stay in the loop for good
+                    continue;
+                }
+                const double v = std::max(std::abs(y[i]), floorLevel);
+                const double t = law[i];
+                state = state > t ? t + (state - t) * a : t + (state - t) * r;
+                double out = y[i] * state;
+                if constexpr (ceiling)
+                {
+                    const double limit = std::max(t * v, state * std::abs(unscaled[start + i]));
+                    out = std::clamp(out, -limit, limit);
+                }
+                y[i] = out;
             }
-            const double v = std::max(std::abs(x[i]), floorLevel);
-            const double t = std::atan(k * v) / (k * v);
-            state = state > t ? t + (state - t) * a : t + (state - t) * r;
-            double y = x[i] * state;
-            if constexpr (ceiling)
-            {
-                const double limit = std::max(t * v, state * std::abs(unscaled[i]));
-                y = std::clamp(y, -limit, limit);
-            }
-            x[i] = y;
         }
         states[channel] = state;
     }
+
+    static constexpr uint32_t stretch = 64;
 
     float attack;
     float release;

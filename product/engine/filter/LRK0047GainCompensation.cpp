@@ -1,5 +1,7 @@
 #include "product/engine/filter/LRK0047GainCompensation.h"
 
+#include "vector/vLRK.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +10,15 @@ namespace
 constexpr double levelFloor = 0.0002511886431509583; // -72 dB
 constexpr double maximumCorrectionDb = 12.0;
 constexpr double largestSquaredDistance = 36.0;
+constexpr double lnTen = 2.302585092994046;
+
+// e^y for the smoothing coefficient's exponents, -ln 10 / tau with tau at least 50 ms of samples:
+// -0.006 < y < 0 for rates from 8 kHz. Its Taylor polynomial to y^6 leaves out less than
+// |y|^7 / 5040 < 1e-19 relative, below the evaluation's own rounding (about one ulp).
+double exponentialOfSmall(double y)
+{
+    return 1.0 + y * (1.0 + y * (0.5 + y * (1.0 / 6.0 + y * (1.0 / 24.0 + y * (1.0 / 120.0 + y * (1.0 / 720.0))))));
+}
 } // namespace
 
 LRK0047GainCompensation::LRK0047GainCompensation(uint32_t channels, uint32_t blockSize, double sampleRateHz)
@@ -19,28 +30,41 @@ LRK0047GainCompensation::LRK0047GainCompensation(uint32_t channels, uint32_t blo
 
 void LRK0047GainCompensation::measureInput(const LRKAudioBuffer<double>& y, uint32_t n) { before.measure(y, n); }
 
+double LRK0047GainCompensation::advance(double targetDb)
+{
+    const double target = std::clamp(targetDb, -maximumCorrectionDb, maximumCorrectionDb);
+    const double d = target - stateDb;
+    const double tau = std::min(d * d, largestSquaredDistance) * slope + slowSamples;
+    stateDb = exponentialOfSmall(-lnTen / tau) * (stateDb - target) + target;
+    return stateDb;
+}
+
 double LRK0047GainCompensation::step(double levelBefore, double levelAfter)
 {
     const double r1 = std::max(levelBefore, levelFloor);
     const double r2 = std::max(levelAfter, levelFloor);
-    const double target = std::clamp(20.0 * std::log10(r1 / r2), -maximumCorrectionDb, maximumCorrectionDb);
-    const double d = target - stateDb;
-    const double tau = std::min(d * d, largestSquaredDistance) * slope + slowSamples;
-    stateDb = std::exp(-std::log(10.0) / tau) * (stateDb - target) + target;
-    return stateDb;
+    return advance(20.0 * std::log10(r1 / r2));
 }
 
 void LRK0047GainCompensation::apply(LRKAudioBuffer<double>& y, uint32_t n)
 {
     after.measure(y, n);
-    const double* r1 = before.getResult();
-    const double* r2 = after.getResult();
-    const uint32_t channels = y.getNumChannels();
+    // The level ratios in dB through the vector logarithm, the gain's recursion per sample, its
+    // linear values through the vector exponential; the detectors' results serve as the arrays.
+    double* ratioDb = before.getResult();
+    double* gain = after.getResult();
     for (uint32_t i = 0; i < n; ++i)
+        ratioDb[i] = std::max(ratioDb[i], levelFloor) / std::max(gain[i], levelFloor);
+    vLRK::amplitudeToDecibelsF64(ratioDb, ratioDb, n);
+    for (uint32_t i = 0; i < n; ++i)
+        gain[i] = advance(ratioDb[i]);
+    vLRK::decibelsToAmplitudeF64(gain, gain, n);
+    const uint32_t channels = y.getNumChannels();
+    for (uint32_t c = 0; c < channels; ++c)
     {
-        const double gain = std::pow(10.0, step(r1[i], r2[i]) / 20.0);
-        for (uint32_t c = 0; c < channels; ++c)
-            y[c][i] *= gain;
+        double* x = y[c];
+        for (uint32_t i = 0; i < n; ++i)
+            x[i] *= gain[i];
     }
 }
 

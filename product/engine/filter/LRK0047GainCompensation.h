@@ -24,6 +24,8 @@ public:
     void apply(LRKAudioBuffer<double>& y, uint32_t n);
     // One sample of the gain law for the two levels; returns the new gain (dB).
     double step(double levelBefore, double levelAfter);
+    // One sample of the gain law toward the level ratio in dB (clipped to +-12 dB).
+    double advance(double targetDb);
     void clear();
 
     double getStateDb() const { return stateDb; }

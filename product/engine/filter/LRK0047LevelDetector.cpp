@@ -33,8 +33,10 @@ void LRK0047LevelDetector::measure(const LRKAudioBuffer<double>& y, uint32_t n)
         position = position + 1 == window ? 0 : position + 1;
         // Floored at 0: rounding in the running sum must never give a negative power.
         sum = std::max(sum + r[i] - oldest, 0.0);
-        r[i] = std::sqrt(sum * norm);
+        r[i] = sum;
     }
+    for (uint32_t i = 0; i < n; ++i)
+        r[i] = std::sqrt(r[i] * norm);
 }
 
 void LRK0047LevelDetector::clear()

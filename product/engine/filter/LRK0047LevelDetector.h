@@ -23,6 +23,8 @@ public:
     void clear();
 
     const double* getResult() const { return result.data; }
+    // The owner may reuse the result array until the next measure.
+    double* getResult() { return result.data; }
     double getRunningSum() const { return sum; }
 
 private:

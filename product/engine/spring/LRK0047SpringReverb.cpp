@@ -176,12 +176,14 @@ std::vector<float> LRK0047SpringReverb::resampleImpulse(const float* samples, ui
 
 void LRK0047SpringReverb::makeConvolvers(uint32_t maxLength)
 {
-    // The two buses' large blocks complete in different calls (stagger 1 and 2).
+    // The two buses' large blocks complete in different calls (stagger 1 and 2). The long tail's
+    // sum runs on the audio thread spread over its period: no call waits for a worker, and on a
+    // loaded core no call shares its deadline with a worker's whole job.
     for (uint32_t side = 0; side < 2; ++side)
     {
         convolvers[side] =
             std::make_unique<LRKVBConv<float>>(partitionSize(), maxLength, maximumBlockSize, 2, side + 1);
-        convolvers[side]->setThreaded(true);
+        convolvers[side]->setThreaded(false);
     }
 }
 

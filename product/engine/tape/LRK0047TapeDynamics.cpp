@@ -1,6 +1,7 @@
 #include "product/engine/tape/LRK0047TapeDynamics.h"
 
 #include "dsp/filters/LRKBiquadSection.h"
+#include "product/engine/tape/LRK0047TapeDynamicsLanes.h"
 #include "vector/vLRK.h"
 
 #include <algorithm>
@@ -8,9 +9,10 @@
 
 namespace
 {
-constexpr double upperKneeDb = -12.0;
 constexpr double levelFloor = 1.0000000000000012e-6;
 constexpr double lnFifty = 3.912024;
+
+#include "product/engine/tape/LRK0047TapeDynamicsForms.inl"
 } // namespace
 
 LRK0047TapeDynamics::LRK0047TapeDynamics(uint32_t channels, uint32_t blockSize, double sampleRateHz,
@@ -33,17 +35,7 @@ void LRK0047TapeDynamics::reseed(uint32_t seed)
     noiseSource.setValue(0.0);
 }
 
-double LRK0047TapeDynamics::knee(double x, double t, double k)
-{
-    if (x > upperKneeDb)
-        return upperKneeDb;
-    if (x < t)
-        return t + (x - t) * k;
-    const double span = upperKneeDb - t;
-    const double u = (x - t) / span;
-    const double m = 1.0 - 2.0 * k;
-    return (((-3.0 - m) * 0.5 * u + (m + 2.0)) * u + (1.0 - m) * 0.5) * u * span + t;
-}
+double LRK0047TapeDynamics::knee(double x, double t, double k) { return kneeForm(x, t, k); }
 
 void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
 {
@@ -61,38 +53,23 @@ void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
     noiseSource.process(noise.data, n);
 
     // The knee wanders with the noise: exponent k, threshold t and the make-up gain at -20 dB
-    // are the same for every channel.
-    for (uint32_t i = 0; i < n; ++i)
-    {
-        const double r = std::clamp(noise[i] * spread, 0.0, 1.0) + control;
-        kneeExponent[i] = r * r * r + 1.2;
-        kneeThreshold[i] = 15.0 * r - 40.0;
-        makeUp[i] = std::min(std::max(-20.0 - knee(-20.0, kneeThreshold[i], kneeExponent[i]), 0.0), 12.0) * 0.5;
-    }
-
-    // Per channel: level in dB, gain (dB) and knee position, the linear target gain and the two
-    // smoothing coefficients (rising, falling) as arrays through the vector kernels; only the
-    // gain state's recursion is a loop per sample.
+    // are the same for every channel. Per channel: level in dB, gain (dB) and knee position, the
+    // linear target gain and the two smoothing coefficients (rising, falling) as arrays through
+    // the vector kernels and lanes; only the gain state's recursion is a loop per sample.
+    const LRK0047TapeDynamicsLanes::Paths& lanes = LRK0047TapeDynamicsLanes::widest();
+    lanes.kneeParameters(noise.data, spread, control, kneeExponent.data, kneeThreshold.data, makeUp.data, n);
     const double* amounts = amount.getValues();
     const bool perSample = amount.hasPerSampleValues();
     const double coefficientScale = -lnFifty / sampleRate;
     for (uint32_t c = 0; c < channels; ++c)
     {
         double* level = filtered[c];
-        double* u = kneePosition[c];
         double* g = gainDb[c];
         for (uint32_t i = 0; i < n; ++i)
             level[i] = std::max(std::abs(level[i]), levelFloor);
         vLRK::amplitudeToDecibelsF64(level, level, n);
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            const double xDb = level[i], t = kneeThreshold[i];
-            g[i] = std::max(knee(xDb, t, kneeExponent[i]) - xDb, -15.0) + makeUp[i];
-            u[i] = std::clamp((xDb - t) / (upperKneeDb - t), 0.0, 1.0);
-            // 1/50 of a step is left after T: T = 0.049 u + 0.001 s rising, 0.015 - 0.011 u s falling.
-            riseCoefficient[i] = coefficientScale / (0.049 * u[i] + 0.001);
-            fallCoefficient[i] = coefficientScale / (0.015 - 0.011 * u[i]);
-        }
+        lanes.gainLaw(level, kneeThreshold.data, kneeExponent.data, makeUp.data, coefficientScale, g, kneePosition[c],
+                      riseCoefficient.data, fallCoefficient.data, n);
         vLRK::decibelsToAmplitudeF64(g, g, n);
         vLRK::exponentialF64(std::exp(1.0), riseCoefficient.data, riseCoefficient.data, n);
         vLRK::exponentialF64(std::exp(1.0), fallCoefficient.data, fallCoefficient.data, n);

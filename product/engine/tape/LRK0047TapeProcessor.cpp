@@ -54,8 +54,14 @@ LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rate
       tapeFilter(channels, subBlock, rateHz, callbacks), bias(subBlock, rateHz, callbacks), biasCurve(subBlock),
       levelBasePower(subBlock), limiter(channels, subBlock, rateHz), dynamics(channels, subBlock, rateHz, callbacks)
 {
-    controls[amountKey] = {1.0f, 1.0f, 1, 0, 0};
-    controls[lofiKey] = {0.0f, 0.0f, 1, 0, 0};
+    // Marked changed, and the first store jumps.
+    for (const auto& [key, start] : {std::pair{amountKey, 1.0f}, std::pair{lofiKey, 0.0f}})
+    {
+        LRKDSPParameterState& s = controls[key];
+        s.value = s.previous = start;
+        s.changed = 1;
+        s.jump = 1;
+    }
 
     eq.setup(subBlock, rateHz, channels, eqPointsFor(rateHz), false, 1.0);
     eq.getPointFrequencies(frequencies.data);
@@ -118,30 +124,13 @@ void LRK0047TapeProcessor::setParameter(uint32_t key, float value)
     auto it = controls.find(key);
     if (it == controls.end())
         throw std::out_of_range("invalid map<K, T> key");
-    LRKDSPParameterState& s = it->second;
-    if (firstStore[key] != 0)
-    {
-        s.value = s.previous = value;
-        s.changed = 1;
-        firstStore[key] = 0;
-    }
-    else if (value != s.value)
-    {
-        s.previous = s.value;
-        s.value = value;
-        s.rose |= uint8_t(value > s.previous);
-        s.fell |= uint8_t(value < s.previous);
-        s.changed = 1;
-    }
+    it->second.store(value);
 }
 
 void LRK0047TapeProcessor::clearParameterFlags()
 {
     for (auto& [key, s] : controls)
-    {
-        s.changed = s.rose = s.fell = 0;
-        s.previous = s.value;
-    }
+        s.endBlock();
 }
 
 void LRK0047TapeProcessor::applyControls()

@@ -40,6 +40,7 @@ public:
     // Another key throws std::out_of_range.
     void setParameter(uint32_t key, float value);
     float getParameter(uint32_t key) const { return controls.at(key).value; }
+    const LRKDSPParameterState& getControl(uint32_t key) const { return controls.at(key); }
     void clearParameterFlags();
     // In place on two channels; n at most the maximum sub-block.
     void process(LRKAudioBuffer<double>& x, uint32_t n);
@@ -80,7 +81,6 @@ private:
     uint32_t channelCount;
     LRKResetCallbackList callbacks;
     std::map<uint32_t, LRKDSPParameterState> controls;
-    uint8_t firstStore[2] = {1, 1};
     uint32_t noiseSeed = 0;
     LRKFAMEQ<float, double> eq;
     LRKArray<double> frequencies;

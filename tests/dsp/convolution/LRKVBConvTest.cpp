@@ -178,17 +178,27 @@ TEST(Conv, OutputDoesNotDependOnHowTheInputIsChunked)
     }
 }
 
+// The inline tail sum is done in shares over the calls of its period; whatever the first block
+// and the call size, it gives the work thread's result bit for bit.
 TEST(Conv, ThreadedTailEqualsInlineTail)
 {
     constexpr uint32_t c = smallBlock;
     const auto h = noise(20 * c, 31, 6.0f * c);
     const auto x = noise(80 * c, 32);
-    LRKVBConv<float> inlineConv(c, uint32_t(h.size()));
-    LRKVBConv<float> threadedConv(c, uint32_t(h.size()));
-    threadedConv.setThreaded(true);
-    inlineConv.loadImpulse(h.data(), uint32_t(h.size()));
-    threadedConv.loadImpulse(h.data(), uint32_t(h.size()));
-    EXPECT_EQ(run(threadedConv, x, 77), run(inlineConv, x, 77));
+    const struct
+    {
+        uint32_t callBlock, chunk;
+    } cases[] = {{0, 77}, {0, c / 2}, {32, 32}, {32, 13}, {64, 1}};
+    for (const auto& k : cases)
+    {
+        LRKVBConv<float> inlineConv(c, uint32_t(h.size()), k.callBlock);
+        LRKVBConv<float> threadedConv(c, uint32_t(h.size()), k.callBlock);
+        threadedConv.setThreaded(true);
+        inlineConv.loadImpulse(h.data(), uint32_t(h.size()));
+        threadedConv.loadImpulse(h.data(), uint32_t(h.size()));
+        EXPECT_EQ(run(threadedConv, x, k.chunk), run(inlineConv, x, k.chunk))
+            << "first block for " << k.callBlock << ", calls of " << k.chunk;
+    }
 }
 
 // A quiet input through a quiet tail: the tail's products fall below the smallest normal float,

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 using namespace lrk::test;
 namespace type = LRKFilterType;
@@ -114,4 +116,41 @@ TEST(FilterBank, RegisteredResetClearsEveryChannel)
     for (uint32_t c = 0; c < 2; ++c)
         for (uint32_t i = 0; i < block; ++i)
             ASSERT_EQ(buffer[c][i], 0.0);
+}
+
+// A bank filters its channels in pairs; each channel's output is bit for bit that of a lone filter
+// with the same designs, through settled blocks, the crossfade of a redesign and its end.
+TEST(FilterBank, PairedChannelsMatchLoneFiltersBitForBit)
+{
+    for (const bool smoothing : {false, true})
+    {
+        LRKBiquadM<double> bank(3, 2, block, fs, smoothing);
+        std::vector<std::unique_ptr<LRKBiquad<double>>> lone;
+        for (uint32_t c = 0; c < 3; ++c)
+            lone.push_back(std::make_unique<LRKBiquad<double>>(2, block, fs, smoothing));
+        LRKAudioBuffer<double> buffer(3, block), reference(3, block);
+        uint32_t seed = 9;
+        for (uint32_t b = 0; b < 40; ++b)
+        {
+            if (b == 0 || b == 12)
+            {
+                const double hz = b == 0 ? 700.0 : 2500.0;
+                bank.setParameters(hz, 0.0, 0.0, 3.0, type::butterworthHighPass);
+                for (auto& f : lone)
+                    f->setParameters(hz, 0.0, 0.0, 3.0, type::butterworthHighPass);
+            }
+            for (uint32_t c = 0; c < 3; ++c)
+                for (uint32_t i = 0; i < block; ++i)
+                {
+                    seed = seed * 1664525u + 1013904223u;
+                    buffer[c][i] = reference[c][i] = double(seed) / 4294967296.0 - 0.5;
+                }
+            bank.processBuffer(buffer, block);
+            for (uint32_t c = 0; c < 3; ++c)
+                lone[c]->process(reference[c], block);
+            for (uint32_t c = 0; c < 3; ++c)
+                for (uint32_t i = 0; i < block; ++i)
+                    ASSERT_EQ(buffer[c][i], reference[c][i]) << smoothing << " block " << b << " channel " << c;
+        }
+    }
 }

@@ -1,11 +1,14 @@
 #include "dsp/interpolation/LRKInterpolatedDelay.h"
+#include "dsp/interpolation/LRKInterpolatorLanes.h"
 #include "dsp/interpolation/LRKInterpolators.h"
 #include "support/AllocationCounter.h"
 #include "tests/dsp/FilterResponse.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -317,4 +320,74 @@ TEST(InterpolatedDelay, WritesAndReadsAllocateNothing)
         delay.readFirstChannel(40, out.data(), block);
     }
     EXPECT_EQ(counter.allocations(), 0u);
+}
+
+// Every lane width gives the one-by-one evaluation bit for bit, for each evaluator, with starts
+// inside the ring, across its wrap, beyond either end (held with fraction 0) and NaN positions.
+TEST(InterpolatedDelay, LanePathsMatchTheScalarEvaluatorsBitForBit)
+{
+    using Form = LRKInterpolatorLanes::Form;
+    struct Path
+    {
+        const char* name;
+        LRKInterpolatorLanes::BlockFunction run;
+        bool available;
+    };
+    const Path paths[] = {{"sse2", LRKInterpolatorLanes::evaluateSse2, true},
+                          {"avx", LRKInterpolatorLanes::evaluateAvx, LRKInterpolatorLanes::hasAvx()},
+                          {"avx512", LRKInterpolatorLanes::evaluateAvx512, LRKInterpolatorLanes::hasAvx512()}};
+    const std::pair<Form, LRKInterpolatorOS<double>::Evaluator> forms[] = {
+        {Form::linear, LRKInterpolators::linear},
+        {Form::quintic6, LRKInterpolators::quintic6},
+        {Form::optimal2x6, LRKInterpolators::optimal2x6},
+        {Form::quintic8, LRKInterpolators::quintic8},
+        {Form::lagrange8, LRKInterpolators::lagrange8}};
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<double> sample(-1.0, 1.0), position(-20.0, 230.0);
+    // A ring of 208 frames from origin 150, its first 8 frames stored again after its end.
+    const int64_t capacity = 208, origin = 150;
+    std::vector<double> ring(capacity + 8);
+    for (int64_t i = 0; i < capacity; ++i)
+        ring[size_t(i)] = sample(rng);
+    std::copy(ring.begin(), ring.begin() + 8, ring.begin() + capacity);
+    const uint32_t n = 77;
+    std::vector<double> positions(n);
+    for (auto& p : positions)
+        p = position(rng);
+    positions[5] = std::nan("");
+    positions[6] = 10.0; // a whole position, fraction 0
+    const double before = 3.0, lastStart = double(capacity + 1 - 8);
+    for (const auto& [form, evaluator] : forms)
+    {
+        std::vector<double> expected(n);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            double x = positions[i] - std::floor(positions[i]);
+            double start = (positions[i] - x) + double(i) - before;
+            if (!(start >= 0.0 && start <= lastStart))
+            {
+                start = start > lastStart ? lastStart : 0.0;
+                x = 0.0;
+            }
+            int64_t first = origin + int64_t(start);
+            if (first >= capacity)
+                first -= capacity;
+            expected[i] = evaluator(x, ring.data() + first);
+        }
+        for (const Path& path : paths)
+        {
+            if (!path.available)
+                continue;
+            for (uint32_t count : {1u, 3u, 8u, n})
+            {
+                std::vector<double> out(count);
+                for (uint32_t i = 0; i < count; ++i)
+                    out[i] = positions[i] - std::floor(positions[i]);
+                path.run(form, ring.data(), origin, capacity, positions.data(), out.data(), count, before, lastStart);
+                for (uint32_t i = 0; i < count; ++i)
+                    ASSERT_EQ(std::memcmp(&out[i], &expected[i], sizeof(double)), 0)
+                        << path.name << " form " << int(form) << " sample " << i << " of " << count;
+            }
+        }
+    }
 }

@@ -1,10 +1,14 @@
 #include "platform/ipp/LrkIpp.h"
+#include "platform/ipp/LrkIppVectorPaths.h"
 
+#include <emmintrin.h>
 #include <gtest/gtest.h>
+#include <sleef.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -91,6 +95,68 @@ TEST(IppLayer, BiquadFilterKeepsItsDelayLine)
     lrk::ipp::free(buffer);
 }
 
+// Two cascades filtered in one pass give the bits and delay lines of two single passes, for every
+// section count (both equal, and different ones that run one after the other) and odd lengths.
+TEST(IppLayer, BiquadPairMatchesTwoSinglePassesBitForBit)
+{
+    struct Cascade
+    {
+        std::vector<uint8_t> bytes;
+        lrk::ipp::IIRStateBiquadF64* state = nullptr;
+        Cascade(int sections, uint32_t seed)
+        {
+            std::vector<double> taps(std::size_t(6 * sections)), delay(std::size_t(2 * sections));
+            for (int s = 0; s < sections; ++s)
+            {
+                // Stable sections: poles at radius 0.9 and slightly different zeros per seed.
+                const double angle = 0.3 + 0.11 * s + 0.01 * seed;
+                taps[6 * s + 0] = 0.5 + 0.01 * seed;
+                taps[6 * s + 1] = -0.3 + 0.02 * s;
+                taps[6 * s + 2] = 0.2;
+                taps[6 * s + 3] = 1.0;
+                taps[6 * s + 4] = -1.8 * std::cos(angle);
+                taps[6 * s + 5] = 0.81;
+                delay[2 * s] = 0.001 * (s + seed);
+                delay[2 * s + 1] = -0.002 * s;
+            }
+            int size = 0;
+            lrk::ipp::iirBiquadGetStateSizeF64(sections, &size);
+            bytes.resize(std::size_t(size) + 64);
+            auto* aligned =
+                reinterpret_cast<uint8_t*>((reinterpret_cast<std::uintptr_t>(bytes.data()) + 63) & ~std::uintptr_t(63));
+            lrk::ipp::iirBiquadInit(&state, taps.data(), sections, delay.data(), aligned);
+        }
+    };
+    const auto signal = [](uint32_t seed, int n) {
+        std::vector<double> x{std::vector<double>(std::size_t(n))};
+        for (auto& v : x)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            v = double(seed) / 4294967296.0 - 0.5;
+        }
+        return x;
+    };
+    const std::pair<int, int> counts[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {7, 7}, {9, 9}, {2, 3}, {4, 1}};
+    for (const auto& [sectionsA, sectionsB] : counts)
+        for (int n : {1, 2, 37, 64})
+        {
+            Cascade singleA(sectionsA, 1), singleB(sectionsB, 2), pairA(sectionsA, 1), pairB(sectionsB, 2);
+            std::vector<double> a = signal(3, n), b = signal(4, n), pa = a, pb = b;
+            for (int round = 0; round < 2; ++round)
+            {
+                lrk::ipp::iirFilterInPlace(a.data(), n, singleA.state);
+                lrk::ipp::iirFilterInPlace(b.data(), n, singleB.state);
+                lrk::ipp::iirFilterInPlacePair(pa.data(), pb.data(), n, pairA.state, pairB.state);
+            }
+            EXPECT_EQ(std::memcmp(a.data(), pa.data(), a.size() * sizeof(double)), 0) << sectionsA << " " << n;
+            EXPECT_EQ(std::memcmp(b.data(), pb.data(), b.size() * sizeof(double)), 0) << sectionsB << " " << n;
+            std::vector<double> d1(std::size_t(2 * sectionsA)), d2(d1.size());
+            lrk::ipp::iirGetDelayLine(singleA.state, d1.data());
+            lrk::ipp::iirGetDelayLine(pairA.state, d2.data());
+            EXPECT_EQ(std::memcmp(d1.data(), d2.data(), d1.size() * sizeof(double)), 0) << sectionsA << " " << n;
+        }
+}
+
 TEST(IppLayer, ElementWisePrimitives)
 {
     const double in[5] = {-2.0, -0.5, 0.0, 0.7, 3.0};
@@ -167,6 +233,12 @@ TEST(IppLayer, TranscendentalsAreAccurateToAboutOneUlp)
     EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrk::ipp::ln(i, o, n); },
                                    [](long double x) { return logl(x); }, 1e-300, 1e300, count)),
               1.5);
+    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrk::ipp::atan(i, o, n); },
+                                   [](long double x) { return atanl(x); }, -50, 50, count)),
+              1.5);
+    EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrk::ipp::atan(i, o, n); },
+                                   [](long double x) { return atanl(x); }, -1e-3, 1e-3, count)),
+              1.5);
     EXPECT_LE((maxUlpError<double>([](const double* i, double* o, int n) { lrk::ipp::sin(i, o, n); },
                                    [](long double x) { return sinl(x); }, -100, 100, count)),
               1.5);
@@ -187,6 +259,51 @@ TEST(IppLayer, TranscendentalsAreAccurateToAboutOneUlp)
               1.5);
 }
 
+// The wide paths of the double functions give the two-lane functions' results element for element
+// on processors with FMA3 (where the two-lane ones use it too), whatever the length of the tail.
+TEST(IppLayer, WideDoubleFunctionsMatchTheTwoLaneOnesBitForBit)
+{
+    namespace paths = lrk::ipp::vectorpaths;
+    if (!__builtin_cpu_supports("fma"))
+        GTEST_SKIP() << "the two-lane functions run without FMA3 here";
+    using Function = void (*)(const double*, double*, int);
+    struct Case
+    {
+        const char* name;
+        Function avx2, avx512;
+        const __m128d (*twoLanes)(__m128d);
+        double lo, hi;
+    };
+    const Case cases[] = {{"exp", paths::expAvx2, paths::expAvx512, Sleef_expd2_u10, -700.0, 700.0},
+                          {"ln", paths::lnAvx2, paths::lnAvx512, Sleef_logd2_u10, 1e-5, 1e5},
+                          {"atan", paths::atanAvx2, paths::atanAvx512, Sleef_atand2_u10, -30.0, 30.0}};
+    const bool avx512 = paths::widest() == paths::Path::avx512;
+    const bool avx2 = avx512 || paths::widest() == paths::Path::avx2;
+    for (const Case& c : cases)
+        for (int n : {1, 3, 4, 7, 8, 13, 1001})
+        {
+            const auto size = std::size_t(n);
+            std::vector<double> in(size, 0.0), expected(size + 1, 0.0), out(size, 0.0);
+            for (int i = 0; i < n; ++i)
+                in[std::size_t(i)] = c.lo + (c.hi - c.lo) * std::pow((i + 0.37) / n, 1.7);
+            for (int i = 0; i < n; i += 2)
+            {
+                alignas(16) double pair[2] = {in[std::size_t(i)], i + 1 < n ? in[std::size_t(i) + 1] : 0.0};
+                _mm_store_pd(pair, c.twoLanes(_mm_load_pd(pair)));
+                expected[std::size_t(i)] = pair[0];
+                expected[std::size_t(i) + 1] = pair[1];
+            }
+            for (const auto& [available, run] : {std::pair{avx2, c.avx2}, std::pair{avx512, c.avx512}})
+            {
+                if (!available)
+                    continue;
+                run(in.data(), out.data(), n);
+                EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * sizeof(double)), 0)
+                    << c.name << " " << n;
+            }
+        }
+}
+
 TEST(IppLayer, TranscendentalsKeepIeeeSpecialValues)
 {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
@@ -201,6 +318,11 @@ TEST(IppLayer, TranscendentalsKeepIeeeSpecialValues)
     EXPECT_EQ(out[0], 1.0);
     EXPECT_EQ(out[2], inf);
     EXPECT_EQ(out[3], 0.0);
+    EXPECT_TRUE(std::isnan(out[4]));
+    lrk::ipp::atan(in, out, 5);
+    EXPECT_EQ(out[0], 0.0);
+    EXPECT_EQ(out[2], std::atan(inf));
+    EXPECT_EQ(out[3], -std::atan(inf));
     EXPECT_TRUE(std::isnan(out[4]));
     float f[3] = {0.0f, std::numeric_limits<float>::quiet_NaN(), 1.0f}, g[3], h[3];
     lrk::ipp::sinCos(f, g, h, 3);

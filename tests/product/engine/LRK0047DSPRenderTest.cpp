@@ -79,19 +79,20 @@ std::vector<Event> msModeWithChanges(float glideOn, float glideMode)
 }
 
 // FNV-1a 64 of the output bits per back-end, in the order of backEnds, rendered before the delay
-// lines' storage changed.
+// lines' storage changed; the HQ ones since the integer up-converter sums its polyphase form (the
+// products of the stuffed zeros left out, the same terms rounded in another order).
 namespace pinned
 {
 constexpr uint64_t longestAtLowestTempo[5] = {0x7c85209213cf941full, 0x7c85209213cf941full, 0xadc88b7c7455f2eeull,
                                               0xadc88b7c7455f2eeull, 0xadc88b7c7455f2eeull};
 constexpr uint64_t longestAtLowestTempoAt44k[5] = {0xa6a5746678666908ull, 0xa6a5746678666908ull, 0x3c11edff9ce3ec62ull,
                                                    0x3c11edff9ce3ec62ull, 0x3c11edff9ce3ec62ull};
-constexpr uint64_t longestAtLowestTempoHQ[5] = {0x05a1f16f81de0a15ull, 0x15a70c13f215913cull, 0x32a0fd78c436f256ull,
-                                                0xac8cc61b00306051ull, 0xd6cd68d6647dc2cfull};
+constexpr uint64_t longestAtLowestTempoHQ[5] = {0x7be92bf8685eb3f6ull, 0xbfefc33c2628d81eull, 0x260223c4caccb85dull,
+                                                0x70996d45c7d566a4ull, 0xa7a8f733ad59c10full};
 constexpr uint64_t msModeRelativeGlide[5] = {0x1acff55a136dd39cull, 0x1acff55a136dd39cull, 0xa0c6acba3e1c6702ull,
                                              0xa0c6acba3e1c6702ull, 0xa0c6acba3e1c6702ull};
-constexpr uint64_t msModeCrossfadeHQ[5] = {0x995b7943f8b8f3a3ull, 0xcb549815c9c8eb01ull, 0x3f592bb2290ef347ull,
-                                           0x82b8972fec7d6d1eull, 0x0115e91c3f2cf107ull};
+constexpr uint64_t msModeCrossfadeHQ[5] = {0x0cb2b177923953d2ull, 0x16dd49dc1007bfd8ull, 0xd1e941401cb6c590ull,
+                                           0x12d1271429c1dab0ull, 0x788a2ce05d8e0701ull};
 constexpr uint64_t defaults[5] = {0x2df39896c2447d8full, 0x2df39896c2447d8full, 0x6189dce37df208e3ull,
                                   0x6189dce37df208e3ull, 0x6189dce37df208e3ull};
 } // namespace pinned

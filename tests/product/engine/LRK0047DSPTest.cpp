@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <vector>
 
 using namespace lrk::test;
@@ -223,4 +225,158 @@ TEST(Engine, InfiniteHoldTurnedOnOffAndOnAgainKeepsTheOutputFinite)
     }
     for (LRK0047DelayLine* line : {&run.engine->getCore().lineA(), &run.engine->getCore().lineB()})
         EXPECT_EQ(line->getHoldInputGain().getCurrent(), 0.0);
+}
+
+namespace
+{
+// Figures of a render: per channel the energy and a noise-weighted sum, so that a change of level,
+// shape or timing shows.
+struct SoundFigures
+{
+    double energy[2] = {0.0, 0.0};
+    double weighted[2] = {0.0, 0.0};
+};
+
+using Automation = void (*)(LRK0047DSP&, uint32_t block);
+
+// Noise bursts, a 220 Hz sine and gaps of silence, through the engine in host blocks, with the
+// parameters set before the first block and, when given, moved before every block.
+SoundFigures renderSound(double rate, uint32_t block, bool hq, double seconds,
+                         std::initializer_list<std::pair<uint32_t, float>> values, Automation automate)
+{
+    auto engine = std::make_shared<LRK0047DSP>(block, rate, 2, 2, 0, hq ? 1 : 0);
+    for (const auto& [i, v] : values)
+        engine->setParameterValue(i, v, false);
+    LRKAudioBuffer<float> in(2, block), out(2, block);
+    const auto total = uint32_t(seconds * rate);
+    SoundFigures f;
+    uint32_t noise = 7, weight = 5;
+    double phase = 0.0;
+    for (uint32_t offset = 0, b = 0; offset < total; offset += block, ++b)
+    {
+        const uint32_t n = std::min(block, total - offset);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const double second = double(offset + i) / rate;
+            const bool gap = std::fmod(second, 3.0) > 2.2;
+            noise = noise * 1664525u + 1013904223u;
+            const float burst = 0.3f * (float(noise) / 2147483648.0f - 1.0f);
+            phase += 2.0 * std::numbers::pi * 220.0 / rate;
+            const auto sine = float(0.25 * std::sin(phase));
+            in[0][i] = gap ? 0.0f : (std::fmod(second, 1.0) < 0.5 ? burst : sine);
+            noise = noise * 1664525u + 1013904223u;
+            in[1][i] = gap ? 0.0f : 0.7f * in[0][i] + 0.1f * (float(noise) / 2147483648.0f - 1.0f);
+        }
+        if (automate != nullptr)
+            automate(*engine, b);
+        engine->beginBlock();
+        engine->process(in, out, nullptr, n, false);
+        engine->endBlock();
+        for (uint32_t i = 0; i < n; ++i)
+            for (uint32_t c = 0; c < 2; ++c)
+            {
+                const double x = out[c][i];
+                weight = weight * 22695477u + 1u;
+                f.energy[c] += x * x;
+                f.weighted[c] += x * (double(weight >> 8) / 8388608.0 - 1.0);
+            }
+    }
+    return f;
+}
+
+// Every stage moving: tape amount and lo-fi, filter, dry pan, feedback, output gain, wobble, tape
+// and filter switched, spring, placer cues, a time change with and without glide, a feedback kill.
+void sweepEveryStage(LRK0047DSP& e, uint32_t b)
+{
+    const auto t = float(b);
+    e.setParameterValue(ids::TapeAmount, 100.0f + 100.0f * std::sin(t * 0.013f), false);
+    e.setParameterValue(ids::TapeLofi, 100.0f + 100.0f * std::sin(t * 0.007f), false);
+    e.setParameterValue(ids::FilterFreq, 2000.0f + 1900.0f * std::sin(t * 0.011f), false);
+    e.setParameterValue(ids::FilterAmount, 50.0f + 50.0f * std::sin(t * 0.017f), false);
+    e.setParameterValue(ids::DryPan, 80.0f * std::sin(t * 0.02f), false);
+    e.setParameterValue(ids::Feedback, 60.0f + 50.0f * std::sin(t * 0.005f), false);
+    e.setParameterValue(ids::TapeWobble, (b / 100) % 2 ? 150.0f : 0.0f, false);
+    e.setParameterValue(ids::TapeOnOff, (b / 230) % 3 == 2 ? 0.0f : 1.0f, false);
+    e.setParameterValue(ids::FilterOnOff, (b / 170) % 3 == 1 ? 0.0f : 1.0f, false);
+    e.setParameterValue(ids::SpringAmount, (b / 300) % 2 ? 60.0f : 0.0f, false);
+    e.setParameterValue(ids::PanBinauralAmount, (b / 260) % 2 ? 70.0f : 0.0f, false);
+    e.setParameterValue(ids::PanSpread, (b / 340) % 2 ? 50.0f : 0.0f, false);
+    e.setParameterValue(ids::ATime, (b / 150) % 2 ? 700.0f : 400.0f, false);
+    e.setParameterValue(ids::GlideOnOff, (b / 400) % 2 ? 0.0f : 1.0f, false);
+    e.setParameterValue(ids::KillFeedback, b % 500 == 250 ? 1.0f : 0.0f, false);
+    e.setParameterValue(ids::OutputGain, -6.0f + 6.0f * std::sin(t * 0.03f), false);
+}
+} // namespace
+
+// Figures rendered before the engine's processing was vectorised (scalar libm atan, log, log10,
+// pow and exp per sample, the interpolators and biquads one sample and channel at a time). The
+// vector forms of the transcendental functions are within one ulp of libm's, the exponential of
+// the filter's gain law a polynomial within about one ulp; the interpolators and biquads are
+// bit-identical. The figures agree to about 1e-12; the vector back-ends' own float rounding (the
+// tape EQ runs in float) moves them by up to about 1e-9. The tolerance of 1e-7 relative (-140 dB)
+// keeps clear of both and still fails for any change of law, order or timing.
+TEST(Engine, SoundMatchesTheReferenceFigures)
+{
+    struct Case
+    {
+        const char* name;
+        double rate;
+        uint32_t block;
+        bool hq;
+        double seconds;
+        std::initializer_list<std::pair<uint32_t, float>> values;
+        Automation automate;
+        SoundFigures expected;
+    };
+    const std::initializer_list<std::pair<uint32_t, float>> heavy = {
+        {ids::PingPong, 2.0f},      {ids::Feedback, 76.0f},          {ids::TapeAmount, 150.0f},
+        {ids::TapeWobble, 100.0f},  {ids::TapeLofi, 100.0f},         {ids::FilterOnOff, 1.0f},
+        {ids::FilterAmount, 60.0f}, {ids::SpringOnOff, 1.0f},        {ids::SpringAmount, 70.0f},
+        {ids::SpringAddDry, 1.0f},  {ids::PanBinauralAmount, 100.0f}};
+    const Case cases[] = {
+        {"default",
+         48000.0,
+         512,
+         false,
+         4.0,
+         {},
+         nullptr,
+         {{4145.6517011999576, 2400.2490272221658}, {46.971563772945551, -18.451241639531681}}},
+        {"heavy HQ",
+         48000.0,
+         512,
+         true,
+         4.0,
+         heavy,
+         nullptr,
+         {{2816.1974169806776, 1383.1301781664658}, {12.690972540710494, -0.28926283314091245}}},
+        {"every stage moving",
+         48000.0,
+         256,
+         false,
+         6.0,
+         {},
+         sweepEveryStage,
+         {{2904.9429456487887, 2552.2172550731407}, {30.249308837217527, -29.000868386576059}}},
+        {"heavy HQ, every stage moving, 44.1 kHz",
+         44100.0,
+         128,
+         true,
+         4.0,
+         heavy,
+         sweepEveryStage,
+         {{1285.1636039811831, 1504.47521244477}, {45.869446602694076, -15.052551868358702}}},
+    };
+    for (const Case& c : cases)
+    {
+        const SoundFigures f = renderSound(c.rate, c.block, c.hq, c.seconds, c.values, c.automate);
+        for (uint32_t ch = 0; ch < 2; ++ch)
+        {
+            const double tolerance = 1e-7 * std::abs(c.expected.energy[ch]);
+            EXPECT_NEAR(f.energy[ch], c.expected.energy[ch], tolerance)
+                << std::setprecision(17) << c.name << " channel " << ch;
+            EXPECT_NEAR(f.weighted[ch], c.expected.weighted[ch], tolerance)
+                << std::setprecision(17) << c.name << " channel " << ch;
+        }
+    }
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iomanip>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,37 @@ double harmonicDistortionDb(const std::vector<double>& v, double f, double rate)
     return 10.0 * std::log10(h / powerAt(v, f, rate));
 }
 } // namespace
+
+// The controls keep the engine's store rules: the first store of each jumps without edges, later
+// ones raise the edges of the block, the end of the block lowers them.
+TEST(TapeProcessor, ControlsFollowTheParameterStoreRules)
+{
+    LRK0047TapeProcessor tape(block, 48000.0, 2, false);
+    const auto& amount = tape.getControl(LRK0047TapeProcessor::amountKey);
+    EXPECT_EQ(amount.changed, 1);
+    tape.setParameter(LRK0047TapeProcessor::amountKey, 0.5f);
+    EXPECT_EQ(amount.value, 0.5f);
+    EXPECT_EQ(amount.previous, 0.5f);
+    EXPECT_EQ(amount.rose + amount.fell, 0);
+    tape.clearParameterFlags();
+    tape.setParameter(LRK0047TapeProcessor::amountKey, 0.8f);
+    tape.setParameter(LRK0047TapeProcessor::amountKey, 0.2f);
+    EXPECT_EQ(amount.changed, 1);
+    EXPECT_EQ(amount.rose, 1);
+    EXPECT_EQ(amount.fell, 1);
+    EXPECT_EQ(amount.previous, 0.8f);
+    tape.clearParameterFlags();
+    EXPECT_EQ(amount.changed + amount.rose + amount.fell, 0);
+    EXPECT_EQ(amount.previous, 0.2f);
+    tape.setParameter(LRK0047TapeProcessor::amountKey, 0.2f);
+    EXPECT_EQ(amount.changed, 0);
+    // The lo-fi control still takes its first value at once.
+    tape.setParameter(LRK0047TapeProcessor::lofiKey, 0.7f);
+    const auto& lofi = tape.getControl(LRK0047TapeProcessor::lofiKey);
+    EXPECT_EQ(lofi.previous, 0.7f);
+    EXPECT_EQ(lofi.rose, 0);
+    EXPECT_THROW(tape.setParameter(2, 1.0f), std::out_of_range);
+}
 
 TEST(TapeProcessor, AmountZeroIsABypass)
 {

@@ -1,0 +1,88 @@
+// The lane driver of LRKInterpolatorLanes, included inside an unnamed namespace by the file of each
+// instruction set after LRKInterpolatorForms.inl and <utility>; no includes, no namespace.
+
+// Point m of every lane's read: {rows[0][m], rows[1][m], ...}.
+template <typename V, std::size_t... lane>
+inline V gatherPoint(const double* const* rows, uint32_t m, std::index_sequence<lane...>)
+{
+    return V{rows[lane][m]...};
+}
+
+template <typename V, uint32_t points, V (*formV)(V, const V*), double (*formScalar)(double, const double*)>
+void evaluateLanesOf(const double* storage, int64_t origin, int64_t capacity, const double* positions, double* out,
+                     uint32_t n, double before, double lastStart)
+{
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    V lane;
+    for (uint32_t l = 0; l < width; ++l)
+        lane[l] = double(l);
+    uint32_t i = 0;
+    for (; i + width <= n; i += width)
+    {
+        V x, p;
+        __builtin_memcpy(&x, out + i, sizeof(V));
+        __builtin_memcpy(&p, positions + i, sizeof(V));
+        V start = (p - x) + (lane + double(i)) - before;
+        const auto inside = (start >= 0.0) & (start <= lastStart);
+        const V held = start > lastStart ? V{} + lastStart : V{};
+        start = inside ? start : held;
+        x = inside ? x : V{};
+        const double* rows[width];
+        for (uint32_t l = 0; l < width; ++l)
+        {
+            int64_t first = origin + int64_t(start[l]);
+            if (first >= capacity)
+                first -= capacity;
+            rows[l] = storage + first;
+        }
+        V y[points];
+        for (uint32_t m = 0; m < points; ++m)
+            y[m] = gatherPoint<V>(rows, m, std::make_index_sequence<width>{});
+        const V result = formV(x, y);
+        __builtin_memcpy(out + i, &result, sizeof(V));
+    }
+    for (; i < n; ++i)
+    {
+        double x = out[i];
+        double start = (positions[i] - x) + double(i) - before;
+        if (!(start >= 0.0 && start <= lastStart))
+        {
+            start = start > lastStart ? lastStart : 0.0;
+            x = 0.0;
+        }
+        int64_t first = origin + int64_t(start);
+        if (first >= capacity)
+            first -= capacity;
+        out[i] = formScalar(x, storage + first);
+    }
+}
+
+template <typename V>
+void evaluateLanes(LRKInterpolatorLanes::Form form, const double* storage, int64_t origin, int64_t capacity,
+                   const double* positions, double* out, uint32_t n, double before, double lastStart)
+{
+    using F = LRKInterpolatorLanes::Form;
+    switch (form)
+    {
+        case F::linear:
+            evaluateLanesOf<V, 2, linearForm<V>, linearForm<double>>(storage, origin, capacity, positions, out, n,
+                                                                     before, lastStart);
+            break;
+        case F::quintic6:
+            evaluateLanesOf<V, 6, quintic6Form<V>, quintic6Form<double>>(storage, origin, capacity, positions, out, n,
+                                                                         before, lastStart);
+            break;
+        case F::optimal2x6:
+            evaluateLanesOf<V, 6, optimal2x6Form<V>, optimal2x6Form<double>>(storage, origin, capacity, positions, out,
+                                                                             n, before, lastStart);
+            break;
+        case F::quintic8:
+            evaluateLanesOf<V, 8, quintic8Form<V>, quintic8Form<double>>(storage, origin, capacity, positions, out, n,
+                                                                         before, lastStart);
+            break;
+        case F::lagrange8:
+            evaluateLanesOf<V, 8, lagrange8Form<V>, lagrange8Form<double>>(storage, origin, capacity, positions, out, n,
+                                                                           before, lastStart);
+            break;
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+// The per-sample law of the tape dynamics over a block, several samples at a time in the lanes of
+// a vector register (SSE2, AVX, AVX-512F, the widest this processor runs): each lane performs the
+// scalar law's steps, so the arrays are bit-identical to the one-by-one loop. Audio thread.
+namespace LRK0047TapeDynamicsLanes
+{
+struct Paths
+{
+    void (*kneeParameters)(const double* noise, double spread, double control, double* exponent, double* threshold,
+                           double* makeUp, uint32_t n);
+    void (*gainLaw)(const double* levelDb, const double* threshold, const double* exponent, const double* makeUp,
+                    double scale, double* gainDb, double* u, double* rise, double* fall, uint32_t n);
+};
+
+// The widest path; the others for tests, the wider ones only where the processor has them.
+const Paths& widest();
+extern const Paths sse2;
+extern const Paths avx;
+extern const Paths avx512;
+bool hasAvx();
+bool hasAvx512();
+} // namespace LRK0047TapeDynamicsLanes
