@@ -1,0 +1,264 @@
+#include "ui/editor/QRBControlFactory.h"
+
+#include "core/prefs/QRBUserPrefs.h"
+#include "core/processor/QRBAudioProcessor.h"
+#include "product/tables/LRK0047Params.h"
+#include "ui/editor/QRBEditorStandInControls.h"
+#include "ui/render/QRBComponent.h"
+#include "ui/render/sketch/QRBSketchPublic.h"
+
+#include <stdexcept>
+
+namespace
+{
+constexpr unsigned hqModeIndex = 48;
+
+enum Pane : int32_t
+{
+    mainPane = 0,
+    sidePane = 1,
+    advancedPaneA = 2,
+    advancedPaneB = 3
+};
+
+QRBAudioParameter* parameterOf(const QRBControlCreation& c)
+{
+    return &c.processor.getParameterByIndex(static_cast<int>(c.index));
+}
+
+QRBCreatedControl single(std::shared_ptr<QRBControl> control)
+{
+    QRBCreatedControl created;
+    created.component = control;
+    created.controls.push_back(std::move(control));
+    return created;
+}
+
+QRBCreatedControl standIn(const QRBControlCreation& c, QRBControlClass intended)
+{
+    return single(std::make_shared<QRBStandInControl>(parameterOf(c), c.index, intended));
+}
+
+// Two sliders, of parameters i and i + 1, in one container.
+QRBCreatedControl standInRange(const QRBControlCreation& c)
+{
+    const unsigned second = c.index + 1;
+    auto first = std::make_shared<QRBStandInControl>(parameterOf(c), c.index, QRBControlClass::slider);
+    auto next = std::make_shared<QRBStandInControl>(&c.processor.getParameterByIndex(static_cast<int>(second)), second,
+                                                    QRBControlClass::slider);
+    auto holder = std::make_shared<QRBMetaComponent>();
+    holder->setInterceptsMouseClicks(false, true);
+    holder->addChild(first, true);
+    holder->addChild(next, true);
+    QRBCreatedControl created;
+    created.component = holder;
+    created.controls = {first, next};
+    return created;
+}
+
+// Mode 0, a gesture from press to release; a tap-tempo record taps by key and by click.
+QRBControlOptions blankOptions(const QRBParameterSpec& record)
+{
+    QRBControlOptions options;
+    options.mode = 0;
+    options.gestureOnPress = 1;
+    if (record.tapFactor != 0.0f)
+    {
+        options.suppressKeyRepeat = 1;
+        options.tapTempo = 1;
+        options.clickTaps = record.controlKind != 0 ? 1 : 0;
+    }
+    return options;
+}
+
+bool scrollKind(int32_t kind) { return kind == 0 || kind == 6 || kind == 13; }
+} // namespace
+
+QRBControlClass controlClassOf(const QRBParameterSpec& record)
+{
+    switch (record.controlKind)
+    {
+    case 0:
+        return record.partnerIndex >= 0 ? QRBControlClass::rangeControl : QRBControlClass::slider;
+    case 1:
+    case 2:
+    case 3:
+    case 13:
+        return QRBControlClass::indexed;
+    case 6:
+        return QRBControlClass::number;
+    case 7:
+    case 8:
+        return QRBControlClass::toggle;
+    case 11:
+        return QRBControlClass::blank;
+    case 12:
+        return QRBControlClass::sketch;
+    default:
+        return QRBControlClass::none;
+    }
+}
+
+const std::map<QRBControlClass, QRBControlCreator>& controlCreators()
+{
+    static const std::map<QRBControlClass, QRBControlCreator> table{
+        {QRBControlClass::slider, [](const QRBControlCreation& c) { return standIn(c, QRBControlClass::slider); }},
+        {QRBControlClass::rangeControl, [](const QRBControlCreation& c) { return standInRange(c); }},
+        {QRBControlClass::indexed, [](const QRBControlCreation& c) { return standIn(c, QRBControlClass::indexed); }},
+        {QRBControlClass::number, [](const QRBControlCreation& c) { return standIn(c, QRBControlClass::number); }},
+        {QRBControlClass::toggle, [](const QRBControlCreation& c) { return standIn(c, QRBControlClass::toggle); }},
+        {QRBControlClass::blank,
+         [](const QRBControlCreation& c) {
+             return single(std::make_shared<QRBBlankControl>(parameterOf(c), c.index, blankOptions(c.record)));
+         }},
+        {QRBControlClass::sketch, [](const QRBControlCreation& c) { return standIn(c, QRBControlClass::sketch); }},
+    };
+    return table;
+}
+
+QRBControlFactory::QRBControlFactory(Context contextIn) : context(std::move(contextIn)) {}
+
+QRBControlFactory::~QRBControlFactory() = default;
+
+void QRBControlFactory::createControls()
+{
+    struct Placement
+    {
+        std::shared_ptr<juce::Component> component;
+        const QRBParameterSpec* record;
+    };
+    std::map<int32_t, Placement> byFocusPosition;
+
+    controls.clear();
+    controls.reserve(parameterCount);
+    for (unsigned i = 0; i < parameterCount; ++i)
+    {
+        const QRBParameterSpec& record = LRK0047Params::parameterSpec(i);
+        const QRBControlClass kind = controlClassOf(record);
+        const auto creator = controlCreators().find(kind);
+        if (creator == controlCreators().end())
+        {
+            // No control of this kind: the slot stays empty so that controls[i] is parameter i's.
+            controls.push_back(nullptr);
+            continue;
+        }
+
+        QRBCreatedControl created = creator->second({context.processor, i, record, context.sketchHost});
+        created.component->setBounds(static_cast<int>(record.bounds.x), static_cast<int>(record.bounds.y),
+                                     static_cast<int>(record.bounds.width), static_cast<int>(record.bounds.height));
+
+        if (kind != QRBControlClass::blank && kind != QRBControlClass::sketch)
+            for (const auto& control : created.controls)
+            {
+                control->popupOpen.connect(*this, [this](bool open) {
+                    if (context.setPopupMenuOpen)
+                        context.setPopupMenuOpen(open);
+                });
+                control->abAction.connect(*this, [this](QRBControl::ABAction action) {
+                    if (context.onABAction)
+                        context.onABAction(action);
+                });
+            }
+
+        if (kind == QRBControlClass::sketch)
+            context.sketchHost.addSketchControl(created.component);
+        if (kind != QRBControlClass::blank)
+            byFocusPosition.emplace(record.focusPosition, Placement{created.component, &record});
+
+        for (auto& control : created.controls)
+            controls.push_back(std::move(control));
+        if (kind == QRBControlClass::rangeControl)
+            ++i;
+    }
+
+    for (const auto& [position, placement] : byFocusPosition)
+        placeControl(placement.component, *placement.record);
+
+    for (const auto& control : controls)
+        if (control != nullptr)
+            applyPreferences(*control);
+
+    pushDisplaySettings();
+}
+
+QRBMetaComponent* QRBControlFactory::containerFor(const QRBParameterSpec& record) const
+{
+    switch (record.pane)
+    {
+    case mainPane:
+        return &context.mainArea;
+    case sidePane:
+        return &context.sideColumn;
+    case advancedPaneA:
+    case advancedPaneB:
+        return &context.advancedPane;
+    default:
+        return nullptr;
+    }
+}
+
+void QRBControlFactory::placeControl(const std::shared_ptr<juce::Component>& component, const QRBParameterSpec& record)
+{
+    QRBMetaComponent* container = containerFor(record);
+    if (container == nullptr || component == nullptr)
+        return;
+    component->setBounds(static_cast<int>(record.bounds.x) - container->getX(),
+                         static_cast<int>(record.bounds.y) - container->getY(), static_cast<int>(record.bounds.width),
+                         static_cast<int>(record.bounds.height));
+    container->addChild(component, true);
+    placed.push_back(component);
+}
+
+bool QRBControlFactory::clickTakesFocus(const QRBControl& control) const
+{
+    if (control.keyEntryMode == 1)
+        return false;
+    const bool midiLearn = context.isMidiLearnActive && context.isMidiLearnActive();
+    return !(midiLearn && control.getIndex() == hqModeIndex);
+}
+
+void QRBControlFactory::applyPreferences(QRBControl& control)
+{
+    const QRBUserPrefs& prefs = context.prefs;
+    control.keyEntryMode = prefs.doubleClickKeyEntry.value == QRBUserPrefs::DoubleClickKeyEntry::DoubleClick ? 1 : 0;
+    control.scrollEnabled =
+        prefs.scrolling.value == QRBUserPrefs::Scrolling::Enabled && scrollKind(control.getRecord().controlKind);
+    control.tooltipsEnabled = prefs.tooltips.value == QRBUserPrefs::Tooltips::Enabled;
+    control.granularity = prefs.granularity.value == QRBUserPrefs::Granularity::Coarse ? 1 : 0;
+    control.setMouseClickGrabsKeyboardFocus(clickTakesFocus(control));
+}
+
+std::array<QRBControl*, QRBControlFactory::parameterCount> QRBControlFactory::controlArray() const
+{
+    std::array<QRBControl*, parameterCount> result{};
+    for (const auto& control : controls)
+        if (control != nullptr && control->getIndex() < parameterCount)
+            result[control->getIndex()] = control.get();
+    return result;
+}
+
+QRBControl::PainterState QRBControlFactory::displaySettings() const
+{
+    QRBControl::PainterState state;
+    state.language = context.effectiveLanguage ? context.effectiveLanguage()
+                                               : static_cast<int32_t>(context.prefs.language.value);
+    if (context.effectiveDarkMode)
+        state.theme = context.effectiveDarkMode();
+    else
+    {
+        const auto mode = context.prefs.darkMode.value;
+        const bool dark = mode == QRBUserPrefs::DarkMode::Auto ? juce::Desktop::getInstance().isDarkModeActive()
+                                                               : mode == QRBUserPrefs::DarkMode::On;
+        state.theme = dark ? 1 : 0;
+    }
+    state.hoverMarkers = context.prefs.hoverMarkers.value == QRBUserPrefs::HoverMarkers::Enabled ? 1 : 0;
+    return state;
+}
+
+void QRBControlFactory::pushDisplaySettings()
+{
+    const QRBControl::PainterState state = displaySettings();
+    for (const auto& control : controls)
+        if (control != nullptr)
+            control->pushPainterState(state);
+}
