@@ -78,24 +78,17 @@ QRBControlClass controlClassOf(const QRBParameterSpec& record)
 {
     switch (record.controlKind)
     {
-    case 0:
-        return record.partnerIndex >= 0 ? QRBControlClass::rangeControl : QRBControlClass::slider;
-    case 1:
-    case 2:
-    case 3:
-    case 13:
-        return QRBControlClass::indexed;
-    case 6:
-        return QRBControlClass::number;
-    case 7:
-    case 8:
-        return QRBControlClass::toggle;
-    case 11:
-        return QRBControlClass::blank;
-    case 12:
-        return QRBControlClass::sketch;
-    default:
-        return QRBControlClass::none;
+        case 0: return record.partnerIndex >= 0 ? QRBControlClass::rangeControl : QRBControlClass::slider;
+        case 1:
+        case 2:
+        case 3:
+        case 13: return QRBControlClass::indexed;
+        case 6: return QRBControlClass::number;
+        case 7:
+        case 8: return QRBControlClass::toggle;
+        case 11: return QRBControlClass::blank;
+        case 12: return QRBControlClass::sketch;
+        default: return QRBControlClass::none;
     }
 }
 
@@ -118,6 +111,11 @@ const std::map<QRBControlClass, QRBControlCreator>& controlCreators()
 
 QRBControlFactory::QRBControlFactory(Context contextIn) : context(std::move(contextIn)) {}
 
+const QRBParameterSpec& QRBControlFactory::recordOf(unsigned index) const
+{
+    return context.records ? context.records(index) : LRK0047Params::parameterSpec(index);
+}
+
 QRBControlFactory::~QRBControlFactory() = default;
 
 void QRBControlFactory::createControls()
@@ -133,7 +131,7 @@ void QRBControlFactory::createControls()
     controls.reserve(parameterCount);
     for (unsigned i = 0; i < parameterCount; ++i)
     {
-        const QRBParameterSpec& record = LRK0047Params::parameterSpec(i);
+        const QRBParameterSpec& record = recordOf(i);
         const QRBControlClass kind = controlClassOf(record);
         const auto creator = controlCreators().find(kind);
         if (creator == controlCreators().end())
@@ -185,15 +183,11 @@ QRBMetaComponent* QRBControlFactory::containerFor(const QRBParameterSpec& record
 {
     switch (record.pane)
     {
-    case mainPane:
-        return &context.mainArea;
-    case sidePane:
-        return &context.sideColumn;
-    case advancedPaneA:
-    case advancedPaneB:
-        return &context.advancedPane;
-    default:
-        return nullptr;
+        case mainPane: return &context.mainArea;
+        case sidePane: return &context.sideColumn;
+        case advancedPaneA:
+        case advancedPaneB: return &context.advancedPane;
+        default: return nullptr;
     }
 }
 
@@ -221,8 +215,8 @@ void QRBControlFactory::applyPreferences(QRBControl& control)
 {
     const QRBUserPrefs& prefs = context.prefs;
     control.keyEntryMode = prefs.doubleClickKeyEntry.value == QRBUserPrefs::DoubleClickKeyEntry::DoubleClick ? 1 : 0;
-    control.scrollEnabled =
-        prefs.scrolling.value == QRBUserPrefs::Scrolling::Enabled && scrollKind(control.getRecord().controlKind);
+    control.scrollEnabled = prefs.scrolling.value == QRBUserPrefs::Scrolling::Enabled &&
+                            scrollKind(recordOf(control.getIndex()).controlKind);
     control.tooltipsEnabled = prefs.tooltips.value == QRBUserPrefs::Tooltips::Enabled;
     control.granularity = prefs.granularity.value == QRBUserPrefs::Granularity::Coarse ? 1 : 0;
     control.setMouseClickGrabsKeyboardFocus(clickTakesFocus(control));
@@ -240,8 +234,8 @@ std::array<QRBControl*, QRBControlFactory::parameterCount> QRBControlFactory::co
 QRBControl::PainterState QRBControlFactory::displaySettings() const
 {
     QRBControl::PainterState state;
-    state.language = context.effectiveLanguage ? context.effectiveLanguage()
-                                               : static_cast<int32_t>(context.prefs.language.value);
+    state.language =
+        context.effectiveLanguage ? context.effectiveLanguage() : static_cast<int32_t>(context.prefs.language.value);
     if (context.effectiveDarkMode)
         state.theme = context.effectiveDarkMode();
     else

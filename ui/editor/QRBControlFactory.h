@@ -95,6 +95,9 @@ public:
         // The Tooltips preference changed: the toolbars, task buttons, read-out buttons and the
         // modal layer's dismiss button follow (the controls are done here). Default: nothing.
         std::function<void(bool)> setTooltipsOnHover;
+        // The records the factory and the passes read (default: the product's table, which
+        // throws std::out_of_range above 68). The controls keep their own copies of the table's.
+        std::function<const QRBParameterSpec&(unsigned index)> records;
     };
 
     explicit QRBControlFactory(Context context);
@@ -156,6 +159,9 @@ public:
     std::array<QRBControl*, parameterCount> controlArray() const;
     // What was placed, in placing order (ascending focusPosition).
     const std::vector<std::shared_ptr<juce::Component>>& getPlacedComponents() const noexcept { return placed; }
+
+    // The record of parameter i, from the context's source.
+    const QRBParameterSpec& recordOf(unsigned index) const;
 
 private:
     QRBMetaComponent* containerFor(const QRBParameterSpec& record) const;

@@ -53,7 +53,7 @@ void QRBControlFactory::updateControlValue(unsigned index, float value, float se
     if (const auto& presets = context.processor.getPresetController())
         presets->updateModified(static_cast<int>(index), value);
 
-    const int32_t pane = LRK0047Params::parameterSpec(index).pane;
+    const int32_t pane = recordOf(index).pane;
     const bool paneOpen = context.isAdvancedPaneOpen && context.isAdvancedPaneOpen();
     if (changed && !paneOpen && (pane == advancedPaneA || pane == advancedPaneB) && context.flashAdvancedButton)
         context.flashAdvancedButton();
@@ -61,7 +61,7 @@ void QRBControlFactory::updateControlValue(unsigned index, float value, float se
 
 void QRBControlFactory::updateDependentVisibility(unsigned index, float normalised)
 {
-    const QRBParameterSpec& record = LRK0047Params::parameterSpec(index);
+    const QRBParameterSpec& record = recordOf(index);
     if (record.shownPerChoice.empty() || record.hiddenPerChoice.empty())
         return;
     const float plain = LRK0047Params::fromNormalised(index, normalised);
@@ -83,7 +83,7 @@ void QRBControlFactory::updateDependentVisibility(unsigned index, float normalis
 
 void QRBControlFactory::updateDependentDimming(unsigned index, float normalised)
 {
-    const QRBParameterSpec& record = LRK0047Params::parameterSpec(index);
+    const QRBParameterSpec& record = recordOf(index);
     if (!record.disablesWhen.empty())
     {
         // The listed parameters are disabled while this one holds the key's value.
@@ -106,10 +106,10 @@ void QRBControlFactory::updateDependentDimming(unsigned index, float normalised)
         if (source == nullptr)
             continue;
         const bool dimmed = source->dimmed.load() != 0;
-        for (int32_t j : LRK0047Params::parameterSpec(k).dependents)
+        for (int32_t j : recordOf(k).dependents)
         {
             const auto& target = controls.at(static_cast<std::size_t>(j));
-            if (target == nullptr || target->getRecord().watchDependents != 1)
+            if (target == nullptr || recordOf(static_cast<unsigned>(j)).watchDependents != 1)
                 continue;
             const auto watcher = target->watchers.find(k);
             if (watcher == target->watchers.end())
@@ -152,7 +152,7 @@ void QRBControlFactory::applyLockStates(const std::array<bool, parameterCount>& 
             continue;
         auto& data = control->getPainter()->data;
         auto writer = data.makeWriter();
-        if (canBeLocked(control->getRecord()) && (writer.data->locked != 0) != flags[i])
+        if (canBeLocked(recordOf(i)) && (writer.data->locked != 0) != flags[i])
         {
             writer.data->locked = flags[i] ? 1 : 0;
             writer.commit();
@@ -167,7 +167,7 @@ void QRBControlFactory::applyLockStates(const std::array<bool, parameterCount>& 
 bool QRBControlFactory::toggleLockState(unsigned index)
 {
     const auto& control = controls.at(index);
-    if (control == nullptr || !canBeLocked(control->getRecord()) || control->hostDriven.load() != 0)
+    if (control == nullptr || !canBeLocked(recordOf(index)) || control->hostDriven.load() != 0)
         return false;
     auto& state = context.processor.getPluginState();
     auto flags = state.getParameterLockStates();
@@ -182,39 +182,36 @@ void QRBControlFactory::togglePreference(int action)
     QRBUserPrefs& prefs = context.prefs;
     switch (action)
     {
-    case toggleAlwaysOpenAdvPane:
-        prefs.alwaysOpenAdvPane.set(inverted(prefs.alwaysOpenAdvPane.value));
-        break;
-    case toggleMetering:
-        prefs.metering.set(inverted(prefs.metering.value));
-        context.sketchHost.setMeteringEnabled(prefs.metering.value == QRBUserPrefs::Metering::Enabled);
-        break;
-    case toggleScrolling:
-    {
-        prefs.scrolling.set(inverted(prefs.scrolling.value));
-        const bool on = prefs.scrolling.value == QRBUserPrefs::Scrolling::Enabled;
-        for (const auto& control : controls)
-            if (control != nullptr)
-                control->scrollEnabled = on && scrollKind(control->getRecord().controlKind);
-        break;
-    }
-    case toggleTooltips:
-    {
-        prefs.tooltips.set(inverted(prefs.tooltips.value));
-        const bool on = prefs.tooltips.value == QRBUserPrefs::Tooltips::Enabled;
-        for (const auto& control : controls)
-            if (control != nullptr)
-                control->tooltipsEnabled = on;
-        if (context.setTooltipsOnHover)
-            context.setTooltipsOnHover(on);
-        break;
-    }
-    case toggleHoverMarkers:
-        prefs.hoverMarkers.set(inverted(prefs.hoverMarkers.value));
-        pushDisplaySettings();
-        break;
-    default:
-        break;
+        case toggleAlwaysOpenAdvPane: prefs.alwaysOpenAdvPane.set(inverted(prefs.alwaysOpenAdvPane.value)); break;
+        case toggleMetering:
+            prefs.metering.set(inverted(prefs.metering.value));
+            context.sketchHost.setMeteringEnabled(prefs.metering.value == QRBUserPrefs::Metering::Enabled);
+            break;
+        case toggleScrolling:
+        {
+            prefs.scrolling.set(inverted(prefs.scrolling.value));
+            const bool on = prefs.scrolling.value == QRBUserPrefs::Scrolling::Enabled;
+            for (const auto& control : controls)
+                if (control != nullptr)
+                    control->scrollEnabled = on && scrollKind(recordOf(control->getIndex()).controlKind);
+            break;
+        }
+        case toggleTooltips:
+        {
+            prefs.tooltips.set(inverted(prefs.tooltips.value));
+            const bool on = prefs.tooltips.value == QRBUserPrefs::Tooltips::Enabled;
+            for (const auto& control : controls)
+                if (control != nullptr)
+                    control->tooltipsEnabled = on;
+            if (context.setTooltipsOnHover)
+                context.setTooltipsOnHover(on);
+            break;
+        }
+        case toggleHoverMarkers:
+            prefs.hoverMarkers.set(inverted(prefs.hoverMarkers.value));
+            pushDisplaySettings();
+            break;
+        default: break;
     }
 }
 

@@ -118,55 +118,38 @@ void QRBTaskActions::runTaskButton(QRTaskButtonId id, unsigned state)
 {
     switch (id)
     {
-    case undoButton:
-        undoStep(processor.getUndoManager());
-        break;
-    case redoButton:
-        redoStep(processor.getUndoManager());
-        break;
-    case prevPresetButton:
-        stepPreset(-1);
-        break;
-    case nextPresetButton:
-        stepPreset(1);
-        break;
-    case presetsButton:
-        if (state == presetBrowserState)
-        {
-            if (hooks.requestModalState)
-                hooks.requestModalState(presetBrowserState, {});
-        }
-        else if (state == 0 && hooks.restorePreviousModalState)
-            hooks.restorePreviousModalState();
-        break;
-    case toggleABButton:
-    case toggleABSecondButton:
-        toggleAB(false);
-        break;
-    case copyABButton:
-        toggleAB(true);
-        break;
-    case preferencesButton:
-    case diagnosticsButton:
-    case languageButton:
-    case midiLearnButton:
-        if (const auto anchor = anchorPoint(id); anchor.has_value() && hooks.showButtonMenu)
-            hooks.showButtonMenu(id, *anchor);
-        break;
-    case manualButton:
-        lrk::desktop::openInBrowser(manualAddress().toStdString());
-        break;
-    case settingsUrlButton:
-        openSettingsAddress();
-        break;
-    case zoomInButton:
-        zoomTo(zoomSteps(hooks.uiScalePercent ? hooks.uiScalePercent() : prefs.uiScale.value).above);
-        break;
-    case zoomOutButton:
-        zoomTo(zoomSteps(hooks.uiScalePercent ? hooks.uiScalePercent() : prefs.uiScale.value).below);
-        break;
-    default:
-        break;
+        case undoButton: undoStep(processor.getUndoManager()); break;
+        case redoButton: redoStep(processor.getUndoManager()); break;
+        case prevPresetButton: stepPreset(-1); break;
+        case nextPresetButton: stepPreset(1); break;
+        case presetsButton:
+            if (state == presetBrowserState)
+            {
+                if (hooks.requestModalState)
+                    hooks.requestModalState(presetBrowserState, {});
+            }
+            else if (state == 0 && hooks.restorePreviousModalState)
+                hooks.restorePreviousModalState();
+            break;
+        case toggleABButton:
+        case toggleABSecondButton: toggleAB(false); break;
+        case copyABButton: toggleAB(true); break;
+        case preferencesButton:
+        case diagnosticsButton:
+        case languageButton:
+        case midiLearnButton:
+            if (const auto anchor = anchorPoint(id); anchor.has_value() && hooks.showButtonMenu)
+                hooks.showButtonMenu(id, *anchor);
+            break;
+        case manualButton: lrk::desktop::openInBrowser(manualAddress().toStdString()); break;
+        case settingsUrlButton: openSettingsAddress(); break;
+        case zoomInButton:
+            zoomTo(zoomSteps(hooks.uiScalePercent ? hooks.uiScalePercent() : prefs.uiScale.value).above);
+            break;
+        case zoomOutButton:
+            zoomTo(zoomSteps(hooks.uiScalePercent ? hooks.uiScalePercent() : prefs.uiScale.value).below);
+            break;
+        default: break;
     }
 }
 
@@ -206,19 +189,16 @@ void QRBTaskActions::onSideTaskButton(int type, unsigned state)
     guarded("side task button", [&] {
         switch (type)
         {
-        case advancedControls:
-            if (hooks.setAdvancedPaneOpen)
-                hooks.setAdvancedPaneOpen(state != 0, false);
-            break;
-        case showPluginOptions:
-            if (const auto point = sideButtonMenuPoint(type); point.has_value() && hooks.showSettingsMenu)
-                hooks.showSettingsMenu(*point);
-            break;
-        case getCurrentSettings:
-            openSettingsAddress();
-            break;
-        default:
-            break;
+            case advancedControls:
+                if (hooks.setAdvancedPaneOpen)
+                    hooks.setAdvancedPaneOpen(state != 0, false);
+                break;
+            case showPluginOptions:
+                if (const auto point = sideButtonMenuPoint(type); point.has_value() && hooks.showSettingsMenu)
+                    hooks.showSettingsMenu(*point);
+                break;
+            case getCurrentSettings: openSettingsAddress(); break;
+            default: break;
         }
     });
 }
