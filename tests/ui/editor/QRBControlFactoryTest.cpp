@@ -12,11 +12,11 @@ namespace
 {
 // The class the factory makes for each control kind (kind 0 without a partner).
 const std::map<int32_t, QRBControlClass> classByKind{
-    {0, QRBControlClass::slider},   {1, QRBControlClass::indexed}, {2, QRBControlClass::indexed},
-    {3, QRBControlClass::indexed},  {4, QRBControlClass::none},    {5, QRBControlClass::none},
-    {6, QRBControlClass::number},   {7, QRBControlClass::toggle},  {8, QRBControlClass::toggle},
-    {9, QRBControlClass::none},     {10, QRBControlClass::none},   {11, QRBControlClass::blank},
-    {12, QRBControlClass::sketch},  {13, QRBControlClass::indexed}};
+    {0, QRBControlClass::slider},  {1, QRBControlClass::indexed}, {2, QRBControlClass::indexed},
+    {3, QRBControlClass::indexed}, {4, QRBControlClass::none},    {5, QRBControlClass::none},
+    {6, QRBControlClass::number},  {7, QRBControlClass::toggle},  {8, QRBControlClass::toggle},
+    {9, QRBControlClass::none},    {10, QRBControlClass::none},   {11, QRBControlClass::blank},
+    {12, QRBControlClass::sketch}, {13, QRBControlClass::indexed}};
 
 // The class a made control is of: the real class, or the one a stand-in stands for.
 QRBControlClass classOf(const QRBControl& control)
@@ -82,14 +82,15 @@ TEST_F(EditorControlsTest, ControlsArePlacedOnceEachInFocusOrderIntoTheirPanesCo
         EXPECT_GT(r.focusPosition, lastPosition) << "not in focus order: " << c->getIndex();
         lastPosition = r.focusPosition;
 
-        const QRBMetaComponent* expected =
-            r.pane == 0 ? mainArea.get() : r.pane == 1 ? sideColumn.get() : advancedPane.get();
+        const QRBMetaComponent* expected = r.pane == 0   ? mainArea.get()
+                                           : r.pane == 1 ? sideColumn.get()
+                                                         : advancedPane.get();
         EXPECT_EQ(c->getParentComponent(), expected) << c->getIndex();
         EXPECT_TRUE(c->isVisible());
-        EXPECT_EQ(c->getBounds(), juce::Rectangle<int>(static_cast<int>(r.bounds.x) - expected->getX(),
-                                                       static_cast<int>(r.bounds.y) - expected->getY(),
-                                                       static_cast<int>(r.bounds.width),
-                                                       static_cast<int>(r.bounds.height)))
+        EXPECT_EQ(c->getBounds(),
+                  juce::Rectangle<int>(static_cast<int>(r.bounds.x) - expected->getX(),
+                                       static_cast<int>(r.bounds.y) - expected->getY(),
+                                       static_cast<int>(r.bounds.width), static_cast<int>(r.bounds.height)))
             << c->getIndex();
     }
 

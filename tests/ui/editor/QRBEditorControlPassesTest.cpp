@@ -110,8 +110,24 @@ TEST_F(EditorControlsTest, ASwitchDimsExactlyTheParametersItDisablesAtItsValue)
         std::vector<unsigned> dimmed;
         std::vector<unsigned> clear;
     } cases[] = {
-        {AOnOff, 0.0f, [] { auto l = range(AQuantize32nd, AQuantizeQuarter); l.push_back(ATime); l.push_back(AQuantization); return l; }(), {}},
-        {AOnOff, 1.0f, {}, [] { auto l = range(AQuantize32nd, AQuantizeQuarter); l.push_back(ATime); l.push_back(AQuantization); return l; }()},
+        {AOnOff,
+         0.0f,
+         [] {
+             auto l = range(AQuantize32nd, AQuantizeQuarter);
+             l.push_back(ATime);
+             l.push_back(AQuantization);
+             return l;
+         }(),
+         {}},
+        {AOnOff,
+         1.0f,
+         {},
+         [] {
+             auto l = range(AQuantize32nd, AQuantizeQuarter);
+             l.push_back(ATime);
+             l.push_back(AQuantization);
+             return l;
+         }()},
         {PingPong, 1.0f, {BOnOff}, {}},
         {PingPong, 0.0f, {}, {BOnOff}},
         {FilterOnOff, 0.0f, {FilterAmount, FilterFreq}, {}},
