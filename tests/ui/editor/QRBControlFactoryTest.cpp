@@ -1,4 +1,4 @@
-#include "QRBControlFactoryTestSupport.h"
+#include "tests/ui/editor/QRBControlFactoryTestSupport.h"
 
 #include "ui/controls/QRBControlFocusTraverser.h"
 #include "ui/editor/QRBEditorStandInControls.h"

@@ -4,6 +4,8 @@
 #include "core/processor/QRBAudioProcessor.h"
 #include "platform/win32/RecordingRegistry.h"
 #include "product/tables/LRK0047Params.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 #include "ui/editor/QRBControlFactory.h"
 #include "ui/render/QRBComponent.h"
 #include "ui/render/sketch/QRBSketchPublic.h"
@@ -12,34 +14,30 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace lrk::test
 {
-// Points the preset folders at a fresh temporary folder for the object's life; its factory file
-// holds the given presets ("name/uuid" pairs, every value at the table default).
+// Private special folders for the object's life; the factory preset file holds the given presets
+// ("name", "uuid" pairs), each storing every parameter's table default.
 class ScopedEditorPresetFolders
 {
 public:
     explicit ScopedEditorPresetFolders(const std::vector<std::pair<std::string, std::string>>& presets)
-        : oldDocuments(read("LRK_DOCUMENTS_DIR")), oldAppData(read("LRK_COMMON_APPDATA_DIR"))
     {
-        static int counter = 0;
-        root = std::filesystem::temp_directory_path() /
-               ("lrk_editor_tests_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "documents");
-        const auto factory = root / "appdata" / "Larkspire" / "RV3X";
-        std::filesystem::create_directories(factory);
-        // Every preset stores the table defaults.
+        for (const char* name :
+             {"XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_PROGRAM_FILES_DIR", "LRK_COMMON_APPDATA_DIR"})
+        {
+            const auto folder = root.path() / name;
+            std::filesystem::create_directories(folder);
+            environment.set(name, folder.string());
+        }
+
         std::string values;
         for (unsigned i = 0; i < 69; ++i)
             values += (i == 0 ? "\"" : ",\"") + std::to_string(i) +
@@ -48,37 +46,15 @@ public:
         for (const auto& [name, uuid] : presets)
             list += (list.empty() ? "" : ",") + std::string("{\"name\":\"") + name + "\",\"note\":\"\",\"uuid\":\"" +
                     uuid + "\",\"values\":{" + values + "}}";
+        const auto factory = root.path() / "LRK_COMMON_APPDATA_DIR" / "Larkspire" / "RV3X";
+        std::filesystem::create_directories(factory);
         std::ofstream(factory / "QRPresets.json")
             << "{\"RV3X\":{\"sections\":[{\"section\":\"Factory\",\"presets\":[" << list << "]}]}}";
-        ::setenv("LRK_DOCUMENTS_DIR", (root / "documents").c_str(), 1);
-        ::setenv("LRK_COMMON_APPDATA_DIR", (root / "appdata").c_str(), 1);
-    }
-
-    ~ScopedEditorPresetFolders()
-    {
-        restore("LRK_DOCUMENTS_DIR", oldDocuments);
-        restore("LRK_COMMON_APPDATA_DIR", oldAppData);
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
     }
 
 private:
-    static std::optional<std::string> read(const char* name)
-    {
-        const char* value = std::getenv(name);
-        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-    }
-    static void restore(const char* name, const std::optional<std::string>& value)
-    {
-        if (value.has_value())
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-
-    std::filesystem::path root;
-    std::optional<std::string> oldDocuments;
-    std::optional<std::string> oldAppData;
+    TemporaryFolder root{"lrk_editor_tests"};
+    ScopedEnvironment environment;
 };
 
 // The parts of an editor the control factory works in: a processor over three factory presets,

@@ -1,4 +1,4 @@
-#include "QRBControlFactoryTestSupport.h"
+#include "tests/ui/editor/QRBControlFactoryTestSupport.h"
 
 #include "product/engine/LRK0047ParameterIds.h"
 

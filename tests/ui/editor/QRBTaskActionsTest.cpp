@@ -1,4 +1,4 @@
-#include "QRBControlFactoryTestSupport.h"
+#include "tests/ui/editor/QRBControlFactoryTestSupport.h"
 
 #include "core/settingsurl/QRBSettingsUrl.h"
 #include "platform/desktop/BrowserLauncher.h"
@@ -74,7 +74,9 @@ protected:
                 throw std::out_of_range("no such menu");
             calls.push_back("menu " + std::to_string(id) + " " + p.toString().toStdString());
         };
-        hooks.showSettingsMenu = [this](juce::Point<int> p) { calls.push_back("settings " + p.toString().toStdString()); };
+        hooks.showSettingsMenu = [this](juce::Point<int> p) {
+            calls.push_back("settings " + p.toString().toStdString());
+        };
         hooks.setUIScalePercent = [this](int percent) {
             scale = percent;
             calls.push_back("scale " + std::to_string(percent));
@@ -190,9 +192,11 @@ TEST(QRBTaskActionsPresetStep, WrapsAtBothEndsAndStartsAtAnEndWithoutACurrentPre
         int direction;
         std::optional<unsigned> expected;
     } cases[] = {
-        {3, 0u, 1, 1u},           {3, 2u, 1, 0u},          {3, 0u, -1, 2u},     {3, 1u, -1, 0u},
-        {1, 0u, 1, 0u},           {1, 0u, -1, 0u},         {3, std::nullopt, 1, 0u},
-        {3, std::nullopt, -1, 2u}, {3, 7u, 1, 0u},          {0, std::nullopt, 1, std::nullopt},
+        {3, 0u, 1, 1u},           {3, 2u, 1, 0u},
+        {3, 0u, -1, 2u},          {3, 1u, -1, 0u},
+        {1, 0u, 1, 0u},           {1, 0u, -1, 0u},
+        {3, std::nullopt, 1, 0u}, {3, std::nullopt, -1, 2u},
+        {3, 7u, 1, 0u},           {0, std::nullopt, 1, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(QRBTaskActions::steppedPresetIndex(c.count, c.current, c.direction), c.expected)
