@@ -7,6 +7,7 @@
 #include "ui/render/QRBComponent.h"
 #include "ui/render/sketch/QRBSketchPublic.h"
 
+#include <exception>
 #include <stdexcept>
 
 namespace
@@ -72,6 +73,26 @@ QRBControlOptions blankOptions(const QRBParameterSpec& record)
 }
 
 bool scrollKind(int32_t kind) { return kind == 0 || kind == 6 || kind == 13; }
+
+// The controls emit their signals from their mouse and key handlers: what a hook throws stops
+// there and never reaches the host.
+template <typename Call>
+void guarded(Call&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const std::exception& e)
+    {
+        juce::ignoreUnused(e);
+        DBG("control signal: " << e.what());
+    }
+    catch (...)
+    {
+        DBG("control signal: unknown exception");
+    }
+}
 } // namespace
 
 QRBControlClass controlClassOf(const QRBParameterSpec& record)
@@ -150,11 +171,11 @@ void QRBControlFactory::createControls()
             {
                 control->popupOpen.connect(*this, [this](bool open) {
                     if (context.setPopupMenuOpen)
-                        context.setPopupMenuOpen(open);
+                        guarded([&] { context.setPopupMenuOpen(open); });
                 });
                 control->abAction.connect(*this, [this](QRBControl::ABAction action) {
                     if (context.onABAction)
-                        context.onABAction(action);
+                        guarded([&] { context.onABAction(action); });
                 });
             }
 

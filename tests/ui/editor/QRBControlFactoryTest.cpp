@@ -124,6 +124,9 @@ TEST_F(EditorControlsTest, ABlankRecordGetsAControlThatIsNeverPlacedNorConnected
     control(6).abAction.emit(QRBControl::switchAB);
     EXPECT_EQ(popupStates, std::vector<bool>{true});
     EXPECT_EQ(abActions, std::vector<QRBControl::ABAction>{QRBControl::switchAB});
+
+    abThrows = true;
+    EXPECT_NO_THROW(control(6).abAction.emit(QRBControl::copyAB)) << "a control's handler never passes it on";
 }
 
 TEST_F(EditorControlsTest, ABlankTapTempoRecordTapsByKeyAndClick)

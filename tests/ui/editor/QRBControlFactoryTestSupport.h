@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -79,13 +80,18 @@ protected:
 
     QRBControlFactory& makeFactory()
     {
-        factory = std::make_unique<QRBControlFactory>(QRBControlFactory::Context{
-            *processor, *prefs, *mainArea, *sideColumn, *advancedPane, *sketchHost,
-            [this](bool open) { popupStates.push_back(open); },
-            [this](QRBControl::ABAction action) { abActions.push_back(action); }, [this] { return language; },
-            [this] { return darkMode; }, [this] { return advancedOpen; }, [this] { return midiLearn; },
-            [this] { ++advancedFlashes; }, [this](bool on) { tooltipHooks.push_back(on); },
-            [this](unsigned index) -> const QRBParameterSpec& { return record(index); }});
+        factory = std::make_unique<QRBControlFactory>(
+            QRBControlFactory::Context{*processor, *prefs, *mainArea, *sideColumn, *advancedPane, *sketchHost,
+                                       [this](bool open) { popupStates.push_back(open); },
+                                       [this](QRBControl::ABAction action) {
+                                           if (abThrows)
+                                               throw std::runtime_error("A/B failed");
+                                           abActions.push_back(action);
+                                       },
+                                       [this] { return language; }, [this] { return darkMode; },
+                                       [this] { return advancedOpen; }, [this] { return midiLearn; },
+                                       [this] { ++advancedFlashes; }, [this](bool on) { tooltipHooks.push_back(on); },
+                                       [this](unsigned index) -> const QRBParameterSpec& { return record(index); }});
         factory->createControls();
         return *factory;
     }
@@ -123,6 +129,7 @@ protected:
     int32_t darkMode = 0;
     bool advancedOpen = false;
     bool midiLearn = false;
+    bool abThrows = false;
     int advancedFlashes = 0;
     std::vector<bool> popupStates;
     std::vector<QRBControl::ABAction> abActions;
