@@ -3,10 +3,14 @@
 #include "core/prefs/QRBUserPrefs.h"
 #include "core/processor/QRBAudioProcessor.h"
 #include "product/tables/LRK0047Params.h"
+#include "ui/controls/QRBRangeControl.h"
+#include "ui/controls/QRBSlider.h"
+#include "ui/controls/QRBToggle.h"
 #include "ui/editor/QRBEditorStandInControls.h"
 #include "ui/render/QRBComponent.h"
 #include "ui/render/sketch/QRBSketchPublic.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -40,20 +44,16 @@ QRBCreatedControl standIn(const QRBControlCreation& c, QRBControlClass intended)
     return single(std::make_shared<QRBStandInControl>(parameterOf(c), c.index, intended));
 }
 
-// Two sliders, of parameters i and i + 1, in one container.
-QRBCreatedControl standInRange(const QRBControlCreation& c)
+// A range control of parameters i and i + 1; its two sliders are the controls of both, owned by it.
+QRBCreatedControl rangeControl(const QRBControlCreation& c)
 {
     const unsigned second = c.index + 1;
-    auto first = std::make_shared<QRBStandInControl>(parameterOf(c), c.index, QRBControlClass::slider);
-    auto next = std::make_shared<QRBStandInControl>(&c.processor.getParameterByIndex(static_cast<int>(second)), second,
-                                                    QRBControlClass::slider);
-    auto holder = std::make_shared<QRBMetaComponent>();
-    holder->setInterceptsMouseClicks(false, true);
-    holder->addChild(first, true);
-    holder->addChild(next, true);
+    auto range = std::make_shared<QRBRangeControl>(parameterOf(c), c.index,
+                                                   &c.processor.getParameterByIndex(static_cast<int>(second)), second);
     QRBCreatedControl created;
-    created.component = holder;
-    created.controls = {first, next};
+    created.controls = {std::shared_ptr<QRBControl>(range, &range->getFirst()),
+                        std::shared_ptr<QRBControl>(range, &range->getSecond())};
+    created.component = std::move(range);
     return created;
 }
 
@@ -116,11 +116,18 @@ QRBControlClass controlClassOf(const QRBParameterSpec& record)
 const std::map<QRBControlClass, QRBControlCreator>& controlCreators()
 {
     static const std::map<QRBControlClass, QRBControlCreator> table{
-        {QRBControlClass::slider, [](const QRBControlCreation& c) { return standIn(c, QRBControlClass::slider); }},
-        {QRBControlClass::rangeControl, [](const QRBControlCreation& c) { return standInRange(c); }},
+        {QRBControlClass::slider,
+         [](const QRBControlCreation& c) {
+             return single(std::make_shared<QRBSlider>(parameterOf(c), c.index, 0,
+                                                       static_cast<unsigned>(std::max(c.record.widthHint, 0))));
+         }},
+        {QRBControlClass::rangeControl, [](const QRBControlCreation& c) { return rangeControl(c); }},
         {QRBControlClass::indexed, [](const QRBControlCreation& c) { return standIn(c, QRBControlClass::indexed); }},
         {QRBControlClass::number, [](const QRBControlCreation& c) { return standIn(c, QRBControlClass::number); }},
-        {QRBControlClass::toggle, [](const QRBControlCreation& c) { return standIn(c, QRBControlClass::toggle); }},
+        {QRBControlClass::toggle,
+         [](const QRBControlCreation& c) {
+             return single(std::make_shared<QRBToggle>(parameterOf(c), c.index, c.record.choiceAreas));
+         }},
         {QRBControlClass::blank,
          [](const QRBControlCreation& c) {
              return single(std::make_shared<QRBBlankControl>(parameterOf(c), c.index, blankOptions(c.record)));

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QRBAudioProcessor;
+class QRBHUDControl;
 class QRBMetaComponent;
 class QRBSketchPublic;
 class QRBUserPrefs;
@@ -98,6 +99,8 @@ public:
         // The records the factory and the passes read (default: the product's table, which
         // throws std::out_of_range above 68). The controls keep their own copies of the table's.
         std::function<const QRBParameterSpec&(unsigned index)> records;
+        // The read-out strip, told every new plain value (none: nothing).
+        QRBHUDControl* hud = nullptr;
     };
 
     explicit QRBControlFactory(Context context);

@@ -1,6 +1,7 @@
 #include "core/prefs/QRBUserPrefs.h"
 #include "core/processor/QRBAudioProcessor.h"
 #include "product/tables/LRK0047Params.h"
+#include "ui/controls/QRBHUDControl.h"
 #include "ui/editor/QRBControlFactory.h"
 #include "ui/render/sketch/QRBSketchPublic.h"
 
@@ -46,6 +47,9 @@ void QRBControlFactory::updateControlValue(unsigned index, float value, float se
     const bool changed = control != nullptr && control->showValue(value);
 
     context.sketchHost.updateParameterValue(static_cast<int32_t>(index), value);
+
+    if (context.hud != nullptr)
+        context.hud->showParameterValue(index, LRK0047Params::fromNormalised(index, value));
 
     updateDependentVisibility(index, value);
     updateDependentDimming(index, value);

@@ -1,6 +1,9 @@
 #include "tests/ui/editor/QRBControlFactoryTestSupport.h"
 
 #include "ui/controls/QRBControlFocusTraverser.h"
+#include "ui/controls/QRBRangeControl.h"
+#include "ui/controls/QRBSlider.h"
+#include "ui/controls/QRBToggle.h"
 #include "ui/editor/QRBEditorStandInControls.h"
 
 #include <algorithm>
@@ -21,6 +24,12 @@ const std::map<int32_t, QRBControlClass> classByKind{
 // The class a made control is of: the real class, or the one a stand-in stands for.
 QRBControlClass classOf(const QRBControl& control)
 {
+    if (dynamic_cast<const QRBSlider*>(&control) != nullptr)
+        return dynamic_cast<const QRBRangeControl*>(control.getParentComponent()) != nullptr
+                   ? QRBControlClass::rangeControl
+                   : QRBControlClass::slider;
+    if (dynamic_cast<const QRBToggle*>(&control) != nullptr)
+        return QRBControlClass::toggle;
     if (dynamic_cast<const QRBBlankControl*>(&control) != nullptr)
         return QRBControlClass::blank;
     if (const auto* standIn = dynamic_cast<const QRBStandInControl*>(&control))
@@ -127,6 +136,43 @@ TEST_F(EditorControlsTest, ABlankRecordGetsAControlThatIsNeverPlacedNorConnected
 
     abThrows = true;
     EXPECT_NO_THROW(control(6).abAction.emit(QRBControl::copyAB)) << "a control's handler never passes it on";
+}
+
+TEST_F(EditorControlsTest, APartneredSliderRecordMakesOneRangeControlOfBothParameters)
+{
+    unsigned first = 0;
+    while (first + 1 < 69 && (LRK0047Params::parameterSpec(first).controlKind != 0 ||
+                              LRK0047Params::parameterSpec(first + 1).controlKind != 0))
+        ++first;
+    ASSERT_LT(first + 1, 69u);
+    overrides[first] = LRK0047Params::parameterSpec(first);
+    overrides[first].partnerIndex = static_cast<int32_t>(first + 1);
+    makeFactory();
+
+    ASSERT_EQ(factory->getControls().size(), 69u);
+    auto* range = dynamic_cast<QRBRangeControl*>(control(first).getParentComponent());
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(&control(first), &range->getFirst());
+    EXPECT_EQ(&control(first + 1), &range->getSecond());
+    EXPECT_EQ(&control(first + 1).getParameter(), &parameter(first + 1));
+    EXPECT_EQ(factory->getPlacedComponents().size(), 68u) << "the pair is placed as one";
+    EXPECT_NE(range->getParentComponent(), nullptr);
+
+    control(first + 1).abAction.emit(QRBControl::copyAB);
+    EXPECT_EQ(abActions, std::vector<QRBControl::ABAction>{QRBControl::copyAB});
+}
+
+TEST_F(EditorControlsTest, AToggleRecordGetsAToggleOverItsChoiceAreas)
+{
+    unsigned index = 0;
+    while (index < 69 && LRK0047Params::parameterSpec(index).choiceAreas.size() != 2)
+        ++index;
+    ASSERT_LT(index, 69u);
+    overrides[index] = LRK0047Params::parameterSpec(index);
+    overrides[index].controlKind = 8;
+    makeFactory();
+    EXPECT_NE(dynamic_cast<QRBToggle*>(&control(index)), nullptr);
+    EXPECT_NE(control(index).getParentComponent(), nullptr);
 }
 
 TEST_F(EditorControlsTest, ABlankTapTempoRecordTapsByKeyAndClick)
