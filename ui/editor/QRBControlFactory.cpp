@@ -3,10 +3,13 @@
 #include "core/prefs/QRBUserPrefs.h"
 #include "core/processor/QRBAudioProcessor.h"
 #include "product/tables/LRK0047Params.h"
+#include "ui/controls/QRBIndexedControl.h"
+#include "ui/controls/QRBNumberControl.h"
 #include "ui/controls/QRBRangeControl.h"
+#include "ui/controls/QRBSketchControl.h"
 #include "ui/controls/QRBSlider.h"
 #include "ui/controls/QRBToggle.h"
-#include "ui/editor/QRBEditorStandInControls.h"
+#include "ui/editor/QRBBlankControl.h"
 #include "ui/render/QRBComponent.h"
 #include "ui/render/sketch/QRBSketchPublic.h"
 
@@ -37,11 +40,6 @@ QRBCreatedControl single(std::shared_ptr<QRBControl> control)
     created.component = control;
     created.controls.push_back(std::move(control));
     return created;
-}
-
-QRBCreatedControl standIn(const QRBControlCreation& c, QRBControlClass intended)
-{
-    return single(std::make_shared<QRBStandInControl>(parameterOf(c), c.index, intended));
 }
 
 // A range control of parameters i and i + 1; its two sliders are the controls of both, owned by it.
@@ -122,8 +120,14 @@ const std::map<QRBControlClass, QRBControlCreator>& controlCreators()
                                                        static_cast<unsigned>(std::max(c.record.widthHint, 0))));
          }},
         {QRBControlClass::rangeControl, [](const QRBControlCreation& c) { return rangeControl(c); }},
-        {QRBControlClass::indexed, [](const QRBControlCreation& c) { return standIn(c, QRBControlClass::indexed); }},
-        {QRBControlClass::number, [](const QRBControlCreation& c) { return standIn(c, QRBControlClass::number); }},
+        {QRBControlClass::indexed,
+         [](const QRBControlCreation& c) {
+             return single(std::make_shared<QRBIndexedControl>(parameterOf(c), c.index));
+         }},
+        {QRBControlClass::number,
+         [](const QRBControlCreation& c) {
+             return single(std::make_shared<QRBNumberControl>(parameterOf(c), c.index));
+         }},
         {QRBControlClass::toggle,
          [](const QRBControlCreation& c) {
              return single(std::make_shared<QRBToggle>(parameterOf(c), c.index, c.record.choiceAreas));
@@ -132,7 +136,10 @@ const std::map<QRBControlClass, QRBControlCreator>& controlCreators()
          [](const QRBControlCreation& c) {
              return single(std::make_shared<QRBBlankControl>(parameterOf(c), c.index, blankOptions(c.record)));
          }},
-        {QRBControlClass::sketch, [](const QRBControlCreation& c) { return standIn(c, QRBControlClass::sketch); }},
+        {QRBControlClass::sketch,
+         [](const QRBControlCreation& c) {
+             return single(std::make_shared<QRBSketchControl>(parameterOf(c), c.index, &c.sketchHost));
+         }},
     };
     return table;
 }

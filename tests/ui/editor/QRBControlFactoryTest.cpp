@@ -1,15 +1,20 @@
 #include "tests/ui/editor/QRBControlFactoryTestSupport.h"
 
+#include "product/engine/LRK0047ParameterIds.h"
 #include "ui/controls/QRBControlFocusTraverser.h"
+#include "ui/controls/QRBIndexedControl.h"
+#include "ui/controls/QRBNumberControl.h"
 #include "ui/controls/QRBRangeControl.h"
+#include "ui/controls/QRBSketchControl.h"
 #include "ui/controls/QRBSlider.h"
 #include "ui/controls/QRBToggle.h"
-#include "ui/editor/QRBEditorStandInControls.h"
+#include "ui/editor/QRBBlankControl.h"
 
 #include <algorithm>
 #include <set>
 
 using namespace lrk::test;
+using LRK0047ParameterIds::Feedback;
 
 namespace
 {
@@ -21,7 +26,7 @@ const std::map<int32_t, QRBControlClass> classByKind{
     {9, QRBControlClass::none},    {10, QRBControlClass::none},   {11, QRBControlClass::blank},
     {12, QRBControlClass::sketch}, {13, QRBControlClass::indexed}};
 
-// The class a made control is of: the real class, or the one a stand-in stands for.
+// The class a made control is of.
 QRBControlClass classOf(const QRBControl& control)
 {
     if (dynamic_cast<const QRBSlider*>(&control) != nullptr)
@@ -30,10 +35,14 @@ QRBControlClass classOf(const QRBControl& control)
                    : QRBControlClass::slider;
     if (dynamic_cast<const QRBToggle*>(&control) != nullptr)
         return QRBControlClass::toggle;
+    if (dynamic_cast<const QRBIndexedControl*>(&control) != nullptr)
+        return QRBControlClass::indexed;
+    if (dynamic_cast<const QRBNumberControl*>(&control) != nullptr)
+        return QRBControlClass::number;
+    if (dynamic_cast<const QRBSketchControl*>(&control) != nullptr)
+        return QRBControlClass::sketch;
     if (dynamic_cast<const QRBBlankControl*>(&control) != nullptr)
         return QRBControlClass::blank;
-    if (const auto* standIn = dynamic_cast<const QRBStandInControl*>(&control))
-        return standIn->intendedClass;
     return QRBControlClass::none;
 }
 
@@ -173,6 +182,20 @@ TEST_F(EditorControlsTest, AToggleRecordGetsAToggleOverItsChoiceAreas)
     makeFactory();
     EXPECT_NE(dynamic_cast<QRBToggle*>(&control(index)), nullptr);
     EXPECT_NE(control(index).getParentComponent(), nullptr);
+}
+
+TEST_F(EditorControlsTest, ASketchRecordGetsASketchControlWithoutTheEditorsSignals)
+{
+    overrides[Feedback] = LRK0047Params::parameterSpec(Feedback);
+    overrides[Feedback].controlKind = 12;
+    makeFactory();
+    auto* sketch = dynamic_cast<QRBSketchControl*>(&control(Feedback));
+    ASSERT_NE(sketch, nullptr);
+    EXPECT_NE(sketch->getParentComponent(), nullptr);
+    sketch->popupOpen.emit(true);
+    sketch->abAction.emit(QRBControl::switchAB);
+    EXPECT_TRUE(popupStates.empty());
+    EXPECT_TRUE(abActions.empty());
 }
 
 TEST_F(EditorControlsTest, ABlankTapTempoRecordTapsByKeyAndClick)
