@@ -50,49 +50,71 @@ bool QRBUndoManager::push(std::unique_ptr<QRBUndoableAction> action)
     return true;
 }
 
-void QRBUndoManager::undo()
+namespace
+{
+// An action that throws counts as one that failed.
+template <typename Call>
+bool succeeds(Call&& call)
+{
+    try
+    {
+        return call();
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+} // namespace
+
+bool QRBUndoManager::undo()
 {
     if (history.empty() || position == 0)
-        return;
+        return false;
 
     // Held so the step outlives anything an action does to the history.
     auto step = history[position - 1];
-    bool allDone = true;
-    for (auto it = step->actions.rbegin(); it != step->actions.rend(); ++it)
-    {
-        if (!(*it)->undo())
-        {
-            allDone = false;
-            break;
-        }
-    }
+    const auto& actions = step->actions;
+    std::size_t undone = 0;
+    while (undone < actions.size() && succeeds([&] { return actions[actions.size() - 1 - undone]->undo(); }))
+        ++undone;
 
+    const bool allDone = undone == actions.size();
     if (allDone)
         --position;
+    else
+        // A step is undone whole or not at all: what this walk undid is done again, in order.
+        for (std::size_t k = actions.size() - undone; k < actions.size(); ++k)
+            succeeds([&] { return actions[k]->perform(); });
 
     newSetFlag = true;
     sendUndoRedoState();
+    return allDone;
 }
 
-void QRBUndoManager::redo()
+bool QRBUndoManager::redo()
 {
     if (history.empty() || position >= history.size())
-        return;
+        return false;
 
     auto step = history[position];
-    bool allDone = true;
-    for (auto& action : step->actions)
-    {
-        if (!action->perform())
-        {
-            allDone = false;
-            break;
-        }
-    }
+    const auto& actions = step->actions;
+    std::size_t done = 0;
+    while (done < actions.size() && succeeds([&] { return actions[done]->perform(); }))
+        ++done;
 
+    const bool allDone = done == actions.size();
     if (allDone)
         ++position;
+    else
+        // Redone whole or not at all: what this walk did is undone again, last first.
+        while (done > 0)
+        {
+            --done;
+            succeeds([&] { return actions[done]->undo(); });
+        }
 
     newSetFlag = true;
     sendUndoRedoState();
+    return allDone;
 }

@@ -22,8 +22,11 @@ public:
     // history is empty; drops the redo tail first. Always true.
     bool push(std::unique_ptr<QRBUndoableAction> action);
 
-    void undo();
-    void redo();
+    // Undoes the step before the position (last action first) or redoes the one at it (first action
+    // first). A step moves whole or not at all: when an action fails (or throws), the actions this
+    // walk already changed are changed back and the position stays. True when the step moved.
+    bool undo();
+    bool redo();
 
     bool canUndo() const noexcept;
     bool canRedo() const noexcept;

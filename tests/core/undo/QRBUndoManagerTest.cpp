@@ -156,6 +156,26 @@ TEST(UndoManager, FailingActionStopsTheWalkAndKeepsThePosition)
     EXPECT_EQ(manager.getPosition(), 0u);
 }
 
+TEST(UndoManager, AFailureInsideAStepRedoesWhatTheUndoHadAlreadyUndone)
+{
+    QRBUndoManager manager;
+    std::string document = "ab";
+    bool failA = true;
+    manager.push(std::make_unique<AppendAction>(document, 'a', &failA));
+    manager.setNewSetFlag(false);
+    manager.push(std::make_unique<AppendAction>(document, 'b'));
+
+    EXPECT_FALSE(manager.undo());
+    EXPECT_EQ(document, "ab"); // b was undone, a refused, b was done again
+    EXPECT_EQ(manager.getPosition(), 1u);
+
+    failA = false;
+    EXPECT_TRUE(manager.undo());
+    EXPECT_EQ(document, "");
+    EXPECT_TRUE(manager.redo());
+    EXPECT_EQ(document, "ab");
+}
+
 TEST(UndoManager, HistoryGrowsPastItsReservedRoom)
 {
     QRBUndoManager manager;
