@@ -57,8 +57,8 @@ std::vector<QRBParagraph> buildParagraphs(const std::vector<InfoRun>& runs, uint
     return paragraphs;
 }
 
-TextCaches::TextCaches(QRBDiagnosticsInfo info, const std::shared_ptr<QRBCPUUsage>& record,
-                       std::function<void()> copy, juce::String adapterName)
+TextCaches::TextCaches(QRBDiagnosticsInfo info, const std::shared_ptr<QRBCPUUsage>& record, std::function<void()> copy,
+                       juce::String adapterName)
     : infoMap(std::move(info)), cpuUsage(record), onCopy(std::move(copy)), gpuName(std::move(adapterName))
 {
     // The load is reset first, so the size is measured on the text shown until a block is measured.
@@ -154,8 +154,8 @@ void TextCaches::mouseDown(const juce::MouseEvent& event)
 }
 
 std::unique_ptr<QRBPopupMenu::CustomComponent> getPopupMenu(const QRBDiagnosticsInfo& info,
-                                                             const std::shared_ptr<QRBCPUUsage>& cpuUsage,
-                                                             std::function<void()> copy, const juce::String& gpuName)
+                                                            const std::shared_ptr<QRBCPUUsage>& cpuUsage,
+                                                            std::function<void()> copy, const juce::String& gpuName)
 {
     auto text = std::make_unique<TextCaches>(info, cpuUsage, std::move(copy), gpuName);
     auto item = std::make_unique<QRBPopupMenu::CustomComponent>(std::move(text), false);
@@ -167,8 +167,7 @@ std::unique_ptr<QRBPopupMenu::CustomComponent> getPopupMenu(const QRBDiagnostics
 
 QRBDiagnosticsActions::QRBDiagnosticsActions(QRBAudioProcessor& processorIn, Hooks hooksIn)
     : processor(processorIn), hooks(std::move(hooksIn)), self(std::make_shared<QRBDiagnosticsActions*>(this))
-{
-}
+{}
 
 QRBDiagnosticsActions::~QRBDiagnosticsActions() = default;
 

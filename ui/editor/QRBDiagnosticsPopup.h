@@ -77,8 +77,8 @@ private:
 // the panel's, closing the menus dismissDelayMs after a press, repainted every refreshPeriodMs.
 // gpuName is the graphics adapter's name (cachedGPUInfo).
 std::unique_ptr<QRBPopupMenu::CustomComponent> getPopupMenu(const QRBDiagnosticsInfo& info,
-                                                             const std::shared_ptr<QRBCPUUsage>& cpuUsage,
-                                                             std::function<void()> copy, const juce::String& gpuName);
+                                                            const std::shared_ptr<QRBCPUUsage>& cpuUsage,
+                                                            std::function<void()> copy, const juce::String& gpuName);
 } // namespace QRBDiagnostic
 
 // What the editor's Diagnostics menu calls: the item of the short report, whose click copies the

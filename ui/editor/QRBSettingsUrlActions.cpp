@@ -9,8 +9,7 @@
 
 QRBSettingsUrlActions::QRBSettingsUrlActions(QRBAudioProcessor& processorIn, Clipboard clipboardIn)
     : processor(processorIn), clipboard(std::move(clipboardIn))
-{
-}
+{}
 
 juce::String QRBSettingsUrlActions::getSettingsUrl() const { return QRBSettingsUrl::getSettingsUrl(processor); }
 

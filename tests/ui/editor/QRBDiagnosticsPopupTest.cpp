@@ -1,9 +1,9 @@
 #include "ui/editor/QRBDiagnosticsPopup.h"
 
 #include "core/diagnostics/QRBDiagnosticsReport.h"
-#include "tests/ui/editor/EditorActionsTestSupport.h"
 #include "platform/skia/core/SkCanvas.h"
 #include "platform/skia/core/SkSurface.h"
+#include "tests/ui/editor/EditorActionsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -90,10 +90,9 @@ protected:
     {
         const juce::Point<float> at(10.0f, 10.0f);
         const juce::Time now = juce::Time::getCurrentTime();
-        panel.mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
-                                         juce::ModifierKeys::leftButtonModifier,
-                                         juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &panel,
-                                         &panel, now, at, now, 1, false));
+        panel.mouseDown(juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier,
+            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &panel, &panel, now, at, now, 1, false));
     }
 
     QRBDiagnosticsSources sources = [] {
@@ -125,7 +124,8 @@ TEST(DiagnosticsPopupText, TheLatencyLineShowsMillisecondsOnlyForAKnownRate)
     };
     for (const auto& c : cases)
     {
-        const QRBDiagnostic::TextCaches panel(shortReport(c.rateKHz, c.samples), nullptr, [] {}, gpu);
+        const QRBDiagnostic::TextCaches panel(
+            shortReport(c.rateKHz, c.samples), nullptr, [] {}, gpu);
         const juce::String text = shownText(panel);
         const juce::String label = juce::String(c.samples.value_or("-")) + " at " + c.rateKHz.value_or("-");
         if (c.line)
@@ -138,7 +138,8 @@ TEST(DiagnosticsPopupText, TheLatencyLineShowsMillisecondsOnlyForAKnownRate)
 
 TEST(DiagnosticsPopupText, TitlesAndTheHintStandAloneCentredBetweenLeftAlignedLines)
 {
-    const QRBDiagnostic::TextCaches panel(shortReport("48", "64"), nullptr, [] {}, gpu);
+    const QRBDiagnostic::TextCaches panel(
+        shortReport("48", "64"), nullptr, [] {}, gpu);
     const auto paragraphs = QRBDiagnostic::buildParagraphs(panel.getRuns(), 0xFF000000);
     ASSERT_EQ(paragraphs.size(), 3u);
     EXPECT_EQ(paragraphs[0].getAlignment(), 1);
@@ -155,9 +156,8 @@ TEST(DiagnosticsPopupText, TitlesAndTheHintStandAloneCentredBetweenLeftAlignedLi
                                       {"Line", QRBDiagnostic::baseStyle},
                                       {"\n", QRBDiagnostic::baseStyle},
                                       {"Hint\n", QRBDiagnostic::titleStyle}};
-    const std::vector<InfoRun> plain = {{"Title", QRBDiagnostic::titleStyle},
-                                        {"Line", QRBDiagnostic::baseStyle},
-                                        {"Hint", QRBDiagnostic::titleStyle}};
+    const std::vector<InfoRun> plain = {
+        {"Title", QRBDiagnostic::titleStyle}, {"Line", QRBDiagnostic::baseStyle}, {"Hint", QRBDiagnostic::titleStyle}};
     auto cutParagraphs = QRBDiagnostic::buildParagraphs(cut, 0xFF000000);
     auto plainParagraphs = QRBDiagnostic::buildParagraphs(plain, 0xFF000000);
     ASSERT_EQ(cutParagraphs.size(), 3u);
@@ -175,7 +175,8 @@ TEST(DiagnosticsPopupText, ThePanelFollowsTheLoadWhileTheRecordLives)
 {
     auto usage = std::make_shared<QRBCPUUsage>();
     usage->load = 12.0f;
-    QRBDiagnostic::TextCaches panel(shortReport("48", "64"), usage, [] {}, gpu);
+    QRBDiagnostic::TextCaches panel(
+        shortReport("48", "64"), usage, [] {}, gpu);
     EXPECT_TRUE(usage->measuring.load());
     EXPECT_EQ(usage->load.load(), -1.0f);
     EXPECT_TRUE(shownText(panel).contains("DSP Usage: Loading...\n"));
