@@ -168,6 +168,7 @@ void QRBPresetView::setVisible(bool shouldBeVisible)
 
 void QRBPresetView::lookAndFeelChanged()
 {
+    textCache->clear();
     repaintTree();
     styleButtons();
     rebuildRows(false);
@@ -181,7 +182,7 @@ void QRBPresetView::rebuildRows(bool async)
         return;
     }
     ++rebuilds;
-    auto fresh = std::make_shared<QRBPresetComponent>(store);
+    auto fresh = std::make_shared<QRBPresetComponent>(store, textCache);
     fresh->setWantsKeyboardFocus(true);
     for (const auto& header : fresh->getHeaders())
         header->menuRequested.connect(*this, [this](juce::String uuid) { showRowMenu(uuid); });
@@ -331,8 +332,7 @@ void QRBPresetView::showRowMenu(const std::optional<juce::String>& uuid)
     popupMenuOpen.emit(true);
     auto options = juce::PopupMenu::Options().withMaximumNumColumns(1).withStandardItemHeight(22);
     if (uuid.has_value())
-        options = options.withTargetScreenArea(
-            juce::Rectangle<int>{}.withPosition(juce::Desktop::getMousePosition()));
+        options = options.withTargetScreenArea(juce::Rectangle<int>{}.withPosition(juce::Desktop::getMousePosition()));
     else
         options = options.withTargetComponent(buttons[menuButton].button.get());
     const juce::Component::SafePointer<QRBPresetView> self(this);

@@ -131,6 +131,7 @@ private:
     std::array<QRBToolbarButtonSpec, 3> buttons;
     std::shared_ptr<QRBPresetComponent> list;
     std::shared_ptr<QRBPresetController> store;
+    const std::shared_ptr<QRBPresetRowTextCache> textCache = std::make_shared<QRBPresetRowTextCache>();
     QRBSignals::Connection scrollConnection;
     int rebuilds = 0;
 };

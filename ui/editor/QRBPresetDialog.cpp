@@ -38,8 +38,8 @@ QRBModalViewer::ModalSettings makePresetDialogRequest(int kind)
     return request;
 }
 
-std::shared_ptr<QRBPresetModal> QRBPresetModal::create(std::shared_ptr<QRBPresetController> store,
-                                                       const Values& values, const juce::String& url,
+std::shared_ptr<QRBPresetModal> QRBPresetModal::create(std::shared_ptr<QRBPresetController> store, const Values& values,
+                                                       const juce::String& url,
                                                        const QRBModalViewer::ModalSettings& request)
 {
     const auto it = request.values.find(QRBPresetDialogKey::kind);
@@ -108,8 +108,8 @@ void QRBPresetModal::addTitle(const juce::String& text)
 
 std::shared_ptr<QRBTextEditorWithLabel> QRBPresetModal::makeTextField(const juce::String& label, bool optional)
 {
-    auto field = std::make_shared<QRBTextEditorWithLabel>(juce::Point<int>{192, 26}, label, 96,
-                                                          juce::Point<int>{8, 4}, optional);
+    auto field = std::make_shared<QRBTextEditorWithLabel>(juce::Point<int>{192, 26}, label, 96, juce::Point<int>{8, 4},
+                                                          optional);
     field->editor->scaffold->setColour(textEditorBackgroundId, getColour(accentColourId));
     field->editor->consumeReturnAndEscape = false;
     focusList.push_back(field->editor);
@@ -117,7 +117,7 @@ std::shared_ptr<QRBTextEditorWithLabel> QRBPresetModal::makeTextField(const juce
 }
 
 std::shared_ptr<QRBTextEditorWithLabel> QRBPresetModal::makeNameField(const juce::String& text,
-                                                                     const juce::String& placeholder)
+                                                                      const juce::String& placeholder)
 {
     auto field = makeTextField("Preset Name", false);
     field->editor->setText(text);

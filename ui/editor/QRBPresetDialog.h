@@ -18,10 +18,10 @@
 // The keys of a preset dialog request (QRBModalViewer::ModalSettings values).
 namespace QRBPresetDialogKey
 {
-inline constexpr int32_t kind = 0;    // int: a QRBPresetDialogKind
-inline constexpr int32_t name = 1;    // string, replace only
-inline constexpr int32_t notes = 2;   // string, replace only
-inline constexpr int32_t uuid = 3;    // string: the preset the dialog is about
+inline constexpr int32_t kind = 0;        // int: a QRBPresetDialogKind
+inline constexpr int32_t name = 1;        // string, replace only
+inline constexpr int32_t notes = 2;       // string, replace only
+inline constexpr int32_t uuid = 3;        // string: the preset the dialog is about
 inline constexpr int32_t makeDefault = 4; // bool, replace only: make the preset the default
 } // namespace QRBPresetDialogKey
 

@@ -25,8 +25,8 @@ std::optional<unsigned> firstWithName(const QRBPresetController& store, const ju
 // ---------------------------------------------------------------------------------------------
 // Create
 
-QRBPresetSaveModal::QRBPresetSaveModal(std::shared_ptr<QRBPresetController> s, const Values& v,
-                                       const juce::String& u, const QRBModalViewer::ModalSettings& r)
+QRBPresetSaveModal::QRBPresetSaveModal(std::shared_ptr<QRBPresetController> s, const Values& v, const juce::String& u,
+                                       const QRBModalViewer::ModalSettings& r)
     : QRBPresetModal(std::move(s), v, u, r)
 {
     addTitle("Create New Preset");
@@ -84,7 +84,8 @@ QRBPresetUpdateModal::QRBPresetUpdateModal(std::shared_ptr<QRBPresetController> 
     urlField = addUrlField();
     addHelpLink(urlField->getWidth());
     auto explanation = std::make_shared<QRBTextBlock>();
-    explanation->addLines({"Copy and paste this URL into any\n", "RV47", "to instantly set all controls to this preset."});
+    explanation->addLines(
+        {"Copy and paste this URL into any\n", "RV47", "to instantly set all controls to this preset."});
     explanation->layout(0.0f, 12.0f, static_cast<float>(urlField->getWidth()), 40.0f, 0.0f);
     fields.push_back(explanation);
     addButtonRow("Save");
@@ -101,8 +102,8 @@ void QRBPresetUpdateModal::confirm()
 // ---------------------------------------------------------------------------------------------
 // Edit
 
-QRBPresetEditModal::QRBPresetEditModal(std::shared_ptr<QRBPresetController> s, const Values& v,
-                                       const juce::String& u, const QRBModalViewer::ModalSettings& r)
+QRBPresetEditModal::QRBPresetEditModal(std::shared_ptr<QRBPresetController> s, const Values& v, const juce::String& u,
+                                       const QRBModalViewer::ModalSettings& r)
     : QRBPresetModal(std::move(s), v, u, r)
 {
     const juce::String uuid = requestString(QRBPresetDialogKey::uuid).value_or(juce::String());

@@ -31,15 +31,28 @@ uint32_t shade(const QRBSkiaComponent::Scaffold& scaffold, uint32_t argb, float 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Row texts
+
+std::shared_ptr<QRBParagraph> QRBPresetRowTextCache::find(const juce::String& key) const
+{
+    const auto it = entries.find(key);
+    return it != entries.end() ? it->second : nullptr;
+}
+
+void QRBPresetRowTextCache::add(const juce::String& key, std::shared_ptr<QRBParagraph> paragraph)
+{
+    if (entries.size() >= capacity)
+        entries.clear();
+    entries[key] = std::move(paragraph);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Rows
 
-QRBPresetElement::QRBPresetElement(int index, const QRBPreset& preset, std::shared_ptr<QRBPresetController> s)
-    : painter(std::make_shared<Painter>(scaffold, index)),
-      store(std::move(s)),
-      name(preset.name),
-      note(preset.note),
-      uuid(preset.uuid),
-      presetIndex(index)
+QRBPresetElement::QRBPresetElement(int index, const QRBPreset& preset, std::shared_ptr<QRBPresetController> s,
+                                   std::shared_ptr<QRBPresetRowTextCache> cache)
+    : painter(std::make_shared<Painter>(scaffold, index)), store(std::move(s)), textCache(std::move(cache)),
+      name(preset.name), note(preset.note), uuid(preset.uuid), presetIndex(index)
 {
     selected = computeSelected();
     painter->highlightedIndex.store(store->getHasCurrent() ? static_cast<int>(store->getCurrentIndex()) : -1);
@@ -86,18 +99,25 @@ int QRBPresetElement::layoutForWidth(int width)
 {
     if (width != cachedWidth)
     {
-        const float textWidth =
-            static_cast<float>(width - getLookAndFeel().getDefaultScrollbarWidth() - textInset);
-        auto paragraph = std::make_shared<QRBParagraph>();
-        paragraph->begin(false);
+        const float textWidth = static_cast<float>(width - getLookAndFeel().getDefaultScrollbarWidth() - textInset);
         const uint32_t colour = getColour(textColourId);
-        paragraph->addText(name.toStdString(), {0, 14.0f, colour, 0});
-        if (note.isNotEmpty())
+        const juce::String key = name + juce::String::charToString(0x1F) + note + juce::String::charToString(0x1F) +
+                                 juce::String(textWidth) + "/" + juce::String::toHexString(static_cast<int>(colour));
+        auto paragraph = textCache != nullptr ? textCache->find(key) : nullptr;
+        if (paragraph == nullptr)
         {
-            paragraph->addText("\u2009\u2014\u2009", {1, 14.0f, withAlpha(colour, 0x40), 0});
-            paragraph->addText(note.toStdString(), {1, 14.0f, withAlpha(colour, 0x80), 0});
+            paragraph = std::make_shared<QRBParagraph>();
+            paragraph->begin(false);
+            paragraph->addText(name.toStdString(), {0, 14.0f, colour, 0});
+            if (note.isNotEmpty())
+            {
+                paragraph->addText("\u2009\u2014\u2009", {1, 14.0f, withAlpha(colour, 0x40), 0});
+                paragraph->addText(note.toStdString(), {1, 14.0f, withAlpha(colour, 0x80), 0});
+            }
+            paragraph->layout(std::max(textWidth, 1.0f));
+            if (textCache != nullptr)
+                textCache->add(key, paragraph);
         }
-        paragraph->layout(std::max(textWidth, 1.0f));
         cachedHeight = paragraph->isEmpty() ? 0 : static_cast<int>(std::ceil(paragraph->getHeight()));
         cachedWidth = width;
         painter->text.store(paragraph->isEmpty() ? nullptr : paragraph);
@@ -110,10 +130,7 @@ int QRBPresetElement::layoutForWidth(int width)
     return height;
 }
 
-void QRBPresetElement::resized()
-{
-    cachedWidth = 0;
-}
+void QRBPresetElement::resized() { cachedWidth = 0; }
 
 void QRBPresetElement::mouseDown(const juce::MouseEvent& event) { mouseEvent.emit(uuid, event, false); }
 void QRBPresetElement::mouseDrag(const juce::MouseEvent& event) { mouseEvent.emit(uuid, event, false); }
@@ -121,8 +138,7 @@ void QRBPresetElement::mouseUp(const juce::MouseEvent& event) { mouseEvent.emit(
 
 QRBPresetElement::Painter::Painter(std::weak_ptr<QRBSkiaComponent::Scaffold> s, int index)
     : presetIndex(index), scaffold(std::move(s))
-{
-}
+{}
 
 void QRBPresetElement::Painter::paint(SkCanvas* canvas)
 {
@@ -215,8 +231,7 @@ void QRBHeaderElement::DraggableElement::reset()
 
 QRBHeaderElement::DraggableElement::Painter::Painter(std::weak_ptr<QRBSkiaComponent::Scaffold> s)
     : scaffold(std::move(s))
-{
-}
+{}
 
 void QRBHeaderElement::DraggableElement::Painter::paint(SkCanvas* canvas)
 {
@@ -235,7 +250,8 @@ void QRBHeaderElement::DraggableElement::Painter::paint(SkCanvas* canvas)
 // ---------------------------------------------------------------------------------------------
 // Section headers
 
-QRBHeaderElement::QRBHeaderElement(unsigned index, std::shared_ptr<QRBPresetController> s)
+QRBHeaderElement::QRBHeaderElement(unsigned index, std::shared_ptr<QRBPresetController> s,
+                                   std::shared_ptr<QRBPresetRowTextCache> textCache)
     : painter(std::make_shared<Painter>(scaffold, index)), store(std::move(s)), sectionIndex(index),
       collapseButton(0, 2)
 {
@@ -264,7 +280,7 @@ QRBHeaderElement::QRBHeaderElement(unsigned index, std::shared_ptr<QRBPresetCont
         if (presetIndex < 0 || static_cast<std::size_t>(presetIndex) >= presets.size())
             break;
         auto row = std::make_shared<QRBPresetElement>(presetIndex, presets[static_cast<std::size_t>(presetIndex)],
-                                                      store);
+                                                      store, textCache);
         row->mouseEvent.connect(*this, [this](juce::String uuid, const juce::MouseEvent& event, bool isMouseUp) {
             onRowMouse(uuid, event, isMouseUp);
         });
@@ -399,8 +415,7 @@ void QRBHeaderElement::onRowMouse(const juce::String& uuid, const juce::MouseEve
 
 QRBHeaderElement::Painter::Painter(std::weak_ptr<QRBSkiaComponent::Scaffold> s, unsigned index)
     : sectionIndex(index), scaffold(std::move(s))
-{
-}
+{}
 
 void QRBHeaderElement::Painter::paint(SkCanvas* canvas)
 {
@@ -430,7 +445,9 @@ void QRBHeaderElement::Painter::paint(SkCanvas* canvas)
 // ---------------------------------------------------------------------------------------------
 // The list
 
-QRBPresetComponent::QRBPresetComponent(std::shared_ptr<QRBPresetController> s) : store(std::move(s))
+QRBPresetComponent::QRBPresetComponent(std::shared_ptr<QRBPresetController> s,
+                                       std::shared_ptr<QRBPresetRowTextCache> textCache)
+    : store(std::move(s))
 {
     store->presetIndexChanged.connect(*this, [this](unsigned) {
         relayout(getWidth());
@@ -439,7 +456,7 @@ QRBPresetComponent::QRBPresetComponent(std::shared_ptr<QRBPresetController> s) :
     const std::size_t count = store->getSections().size();
     for (unsigned i = 0; i < count; ++i)
     {
-        auto header = std::make_shared<QRBHeaderElement>(i, store);
+        auto header = std::make_shared<QRBHeaderElement>(i, store, textCache);
         headers.push_back(header);
         addChild(header, true);
         header->heightChanged.connect(*this, [this] { relayout(getWidth()); });

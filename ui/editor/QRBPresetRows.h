@@ -13,9 +13,28 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class SkCanvas;
+
+// Laid-out row texts by (text, note, width, colour), shared by the rows of successive rebuilds so
+// that a rebuild lays out only what changed. A laid-out paragraph is never changed again, so rows
+// and painters share it. Message thread.
+class QRBPresetRowTextCache
+{
+public:
+    std::shared_ptr<QRBParagraph> find(const juce::String& key) const;
+    void add(const juce::String& key, std::shared_ptr<QRBParagraph> paragraph);
+    void clear() { entries.clear(); }
+    std::size_t size() const { return entries.size(); }
+
+    // Past this many entries the cache starts again (a list of presets is far smaller).
+    static constexpr std::size_t capacity = 8192;
+
+private:
+    std::unordered_map<juce::String, std::shared_ptr<QRBParagraph>> entries;
+};
 
 // The content of the preset browser: one collapsible header per section of the store, one row per
 // preset inside its section's header. A press on a row loads its preset, the right button asks for
@@ -30,7 +49,8 @@ public:
 
     static constexpr int32_t textInset = 32;
 
-    QRBPresetElement(int presetIndex, const QRBPreset& preset, std::shared_ptr<QRBPresetController> store);
+    QRBPresetElement(int presetIndex, const QRBPreset& preset, std::shared_ptr<QRBPresetController> store,
+                     std::shared_ptr<QRBPresetRowTextCache> textCache = nullptr);
     ~QRBPresetElement() override;
 
     // Lays the text out for the row width w (cached per width) and sizes the row; the row height.
@@ -56,6 +76,7 @@ private:
     bool computeSelected() const;
 
     std::shared_ptr<QRBPresetController> store;
+    std::shared_ptr<QRBPresetRowTextCache> textCache;
     juce::String name;
     juce::String note;
     juce::String uuid;
@@ -91,7 +112,8 @@ public:
     static constexpr int barHeight = 20;
 
     // Throws std::out_of_range for a section index outside the store's section list.
-    QRBHeaderElement(unsigned sectionIndex, std::shared_ptr<QRBPresetController> store);
+    QRBHeaderElement(unsigned sectionIndex, std::shared_ptr<QRBPresetController> store,
+                     std::shared_ptr<QRBPresetRowTextCache> textCache = nullptr);
     ~QRBHeaderElement() override;
 
     void setOpen(bool open);
@@ -188,7 +210,8 @@ private:
 class QRBPresetComponent : public QRBMetaComponent, public QRBSignals::Trackable
 {
 public:
-    explicit QRBPresetComponent(std::shared_ptr<QRBPresetController> store);
+    explicit QRBPresetComponent(std::shared_ptr<QRBPresetController> store,
+                                std::shared_ptr<QRBPresetRowTextCache> textCache = nullptr);
     ~QRBPresetComponent() override;
 
     // Sizes every header for the width (a bar of 20, the open rows and 1) and the list around them.

@@ -202,7 +202,9 @@ TEST_F(PresetViewTest, FactoryMenuOffersOnlyMakeDefaultAndUserMenuAlsoEditUpdate
     EXPECT_EQ(factory->presetIndex, indexOf("f2"));
     juce::PopupMenu::MenuItemIterator it(factory->menu);
     ASSERT_TRUE(it.next());
-    EXPECT_EQ(it.getItem().customComponent->getName(), juce::String(juce::CharPointer_UTF8("\xE2\x80\x9C" "F2" "\xE2\x80\x9D")));
+    EXPECT_EQ(it.getItem().customComponent->getName(), juce::String(juce::CharPointer_UTF8("\xE2\x80\x9C"
+                                                                                           "F2"
+                                                                                           "\xE2\x80\x9D")));
 
     const auto user = view->makeRowMenu(juce::String("u1"));
     ASSERT_TRUE(user.has_value());
@@ -254,5 +256,20 @@ TEST_F(PresetViewTest, TheNewPresetButtonAndTheCloseButtonEmitTheirSignals)
     ASSERT_EQ(seen.requests.size(), 1u);
     EXPECT_EQ(seen.requests[0].values.size(), 1u);
     EXPECT_EQ(seen.closes, 1);
+}
+} // namespace lrk::test
+
+namespace lrk::test
+{
+TEST_F(PresetViewTest, ARebuildReusesTheRowTextsOfUnchangedPresets)
+{
+    makeStore({{"User", presetRun("U", 3)}}, {});
+    makeView();
+    const auto before = rowOf("u2").painter->text.load();
+    ASSERT_NE(before, nullptr);
+    view->rebuildRows(false);
+    EXPECT_EQ(rowOf("u2").painter->text.load(), before);
+    view->lookAndFeelChanged(); // colours may have changed: laid out afresh
+    EXPECT_NE(rowOf("u2").painter->text.load(), before);
 }
 } // namespace lrk::test

@@ -34,7 +34,8 @@ protected:
         if (dialog != nullptr)
         {
             dialog->finished.connect(*dialog, [this](unsigned n) { finished.push_back(n); });
-            dialog->modalRequested.connect(*dialog, [this](QRBModalViewer::ModalSettings s) { requested.push_back(s); });
+            dialog->modalRequested.connect(*dialog,
+                                           [this](QRBModalViewer::ModalSettings s) { requested.push_back(s); });
             dialog->setBounds(0, 0, 500, 300);
         }
         return dialog;
@@ -165,8 +166,7 @@ struct CreateCase
 };
 
 class PresetCreateFlowTest : public PresetDialogTest, public ::testing::WithParamInterface<CreateCase>
-{
-};
+{};
 
 TEST_P(PresetCreateFlowTest, CreateStoresANewPresetOrAsksToReplaceTheFirstWithTheName)
 {
@@ -214,8 +214,7 @@ struct ReplaceCase
 };
 
 class PresetReplaceFlowTest : public PresetDialogTest, public ::testing::WithParamInterface<ReplaceCase>
-{
-};
+{};
 
 TEST_P(PresetReplaceFlowTest, ReplaceWritesUnderTheUuidClosesBothDialogsAndMovesTheFavourite)
 {
@@ -241,8 +240,7 @@ TEST_P(PresetReplaceFlowTest, ReplaceWritesUnderTheUuidClosesBothDialogsAndMoves
 
 INSTANTIATE_TEST_SUITE_P(Favourites, PresetReplaceFlowTest,
                          ::testing::Values(ReplaceCase{"u1", "u2", false, "u2"}, ReplaceCase{"u1", "u2", true, "u1"},
-                                           ReplaceCase{"u1", "u1", false, "f1"},
-                                           ReplaceCase{"f2", "f1", false, "f1"}));
+                                           ReplaceCase{"u1", "u1", false, "f1"}, ReplaceCase{"f2", "f1", false, "f1"}));
 
 TEST_F(PresetDialogTest, UpdateStoresTheSnapshotAndKeepsNameAndNotesAndLeavesFactoryPresetsAlone)
 {

@@ -54,12 +54,18 @@ TEST_F(PresetRowsTest, ArrowKeysStepThroughTheWholeListAndStopAtItsEnds)
     };
     ASSERT_EQ(controller->getCurrentIndex(), 0u);
     const Step steps[] = {
-        {up, false, 0},   {juce::KeyPress::leftKey, false, 0},
-        {down, true, 1},  {down, true, 2}, // across into the factory section
-        {juce::KeyPress::rightKey, true, 3}, {down, false, 3},
-        {up, true, 2},    {juce::KeyPress::pageUpKey, false, 2},
-        {juce::KeyPress::pageDownKey, false, 2}, {juce::KeyPress::homeKey, false, 2},
-        {juce::KeyPress::endKey, false, 2}, {juce::KeyPress::returnKey, false, 2},
+        {up, false, 0},
+        {juce::KeyPress::leftKey, false, 0},
+        {down, true, 1},
+        {down, true, 2}, // across into the factory section
+        {juce::KeyPress::rightKey, true, 3},
+        {down, false, 3},
+        {up, true, 2},
+        {juce::KeyPress::pageUpKey, false, 2},
+        {juce::KeyPress::pageDownKey, false, 2},
+        {juce::KeyPress::homeKey, false, 2},
+        {juce::KeyPress::endKey, false, 2},
+        {juce::KeyPress::returnKey, false, 2},
     };
     for (const Step& s : steps)
     {
@@ -129,8 +135,7 @@ struct DragCase
 };
 
 class PresetRowDragTest : public BrowserTest, public ::testing::WithParamInterface<DragCase>
-{
-};
+{};
 
 TEST_P(PresetRowDragTest, DropsAtTheHalfRowLimits)
 {
@@ -152,13 +157,13 @@ TEST_P(PresetRowDragTest, DropsAtTheHalfRowLimits)
 
 INSTANTIATE_TEST_SUITE_P(
     HalfRows, PresetRowDragTest,
-    ::testing::Values(DragCase{1, {"U1", "U2", "U3", "U4", "U5"}},  // down h/2: stays
-                      DragCase{2, {"U1", "U2", "U4", "U3", "U5"}},  // down h: one down
-                      DragCase{3, {"U1", "U2", "U4", "U3", "U5"}},  // down 3h/2: one down
-                      DragCase{4, {"U1", "U2", "U4", "U5", "U3"}},  // down 2h: two down
-                      DragCase{6, {"U1", "U2", "U3", "U4", "U5"}},  // past the last row's centre: no target
-                      DragCase{-1, {"U1", "U3", "U2", "U4", "U5"}}, // up h/2: one up
-                      DragCase{-2, {"U1", "U3", "U2", "U4", "U5"}}, // up h: one up
+    ::testing::Values(DragCase{1, {"U1", "U2", "U3", "U4", "U5"}},    // down h/2: stays
+                      DragCase{2, {"U1", "U2", "U4", "U3", "U5"}},    // down h: one down
+                      DragCase{3, {"U1", "U2", "U4", "U3", "U5"}},    // down 3h/2: one down
+                      DragCase{4, {"U1", "U2", "U4", "U5", "U3"}},    // down 2h: two down
+                      DragCase{6, {"U1", "U2", "U3", "U4", "U5"}},    // past the last row's centre: no target
+                      DragCase{-1, {"U1", "U3", "U2", "U4", "U5"}},   // up h/2: one up
+                      DragCase{-2, {"U1", "U3", "U2", "U4", "U5"}},   // up h: one up
                       DragCase{-3, {"U3", "U1", "U2", "U4", "U5"}})); // up 3h/2: two up
 
 TEST_F(PresetRowsTest, DragJustUnderHalfARowUpStaysAndTheMarkerShowsOnlyWithATarget)
