@@ -13,17 +13,14 @@ std::string midiSourceText(const QRBMidiKey& key)
                                                            "Gb", "G",  "Ab", "A",  "Bb", "B"};
     switch (key.first)
     {
-    case midiPitchWheel:
-        return "Pitch Bend";
-    case midiController:
-        return "CC #" + std::to_string(key.second);
-    case midiNote:
-        if (key.second >= 0 && key.second <= 127)
-            return "Note " + std::string(noteNames[static_cast<std::size_t>(key.second % 12)]) +
-                   std::to_string(key.second / 12 - 1);
-        return "Note ";
-    default:
-        return {};
+        case midiPitchWheel: return "Pitch Bend";
+        case midiController: return "CC #" + std::to_string(key.second);
+        case midiNote:
+            if (key.second >= 0 && key.second <= 127)
+                return "Note " + std::string(noteNames[static_cast<std::size_t>(key.second % 12)]) +
+                       std::to_string(key.second / 12 - 1);
+            return "Note ";
+        default: return {};
     }
 }
 

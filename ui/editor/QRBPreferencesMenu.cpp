@@ -37,9 +37,9 @@ juce::PopupMenu buildPreferencesMenu(const QRBUserPrefs& prefs, const QRBPrefere
 
     menu.addItem(cantorPair(QRBMenuAction::alwaysOpenAdvPane, 0), labelOf(prefs, Prefs::AlwaysOpenAdvPane), true,
                  on(prefs.alwaysOpenAdvPane.value));
-    menu.addSubMenu(labelOf(prefs, Prefs::Granularity),
-                    twoValueMenu(prefs, Prefs::Granularity, QRBMenuAction::granularity,
-                                 static_cast<int>(prefs.granularity.value)));
+    menu.addSubMenu(
+        labelOf(prefs, Prefs::Granularity),
+        twoValueMenu(prefs, Prefs::Granularity, QRBMenuAction::granularity, static_cast<int>(prefs.granularity.value)));
     menu.addSubMenu(labelOf(prefs, Prefs::DoubleClickKeyEntry),
                     twoValueMenu(prefs, Prefs::DoubleClickKeyEntry, QRBMenuAction::keyEntry,
                                  static_cast<int>(prefs.doubleClickKeyEntry.value)));
@@ -105,9 +105,10 @@ juce::PopupMenu buildLanguageMenu(QRBLanguage::Language effective)
 {
     juce::PopupMenu menu;
     for (const int32_t language : LRK0047Params::menuLanguages())
-        menu.addItem(cantorPair(QRBMenuAction::language, language),
-                     juce::String::fromUTF8(QRBLanguage::nativeName(static_cast<QRBLanguage::Language>(language)).c_str()),
-                     true, language == static_cast<int32_t>(effective));
+        menu.addItem(
+            cantorPair(QRBMenuAction::language, language),
+            juce::String::fromUTF8(QRBLanguage::nativeName(static_cast<QRBLanguage::Language>(language)).c_str()), true,
+            language == static_cast<int32_t>(effective));
     return menu;
 }
 
@@ -115,8 +116,9 @@ juce::PopupMenu buildDiagnosticsMenu(std::unique_ptr<juce::Component> content)
 {
     juce::PopupMenu menu;
     if (content != nullptr)
-        menu.addCustomItem(diagnosticsItemId, std::make_unique<QRBPopupMenu::CustomComponent>(std::move(content), false),
-                           nullptr, juce::String());
+        menu.addCustomItem(diagnosticsItemId,
+                           std::make_unique<QRBPopupMenu::CustomComponent>(std::move(content), false), nullptr,
+                           juce::String());
     return menu;
 }
 
@@ -136,8 +138,7 @@ juce::PopupMenu buildDiagnosticsMenu(QRBMenuEditor& editor)
     return buildDiagnosticsMenu(editor.createDiagnosticsPopup());
 }
 
-void showTaskButtonMenu(QRBMenuEditor& editor, juce::Point<int> anchor, QRBComponent* taskButton,
-                        juce::PopupMenu menu)
+void showTaskButtonMenu(QRBMenuEditor& editor, juce::Point<int> anchor, QRBComponent* taskButton, juce::PopupMenu menu)
 {
     showEditorMenu(editor, std::move(menu), anchor, {taskButton, 0, false});
 }

@@ -48,5 +48,4 @@ juce::PopupMenu buildDiagnosticsMenu(QRBMenuEditor& editor);
 
 // Shows a menu for a toolbar task button at its anchor point (content coordinates); the result goes
 // to handleMenuResult with the button as the target's component and no parameter.
-void showTaskButtonMenu(QRBMenuEditor& editor, juce::Point<int> anchor, QRBComponent* taskButton,
-                        juce::PopupMenu menu);
+void showTaskButtonMenu(QRBMenuEditor& editor, juce::Point<int> anchor, QRBComponent* taskButton, juce::PopupMenu menu);

@@ -58,100 +58,91 @@ void performAction(QRBMenuEditor& editor, int32_t action, int32_t argument, cons
 
     switch (action)
     {
-    case QRBMenuAction::copySettingsUrl:
-        editor.setClipboardText(QRBSettingsUrl::getSettingsUrl(processor));
-        break;
-    case QRBMenuAction::pasteSettings:
-    {
-        // The clipboard may have changed since the menu was built.
-        const juce::String text = editor.getClipboardText();
-        if (isPasteAvailable(text))
-            QRBSettingsUrl::pasteSettings(processor, text);
-        break;
-    }
-    case QRBMenuAction::resetAllToDefaults:
-        presets.loadPreset(presets.getFavoriteIndex(), true, true);
-        processor.getPluginState().setParameterLockStates({});
-        editor.applyLockStates(processor.getPluginState().getParameterLockStates());
-        break;
-    case QRBMenuAction::resetToLastPreset:
-        // A recorded preset that was deleted since leaves the current one as it is.
-        if (const auto index = presets.findPresetIndex(presets.getLastPresetRecorded()))
-            presets.loadPreset(index.get(), true, true);
-        break;
-    case QRBMenuAction::createPreset:
-        editor.requestModalState(2, {true, {{0, 0}}});
-        break;
-    case QRBMenuAction::updatePreset:
-        editor.requestModalState(2, {true, {{0, 1}, {3, presets.getLastPresetRecorded()}}});
-        break;
-    case QRBMenuAction::resetParameter:
-        if (hasParameter)
+        case QRBMenuAction::copySettingsUrl: editor.setClipboardText(QRBSettingsUrl::getSettingsUrl(processor)); break;
+        case QRBMenuAction::pasteSettings:
         {
-            const auto index = static_cast<unsigned>(target.parameterIndex);
-            const float normalised =
-                LRK0047Params::toNormalised(index, LRK0047Params::parameterSpec(index).defaultValue);
-            QRBAudioParameter& parameter = processor.getParameterByIndex(target.parameterIndex);
-            parameter.setValue(normalised);
-            parameter.sendValueChangedMessageToListeners(normalised);
+            // The clipboard may have changed since the menu was built.
+            const juce::String text = editor.getClipboardText();
+            if (isPasteAvailable(text))
+                QRBSettingsUrl::pasteSettings(processor, text);
+            break;
         }
-        break;
-    case QRBMenuAction::showInManual:
-        if (hasParameter)
-            openPage(manualAddress() + "#" +
-                     utf8(LRK0047Params::parameterSpec(static_cast<unsigned>(target.parameterIndex)).id));
-        break;
-    case QRBMenuAction::alwaysOpenAdvPane:
-    case QRBMenuAction::metering:
-    case QRBMenuAction::scrolling:
-    case QRBMenuAction::tooltips:
-    case QRBMenuAction::hoverMarkers:
-        editor.togglePreference(action);
-        break;
-    case QRBMenuAction::keyEntry:
-        if (argument == 0 || argument == 1)
-        {
-            prefs.doubleClickKeyEntry.set(static_cast<QRBUserPrefs::DoubleClickKeyEntry>(argument));
-            editor.preferenceChanged(static_cast<int32_t>(Prefs::DoubleClickKeyEntry));
-        }
-        break;
-    case QRBMenuAction::granularity:
-        if (argument == 0 || argument == 1)
-        {
-            prefs.granularity.set(static_cast<QRBUserPrefs::Granularity>(argument));
-            editor.preferenceChanged(static_cast<int32_t>(Prefs::Granularity));
-        }
-        break;
-    case QRBMenuAction::language:
-        if (isMenuLanguage(argument))
-        {
-            prefs.language.set(static_cast<QRBLanguage::Language>(argument));
-            editor.preferenceChanged(static_cast<int32_t>(Prefs::Language));
-        }
-        break;
-    case QRBMenuAction::lockParameter:
-        if (hasParameter)
-            editor.toggleLockState(target.parameterIndex);
-        break;
-    case QRBMenuAction::darkMode:
-        if (argument >= 0 && argument <= 2)
-            editor.applyColourTheme(argument);
-        break;
-    case QRBMenuAction::readManual:
-        openPage(manualAddress());
-        break;
-    case QRBMenuAction::gpuAcceleration:
-        // Takes effect when the window is opened again.
-        if (argument == 0 || argument == 1)
-            prefs.gpuAcceleration.set(static_cast<QRBUserPrefs::GPUAcceleration>(argument));
-        break;
-    case QRBMenuAction::midiLearnMode:
-        editor.toggleMidiLearn();
-        break;
-    default:
-        if (action >= QRBMenuAction::windowSize80 && action <= QRBMenuAction::windowSize200)
-            editor.setUIScalePercent(menuWindowSizes[static_cast<std::size_t>(action - QRBMenuAction::windowSize80)]);
-        break; // the diagnostics item handles its own clicks
+        case QRBMenuAction::resetAllToDefaults:
+            presets.loadPreset(presets.getFavoriteIndex(), true, true);
+            processor.getPluginState().setParameterLockStates({});
+            editor.applyLockStates(processor.getPluginState().getParameterLockStates());
+            break;
+        case QRBMenuAction::resetToLastPreset:
+            // A recorded preset that was deleted since leaves the current one as it is.
+            if (const auto index = presets.findPresetIndex(presets.getLastPresetRecorded()))
+                presets.loadPreset(index.get(), true, true);
+            break;
+        case QRBMenuAction::createPreset: editor.requestModalState(2, {true, {{0, 0}}}); break;
+        case QRBMenuAction::updatePreset:
+            editor.requestModalState(2, {true, {{0, 1}, {3, presets.getLastPresetRecorded()}}});
+            break;
+        case QRBMenuAction::resetParameter:
+            if (hasParameter)
+            {
+                const auto index = static_cast<unsigned>(target.parameterIndex);
+                const float normalised =
+                    LRK0047Params::toNormalised(index, LRK0047Params::parameterSpec(index).defaultValue);
+                QRBAudioParameter& parameter = processor.getParameterByIndex(target.parameterIndex);
+                parameter.setValue(normalised);
+                parameter.sendValueChangedMessageToListeners(normalised);
+            }
+            break;
+        case QRBMenuAction::showInManual:
+            if (hasParameter)
+                openPage(manualAddress() + "#" +
+                         utf8(LRK0047Params::parameterSpec(static_cast<unsigned>(target.parameterIndex)).id));
+            break;
+        case QRBMenuAction::alwaysOpenAdvPane:
+        case QRBMenuAction::metering:
+        case QRBMenuAction::scrolling:
+        case QRBMenuAction::tooltips:
+        case QRBMenuAction::hoverMarkers: editor.togglePreference(action); break;
+        case QRBMenuAction::keyEntry:
+            if (argument == 0 || argument == 1)
+            {
+                prefs.doubleClickKeyEntry.set(static_cast<QRBUserPrefs::DoubleClickKeyEntry>(argument));
+                editor.preferenceChanged(static_cast<int32_t>(Prefs::DoubleClickKeyEntry));
+            }
+            break;
+        case QRBMenuAction::granularity:
+            if (argument == 0 || argument == 1)
+            {
+                prefs.granularity.set(static_cast<QRBUserPrefs::Granularity>(argument));
+                editor.preferenceChanged(static_cast<int32_t>(Prefs::Granularity));
+            }
+            break;
+        case QRBMenuAction::language:
+            if (isMenuLanguage(argument))
+            {
+                prefs.language.set(static_cast<QRBLanguage::Language>(argument));
+                editor.preferenceChanged(static_cast<int32_t>(Prefs::Language));
+            }
+            break;
+        case QRBMenuAction::lockParameter:
+            if (hasParameter)
+                editor.toggleLockState(target.parameterIndex);
+            break;
+        case QRBMenuAction::darkMode:
+            if (argument >= 0 && argument <= 2)
+                editor.applyColourTheme(argument);
+            break;
+        case QRBMenuAction::readManual: openPage(manualAddress()); break;
+        case QRBMenuAction::gpuAcceleration:
+            // Takes effect when the window is opened again.
+            if (argument == 0 || argument == 1)
+                prefs.gpuAcceleration.set(static_cast<QRBUserPrefs::GPUAcceleration>(argument));
+            break;
+        case QRBMenuAction::midiLearnMode: editor.toggleMidiLearn(); break;
+        default:
+            if (action >= QRBMenuAction::windowSize80 && action <= QRBMenuAction::windowSize200)
+                editor.setUIScalePercent(
+                    menuWindowSizes[static_cast<std::size_t>(action - QRBMenuAction::windowSize80)]);
+            break; // the diagnostics item handles its own clicks
     }
 }
 
@@ -203,8 +194,7 @@ bool isPasteAvailable(const juce::String& clipboardText)
 bool isLockable(const QRBControl& control)
 {
     const QRBParameterSpec& record = LRK0047Params::parameterSpec(control.getIndex());
-    return control.getIndex() != 0 && record.momentary != 1 &&
-           control.hostDriven.load(std::memory_order_acquire) == 0;
+    return control.getIndex() != 0 && record.momentary != 1 && control.hostDriven.load(std::memory_order_acquire) == 0;
 }
 
 int32_t findMenuTarget(QRBMenuEditor& editor, juce::Point<int> position)
@@ -317,9 +307,8 @@ void sortPopupMenuByText(juce::PopupMenu& menu)
     std::vector<juce::PopupMenu::Item> entries;
     for (juce::PopupMenu::MenuItemIterator it(menu, false); it.next();)
         entries.push_back(it.getItem());
-    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-        return a.text.compareNatural(b.text) < 0;
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.text.compareNatural(b.text) < 0; });
     juce::PopupMenu sorted;
     for (auto& entry : entries)
         sorted.addItem(std::move(entry));

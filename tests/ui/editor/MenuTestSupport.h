@@ -81,9 +81,8 @@ class FakeMenuEditor : public QRBMenuEditor
 public:
     FakeMenuEditor()
     {
-        writeFile(folders.factoryFile(),
-                  documentJson({{"Factory", presetJson("Warm", "f1", "{\"2\":600.0}") + "," +
-                                                presetJson("Bright", "f2", "{\"2\":300.0}")}}));
+        writeFile(folders.factoryFile(), documentJson({{"Factory", presetJson("Warm", "f1", "{\"2\":600.0}") + "," +
+                                                                       presetJson("Bright", "f2", "{\"2\":300.0}")}}));
         writeFile(folders.userFile(), documentJson({{"User", presetJson("Mine", "u1", "{\"2\":250.0}")}}));
         processor = std::make_unique<QRBAudioProcessor>();
         prefs = std::make_unique<QRBUserPrefs>([] { return true; });
@@ -99,9 +98,9 @@ public:
         const auto& record = LRK0047Params::parameterSpec(static_cast<unsigned>(index));
         auto control = std::make_unique<QRBSlider>(&processor->getParameterByIndex(index), static_cast<unsigned>(index),
                                                    0, static_cast<unsigned>(record.widthHint));
-        control->setBounds(juce::Rectangle<float>(record.bounds.x, record.bounds.y, record.bounds.width,
-                                                  record.bounds.height)
-                               .toNearestInt());
+        control->setBounds(
+            juce::Rectangle<float>(record.bounds.x, record.bounds.y, record.bounds.width, record.bounds.height)
+                .toNearestInt());
         content.addAndMakeVisible(*control);
         auto& result = *control;
         controls[index] = std::move(control);

@@ -24,10 +24,7 @@ protected:
     FakeMenuEditor editor;
 
     QRBSettingsMenuModel menuAt(juce::Point<int> point) { return buildSettingsMenu(editor, point, &editor.content); }
-    juce::Point<int> centreOf(int index)
-    {
-        return editor.controls.at(index)->getBounds().getCentre();
-    }
+    juce::Point<int> centreOf(int index) { return editor.controls.at(index)->getBounds().getCentre(); }
     void choose(int32_t id, const QRBMenuTarget& target = {}) { handleMenuResult(id, &editor, target); }
     QRBMenuTarget on(int index) { return {&editor.content, index, true}; }
     float plain(int index) { return editor.processor->getParameterByIndex(index).getPlainValue(); }
@@ -39,12 +36,12 @@ TEST_F(SettingsMenu, AwayFromTheControlsOffersTheSettingsPresetsAndGeneralSectio
     editor.processor->getPluginState().setLastPresetRecorded("");
     const auto model = menuAt({1, 1});
     EXPECT_FALSE(model.target.hasParameter);
-    EXPECT_EQ(textsOf(model.menu),
-              (std::vector<std::string>{"Plugin Settings", "Copy as URL to Clipboard", "Paste From Clipboard",
-                                        "Reset All to Defaults", "---", "Presets", "Reset to " + open + close + " Preset",
-                                        "Update " + open + close + " Preset", "Create New Preset", "---", "General",
-                                        "Language", "Preferences", "Diagnostics", "MIDI Learn", "---",
-                                        "Read RV47 Manual"}));
+    EXPECT_EQ(
+        textsOf(model.menu),
+        (std::vector<std::string>{"Plugin Settings", "Copy as URL to Clipboard", "Paste From Clipboard",
+                                  "Reset All to Defaults", "---", "Presets", "Reset to " + open + close + " Preset",
+                                  "Update " + open + close + " Preset", "Create New Preset", "---", "General",
+                                  "Language", "Preferences", "Diagnostics", "MIDI Learn", "---", "Read RV47 Manual"}));
     std::vector<int> ids;
     for (const auto& entry : entriesOf(model.menu))
         if (!entry.separator && !entry.hasSubMenu)
@@ -122,8 +119,7 @@ TEST_F(SettingsMenu, PasteIsOfferedOnlyForTextHoldingTheProductAddress)
     };
     for (const auto& c : {Case{"", false}, Case{"hello?at=1", false}, Case{address, true},
                           Case{"see " + address + "/3.11.0?at=500 here", true},
-                          Case{address.replace(".com", ".co") + "/3.11.0", true},
-                          Case{address.toUpperCase(), false}})
+                          Case{address.replace(".com", ".co") + "/3.11.0", true}, Case{address.toUpperCase(), false}})
     {
         SCOPED_TRACE(c.text);
         editor.clipboard = c.text;
@@ -293,16 +289,15 @@ TEST_F(SettingsMenu, ChoiceActionsStoreTheChosenPreferenceValueAndTellTheWindow)
     const auto valueOf = [](const QRBUserPrefs& p, Prefs id) {
         switch (id)
         {
-        case Prefs::DoubleClickKeyEntry: return static_cast<int>(p.doubleClickKeyEntry.value);
-        case Prefs::Granularity: return static_cast<int>(p.granularity.value);
-        case Prefs::Language: return static_cast<int>(p.language.value);
-        case Prefs::GPUAcceleration: return static_cast<int>(p.gpuAcceleration.value);
-        default: return -1;
+            case Prefs::DoubleClickKeyEntry: return static_cast<int>(p.doubleClickKeyEntry.value);
+            case Prefs::Granularity: return static_cast<int>(p.granularity.value);
+            case Prefs::Language: return static_cast<int>(p.language.value);
+            case Prefs::GPUAcceleration: return static_cast<int>(p.gpuAcceleration.value);
+            default: return -1;
         }
     };
-    for (const Case c : {Case{92, Prefs::DoubleClickKeyEntry, 0, 1},
-                         Case{154, Prefs::Granularity, 0, 1}, Case{327, Prefs::Language, 12, 2},
-                         Case{406, Prefs::GPUAcceleration, 1, 0}})
+    for (const Case c : {Case{92, Prefs::DoubleClickKeyEntry, 0, 1}, Case{154, Prefs::Granularity, 0, 1},
+                         Case{327, Prefs::Language, 12, 2}, Case{406, Prefs::GPUAcceleration, 1, 0}})
     {
         SCOPED_TRACE(c.id);
         FakeMenuEditor local;
@@ -310,8 +305,8 @@ TEST_F(SettingsMenu, ChoiceActionsStoreTheChosenPreferenceValueAndTellTheWindow)
         handleMenuResult(c.id, &local, {});
         EXPECT_EQ(valueOf(*local.prefs, c.pref), c.after);
         EXPECT_EQ(valueOf(QRBUserPrefs([] { return true; }), c.pref), c.after) << "stored at once";
-        const bool told = std::count(local.log.begin(), local.log.end(),
-                                     "pref " + std::to_string(static_cast<int>(c.pref))) == 1;
+        const bool told =
+            std::count(local.log.begin(), local.log.end(), "pref " + std::to_string(static_cast<int>(c.pref))) == 1;
         EXPECT_EQ(told, c.pref != Prefs::GPUAcceleration) << "GPU acceleration waits for the next opening";
     }
 }
