@@ -1,6 +1,6 @@
 #include "core/parameters/QRBAudioParameter.h"
 #include "product/tables/LRK0047Params.h"
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "ui/controls/QRBControl.h"
 #include "ui/controls/QRBControlSeams.h"
 

@@ -1,7 +1,7 @@
 #include "core/parameters/QRBAudioParameter.h"
 #include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047Params.h"
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "ui/controls/QRBControlSeams.h"
 #include "ui/controls/QRBSlider.h"
 

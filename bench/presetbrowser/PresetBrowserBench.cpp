@@ -1,7 +1,7 @@
 #include "core/presets/QRBPresetController.h"
 #include "core/processor/QRBAudioProcessor.h"
-#include "support/ScopedEnvironment.h"
-#include "support/TemporaryFolder.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 #include "ui/editor/QRBPresetBrowserView.h"
 
 #include <benchmark/benchmark.h>

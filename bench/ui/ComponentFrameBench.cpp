@@ -3,7 +3,7 @@
 #include "platform/skia/core/SkCanvas.h"
 #include "platform/skia/core/SkPaint.h"
 #include "platform/skia/core/SkPath.h"
-#include "ui/render/GLTestContext.h"
+#include "tests/ui/render/GLTestContext.h"
 #include "ui/render/QRBComponentRenderPass.h"
 #include "ui/render/QRBSkiaComponent.h"
 #include "ui/render/gl/QuadCompositor.h"

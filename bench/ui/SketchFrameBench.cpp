@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "dsp/meters/MeterMessaging.h"
-#include "ui/render/GLTestContext.h"
-#include "ui/render/RenderTestSupport.h"
+#include "tests/ui/render/GLTestContext.h"
+#include "tests/ui/render/RenderTestSupport.h"
 #include "ui/render/gl/QRBCurrentGLContext.h"
 #include "ui/render/sketch/QRBSketchPublic.h"
 

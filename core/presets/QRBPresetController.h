@@ -2,7 +2,7 @@
 
 #include "core/presets/QRBPresetTypes.h"
 #include "core/signals/QRBSignals.h"
-#include "dsp/LRKChecked.h"
+#include "records/LRKChecked.h"
 
 #include <juce_core/juce_core.h>
 

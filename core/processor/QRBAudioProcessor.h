@@ -14,8 +14,8 @@
 #include "core/state/QRBPluginState.h"
 #include "core/undo/QRBUndoManager.h"
 #include "dsp/LRKAudioBuffer.h"
-#include "dsp/LRKChecked.h"
 #include "dsp/host/LRKPublicDSP.h"
+#include "records/LRKChecked.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

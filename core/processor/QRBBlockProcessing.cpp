@@ -4,8 +4,8 @@
 #include "core/parameters/QRBAudioParameter.h"
 #include "core/processor/QRBEditorReceivers.h"
 #include "core/processor/QRBEngineFactory.h"
-#include "core/records/QRBParameterSpec.h"
 #include "product/engine/LRK0047ParameterIds.h"
+#include "records/QRBParameterSpec.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/LRKChecked.h"
+#include "records/LRKChecked.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dsp/LRKAudioBuffer.h"
-#include "dsp/LRKChecked.h"
 #include "dsp/easing/LRKResetCallbackList.h"
+#include "records/LRKChecked.h"
 #include "vector/LRKArray.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/records/LRKDSPParameterSpec.h"
+#include "records/LRKDSPParameterSpec.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/records/LRKDSPParameterSpec.h"
-#include "core/records/LRKParameterStep.h"
+#include "records/LRKDSPParameterSpec.h"
+#include "records/LRKParameterStep.h"
 
 #include <span>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/records/QRBElementSpec.h"
-#include "core/records/QRBSpecRect.h"
+#include "records/QRBElementSpec.h"
+#include "records/QRBSpecRect.h"
 
 #include <array>
 #include <cstdint>

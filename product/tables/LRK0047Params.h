@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/records/QRBParameterSpec.h"
 #include "product/tables/LRK0047DSPParams.h"
+#include "records/QRBParameterSpec.h"
 
 #include <span>
 

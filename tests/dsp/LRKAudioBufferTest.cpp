@@ -1,7 +1,7 @@
 #include "dsp/LRKAudioBuffer.h"
 #include "vector/LRKBackends.h"
 
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

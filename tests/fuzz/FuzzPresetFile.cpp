@@ -7,8 +7,8 @@
 
 #include "core/parameters/QRBAudioParameter.h"
 #include "core/presets/QRBPresetFileIO.h"
-#include "core/records/QRBParameterSpec.h"
 #include "product/tables/LRK0047Params.h"
+#include "records/QRBParameterSpec.h"
 
 #include <cmath>
 #include <cstdio>

@@ -9,9 +9,9 @@
 
 #include "core/parameters/QRBAudioParameter.h"
 #include "core/processor/QRBAudioProcessor.h"
-#include "core/records/QRBParameterSpec.h"
 #include "core/settingsurl/QRBSettingsUrl.h"
 #include "product/tables/LRK0047Params.h"
+#include "records/QRBParameterSpec.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

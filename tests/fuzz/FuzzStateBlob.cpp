@@ -12,8 +12,8 @@
 
 #include "core/parameters/QRBAudioParameter.h"
 #include "core/processor/QRBAudioProcessor.h"
-#include "core/records/QRBParameterSpec.h"
 #include "core/state/QRBStateBlob.h"
+#include "records/QRBParameterSpec.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/Vst2TestHost.h"
+#include "tests/plugin/Vst2TestHost.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 

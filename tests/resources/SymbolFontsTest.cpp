@@ -1,4 +1,4 @@
-#include "resources/FontTestSupport.h"
+#include "tests/resources/FontTestSupport.h"
 
 #include "resources/LrkUiResources.h"
 

@@ -1,6 +1,6 @@
 #include "vector/vLRK.h"
 
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

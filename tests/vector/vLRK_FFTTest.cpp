@@ -1,7 +1,7 @@
 #include "vector/vLRK_FFT.h"
 #include "vector/vLRK.h"
 
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "vector/vLRK_biquad.h"
 
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "core/i18n/QRDrawingJSON.h"
 #include "core/parameters/QRBAudioParameter.h"
-#include "core/records/QRBParameterSpec.h"
 #include "core/signals/QRBSignals.h"
-#include "dsp/LRKChecked.h"
 #include "platform/skia/core/SkPath.h"
+#include "records/LRKChecked.h"
+#include "records/QRBParameterSpec.h"
 #include "ui/controls/QRBControlOptions.h"
 #include "ui/controls/QRBFocusRing.h"
 #include "ui/controls/QRBKeyHandler.h"

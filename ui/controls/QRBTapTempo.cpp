@@ -1,6 +1,6 @@
 #include "ui/controls/QRBTapTempo.h"
 
-#include "core/records/QRBParameterSpec.h"
+#include "records/QRBParameterSpec.h"
 
 #include <algorithm>
 #include <cmath>

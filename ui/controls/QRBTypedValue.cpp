@@ -1,7 +1,7 @@
 #include "ui/controls/QRBTypedValue.h"
 
 #include "core/parameters/QRBParameterText.h"
-#include "core/records/QRBParameterSpec.h"
+#include "records/QRBParameterSpec.h"
 
 #include <cmath>
 #include <regex>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/records/QRBParameterSpec.h"
 #include "core/signals/QRBSignals.h"
+#include "records/QRBParameterSpec.h"
 #include "ui/controls/QRBControl.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/records/QRBParameterSpec.h"
+#include "records/QRBParameterSpec.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,5 +1,5 @@
-#include "support/AllocationCounter.h"
 #include "tests/core/parameters/ParameterTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "core/processor/QRBEngineFactory.h"
 #include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047Params.h"
-#include "support/AllocationCounter.h"
-#include "support/LockCounter.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/LockCounter.h"
 
 #include <chrono>
 #include <cmath>

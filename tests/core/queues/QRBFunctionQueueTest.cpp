@@ -1,5 +1,5 @@
 #include "core/queues/QRBFunctionQueue.h"
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "core/queues/QRBLockFreeAsyncUpdateQueue.h"
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>

@@ -1,5 +1,5 @@
 #include "core/signals/QRBSignals.h"
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

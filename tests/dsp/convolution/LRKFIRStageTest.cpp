@@ -1,6 +1,6 @@
 #include "dsp/convolution/LRKFIRStage.h"
 #include "dsp/convolution/LRKVBConv.h"
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "dsp/crossfade/LRKBypassCrossfader.h"
 #include "dsp/crossfade/LRKCrossfaded.h"
 #include "dsp/delay/LRKDelay.h"
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "dsp/dynamics/LRKLevelLimiter.h"
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

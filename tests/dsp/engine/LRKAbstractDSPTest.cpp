@@ -1,6 +1,6 @@
 #include "dsp/engine/LRKAbstractDSP.h"
 #include "dsp/easing/LRKEasingFloat.h"
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

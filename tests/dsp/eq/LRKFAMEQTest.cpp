@@ -1,5 +1,5 @@
 #include "dsp/eq/LRKFAMEQ.h"
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "vector/LRKBackends.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "dsp/filters/LRKBiquadS.h"
 #include "dsp/filters/LRKBiquad.h"
-#include "support/AllocationCounter.h"
 #include "tests/dsp/FilterResponse.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "dsp/filters/LRKBiquad.h"
-#include "support/AllocationCounter.h"
 #include "tests/dsp/FilterResponse.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

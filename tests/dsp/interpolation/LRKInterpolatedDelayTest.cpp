@@ -1,8 +1,8 @@
 #include "dsp/interpolation/LRKInterpolatedDelay.h"
 #include "dsp/interpolation/LRKInterpolatorLanes.h"
 #include "dsp/interpolation/LRKInterpolators.h"
-#include "support/AllocationCounter.h"
 #include "tests/dsp/FilterResponse.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "dsp/random/LRKRandom.h"
 #include "dsp/random/LRKFastRandom.h"
 #include "dsp/random/LRKRandomTable.h"
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

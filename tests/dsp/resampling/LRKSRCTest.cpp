@@ -1,6 +1,6 @@
 #include "dsp/resampling/LRKSRC.h"
-#include "support/AllocationCounter.h"
 #include "tests/dsp/SrcMeasure.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/ipp/LrkIppSplitFFT.h"
 
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

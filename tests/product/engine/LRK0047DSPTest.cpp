@@ -1,7 +1,7 @@
 #include "product/tables/LRK0047DSPParams.h"
 #include "product/tables/LRK0047Layout.h"
-#include "support/AllocationCounter.h"
 #include "tests/product/engine/EngineHarness.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "product/tables/LRK0047DSPParams.h"
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ControlHarness.h"
-#include "ui/render/RasterTestSupport.h"
+#include "tests/ui/render/RasterTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ControlHarness.h"
-#include "ui/render/RasterTestSupport.h"
+#include "tests/ui/render/RasterTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ControlHarness.h"
+#include "tests/ui/render/RasterTestSupport.h"
 #include "ui/controls/QRBControlFocusTraverser.h"
 #include "ui/controls/QRBFocusRingParent.h"
-#include "ui/render/RasterTestSupport.h"
 
 #include "product/tables/LRK0047Layout.h"
 

@@ -1,10 +1,10 @@
 #include "ui/controls/QRBIndexedControl.h"
 #include "ControlKindRig.h"
 #include "core/parameters/QRBParameterText.h"
-#include "ui/render/JuceGuiEnvironment.h"
-#include "ui/render/MessagePump.h"
+#include "tests/ui/render/JuceGuiEnvironment.h"
+#include "tests/ui/render/MessagePump.h"
+#include "tests/ui/render/RasterTestSupport.h"
 #include "ui/render/QRBPopupMenu.h"
-#include "ui/render/RasterTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ui/controls/QRBNumberControl.h"
 #include "ControlKindRig.h"
-#include "ui/render/RasterTestSupport.h"
+#include "tests/ui/render/RasterTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ui/controls/QRBSketchControl.h"
 #include "ControlHarness.h"
-#include "ui/render/RasterTestSupport.h"
+#include "tests/ui/render/RasterTestSupport.h"
+#include "tests/ui/render/sketch/SketchTestSupport.h"
 #include "ui/render/sketch/QRBSketchPublic.h"
-#include "ui/render/sketch/SketchTestSupport.h"
 
 #include <gtest/gtest.h>
 

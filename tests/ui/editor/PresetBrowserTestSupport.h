@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/core/PresetTestSupport.h"
-#include "ui/render/MessagePump.h"
+#include "tests/ui/render/MessagePump.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

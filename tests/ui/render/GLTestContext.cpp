@@ -1,5 +1,5 @@
 // No juce header here: the GLX headers bring Xlib's macros (None, Bool, Status).
-#include "ui/render/GLTestContext.h"
+#include "tests/ui/render/GLTestContext.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>

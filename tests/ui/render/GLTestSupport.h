@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/render/GLTestContext.h"
-#include "ui/render/JuceGuiEnvironment.h"
+#include "tests/ui/render/GLTestContext.h"
+#include "tests/ui/render/JuceGuiEnvironment.h"
 
 #include <gtest/gtest.h>
 

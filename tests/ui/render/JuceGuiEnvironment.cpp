@@ -1,4 +1,4 @@
-#include "ui/render/JuceGuiEnvironment.h"
+#include "tests/ui/render/JuceGuiEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "platform/skia/core/SkCanvas.h"
 #include "platform/skia/core/SkPaint.h"
-#include "ui/render/GLTestSupport.h"
-#include "ui/render/RenderTestSupport.h"
+#include "tests/ui/render/GLTestSupport.h"
+#include "tests/ui/render/RenderTestSupport.h"
 #include "ui/render/gl/QuadCompositor.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // No juce header here: the GLX headers bring Xlib's macros.
 #include "ui/render/QRBGPUCheck.h"
 
-#include "ui/render/JuceGuiEnvironment.h"
+#include "tests/ui/render/JuceGuiEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ui/render/JuceGuiEnvironment.h"
-#include "ui/render/RenderTestSupport.h"
+#include "tests/ui/render/JuceGuiEnvironment.h"
+#include "tests/ui/render/RenderTestSupport.h"
 
 #include "ui/render/QRBHelpers.h"
 

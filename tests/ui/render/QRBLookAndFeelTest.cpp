@@ -1,7 +1,7 @@
 #include "ui/render/QRBLookAndFeel.h"
 
 #include "product/tables/LRK0047Params.h"
-#include "ui/render/RasterTestSupport.h"
+#include "tests/ui/render/RasterTestSupport.h"
 
 #include <gtest/gtest.h>
 

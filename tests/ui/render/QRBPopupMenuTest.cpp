@@ -1,9 +1,9 @@
 #include "ui/render/QRBPopupMenu.h"
 
-#include "ui/render/JuceGuiEnvironment.h"
-#include "ui/render/MessagePump.h"
+#include "tests/ui/render/JuceGuiEnvironment.h"
+#include "tests/ui/render/MessagePump.h"
+#include "tests/ui/render/RasterTestSupport.h"
 #include "ui/render/QRBLookAndFeel.h"
-#include "ui/render/RasterTestSupport.h"
 
 #include <gtest/gtest.h>
 

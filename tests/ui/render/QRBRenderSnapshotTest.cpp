@@ -1,4 +1,4 @@
-#include "ui/render/RenderTestSupport.h"
+#include "tests/ui/render/RenderTestSupport.h"
 
 #include "ui/render/QRBRenderSnapshot.h"
 

@@ -1,7 +1,7 @@
 #include "ui/render/QRBScrollBar.h"
 
+#include "tests/ui/render/RasterTestSupport.h"
 #include "ui/render/QRBLookAndFeel.h"
-#include "ui/render/RasterTestSupport.h"
 
 #include <gtest/gtest.h>
 

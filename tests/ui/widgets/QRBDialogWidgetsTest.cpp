@@ -1,8 +1,8 @@
 #include "ui/widgets/QRBDialogWidgets.h"
 #include "platform/desktop/BrowserLauncher.h"
-#include "ui/render/JuceGuiEnvironment.h"
+#include "tests/ui/render/JuceGuiEnvironment.h"
+#include "tests/ui/widgets/WidgetTestSupport.h"
 #include "ui/widgets/QRBTextEditorWithLabel.h"
-#include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

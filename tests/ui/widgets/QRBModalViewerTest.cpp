@@ -1,7 +1,7 @@
 #include "ui/widgets/QRBModalViewer.h"
-#include "ui/render/JuceGuiEnvironment.h"
-#include "ui/render/MessagePump.h"
-#include "ui/widgets/WidgetTestSupport.h"
+#include "tests/ui/render/JuceGuiEnvironment.h"
+#include "tests/ui/render/MessagePump.h"
+#include "tests/ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

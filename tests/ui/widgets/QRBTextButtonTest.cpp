@@ -1,7 +1,7 @@
 #include "ui/widgets/QRBTextButton.h"
-#include "ui/render/JuceGuiEnvironment.h"
+#include "tests/ui/render/JuceGuiEnvironment.h"
+#include "tests/ui/widgets/WidgetTestSupport.h"
 #include "ui/widgets/QRBComponentWithLabel.h"
-#include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ui/widgets/QRBTextEditor.h"
-#include "ui/render/JuceGuiEnvironment.h"
-#include "ui/widgets/WidgetTestSupport.h"
+#include "tests/ui/render/JuceGuiEnvironment.h"
+#include "tests/ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ui/widgets/QRBToolbar.h"
-#include "ui/render/JuceGuiEnvironment.h"
-#include "ui/render/MessagePump.h"
+#include "tests/ui/render/JuceGuiEnvironment.h"
+#include "tests/ui/render/MessagePump.h"
+#include "tests/ui/widgets/WidgetTestSupport.h"
 #include "ui/widgets/QRBTaskButtons.h"
-#include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "tests/ui/render/RasterTestSupport.h"
 #include "ui/render/QRBSkiaComponent.h"
-#include "ui/render/RasterTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/LRKChecked.h"
 #include "product/tables/LRK0047Layout.h"
+#include "records/LRKChecked.h"
 #include "ui/render/sketch/LRKSketch.h"
 
 #include <cstdint>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/processor/QRBAudioSettings.h"
-#include "dsp/LRKChecked.h"
 #include "dsp/delay/LRKMirroredRingBuffer.h"
 #include "dsp/meters/MeterData.h"
 #include "platform/skia/core/SkRefCnt.h"
 #include "platform/skia/core/SkSurface.h"
+#include "records/LRKChecked.h"
 #include "ui/render/sketch/LRKSketch.h"
 #include "vector/LRKArray.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/records/QRBElementSpec.h"
+#include "records/QRBElementSpec.h"
 #include "ui/render/sketch/LRKSketchLayer.h"
 #include "ui/render/sketch/LRKSketchTypes.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "dsp/LRKChecked.h"
 #include "platform/skia/core/SkRect.h"
 #include "platform/skia/core/SkTypeface.h"
 #include "platform/skia/modules/skparagraph/FontCollection.h"
 #include "platform/skia/modules/skparagraph/Paragraph.h"
 #include "platform/skia/modules/skparagraph/ParagraphBuilder.h"
+#include "records/LRKChecked.h"
 #include "ui/render/text/QRBTextStyle.h"
 
 #include <array>

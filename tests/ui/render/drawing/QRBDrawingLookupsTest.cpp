@@ -2,8 +2,8 @@
 
 #include "core/i18n/QRBLocalisation.h"
 #include "resources/LrkUiResources.h"
-#include "ui/render/RasterTestSupport.h"
-#include "ui/render/drawing/DrawingFixture.h"
+#include "tests/ui/render/RasterTestSupport.h"
+#include "tests/ui/render/drawing/DrawingFixture.h"
 
 #include <gtest/gtest.h>
 

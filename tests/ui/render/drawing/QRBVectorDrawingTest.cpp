@@ -1,7 +1,7 @@
 #include "ui/render/drawing/QRBVectorDrawing.h"
 
-#include "ui/render/RasterTestSupport.h"
-#include "ui/render/drawing/DrawingFixture.h"
+#include "tests/ui/render/RasterTestSupport.h"
+#include "tests/ui/render/drawing/DrawingFixture.h"
 
 #include <gtest/gtest.h>
 

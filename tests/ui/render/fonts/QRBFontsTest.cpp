@@ -2,7 +2,7 @@
 
 #include "platform/skia/core/SkFont.h"
 #include "resources/LrkUiResources.h"
-#include "ui/render/RasterTestSupport.h"
+#include "tests/ui/render/RasterTestSupport.h"
 #include "ui/render/text/QRBTextStyle.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ui/render/gl/QuadCompositor.h"
 
-#include "ui/render/GLTestSupport.h"
+#include "tests/ui/render/GLTestSupport.h"
 
 #include <gtest/gtest.h>
 

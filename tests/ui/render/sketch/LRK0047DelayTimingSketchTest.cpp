@@ -1,4 +1,4 @@
-#include "ui/render/sketch/SketchTestSupport.h"
+#include "tests/ui/render/sketch/SketchTestSupport.h"
 
 #include "product/engine/LRK0047DelayTimes.h"
 #include "product/engine/LRK0047ParameterIds.h"

@@ -1,4 +1,4 @@
-#include "ui/render/sketch/SketchTestSupport.h"
+#include "tests/ui/render/sketch/SketchTestSupport.h"
 
 #include "product/tables/LRK0047Layout.h"
 #include "ui/render/sketch/LRK0047DelayViz.h"

@@ -1,11 +1,11 @@
-#include "ui/render/sketch/SketchTestSupport.h"
+#include "tests/ui/render/sketch/SketchTestSupport.h"
 
 #include "dsp/meters/MeterMessaging.h"
 #include "platform/skia/core/SkCanvas.h"
 #include "platform/skia/core/SkSurface.h"
 #include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047Layout.h"
-#include "ui/render/RasterTestSupport.h"
+#include "tests/ui/render/RasterTestSupport.h"
 #include "ui/render/sketch/LRK0047ReadoutText.h"
 
 #include <gtest/gtest.h>

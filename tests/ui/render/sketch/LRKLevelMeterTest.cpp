@@ -1,4 +1,4 @@
-#include "ui/render/sketch/SketchTestSupport.h"
+#include "tests/ui/render/sketch/SketchTestSupport.h"
 
 #include "platform/skia/core/SkCanvas.h"
 #include "platform/skia/core/SkSurface.h"

@@ -1,11 +1,11 @@
-#include "ui/render/sketch/SketchTestSupport.h"
+#include "tests/ui/render/sketch/SketchTestSupport.h"
 
 #include "core/parameters/QRBAudioParameter.h"
 #include "dsp/meters/MeterMessaging.h"
 #include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047Params.h"
+#include "tests/ui/render/sketch/SketchProcessorSupport.h"
 #include "ui/render/sketch/QRBSketchPublic.h"
-#include "ui/render/sketch/SketchProcessorSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "core/parameters/QRBAudioParameter.h"
 #include "product/tables/LRK0047DSPParams.h"
 #include "product/tables/LRK0047Params.h"
-#include "ui/render/RenderTestSupport.h"
+#include "tests/ui/render/RenderTestSupport.h"
 
 namespace lrk::test
 {

@@ -1,14 +1,14 @@
-#include "ui/render/sketch/SketchTestSupport.h"
+#include "tests/ui/render/sketch/SketchTestSupport.h"
 
 #include "dsp/meters/MeterMessaging.h"
 #include "platform/skia/core/SkCanvas.h"
 #include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047Params.h"
-#include "ui/render/GLTestSupport.h"
+#include "tests/ui/render/GLTestSupport.h"
+#include "tests/ui/render/sketch/SketchProcessorSupport.h"
 #include "ui/render/gl/QRBCurrentGLContext.h"
 #include "ui/render/gl/QuadCompositor.h"
 #include "ui/render/sketch/QRBSketchPublic.h"
-#include "ui/render/sketch/SketchProcessorSupport.h"
 
 #include <gtest/gtest.h>
 

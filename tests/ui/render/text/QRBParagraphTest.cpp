@@ -1,6 +1,6 @@
 #include "ui/render/text/QRBParagraph.h"
 
-#include "ui/render/RasterTestSupport.h"
+#include "tests/ui/render/RasterTestSupport.h"
 #include "ui/render/fonts/QRBFonts.h"
 
 #include <gtest/gtest.h>

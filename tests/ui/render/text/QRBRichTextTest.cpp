@@ -2,7 +2,7 @@
 
 #include "ui/render/text/QRBPathConversion.h"
 
-#include "ui/render/RasterTestSupport.h"
+#include "tests/ui/render/RasterTestSupport.h"
 #include "ui/render/fonts/QRBFonts.h"
 
 #include <gtest/gtest.h>

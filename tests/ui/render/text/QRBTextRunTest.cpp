@@ -1,9 +1,9 @@
 #include "ui/render/text/QRBTextRun.h"
 
 #include "platform/skia/core/SkCanvas.h"
-#include "resources/FontTestSupport.h"
 #include "resources/LrkUiResources.h"
-#include "ui/render/RasterTestSupport.h"
+#include "tests/resources/FontTestSupport.h"
+#include "tests/ui/render/RasterTestSupport.h"
 #include "ui/render/fonts/QRBFonts.h"
 
 #include <gtest/gtest.h>

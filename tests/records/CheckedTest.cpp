@@ -1,4 +1,4 @@
-#include "dsp/LRKChecked.h"
+#include "records/LRKChecked.h"
 
 #include <gtest/gtest.h>
 

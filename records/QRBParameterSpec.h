@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/records/LRKParameterStep.h"
-#include "core/records/QRBSpecColour.h"
-#include "core/records/QRBSpecRect.h"
-#include "dsp/LRKChecked.h"
+#include "records/LRKChecked.h"
+#include "records/LRKParameterStep.h"
+#include "records/QRBSpecColour.h"
+#include "records/QRBSpecRect.h"
 
 #include <cstdint>
 #include <map>

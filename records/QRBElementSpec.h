@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/records/QRBSpecColour.h"
-#include "core/records/QRBSpecRect.h"
-#include "dsp/LRKChecked.h"
+#include "records/LRKChecked.h"
+#include "records/QRBSpecColour.h"
+#include "records/QRBSpecRect.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/records/LRKParameterStep.h"
+#include "records/LRKParameterStep.h"
 
 #include <cstdint>
 
