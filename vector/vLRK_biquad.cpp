@@ -249,6 +249,39 @@ void Vectorized<T>::processPair(Vectorized& a, T* dataA, Vectorized& b, T* dataB
 }
 
 template <typename T>
+void Vectorized<T>::processGroup(Vectorized* const* filters, T* const* data, uint32_t count, uint32_t n)
+{
+    if (n == 0)
+        return;
+    if constexpr (std::is_same_v<T, double>)
+    {
+        // The running cascades through the layer's group pass, eight at a time; the others do nothing.
+        constexpr uint32_t most = 8;
+        double* blocks[most];
+        lrk::ipp::IIRStateBiquadF64* states[most];
+        uint32_t taken = 0;
+        for (uint32_t c = 0; c < count; ++c)
+        {
+            Vectorized& f = *filters[c];
+            if (f.activeSections == 0 || f.iir->state == nullptr)
+                continue;
+            blocks[taken] = data[c];
+            states[taken] = f.iir->state;
+            if (++taken == most)
+            {
+                lrk::ipp::iirFilterInPlaceGroup(blocks, states, int(taken), int(n));
+                taken = 0;
+            }
+        }
+        if (taken != 0)
+            lrk::ipp::iirFilterInPlaceGroup(blocks, states, int(taken), int(n));
+    }
+    else
+        for (uint32_t c = 0; c < count; ++c)
+            filters[c]->process(data[c], n);
+}
+
+template <typename T>
 void Vectorized<T>::setCoefficients(uint32_t sections, const double* c)
 {
     // The running delay line holds exactly the sections active until now: read it before the

@@ -14,8 +14,8 @@ constexpr double mixPerSecond = 6.666666666666667;
 LRKVSButterworth<double>::LRKVSButterworth(uint32_t channels, uint32_t blockSize, double sampleRateHz,
                                            LRKResetCallbackList& ownerCallbacks)
     : bankA(std::make_unique<LRKBiquadM<double>>(channels, 1, blockSize, sampleRateHz, true)),
-      bankB(std::make_unique<LRKBiquadM<double>>(channels, 1, blockSize, sampleRateHz, true)), copy(blockSize),
-      mix(std::make_unique<LRKEasingFloat<double>>())
+      bankB(std::make_unique<LRKBiquadM<double>>(channels, 1, blockSize, sampleRateHz, true)),
+      copies(channels, blockSize), mix(std::make_unique<LRKEasingFloat<double>>())
 {
     mix->init(blockSize, sampleRateHz);
     mix->setRange(1.0);
@@ -53,12 +53,83 @@ void LRKVSButterworth<double>::setCutoffAndSlope(double frequencyHz, double slop
 
 void LRKVSButterworth<double>::processChannel(double* samples, uint32_t channel, uint32_t n)
 {
-    n = std::min(n, copy.count);
+    n = std::min(n, copies.getNumFrames());
     if (n == 0 || channel >= bankA->getNumChannels())
         return;
     if (channel == 0)
         mix->computeBlock(n);
-    LRKVectorOps::copy(samples, copy.data, n);
-    LRKBiquad<double>::processPair(bankA->getChannel(channel), samples, bankB->getChannel(channel), copy.data, n);
-    mix->mix(samples, copy.data, samples, n);
+    double* copy = copies[channel];
+    LRKVectorOps::copy(samples, copy, n);
+    LRKBiquad<double>::processPair(bankA->getChannel(channel), samples, bankB->getChannel(channel), copy, n);
+    mix->mix(samples, copy, samples, n);
+}
+
+void LRKVSButterworth<double>::process(LRKAudioBuffer<double>& x, uint32_t channels, uint32_t n)
+{
+    LRKVSButterworth* filters[1] = {this};
+    LRKAudioBuffer<double>* buffers[1] = {&x};
+    run(filters, buffers, 1, channels, n);
+}
+
+void LRKVSButterworth<double>::processTogether(LRKVSButterworth& f, LRKAudioBuffer<double>& x, LRKVSButterworth& g,
+                                               LRKAudioBuffer<double>& y, uint32_t channels, uint32_t n)
+{
+    LRKVSButterworth* filters[2] = {&f, &g};
+    LRKAudioBuffer<double>* buffers[2] = {&x, &y};
+    run(filters, buffers, &f == &g ? 1 : 2, channels, n);
+}
+
+void LRKVSButterworth<double>::run(LRKVSButterworth* const* filters, LRKAudioBuffer<double>* const* buffers,
+                                   uint32_t count, uint32_t channels, uint32_t n)
+{
+    uint32_t used[2] = {0, 0};
+    count = std::min(count, 2u);
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        LRKVSButterworth& f = *filters[k];
+        n = std::min(n, f.copies.getNumFrames());
+        used[k] = std::min({channels, buffers[k]->getNumChannels(), f.bankA->getNumChannels()});
+    }
+    if (n == 0)
+        return;
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        LRKVSButterworth& f = *filters[k];
+        if (used[k] == 0)
+            continue;
+        f.mix->computeBlock(n);
+        for (uint32_t c = 0; c < used[k]; ++c)
+            LRKVectorOps::copy((*buffers[k])[c], f.copies[c], n);
+    }
+
+    // Bank A on the signal, bank B on its copy, for every filter and channel.
+    constexpr uint32_t most = 8;
+    LRKBiquad<double>* cascades[most];
+    double* blocks[most];
+    uint32_t taken = 0;
+    for (uint32_t c = 0; c < std::max(used[0], used[1]); ++c)
+        for (uint32_t k = 0; k < count; ++k)
+        {
+            if (c >= used[k])
+                continue;
+            LRKVSButterworth& f = *filters[k];
+            cascades[taken] = &f.bankA->getChannel(c);
+            blocks[taken++] = (*buffers[k])[c];
+            cascades[taken] = &f.bankB->getChannel(c);
+            blocks[taken++] = f.copies[c];
+            if (taken == most)
+            {
+                LRKBiquad<double>::processGroup(cascades, blocks, taken, n);
+                taken = 0;
+            }
+        }
+    if (taken != 0)
+        LRKBiquad<double>::processGroup(cascades, blocks, taken, n);
+
+    for (uint32_t k = 0; k < count; ++k)
+        for (uint32_t c = 0; c < used[k]; ++c)
+        {
+            double* samples = (*buffers[k])[c];
+            filters[k]->mix->mix(samples, filters[k]->copies[c], samples, n);
+        }
 }

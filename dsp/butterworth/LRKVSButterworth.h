@@ -1,9 +1,9 @@
 #pragma once
 
+#include "dsp/LRKAudioBuffer.h"
 #include "dsp/easing/LRKEasingFloat.h"
 #include "dsp/easing/LRKResetCallbackList.h"
 #include "dsp/filters/LRKBiquadM.h"
-#include "vector/LRKArray.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,15 +34,25 @@ public:
     void setCutoffAndSlope(double frequencyHz, double slope, double shape);
     // In place; channel 0 first in every block (it advances the mix). n at most the block size.
     void processChannel(double* samples, uint32_t channel, uint32_t n);
+    // Channels 0..channels-1 of x in place, as processChannel on each, the banks' cascades of all
+    // channels in one pass where they allow it (bit-identical either way).
+    void process(LRKAudioBuffer<double>& x, uint32_t channels, uint32_t n);
+    // f.process(x, channels, n) and g.process(y, channels, n), the cascades of both in one pass.
+    static void processTogether(LRKVSButterworth& f, LRKAudioBuffer<double>& x, LRKVSButterworth& g,
+                                LRKAudioBuffer<double>& y, uint32_t channels, uint32_t n);
 
     LRKBiquadM<double>& getBankA() { return *bankA; }
     LRKBiquadM<double>& getBankB() { return *bankB; }
     const LRKEasingFloat<double>& getMixSmoother() const { return *mix; }
 
 private:
+    // filters[k]->process(*buffers[k], channels, n) for k < count.
+    static void run(LRKVSButterworth* const* filters, LRKAudioBuffer<double>* const* buffers, uint32_t count,
+                    uint32_t channels, uint32_t n);
+
     std::unique_ptr<LRKBiquadM<double>> bankA;
     std::unique_ptr<LRKBiquadM<double>> bankB;
-    LRKArray<double> copy;
+    LRKAudioBuffer<double> copies; // bank B's output per channel
     std::unique_ptr<LRKEasingFloat<double>> mix;
     uint32_t maximumOrder = 2;
     int32_t filterType = LRKFilterType::butterworthHighPass;

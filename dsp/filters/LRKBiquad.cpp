@@ -129,6 +129,39 @@ void LRKBiquad<T>::processPair(LRKBiquad& a, T* samplesA, LRKBiquad& b, T* sampl
 }
 
 template <typename T>
+void LRKBiquad<T>::processGroup(LRKBiquad* const* filters, T* const* samples, uint32_t count, uint32_t n)
+{
+    if (n == 0)
+        return;
+    // Those that run their settled cascade alone go through the vector group, eight at a time.
+    constexpr uint32_t most = 8;
+    vLRK_biquad::Vectorized<T>* mains[most];
+    T* blocks[most];
+    uint32_t taken = 0;
+    const auto flush = [&] {
+        vLRK_biquad::Vectorized<T>::processGroup(mains, blocks, taken, n);
+        taken = 0;
+    };
+    for (uint32_t c = 0; c < count; ++c)
+    {
+        LRKBiquad& f = *filters[c];
+        if (!f.runsMainFilterOnly(n))
+        {
+            f.process(samples[c], n);
+            continue;
+        }
+        mains[taken] = &f.mainFilter;
+        blocks[taken] = samples[c];
+        if (f.smoothing != 0 && f.crossfadeSmoother != nullptr)
+            f.crossfadeSmoother->computeBlock(n);
+        if (++taken == most)
+            flush();
+    }
+    if (taken != 0)
+        flush();
+}
+
+template <typename T>
 void LRKBiquad<T>::processSmoothed(T* samples, uint32_t n)
 {
     if (crossfadeSmoother == nullptr)

@@ -52,6 +52,9 @@ public:
     // a.process(samplesA, n) and b.process(samplesB, n), in one pass where both run their settled
     // cascade alone; the results are bit-identical either way.
     static void processPair(LRKBiquad& a, T* samplesA, LRKBiquad& b, T* samplesB, uint32_t n);
+    // filters[c]->process(samples[c], n) for every c, those that run their settled cascade alone
+    // several in one pass; bit-identical either way. The filters all different, and so the blocks.
+    static void processGroup(LRKBiquad* const* filters, T* const* samples, uint32_t count, uint32_t n);
     // Clears the filter state (both cascades while crossfading).
     void reset();
     // The next coefficient change is taken without a crossfade.

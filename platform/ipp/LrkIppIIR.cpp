@@ -142,53 +142,98 @@ Status filter(T* data, int n, S* state)
     return ok;
 }
 
-// Sections [first, first + S) of two cascades over their blocks, the cascades in the two lanes of
-// one register: every lane performs exactly the scalar steps of runSection, so each output is
-// bit-identical to filtering that cascade alone.
-template <int S>
-void runPairSections(double* a, double* b, int n, const double* ta, const double* tb, double* da, double* db)
+// Sections [first, first + S) of 2P cascades over their blocks, each pair of cascades in the two
+// lanes of one register and the P pairs' recursions interleaved, so that their latencies overlap:
+// every lane performs exactly the scalar steps of runSection, so each output is bit-identical to
+// filtering that cascade alone.
+template <int S, int P>
+void runPairSections(double* const* data, int n, const double* const* taps, double* const* delays)
 {
-    __m128d k[S][5], s0[S], s1[S];
-    for (int j = 0; j < S; ++j)
+    __m128d k[P][S][5], s0[P][S], s1[P][S];
+    for (int p = 0; p < P; ++p)
     {
-        const int t[5] = {0, 1, 2, 4, 5};
-        for (int m = 0; m < 5; ++m)
-            k[j][m] = _mm_set_pd(tb[6 * j + t[m]], ta[6 * j + t[m]]);
-        s0[j] = _mm_set_pd(db[2 * j], da[2 * j]);
-        s1[j] = _mm_set_pd(db[2 * j + 1], da[2 * j + 1]);
-    }
-    const auto step = [&](__m128d x) {
+        const double* ta = taps[2 * p];
+        const double* tb = taps[2 * p + 1];
+        const double* da = delays[2 * p];
+        const double* db = delays[2 * p + 1];
         for (int j = 0; j < S; ++j)
         {
-            const __m128d y = _mm_add_pd(_mm_mul_pd(k[j][0], x), s0[j]);
-            s0[j] = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(k[j][1], x), s1[j]), _mm_mul_pd(k[j][3], y));
-            s1[j] = _mm_sub_pd(_mm_mul_pd(k[j][2], x), _mm_mul_pd(k[j][4], y));
+            const int t[5] = {0, 1, 2, 4, 5};
+            for (int m = 0; m < 5; ++m)
+                k[p][j][m] = _mm_set_pd(tb[6 * j + t[m]], ta[6 * j + t[m]]);
+            s0[p][j] = _mm_set_pd(db[2 * j], da[2 * j]);
+            s1[p][j] = _mm_set_pd(db[2 * j + 1], da[2 * j + 1]);
+        }
+    }
+    const auto step = [&](int p, __m128d x) {
+        for (int j = 0; j < S; ++j)
+        {
+            const __m128d y = _mm_add_pd(_mm_mul_pd(k[p][j][0], x), s0[p][j]);
+            s0[p][j] = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(k[p][j][1], x), s1[p][j]), _mm_mul_pd(k[p][j][3], y));
+            s1[p][j] = _mm_sub_pd(_mm_mul_pd(k[p][j][2], x), _mm_mul_pd(k[p][j][4], y));
             x = y;
         }
         return x;
     };
     int i = 0;
     for (; i + 2 <= n; i += 2)
-    {
-        const __m128d va = _mm_loadu_pd(a + i), vb = _mm_loadu_pd(b + i);
-        const __m128d y0 = step(_mm_unpacklo_pd(va, vb));
-        const __m128d y1 = step(_mm_unpackhi_pd(va, vb));
-        _mm_storeu_pd(a + i, _mm_unpacklo_pd(y0, y1));
-        _mm_storeu_pd(b + i, _mm_unpackhi_pd(y0, y1));
-    }
+        for (int p = 0; p < P; ++p)
+        {
+            double* a = data[2 * p];
+            double* b = data[2 * p + 1];
+            const __m128d va = _mm_loadu_pd(a + i), vb = _mm_loadu_pd(b + i);
+            const __m128d y0 = step(p, _mm_unpacklo_pd(va, vb));
+            const __m128d y1 = step(p, _mm_unpackhi_pd(va, vb));
+            _mm_storeu_pd(a + i, _mm_unpacklo_pd(y0, y1));
+            _mm_storeu_pd(b + i, _mm_unpackhi_pd(y0, y1));
+        }
     if (i < n)
-    {
-        const __m128d y = step(_mm_set_pd(b[i], a[i]));
-        _mm_storel_pd(a + i, y);
-        _mm_storeh_pd(b + i, y);
-    }
-    for (int j = 0; j < S; ++j)
-    {
-        _mm_storel_pd(da + 2 * j, s0[j]);
-        _mm_storeh_pd(db + 2 * j, s0[j]);
-        _mm_storel_pd(da + 2 * j + 1, s1[j]);
-        _mm_storeh_pd(db + 2 * j + 1, s1[j]);
-    }
+        for (int p = 0; p < P; ++p)
+        {
+            double* a = data[2 * p];
+            double* b = data[2 * p + 1];
+            const __m128d y = step(p, _mm_set_pd(b[i], a[i]));
+            _mm_storel_pd(a + i, y);
+            _mm_storeh_pd(b + i, y);
+        }
+    for (int p = 0; p < P; ++p)
+        for (int j = 0; j < S; ++j)
+        {
+            double* da = delays[2 * p];
+            double* db = delays[2 * p + 1];
+            _mm_storel_pd(da + 2 * j, s0[p][j]);
+            _mm_storeh_pd(db + 2 * j, s0[p][j]);
+            _mm_storel_pd(da + 2 * j + 1, s1[p][j]);
+            _mm_storeh_pd(db + 2 * j + 1, s1[p][j]);
+        }
+}
+
+// P pairs of cascades of one section count, by runs of up to four sections.
+template <int P>
+void runPairs(double* const* data, int n, IIRStateBiquadF64* const* states)
+{
+    const int sections = states[0]->sections;
+    const double* taps[2 * P];
+    double* delays[2 * P];
+    int k = 0;
+    const auto run = [&](auto count) {
+        constexpr int S = decltype(count)::value;
+        for (int c = 0; c < 2 * P; ++c)
+        {
+            taps[c] = states[c]->taps + 6 * k;
+            delays[c] = states[c]->delay + 2 * k;
+        }
+        runPairSections<S, P>(data, n, taps, delays);
+        k += S;
+    };
+    while (k + 4 <= sections)
+        run(std::integral_constant<int, 4>{});
+    if (k + 3 <= sections)
+        run(std::integral_constant<int, 3>{});
+    else if (k + 2 <= sections)
+        run(std::integral_constant<int, 2>{});
+    else if (k + 1 <= sections)
+        run(std::integral_constant<int, 1>{});
 }
 
 Status filterPair(double* a, double* b, int n, IIRStateBiquadF64* sa, IIRStateBiquadF64* sb)
@@ -202,21 +247,51 @@ Status filterPair(double* a, double* b, int n, IIRStateBiquadF64* sa, IIRStateBi
         filter(a, n, sa);
         return filter(b, n, sb);
     }
-    const int sections = sa->sections;
-    int k = 0;
-    const auto run = [&](auto count) {
-        constexpr int S = decltype(count)::value;
-        runPairSections<S>(a, b, n, sa->taps + 6 * k, sb->taps + 6 * k, sa->delay + 2 * k, sb->delay + 2 * k);
-        k += S;
-    };
-    while (k + 4 <= sections)
-        run(std::integral_constant<int, 4>{});
-    if (k + 3 <= sections)
-        run(std::integral_constant<int, 3>{});
-    else if (k + 2 <= sections)
-        run(std::integral_constant<int, 2>{});
-    else if (k + 1 <= sections)
-        run(std::integral_constant<int, 1>{});
+    double* data[2] = {a, b};
+    IIRStateBiquadF64* states[2] = {sa, sb};
+    runPairs<1>(data, n, states);
+    return ok;
+}
+
+Status filterGroup(double* const* data, IIRStateBiquadF64* const* states, int count, int n)
+{
+    if (count < 0 || (count > 0 && (data == nullptr || states == nullptr)))
+        return nullPointerError;
+    bool shared = false;
+    for (int c = 0; c < count; ++c)
+    {
+        if (data[c] == nullptr || states[c] == nullptr)
+            return nullPointerError;
+        for (int d = 0; d < c; ++d)
+            shared = shared || data[d] == data[c];
+    }
+    if (n < 1)
+        return sizeError;
+    // A block that two cascades share runs through them in turn.
+    if (shared)
+    {
+        for (int c = 0; c < count; ++c)
+            filter(data[c], n, states[c]);
+        return ok;
+    }
+    int c = 0;
+    while (c < count)
+    {
+        // The longest run from c of up to four pairs with the same section count.
+        int run = 1;
+        while (c + run < count && run < 8 && states[c + run]->sections == states[c]->sections)
+            ++run;
+        const int pairs = run / 2;
+        switch (pairs)
+        {
+            case 0: filter(data[c], n, states[c]); break;
+            case 1: runPairs<1>(data + c, n, states + c); break;
+            case 2: runPairs<2>(data + c, n, states + c); break;
+            case 3: runPairs<3>(data + c, n, states + c); break;
+            default: runPairs<4>(data + c, n, states + c); break;
+        }
+        c += pairs == 0 ? 1 : 2 * pairs;
+    }
     return ok;
 }
 
@@ -257,6 +332,10 @@ Status iirFilterInPlace(double* data, int n, IIRStateBiquadF64* s) { return filt
 Status iirFilterInPlacePair(double* a, double* b, int n, IIRStateBiquadF64* sa, IIRStateBiquadF64* sb)
 {
     return filterPair(a, b, n, sa, sb);
+}
+Status iirFilterInPlaceGroup(double* const* data, IIRStateBiquadF64* const* states, int count, int n)
+{
+    return filterGroup(data, states, count, n);
 }
 Status iirGetDelayLine(const IIRStateBiquadF32* s, float* d) { return getDelayLine(s, d); }
 Status iirGetDelayLine(const IIRStateBiquadF64* s, double* d) { return getDelayLine(s, d); }

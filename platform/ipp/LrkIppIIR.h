@@ -27,6 +27,11 @@ Status iirFilterInPlace(double* data, int n, IIRStateBiquadF64* state);
 // bit-identical to two iirFilterInPlace calls; cascades of different section counts run one
 // after the other.
 Status iirFilterInPlacePair(double* a, double* b, int n, IIRStateBiquadF64* stateA, IIRStateBiquadF64* stateB);
+// count cascades, each over its own block of n samples, in as few passes as the section counts
+// allow: neighbours of one count run up to eight at a time, their recursions interleaved. Results
+// bit-identical to an iirFilterInPlace call per cascade in order (which is how cascades that
+// share a block run).
+Status iirFilterInPlaceGroup(double* const* data, IIRStateBiquadF64* const* states, int count, int n);
 Status iirGetDelayLine(const IIRStateBiquadF32* state, float* delayLine);
 Status iirGetDelayLine(const IIRStateBiquadF64* state, double* delayLine);
 // delayLine null clears it.

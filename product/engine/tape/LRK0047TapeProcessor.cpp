@@ -216,8 +216,7 @@ void LRK0047TapeProcessor::bypass(LRKAudioBuffer<double>& x, uint32_t channels, 
 {
     if (active != 0)
         clearState();
-    for (uint32_t c = 0; c < channels; ++c)
-        cleanFilter.processChannel(x[c], c, n);
+    cleanFilter.process(x, channels, n);
     if (oversampler)
     {
         alignment.writeBuffer(x, n);
@@ -350,10 +349,10 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     const double* biasLevel = bias.getLevel();
     const double constantLevel = bias.getConstantLevel();
     for (uint32_t c = 0; c < channels; ++c)
-    {
         wetGain.applyInPlace(headCopy[c], n);
-        cleanFilter.processChannel(x[c], c, n);
-        tapeFilter.processChannel(headCopy[c], c, n);
+    LRKVSButterworth<double>::processTogether(cleanFilter, x, tapeFilter, headCopy, channels, n);
+    for (uint32_t c = 0; c < channels; ++c)
+    {
         double* y = x[c];
         const double* h = headCopy[c];
         if (!wetPerSample && !biasPerSample && !drivePerSample)

@@ -132,6 +132,48 @@ TEST(Butterworth, OwnerResetClearsBothBanks)
         ASSERT_EQ(v, 0.0);
 }
 
+// Two filters through one pass give the bits of channel-by-channel processing, while settled, while
+// the slope's mix moves and while a bank crossfades to a new design.
+TEST(Butterworth, FiltersRunTogetherMatchChannelByChannelBitForBit)
+{
+    LRKResetCallbackList callbacks;
+    LRKVSButterworth<double> f(2, block, fs, callbacks), g(2, block, fs, callbacks), fRef(2, block, fs, callbacks),
+        gRef(2, block, fs, callbacks);
+    const auto x = sine(40 * block, 90.0, fs);
+    LRKAudioBuffer<double> a(2, block), b(2, block);
+    std::vector<double> ref[4];
+    for (auto& r : ref)
+        r.resize(block);
+    for (std::size_t start = 0, k = 0; start < x.size(); start += block, ++k)
+    {
+        if (k == 0 || k == 10 || k == 20)
+        {
+            const double cutoff = 120.0 + 10.0 * double(k), slopeF = k < 10 ? 2.0 : 1.4, slopeG = k < 20 ? 0.6 : 1.0;
+            f.setCutoffAndSlope(cutoff, slopeF, 0.3);
+            fRef.setCutoffAndSlope(cutoff, slopeF, 0.3);
+            g.setCutoffAndSlope(cutoff, slopeG, 0.3);
+            gRef.setCutoffAndSlope(cutoff, slopeG, 0.3);
+        }
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < block; ++i)
+            {
+                a[c][i] = ref[c][i] = x[start + i] * (c + 1.0);
+                b[c][i] = ref[2 + c][i] = -x[start + i] * (c + 0.5);
+            }
+        LRKVSButterworth<double>::processTogether(f, a, g, b, 2, block);
+        for (uint32_t c = 0; c < 2; ++c)
+            fRef.processChannel(ref[c].data(), c, block);
+        for (uint32_t c = 0; c < 2; ++c)
+            gRef.processChannel(ref[2 + c].data(), c, block);
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < block; ++i)
+            {
+                ASSERT_EQ(a[c][i], ref[c][i]) << "block " << k;
+                ASSERT_EQ(b[c][i], ref[2 + c][i]) << "block " << k;
+            }
+    }
+}
+
 TEST(ButterworthBank, SmoothingTimeZeroTakesTheNewOrderAtOnce)
 {
     LRKResetCallbackList callbacks;

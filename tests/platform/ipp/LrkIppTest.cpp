@@ -95,9 +95,10 @@ TEST(IppLayer, BiquadFilterKeepsItsDelayLine)
     lrk::ipp::free(buffer);
 }
 
-// Two cascades filtered in one pass give the bits and delay lines of two single passes, for every
-// section count (both equal, and different ones that run one after the other) and odd lengths.
-TEST(IppLayer, BiquadPairMatchesTwoSinglePassesBitForBit)
+// Two cascades filtered in one pass, and groups of cascades, give the bits and delay lines of single
+// passes, for every section count (equal ones, and different ones that run one after the other),
+// groups longer than one pass, blocks that two cascades share, and odd lengths.
+TEST(IppLayer, BiquadPairAndGroupMatchSinglePassesBitForBit)
 {
     struct Cascade
     {
@@ -154,6 +155,55 @@ TEST(IppLayer, BiquadPairMatchesTwoSinglePassesBitForBit)
             lrk::ipp::iirGetDelayLine(singleA.state, d1.data());
             lrk::ipp::iirGetDelayLine(pairA.state, d2.data());
             EXPECT_EQ(std::memcmp(d1.data(), d2.data(), d1.size() * sizeof(double)), 0) << sectionsA << " " << n;
+        }
+
+    struct Group
+    {
+        std::vector<int> sections;
+        std::vector<int> blocks; // the block each cascade filters
+    };
+    const Group groups[] = {
+        {{1, 1, 1, 1, 1, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {{2, 2, 2, 2, 2, 2}, {0, 1, 2, 3, 4, 5}},
+        {{3, 3, 3}, {0, 1, 2}},
+        {{1, 1, 2, 2, 2, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {{2, 2, 2, 2}, {0, 1, 0, 2}}};
+    for (const Group& g : groups)
+        for (int n : {1, 2, 37, 64})
+        {
+            const std::size_t count = g.sections.size();
+            std::vector<Cascade> single, grouped;
+            single.reserve(count);
+            grouped.reserve(count);
+            std::vector<std::vector<double>> x, y;
+            for (std::size_t c = 0; c < count; ++c)
+            {
+                single.emplace_back(g.sections[c], uint32_t(c + 1));
+                grouped.emplace_back(g.sections[c], uint32_t(c + 1));
+                x.push_back(signal(uint32_t(c + 3), n));
+            }
+            y = x;
+            std::vector<double*> data(count);
+            std::vector<lrk::ipp::IIRStateBiquadF64*> states(count);
+            for (std::size_t c = 0; c < count; ++c)
+            {
+                data[c] = y[std::size_t(g.blocks[c])].data();
+                states[c] = grouped[c].state;
+            }
+            for (int round = 0; round < 2; ++round)
+            {
+                for (std::size_t c = 0; c < count; ++c)
+                    lrk::ipp::iirFilterInPlace(x[std::size_t(g.blocks[c])].data(), n, single[c].state);
+                ASSERT_EQ(lrk::ipp::iirFilterInPlaceGroup(data.data(), states.data(), int(count), n), lrk::ipp::ok);
+            }
+            for (std::size_t c = 0; c < count; ++c)
+            {
+                EXPECT_EQ(std::memcmp(x[c].data(), y[c].data(), x[c].size() * sizeof(double)), 0) << c << " " << n;
+                std::vector<double> d1(std::size_t(2 * g.sections[c])), d2(d1.size());
+                lrk::ipp::iirGetDelayLine(single[c].state, d1.data());
+                lrk::ipp::iirGetDelayLine(grouped[c].state, d2.data());
+                EXPECT_EQ(std::memcmp(d1.data(), d2.data(), d1.size() * sizeof(double)), 0) << c << " " << n;
+            }
         }
 }
 
