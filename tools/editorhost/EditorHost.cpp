@@ -52,30 +52,26 @@ VstIntPtr hostCallback(AEffect*, int opcode, int index, VstIntPtr value, void*, 
 {
     switch (opcode)
     {
-    case audioMasterVersion:
-        return 2400;
-    case audioMasterGetSampleRate:
-        return static_cast<VstIntPtr>(sampleRate);
-    case audioMasterGetBlockSize:
-        return blockSize;
-    case audioMasterGetTime:
-    {
-        const double position = host.samplePosition.load();
-        host.time.sampleRate = sampleRate;
-        host.time.samplePos = position;
-        host.time.tempo = 120.0;
-        host.time.ppqPos = position / sampleRate * 2.0;
-        host.time.timeSigNumerator = 4;
-        host.time.timeSigDenominator = 4;
-        host.time.flags = kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid | kVstTimeSigValid;
-        return reinterpret_cast<VstIntPtr>(&host.time);
-    }
-    case audioMasterSizeWindow:
-        if (host.display != nullptr && index > 0 && value > 0)
-            XResizeWindow(host.display, host.window, static_cast<unsigned>(index), static_cast<unsigned>(value));
-        return 1;
-    default:
-        return 0;
+        case audioMasterVersion: return 2400;
+        case audioMasterGetSampleRate: return static_cast<VstIntPtr>(sampleRate);
+        case audioMasterGetBlockSize: return blockSize;
+        case audioMasterGetTime:
+        {
+            const double position = host.samplePosition.load();
+            host.time.sampleRate = sampleRate;
+            host.time.samplePos = position;
+            host.time.tempo = 120.0;
+            host.time.ppqPos = position / sampleRate * 2.0;
+            host.time.timeSigNumerator = 4;
+            host.time.timeSigDenominator = 4;
+            host.time.flags = kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid | kVstTimeSigValid;
+            return reinterpret_cast<VstIntPtr>(&host.time);
+        }
+        case audioMasterSizeWindow:
+            if (host.display != nullptr && index > 0 && value > 0)
+                XResizeWindow(host.display, host.window, static_cast<unsigned>(index), static_cast<unsigned>(value));
+            return 1;
+        default: return 0;
     }
 }
 

@@ -62,8 +62,9 @@ void connectToolbar(Toolbar& toolbar, Actions& actions, QRBSignals::Trackable& r
         button->clicked.connect(receiver, [&actions](unsigned buttonId, unsigned state) {
             actions.onTaskButton(static_cast<QRTaskButtonId>(buttonId), state);
         });
-        button->altClicked.connect(
-            receiver, [&actions](unsigned buttonId) { actions.onTaskButtonAlt(static_cast<QRTaskButtonId>(buttonId)); });
+        button->altClicked.connect(receiver, [&actions](unsigned buttonId) {
+            actions.onTaskButtonAlt(static_cast<QRTaskButtonId>(buttonId));
+        });
         button->ctrlClicked.connect(receiver, [&actions](unsigned buttonId) {
             actions.onTaskButtonCtrl(static_cast<QRTaskButtonId>(buttonId));
         });
@@ -181,8 +182,8 @@ QRBAudioProcessorEditor::QRBAudioProcessorEditor(QRBAudioProcessor& processorToE
     setAdvancedPaneOpen(open, true);
 
     auto& undo = processor.getUndoManager();
-    undo.undoStateChanged.connect(*this,
-                                  [this](bool canUndo, bool canRedo) { mainToolbar->setUndoRedoState(canUndo, canRedo); });
+    undo.undoStateChanged.connect(
+        *this, [this](bool canUndo, bool canRedo) { mainToolbar->setUndoRedoState(canUndo, canRedo); });
     undo.sendUndoRedoState();
 
     for (unsigned i = 0; i < QRBControlFactory::parameterCount; ++i)
@@ -275,7 +276,8 @@ void QRBAudioProcessorEditor::buildChildren()
     connectToolbar(*mainToolbar, *taskActions, *this);
     presetController->presetNameChanged.connect(
         *this, [this](const juce::String& name, bool animate) { mainToolbar->setPresetName(name, animate); });
-    presetController->modifiedChanged.connect(*this, [this](bool modified) { mainToolbar->setPresetModified(modified); });
+    presetController->modifiedChanged.connect(*this,
+                                              [this](bool modified) { mainToolbar->setPresetModified(modified); });
     contentComponent->addChild(mainToolbar, true);
 
     if (presetController->findPresetIndex(presetUuid))
@@ -322,12 +324,9 @@ int32_t QRBAudioProcessorEditor::effectiveDarkMode() const
 {
     switch (prefs.darkMode.value)
     {
-    case QRBUserPrefs::DarkMode::On:
-        return 1;
-    case QRBUserPrefs::DarkMode::Auto:
-        return osDarkMode ? 1 : 0;
-    case QRBUserPrefs::DarkMode::Off:
-        break;
+        case QRBUserPrefs::DarkMode::On: return 1;
+        case QRBUserPrefs::DarkMode::Auto: return osDarkMode ? 1 : 0;
+        case QRBUserPrefs::DarkMode::Off: break;
     }
     return 0;
 }

@@ -12,8 +12,8 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include <atomic>
-#include <exception>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -126,6 +126,7 @@ public:
     // juce::Component
     void resized() override;
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& event) override;
     void setScaleFactor(float newScale) override;
 

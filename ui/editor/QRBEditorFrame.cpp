@@ -172,8 +172,8 @@ void QRBAudioProcessorEditor::pollParameters()
     {
         if (tempoModeChanged || hostTempoChanged)
         {
-            factory->updateControlValue(tempoBpmIndex,
-                                        LRK0047Params::toNormalised(tempoBpmIndex, static_cast<float>(hostTempo)), 0.0f);
+            factory->updateControlValue(
+                tempoBpmIndex, LRK0047Params::toNormalised(tempoBpmIndex, static_cast<float>(hostTempo)), 0.0f);
             changed = true;
             if (tempoModeChanged)
                 tempoControl.setHostDriven(true, false);
@@ -214,8 +214,14 @@ bool QRBAudioProcessorEditor::takeSoftwareRedraw()
 
 void QRBAudioProcessorEditor::paint(juce::Graphics& g)
 {
+    guarded([&] { g.fillAll(juce::Colour(clearColour)); });
+}
+
+void QRBAudioProcessorEditor::paintOverChildren(juce::Graphics& g)
+{
+    // The content component is opaque and covers the editor, so juce clips the editor's own paint
+    // away; the picture is painted over the (unpainted) children instead.
     guarded([&] {
-        g.fillAll(juce::Colour(clearColour));
         if (gpuState.load() == gpuUnusable)
             paintWithoutGPU(g);
     });
@@ -223,12 +229,18 @@ void QRBAudioProcessorEditor::paint(juce::Graphics& g)
 
 void QRBAudioProcessorEditor::paintWithoutGPU(juce::Graphics& g)
 {
+    g.fillAll(juce::Colour(clearColour));
     const float factor = hostScale.load() * uiScale.load();
     g.addTransform(juce::AffineTransform::scale(factor, factor));
     advancedBackground->paintEntireComponent(g, false);
     mainBackground->paintEntireComponent(g, false);
     std::vector<QRBSkiaComponent::RenderRecord> roots;
     collectChildren(roots, *this);
+    // Painters read their component's geometry from what was applied to its Scaffold, as in the
+    // render pass.
+    for (const auto& root : roots)
+        if (root.scaffold != nullptr)
+            root.scaffold->applyRenderRecord(root);
     for (const auto& root : roots)
         paintRecord(g, root);
 }
