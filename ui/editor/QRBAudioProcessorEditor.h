@@ -102,6 +102,8 @@ public:
     static constexpr uint32_t clearColour = 0xff333333;
     // A frame is asked for only when the last one started at least this long ago.
     static constexpr int64_t minimumFrameSpacingNs = 4'000'000;
+    // Ticks between frames of an unchanged, idle window (250 ms).
+    static constexpr int idleFrameTicks = 15;
 
     // Message thread; only the processor's createEditor builds one.
     explicit QRBAudioProcessorEditor(QRBAudioProcessor& processor);
@@ -169,6 +171,8 @@ public:
     double getHostTempo() const noexcept { return hostTempo; }
     // Frames the render thread has composited.
     uint64_t getFramesRendered() const noexcept { return framesRendered.load(std::memory_order_acquire); }
+    // Steady-clock time (ns) at which the last frame's rendering started.
+    int64_t getLastRenderStartNs() const noexcept { return lastRenderStartNs.load(std::memory_order_acquire); }
     // Exceptions caught at the editor's callback entry points.
     int getCaughtExceptionCount() const noexcept { return caughtExceptions.load(std::memory_order_relaxed); }
     // Whether the UIScale preference still has a write pending from a user resize.
@@ -202,6 +206,7 @@ private:
     void paintBackgrounds(juce::Image& image, float scale);
     void paintWithoutGPU(juce::Graphics& g);
     bool takeSoftwareRedraw();
+    bool wantsFrame(bool componentsChanged) const;
     void releaseGPUObjects();
     bool passesGPUCheck();
     bool isAAX() const;
@@ -259,6 +264,7 @@ private:
     juce::Component* lastFocused = nullptr; // compared only, never dereferenced
     std::atomic<bool> modalLayerShown{false};
     std::vector<QRBSkiaComponent::RenderRecord> softwareRecords; // message thread
+    int ticksSinceFrameRequest = 0;
     std::atomic<int> caughtExceptions{0};
 
     std::mutex frameObserverLock;

@@ -47,6 +47,16 @@ bool takeRedrawRequests(const std::vector<QRBSkiaComponent::RenderRecord>& recor
     return any;
 }
 
+// True when a Skia component of the tree asked for a redraw (the render pass takes the flags).
+bool anyRedrawRequested(const std::vector<QRBSkiaComponent::RenderRecord>& records)
+{
+    for (const auto& record : records)
+        if ((record.scaffold != nullptr && record.scaffold->needsRedraw.load() != 0) ||
+            anyRedrawRequested(record.children))
+            return true;
+    return false;
+}
+
 // Paints one record's painter and then its children through juce, at their editor positions.
 void paintRecord(juce::Graphics& g, const QRBSkiaComponent::RenderRecord& record)
 {
@@ -104,9 +114,9 @@ void QRBAudioProcessorEditor::runTick()
     pollParameters();
 
     repaintLayer.completed.emit();
-    mainArea->updateFrame(false);
-    sideColumn->updateFrame(false);
-    advancedPane->updateFrame(false);
+    bool changed = mainArea->updateFrame(false);
+    changed = sideColumn->updateFrame(false) || changed;
+    changed = advancedPane->updateFrame(false) || changed;
 
     juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
     if (focused != nullptr && focused != this && !isParentOf(focused))
@@ -118,8 +128,8 @@ void QRBAudioProcessorEditor::runTick()
     }
     auto ring = focusRingParent->snapshotRing();
 
-    contentComponent->updateFrame(false);
-    modalViewer->updateFrame(false);
+    changed = contentComponent->updateFrame(false) || changed;
+    changed = modalViewer->updateFrame(false) || changed;
     modalLayerShown.store(modalViewer->isVisible());
 
     if (gpuState.load() == gpuUnusable)
@@ -140,9 +150,18 @@ void QRBAudioProcessorEditor::runTick()
     }
     else
     {
-        renderSnapshots.publishFrom(*this, std::move(ring));
-        if (steadyNowNs() - lastRenderStartNs.load() >= minimumFrameSpacingNs && openGLContext.isAttached())
+        QRBRenderSnapshot<QRBFocusRing::Data> snapshot;
+        collectChildren(snapshot.roots, *this);
+        changed = anyRedrawRequested(snapshot.roots) || changed;
+        snapshot.focusRing = std::move(ring);
+        renderSnapshots.publish(std::move(snapshot));
+        ++ticksSinceFrameRequest;
+        if (wantsFrame(changed) && steadyNowNs() - lastRenderStartNs.load() >= minimumFrameSpacingNs &&
+            openGLContext.isAttached())
+        {
+            ticksSinceFrameRequest = 0;
             openGLContext.triggerRepaint();
+        }
     }
 
     hostTempoChanged = hostTempoRose = hostTempoFell = false;
@@ -203,6 +222,17 @@ void QRBAudioProcessorEditor::pollParameters()
     // parameters others depend on.
     if (changed || tempoModeChanged)
         factory->updateControlEnablement();
+}
+
+bool QRBAudioProcessorEditor::wantsFrame(bool componentsChanged) const
+{
+    // An unchanged window is composited a few times a second only: at 60 frames a second Mesa's
+    // software renderer alone would take a whole core. Audio running (the processor's render queue
+    // is fed every block), the pointer over the window, a change, or a frame not yet composited
+    // asks for every tick.
+    return componentsChanged || ticksSinceFrameRequest >= idleFrameTicks ||
+           processor.getEditorRenderQueue().getNumWaiting() > 0 || gpuState.load() != gpuRendering ||
+           backgroundDirty.load() || isMouseOverOrDragging(true);
 }
 
 bool QRBAudioProcessorEditor::takeSoftwareRedraw()

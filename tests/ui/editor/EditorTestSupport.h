@@ -29,10 +29,10 @@ protected:
     // Preferences stored before the editor opens (global key or the product's sub-key).
     void storePreference(const std::string& name, uint32_t value, bool productKey = false)
     {
-        registry.putDword(lrk::win32::RegistryRoot::currentUser,
-                          QRBUserPrefs::keyPathOf(productKey ? QRBUserPrefs::PrefScope::Product
-                                                             : QRBUserPrefs::PrefScope::Global),
-                          name, value);
+        registry.putDword(
+            lrk::win32::RegistryRoot::currentUser,
+            QRBUserPrefs::keyPathOf(productKey ? QRBUserPrefs::PrefScope::Product : QRBUserPrefs::PrefScope::Global),
+            name, value);
     }
 
     // Writes of one registry value since the registry was made (or cleared).

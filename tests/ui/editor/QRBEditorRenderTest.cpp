@@ -21,7 +21,8 @@ int channelDistance(uint32_t a, uint32_t b)
 {
     int worst = 0;
     for (const int shift : {16, 8, 0})
-        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        worst =
+            std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
     return worst;
 }
 

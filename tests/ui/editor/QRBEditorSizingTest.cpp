@@ -23,7 +23,8 @@ class EditorSizes : public testing::TestWithParam<SizeCase>
 TEST_P(EditorSizes, AreTheCanvasTimesBothScalesFlooredWithTheWrappersMinimumWidth)
 {
     const SizeCase& c = GetParam();
-    EXPECT_EQ(Editor::computeEditorSize(c.scale, c.paneOpen, c.hostScale, c.aax), juce::Rectangle<int>(0, 0, c.width, c.height));
+    EXPECT_EQ(Editor::computeEditorSize(c.scale, c.paneOpen, c.hostScale, c.aax),
+              juce::Rectangle<int>(0, 0, c.width, c.height));
 }
 
 const SizeCase sizeCases[] = {
@@ -35,8 +36,8 @@ const SizeCase sizeCases[] = {
     {1.4f, false, 1.0f, false, 786, 475},
     {2.0f, true, 1.0f, false, 1804, 680},
     {1.2f, true, 2.0f, false, 2164, 815},
-    {1.0f, false, 0.0f, false, 100, 60},  // no host scale: the minimum width
-    {1.0f, false, -1.0f, true, 453, 274}, // a negative one likewise
+    {1.0f, false, 0.0f, false, 100, 60},     // no host scale: the minimum width
+    {1.0f, false, -1.0f, true, 453, 274},    // a negative one likewise
     {50.0f, false, 1.0f, false, 2248, 1360}, // the UI scale is held to 400 %
     {std::numeric_limits<float>::infinity(), true, 1.0f, false, 3608, 1360},
     {std::numeric_limits<float>::quiet_NaN(), false, 1.0f, false, 100, 60},
@@ -95,7 +96,7 @@ TEST_F(EditorTest, TheHostScaleSizesTheWindowAndScalesTheContent)
     editor->setAdvancedPaneOpen(true, false);
     EXPECT_EQ(editor->getWidth(), 1804);
     EXPECT_FLOAT_EQ(editor->getUIScale(), 1.0f); // opening the pane keeps the scale
-    editor->setScaleFactor(0.0f);                 // not a usable scale: ignored
+    editor->setScaleFactor(0.0f);                // not a usable scale: ignored
     EXPECT_EQ(editor->getWidth(), 1804);
 }
 
