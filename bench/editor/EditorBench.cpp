@@ -1,0 +1,172 @@
+#include <benchmark/benchmark.h>
+
+#include "core/processor/QRBAudioProcessor.h"
+#include "platform/win32/RecordingRegistry.h"
+#include "tests/support/TemporaryFolder.h"
+#include "ui/editor/QRBAudioProcessorEditor.h"
+#include "tests/ui/render/JuceGuiEnvironment.h"
+#include "tests/ui/render/MessagePump.h"
+#include "ui/render/QRBComponent.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+// Private folders, an in-memory registry and juce's GUI runtime on the main thread for the whole
+// program; the staged text font.
+struct Environment
+{
+    Environment()
+    {
+        for (const char* name : {"XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_COMMON_APPDATA_DIR"})
+        {
+            const auto path = folder.path() / name;
+            std::filesystem::create_directories(path);
+            ::setenv(name, path.c_str(), 1);
+        }
+        ::setenv("LRK_PROGRAM_FILES_DIR", LRK_STAGED_PROGRAM_FILES_DIR, 1);
+        if (lrk::test::hasDesktop())
+            lrk::test::ignoreXErrors();
+    }
+    lrk::test::TemporaryFolder folder{"lrk_editor_bench"};
+    lrk::win32::RecordingRegistry registry;
+    lrk::win32::ScopedRegistryStore scope{registry};
+    juce::ScopedJuceInitialiser_GUI juce;
+    QRBAudioProcessor processor;
+};
+
+Environment& environment()
+{
+    // Never destroyed: juce's singletons and Mesa's threads go with the process.
+    static Environment* instance = new Environment;
+    return *instance;
+}
+
+// The tick with nothing changed, against a call that does nothing.
+void BM_TimerTick(benchmark::State& state)
+{
+    QRBAudioProcessorEditor editor(environment().processor);
+    for (int i = 0; i < 10; ++i)
+        editor.timerCallback();
+    for (auto _ : state)
+        editor.timerCallback();
+}
+BENCHMARK(BM_TimerTick)->Unit(benchmark::kMicrosecond);
+
+void BM_EmptyTick(benchmark::State& state)
+{
+    std::function<void()> tick = [] {};
+    for (auto _ : state)
+    {
+        tick();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_EmptyTick)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenEditor(benchmark::State& state)
+{
+    auto& processor = environment().processor;
+    for (auto _ : state)
+    {
+        auto editor = std::make_unique<QRBAudioProcessorEditor>(processor);
+        benchmark::DoNotOptimize(editor.get());
+        state.PauseTiming();
+        editor.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One composited frame on the render thread, from its start to glFinish, at a UI scale (range 0,
+// percent); range 1: 1 repaints every component each frame, 0 changes nothing.
+void BM_Frame(benchmark::State& state)
+{
+    if (!lrk::test::hasDesktop())
+    {
+        state.SkipWithError("needs an X display with GLX (run under xvfb-run)");
+        return;
+    }
+    QRBAudioProcessorEditor editor(environment().processor);
+    editor.setUIScalePercent(static_cast<float>(state.range(0)));
+    editor.addToDesktop(0);
+    editor.setVisible(true);
+    std::atomic<int64_t> lastFrameNs{0};
+    editor.setFrameObserver([&](int, int) {
+        juce::gl::glFinish();
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        lastFrameNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() -
+                          editor.getLastRenderStartNs());
+    });
+    lrk::test::pumpMessagesUntil([&] { return editor.getFramesRendered() > 10; }, 5000);
+    if (editor.getGPUState() != QRBAudioProcessorEditor::gpuRendering)
+    {
+        state.SkipWithError("no GPU frames");
+        return;
+    }
+    for (auto _ : state)
+    {
+        if (state.range(1) != 0)
+            editor.getContentComponent().repaintTree();
+        const uint64_t before = editor.getFramesRendered();
+        editor.timerCallback();
+        editor.getOpenGLContext().triggerRepaint();
+        lrk::test::pumpMessagesUntil([&] { return editor.getFramesRendered() > before; }, 2000);
+        state.SetIterationTime(static_cast<double>(lastFrameNs.load()) * 1e-9);
+    }
+    editor.setFrameObserver(nullptr);
+    editor.setUIScalePercent(100.0f);
+}
+BENCHMARK(BM_Frame)
+    ->ArgNames({"scale", "repaintAll"})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// The process's CPU, in percent of one core, while an open editor sits idle for 3 s (timer, render
+// thread and Mesa's threads together).
+void BM_IdleEditorCpu(benchmark::State& state)
+{
+    if (!lrk::test::hasDesktop())
+    {
+        state.SkipWithError("needs an X display with GLX (run under xvfb-run)");
+        return;
+    }
+    QRBAudioProcessorEditor editor(environment().processor);
+    editor.addToDesktop(0);
+    editor.setVisible(true);
+    lrk::test::pumpMessages(500);
+    double percent = 0.0;
+    for (auto _ : state)
+    {
+        const double cpu = processCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        lrk::test::pumpMessages(3000);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        percent = 100.0 * (processCpuSeconds() - cpu) / wall;
+    }
+    state.counters["cpuPercent"] = percent;
+    state.counters["frames"] = static_cast<double>(editor.getFramesRendered());
+}
+BENCHMARK(BM_IdleEditorCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,90 @@
+#include "tests/ui/editor/EditorTestSupport.h"
+
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
+#include "ui/render/QRBLayoutComponent.h"
+
+#include <cstdlib>
+#include <set>
+
+namespace
+{
+using lrk::test::EditorTest;
+
+constexpr int backgroundX = 531, backgroundY = 110;
+
+int channelDistance(juce::Colour a, juce::Colour b)
+{
+    return std::max({std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
+                     std::abs(a.getBlue() - b.getBlue())});
+}
+
+// Pixels of the area whose colours differ by more than the tolerance in a channel.
+int differingPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance = 24)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += channelDistance(a.getPixelAt(x, y), b.getPixelAt(x, y)) > tolerance ? 1 : 0;
+    return count;
+}
+
+std::size_t distinctColours(const juce::Image& image)
+{
+    std::set<uint32_t> colours;
+    for (int y = 0; y < image.getHeight(); y += 2)
+        for (int x = 0; x < image.getWidth(); x += 2)
+            colours.insert(image.getPixelAt(x, y).getARGB());
+    return colours.size();
+}
+
+// The editor host opens the built module's editor through the VST2 interface in an X11 window
+// while audio plays, and writes its pictures; they show the panel, the controls at their places
+// and a moving visualisation, also after the editor was closed and opened again.
+TEST_F(EditorTest, AHostOpensTheModulesEditorAndItDrawsWhileAudioPlays)
+{
+    LRK_REQUIRE_DESKTOP();
+    lrk::test::TemporaryFolder pictures("lrk_editor_host");
+    lrk::test::ScopedEnvironment environment;
+    environment.set("LRK_PROGRAM_FILES_DIR", LRK_STAGED_PROGRAM_FILES_DIR);
+    const std::string prefix = (pictures.path() / "editor").string();
+
+    juce::ChildProcess host;
+    ASSERT_TRUE(host.start(juce::StringArray{LRK_EDITORHOST_PATH, "--output", prefix.c_str(), "--seconds", "1"}));
+    const juce::String output = host.readAllProcessOutput();
+    ASSERT_TRUE(host.waitForProcessToFinish(60000));
+    ASSERT_EQ(host.getExitCode(), 0u) << output;
+    EXPECT_TRUE(output.contains("editor 562 x 340")) << output;
+
+    const auto load = [&](const char* suffix) {
+        return juce::ImageFileFormat::loadFrom(juce::File(juce::String(prefix) + suffix));
+    };
+    const juce::Image first = load("-1.png"), second = load("-2.png"), reopened = load("-reopened.png");
+    ASSERT_TRUE(first.isValid() && second.isValid() && reopened.isValid());
+    ASSERT_EQ(first.getBounds(), juce::Rectangle<int>(0, 0, 562, 340));
+
+    QRBLayoutComponent background(0, 0, 0, QRBLayoutComponent::documentBuilders());
+    background.setBounds(0, 0, 562, 340);
+    juce::Image reference(juce::Image::ARGB, 562, 340, true);
+    {
+        juce::Graphics g(reference);
+        background.paintEntireComponent(g, false);
+    }
+
+    const unsigned mix = parameterNamed("Mix");
+    const auto& mixBounds = LRK0047Params::parameterSpec(mix).bounds;
+    const juce::Rectangle<int> mixArea(static_cast<int>(mixBounds.x), static_cast<int>(mixBounds.y),
+                                       static_cast<int>(mixBounds.width), static_cast<int>(mixBounds.height));
+    for (const juce::Image* picture : {&first, &reopened})
+    {
+        EXPECT_GT(distinctColours(*picture), 100u) << "a blank window";
+        EXPECT_LE(channelDistance(picture->getPixelAt(backgroundX, backgroundY),
+                                  reference.getPixelAt(backgroundX, backgroundY)),
+                  8);
+        EXPECT_GT(differingPixels(*picture, reference, mixArea), mixArea.getWidth() * mixArea.getHeight() / 50)
+            << "no control drawn at the Mix parameter's place";
+    }
+    // The delay diagrams pulse with the host's beat.
+    EXPECT_GT(differingPixels(first, second, {0, 0, 500, 288}, 2), 20) << "the visualisation stands still";
+}
+} // namespace

@@ -1,0 +1,160 @@
+#include "tests/ui/editor/EditorTestSupport.h"
+
+#include "core/i18n/QRDrawingJSON.h"
+#include "ui/render/QRBLookAndFeel.h"
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using lrk::test::EditorTest;
+
+// Runs the processor's block path on a thread of its own, as a host's audio callback does.
+class AudioThread
+{
+public:
+    explicit AudioThread(QRBAudioProcessor& p) : processor(p)
+    {
+        processor.prepareToPlay(48000.0, 256);
+        thread = std::thread([this] {
+            juce::AudioBuffer<float> buffer(2, 256);
+            juce::MidiBuffer midi;
+            float phase = 0.0f;
+            while (running.load())
+            {
+                for (int i = 0; i < 256; ++i, phase += 0.06f)
+                    buffer.setSample(0, i, 0.3f * std::sin(phase)), buffer.setSample(1, i, 0.3f * std::sin(phase));
+                processor.processBlock(buffer, midi);
+                blocks.fetch_add(1);
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+        });
+    }
+    ~AudioThread()
+    {
+        running.store(false);
+        thread.join();
+    }
+    std::atomic<int> blocks{0};
+
+private:
+    QRBAudioProcessor& processor;
+    std::atomic<bool> running{true};
+    std::thread thread;
+};
+
+TEST_F(EditorTest, HundredOpenAndCloseCyclesWithAudioRunningLeaveTheProcessorAsBefore)
+{
+    AudioThread audio(*processor);
+    for (int cycle = 0; cycle < 100; ++cycle)
+    {
+        auto editor = makeEditor();
+        EXPECT_TRUE(processor->getEditorTimerQueue().isOpen());
+        if (lrk::test::hasDesktop())
+        {
+            editor->addToDesktop(0);
+            editor->setVisible(true);
+            // The first cycles run until a frame was composited, the others a few ticks.
+            if (cycle < 3)
+                EXPECT_TRUE(lrk::test::pumpMessagesUntil([&] { return editor->getFramesRendered() > 0; }, 5000));
+            else
+                lrk::test::pumpMessages(20);
+        }
+        else
+        {
+            editor->timerCallback();
+        }
+        EXPECT_EQ(editor->getCaughtExceptionCount(), 0);
+        editor.reset();
+        EXPECT_FALSE(processor->getEditorTimerQueue().isOpen());
+        EXPECT_FALSE(processor->getEditorRenderQueue().isOpen());
+    }
+    const int before = audio.blocks.load();
+    EXPECT_TRUE(lrk::test::pumpMessagesUntil([&] { return audio.blocks.load() > before + 5; }));
+}
+
+TEST_F(EditorTest, WhatWasQueuedBeforeTheEditorOpenedIsNeverRun)
+{
+    bool ran = false;
+    processor->getEditorTimerQueue().pushToEditor([&](QRBAudioProcessorEditor*) { ran = true; }, true);
+    auto editor = makeEditor();
+    editor->timerCallback();
+    EXPECT_FALSE(ran);
+
+    processor->getEditorTimerQueue().pushToEditor([&](QRBAudioProcessorEditor*) { ran = true; }, false);
+    editor->timerCallback();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(EditorTest, AThrowingCallbackIsCaughtAndTheNextTickWorks)
+{
+    auto editor = makeEditor();
+    processor->getEditorTimerQueue().pushToEditor(
+        [](QRBAudioProcessorEditor*) { throw std::runtime_error("a queued item failed"); }, false);
+    EXPECT_NO_THROW(editor->timerCallback());
+    EXPECT_EQ(editor->getCaughtExceptionCount(), 1);
+
+    double tempo = 0.0;
+    processor->getEditorTimerQueue().pushToEditor([&](QRBAudioProcessorEditor* e) { tempo = e->getHostTempo(); },
+                                                  false);
+    editor->setHostTempo(97.0);
+    EXPECT_NO_THROW(editor->timerCallback());
+    EXPECT_EQ(tempo, 97.0);
+    EXPECT_EQ(editor->getCaughtExceptionCount(), 1);
+}
+
+TEST_F(EditorTest, TheTempoControlShowsTheHostTempoWhileTheTempoFollowsTheHost)
+{
+    const unsigned mode = 9, bpm = 10;
+    auto editor = makeEditor();
+    auto& tempoControl = *editor->getControlFactory().getControls().at(bpm);
+    processor->getParameterByIndex(static_cast<int>(mode)).setValue(LRK0047Params::toNormalised(mode, 0.0f));
+    editor->timerCallback();
+    editor->setHostTempo(90.0);
+    editor->timerCallback();
+    EXPECT_FLOAT_EQ(tempoControl.value.load(), LRK0047Params::toNormalised(bpm, 90.0f));
+    EXPECT_NE(tempoControl.hostDriven.load(), 0);
+
+    // Away from following the host: the parameter's own tempo at once, though it did not change.
+    const float own = processor->getParameterUI(static_cast<int>(bpm)).getNormalisedValue();
+    processor->getParameterByIndex(static_cast<int>(mode)).setValue(LRK0047Params::toNormalised(mode, 1.0f));
+    editor->timerCallback();
+    EXPECT_FLOAT_EQ(tempoControl.value.load(), own);
+    EXPECT_EQ(tempoControl.hostDriven.load(), 0);
+}
+
+TEST_F(EditorTest, EditorsShareOneLookAndFeelAndOneLayoutDocumentParsedOnce)
+{
+    QRBAudioProcessor second;
+    auto first = makeEditor();
+    auto other = std::make_unique<QRBAudioProcessorEditor>(second);
+    EXPECT_TRUE(processor->holdsDrawingJson());
+    EXPECT_TRUE(second.holdsDrawingJson());
+
+    const auto lookAndFeel = getSharedLookAndFeel();
+    EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), lookAndFeel.get());
+    EXPECT_EQ(first->getContentComponent().scaffold->lookAndFeel, lookAndFeel);
+    EXPECT_EQ(other->getContentComponent().scaffold->lookAndFeel, lookAndFeel);
+
+    // Threads asking for the document at once all get the one parsed document.
+    const auto document = getSharedDrawingJson();
+    ASSERT_TRUE(document->load()->is_object());
+    std::vector<std::shared_ptr<QRDrawingJSON>> seen(8);
+    std::vector<std::thread> threads;
+    for (auto& slot : seen)
+        threads.emplace_back([&slot] { slot = getSharedDrawingJson(); });
+    for (auto& t : threads)
+        t.join();
+    for (const auto& d : seen)
+        EXPECT_EQ(d, document);
+
+    // Closing every editor and opening one again: the same document, not parsed again.
+    first.reset();
+    other.reset();
+    auto reopened = makeEditor();
+    EXPECT_EQ(getSharedDrawingJson(), document);
+}
+} // namespace

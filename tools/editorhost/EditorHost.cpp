@@ -1,0 +1,312 @@
+// The editor host: loads the built VST2 module as a Linux host does, opens the plug-in's editor in
+// an X11 window of its own (effEditOpen), plays audio through the plug-in on a thread of its own
+// while the host thread drives the editor (effEditIdle), and writes PNG pictures of the window:
+// two a moment apart, and one after closing and opening the editor again.
+//
+//     lrk_editorhost [--module FILE] [--output PREFIX] [--seconds S]
+//
+// writes PREFIX-1.png, PREFIX-2.png and PREFIX-reopened.png (default prefix "editor") and prints
+// the editor's size. Runs against any X display with GLX (xvfb-run -s "+extension GLX" in tests).
+// Exit status 0 when the editor opened both times and every picture was written.
+#include "plugin/vst2shim/pluginterfaces/vst2.x/aeffectx.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+#include <png.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+struct Options
+{
+    std::string module = LRK_DEFAULT_MODULE_PATH;
+    std::string output = "editor";
+    double seconds = 1.0;
+};
+
+// What the plug-in asks of its host: the version, the rate and block size, a playing transport at
+// 120 BPM, and a window size change.
+struct HostState
+{
+    VstTimeInfo time{};
+    Display* display = nullptr;
+    Window window = 0;
+    std::atomic<double> samplePosition{0.0};
+};
+HostState host;
+
+VstIntPtr hostCallback(AEffect*, int opcode, int index, VstIntPtr value, void*, float)
+{
+    switch (opcode)
+    {
+        case audioMasterVersion: return 2400;
+        case audioMasterGetSampleRate: return static_cast<VstIntPtr>(sampleRate);
+        case audioMasterGetBlockSize: return blockSize;
+        case audioMasterGetTime:
+        {
+            const double position = host.samplePosition.load();
+            host.time.sampleRate = sampleRate;
+            host.time.samplePos = position;
+            host.time.tempo = 120.0;
+            host.time.ppqPos = position / sampleRate * 2.0;
+            host.time.timeSigNumerator = 4;
+            host.time.timeSigDenominator = 4;
+            host.time.flags = kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid | kVstTimeSigValid;
+            return reinterpret_cast<VstIntPtr>(&host.time);
+        }
+        case audioMasterSizeWindow:
+            if (host.display != nullptr && index > 0 && value > 0)
+                XResizeWindow(host.display, host.window, static_cast<unsigned>(index), static_cast<unsigned>(value));
+            return 1;
+        default: return 0;
+    }
+}
+
+// Hosts install their own X error handler. Without a window manager Xvfb has not interned the
+// window-manager atoms, and the plug-in's toolkit sets properties with atom 0; Xlib's default
+// handler would end the process.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+VstIntPtr dispatch(AEffect* effect, int opcode, int index = 0, VstIntPtr value = 0, void* pointer = nullptr,
+                   float option = 0.0f)
+{
+    return effect->dispatcher(effect, opcode, index, value, pointer, option);
+}
+
+// Plays a sine with a noise burst every half second through the plug-in, paced at real time.
+class AudioThread
+{
+public:
+    explicit AudioThread(AEffect* plugin) : effect(plugin), thread([this] { run(); }) {}
+    ~AudioThread()
+    {
+        running = false;
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        std::vector<float> inL(blockSize), inR(blockSize), outL(blockSize), outR(blockSize);
+        float* inputs[2] = {inL.data(), inR.data()};
+        float* outputs[2] = {outL.data(), outR.data()};
+        uint32_t noise = 12345;
+        long long frame = 0;
+        const auto blockTime = std::chrono::microseconds(static_cast<long long>(blockSize * 1.0e6 / sampleRate));
+        auto next = std::chrono::steady_clock::now();
+        while (running)
+        {
+            for (int i = 0; i < blockSize; ++i, ++frame)
+            {
+                noise = noise * 1664525u + 1013904223u;
+                const bool burst = frame % 24000 < 2400;
+                const float white = static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
+                const float tone = 0.3f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * frame / sampleRate));
+                inL[static_cast<size_t>(i)] = tone + (burst ? 0.4f * white : 0.0f);
+                inR[static_cast<size_t>(i)] = inL[static_cast<size_t>(i)];
+            }
+            effect->processReplacing(effect, inputs, outputs, blockSize);
+            host.samplePosition.store(static_cast<double>(frame));
+            next += blockTime;
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    AEffect* effect;
+    std::atomic<bool> running{true};
+    std::thread thread;
+};
+
+// Drives the editor for a while: effEditIdle and the host window's own events, every 10 ms.
+void idleFor(AEffect* effect, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        dispatch(effect, effEditIdle);
+        while (XPending(host.display) > 0)
+        {
+            XEvent event;
+            XNextEvent(host.display, &event);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The window's pixels as they are on the screen (the editor's own window lies inside it), written
+// as an RGB PNG.
+bool writeWindowPng(const std::string& path, int width, int height)
+{
+    XSync(host.display, False);
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    const Window root = DefaultRootWindow(host.display);
+    XTranslateCoordinates(host.display, host.window, root, 0, 0, &rootX, &rootY, &child);
+    XImage* image = XGetImage(host.display, root, rootX, rootY, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return false;
+
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    bool ok = file != nullptr && png != nullptr && info != nullptr;
+    if (ok && setjmp(png_jmpbuf(png)) == 0)
+    {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+        for (int y = 0; y < height; ++y)
+        {
+            for (int x = 0; x < width; ++x)
+            {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                row[static_cast<size_t>(x) * 3 + 0] = static_cast<png_byte>((pixel & image->red_mask) >> 16);
+                row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>((pixel & image->green_mask) >> 8);
+                row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(pixel & image->blue_mask);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    }
+    else
+    {
+        ok = false;
+    }
+    if (png != nullptr)
+        png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    if (file != nullptr)
+        std::fclose(file);
+    XDestroyImage(image);
+    return ok;
+}
+
+// Opens the editor into the host window and sizes the window to it; false when the plug-in refuses.
+bool openEditor(AEffect* effect, int& width, int& height)
+{
+    ERect* rect = nullptr;
+    dispatch(effect, effEditGetRect, 0, 0, &rect);
+    if (dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(host.window)) == 0)
+        return false;
+    rect = nullptr;
+    dispatch(effect, effEditGetRect, 0, 0, &rect);
+    if (rect == nullptr)
+        return false;
+    width = rect->right - rect->left;
+    height = rect->bottom - rect->top;
+    XResizeWindow(host.display, host.window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(host.display, False);
+    return width > 0 && height > 0;
+}
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        if (arg == "--module")
+            options.module = argv[++i];
+        else if (arg == "--output")
+            options.output = argv[++i];
+        else if (arg == "--seconds")
+            options.seconds = std::atof(argv[++i]);
+        else
+            return false;
+    }
+    return options.seconds > 0.0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options))
+    {
+        std::fprintf(stderr, "usage: lrk_editorhost [--module FILE] [--output PREFIX] [--seconds S]\n");
+        return 2;
+    }
+
+    XInitThreads();
+    XSetErrorHandler(ignoreXError);
+    host.display = XOpenDisplay(nullptr);
+    if (host.display == nullptr)
+    {
+        std::fprintf(stderr, "no X display\n");
+        return 1;
+    }
+    const int screen = DefaultScreen(host.display);
+    host.window = XCreateSimpleWindow(host.display, RootWindow(host.display, screen), 0, 0, 902, 340, 0,
+                                      BlackPixel(host.display, screen), BlackPixel(host.display, screen));
+    XMapWindow(host.display, host.window);
+    XSync(host.display, False);
+
+    void* library = dlopen(options.module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    using Entry = AEffect* (*)(audioMasterCallback);
+    auto entry = library != nullptr ? reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain")) : nullptr;
+    AEffect* effect = entry != nullptr ? entry(hostCallback) : nullptr;
+    if (effect == nullptr || (effect->flags & effFlagsHasEditor) == 0)
+    {
+        std::fprintf(stderr, "%s: %s\n", options.module.c_str(),
+                     effect == nullptr ? (library == nullptr ? dlerror() : "no plug-in") : "no editor");
+        return 1;
+    }
+
+    dispatch(effect, effOpen);
+    dispatch(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
+    dispatch(effect, effSetBlockSize, 0, blockSize);
+    dispatch(effect, effMainsChanged, 0, 1);
+    dispatch(effect, effStartProcess);
+
+    bool ok = true;
+    {
+        AudioThread audio(effect);
+        int width = 0, height = 0;
+        ok = openEditor(effect, width, height);
+        if (ok)
+        {
+            std::printf("editor %d x %d\n", width, height);
+            idleFor(effect, options.seconds);
+            ok = writeWindowPng(options.output + "-1.png", width, height);
+            idleFor(effect, 0.25);
+            ok = writeWindowPng(options.output + "-2.png", width, height) && ok;
+            dispatch(effect, effEditClose);
+            idleFor(effect, 0.1);
+            ok = openEditor(effect, width, height) && ok;
+            if (ok)
+            {
+                idleFor(effect, options.seconds * 0.5);
+                ok = writeWindowPng(options.output + "-reopened.png", width, height);
+                dispatch(effect, effEditClose);
+            }
+        }
+        else
+        {
+            std::fprintf(stderr, "the plug-in did not open its editor\n");
+        }
+    }
+
+    dispatch(effect, effStopProcess);
+    dispatch(effect, effMainsChanged, 0, 0);
+    dispatch(effect, effClose);
+    dlclose(library);
+    XDestroyWindow(host.display, host.window);
+    XCloseDisplay(host.display);
+    return ok ? 0 : 1;
+}
