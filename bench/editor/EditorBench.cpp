@@ -3,9 +3,9 @@
 #include "core/processor/QRBAudioProcessor.h"
 #include "platform/win32/RecordingRegistry.h"
 #include "tests/support/TemporaryFolder.h"
-#include "ui/editor/QRBAudioProcessorEditor.h"
 #include "tests/ui/render/JuceGuiEnvironment.h"
 #include "tests/ui/render/MessagePump.h"
+#include "ui/editor/QRBAudioProcessorEditor.h"
 #include "ui/render/QRBComponent.h"
 
 #include <juce_opengl/juce_opengl.h>

@@ -3,10 +3,10 @@
 #include "core/processor/QRBAudioProcessor.h"
 #include "platform/win32/RecordingRegistry.h"
 #include "product/tables/LRK0047Params.h"
-#include "ui/editor/QRBAudioProcessorEditor.h"
 #include "tests/ui/editor/QRBControlFactoryTestSupport.h"
 #include "tests/ui/render/JuceGuiEnvironment.h"
 #include "tests/ui/render/MessagePump.h"
+#include "ui/editor/QRBAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 
