@@ -1,5 +1,7 @@
 #include "ui/editor/QRBTaskActions.h"
 
+#include "ui/editor/QRBSettingsMenu.h"
+
 #include "core/prefs/QRBUserPrefs.h"
 #include "core/processor/QRBAudioProcessor.h"
 #include "core/settingsurl/QRBSettingsUrl.h"
@@ -104,10 +106,7 @@ std::optional<juce::Point<int>> QRBTaskActions::sideButtonMenuPoint(int type)
     return juce::Point<int>(static_cast<int>(button.x), static_cast<int>(button.y + button.height));
 }
 
-juce::String QRBTaskActions::manualAddress()
-{
-    return juce::String(std::string(lrk::desktop::siteAddress)) + "/rv47/manual/3.11";
-}
+juce::String QRBTaskActions::manualAddress() { return ::manualAddress(); }
 
 void QRBTaskActions::onTaskButton(QRTaskButtonId id, unsigned state)
 {
