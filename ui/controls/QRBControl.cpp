@@ -739,6 +739,15 @@ void QRBControl::mouseDown(const juce::MouseEvent& event)
     handleModifierClick(event);
 }
 
+bool QRBControl::dragPressPreamble(const juce::MouseEvent& event)
+{
+    const float kept = value.load();
+    if (mouseDownInternal(event))
+        return true;
+    dragAnchorValue = kept;
+    return handleModifierClick(event);
+}
+
 bool QRBControl::handleModifierClick(const juce::MouseEvent& event)
 {
     const int m = plainModifiers(event.mods);

@@ -142,6 +142,9 @@ public:
     bool mouseDownInternal(const juce::MouseEvent& event);
     // Alt resets to the table default; on a bipolar record Alt+Shift negates. True when handled.
     bool handleModifierClick(const juce::MouseEvent& event);
+    // A dragging kind's press: the base's handling, the drag anchored at the value before it, then
+    // the modifier clicks. True when the kind must not go on with its own.
+    bool dragPressPreamble(const juce::MouseEvent& event);
     // At the start of every mouseDrag: true when this event must not move the value. A change of
     // modifiers during a drag re-anchors it at anchor, so the value never jumps.
     bool dragPreamble(const juce::MouseEvent& event, juce::Point<float> anchor);

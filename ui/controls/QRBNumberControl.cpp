@@ -73,11 +73,7 @@ QRBNumberControl::~QRBNumberControl() = default;
 
 void QRBNumberControl::mouseDown(const juce::MouseEvent& event)
 {
-    const float kept = value.load();
-    if (mouseDownInternal(event))
-        return;
-    dragAnchorValue = kept;
-    if (handleModifierClick(event))
+    if (dragPressPreamble(event))
         return;
     dragAnchor = event.getPosition();
 }

@@ -271,11 +271,7 @@ void QRBSlider::closeBubble()
 
 void QRBSlider::mouseDown(const juce::MouseEvent& event)
 {
-    const float kept = value.load();
-    if (mouseDownInternal(event))
-        return;
-    dragAnchorValue = kept;
-    if (handleModifierClick(event))
+    if (dragPressPreamble(event))
         return;
 
     const int m = plainModifiers(event.mods);

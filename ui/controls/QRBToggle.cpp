@@ -115,11 +115,7 @@ bool QRBToggle::selectAt(juce::Point<float> point)
 
 void QRBToggle::mouseDown(const juce::MouseEvent& event)
 {
-    const float kept = value.load();
-    if (mouseDownInternal(event))
-        return;
-    dragAnchorValue = kept;
-    if (handleModifierClick(event))
+    if (dragPressPreamble(event))
         return;
     if (const auto* selected = positionOf(currentPlain()); selected != nullptr && selected->contains(event.position))
         return;
