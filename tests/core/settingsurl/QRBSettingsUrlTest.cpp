@@ -1,4 +1,5 @@
 #include "tests/core/ProcessorHarness.h"
+#include "tests/core/ProcessorValues.h"
 
 #include "core/parameters/QRBAudioParameter.h"
 #include "core/processor/QRBAudioProcessor.h"
@@ -75,19 +76,8 @@ protected:
 
     QRBAudioParameter& parameter(int i) { return processor->getParameterByIndex(i); }
     float plain(int i) { return parameter(i).getPlainValue(); }
-    void set(int i, float plainValue)
-    {
-        const float normalised = LRK0047Params::toNormalised(static_cast<unsigned>(i), plainValue);
-        parameter(i).setValue(normalised);
-        parameter(i).sendValueChangedMessageToListeners(normalised);
-    }
-    std::vector<float> allValues()
-    {
-        std::vector<float> values;
-        for (int i = 0; i < QRBAudioProcessor::parameterCount; ++i)
-            values.push_back(plain(i));
-        return values;
-    }
+    void set(int i, float plainValue) { setPlainValue(*processor, i, plainValue); }
+    std::vector<float> allValues() { return allPlainValues(*processor); }
     bool paste(const juce::String& text) { return QRBSettingsUrl::pasteSettings(*processor, text); }
 
     juce::ScopedJuceInitialiser_GUI juceRuntime;

@@ -5,6 +5,7 @@
 #include "platform/win32/RecordingRegistry.h"
 #include "platform/win32/Registry.h"
 #include "product/tables/LRK0047Params.h"
+#include "tests/core/ProcessorValues.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -36,19 +37,8 @@ protected:
 
     QRBAudioParameter& parameter(int i) { return processor->getParameterByIndex(i); }
     float plain(int i) { return parameter(i).getPlainValue(); }
-    void set(int i, float plainValue)
-    {
-        const float normalised = LRK0047Params::toNormalised(static_cast<unsigned>(i), plainValue);
-        parameter(i).setValue(normalised);
-        parameter(i).sendValueChangedMessageToListeners(normalised);
-    }
-    std::vector<float> allValues()
-    {
-        std::vector<float> values;
-        for (int i = 0; i < QRBAudioProcessor::parameterCount; ++i)
-            values.push_back(plain(i));
-        return values;
-    }
+    void set(int i, float plainValue) { setPlainValue(*processor, i, plainValue); }
+    std::vector<float> allValues() { return allPlainValues(*processor); }
 
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     ScopedEnvironment environment;
