@@ -71,7 +71,11 @@ TEST_F(ProcessorTest, AFreshInstanceWritesTheKnownBlob)
     std::sort(keys.begin(), keys.end());
     std::string locks = "{";
     for (const auto& k : keys)
-        locks += (locks.size() > 1 ? "," : "") + std::string("&quot;") + k + "&quot;:false";
+    {
+        if (locks.size() > 1)
+            locks += ",";
+        locks += "&quot;" + k + "&quot;:false";
+    }
     locks += "}";
     expected += "><PluginState LastPresetRecorded=\"\" AdvancedPaneIsOpen=\"0\" InstantiationVersion=\"3.11.0\" "
                 "ParameterLockStates=\"" +
