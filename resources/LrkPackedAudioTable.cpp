@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace LrkResources
+namespace lrk::resources
 {
 namespace
 {
@@ -34,4 +34,4 @@ void registerPackedAudio()
     }();
     (void)installed;
 }
-} // namespace LrkResources
+} // namespace lrk::resources

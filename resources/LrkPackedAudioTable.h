@@ -4,7 +4,7 @@
 // fonts and drawing document, under their binary-data names) as the one that
 // LRKStaticData::GetPackedAudio reads. Call once at start-up before any engine is built; later
 // calls do nothing. Thread-safe.
-namespace LrkResources
+namespace lrk::resources
 {
 void registerPackedAudio();
 }

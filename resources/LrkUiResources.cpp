@@ -3,7 +3,7 @@
 #include "LrkBinaryData.h"
 #include "platform/win32/SpecialFolders.h"
 
-namespace LrkResources
+namespace lrk::resources
 {
 namespace
 {
@@ -27,4 +27,4 @@ EmbeddedBytes drawingDocument() { return bytes(LrkBinaryData::code_json_gz, LrkB
 std::optional<std::filesystem::path> variableTextFontPath() { return assetPath(".textv.1"); }
 
 std::optional<std::filesystem::path> staticTextFontPath() { return assetPath(".textvi.1"); }
-} // namespace LrkResources
+} // namespace lrk::resources

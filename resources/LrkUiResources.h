@@ -7,7 +7,7 @@
 // What the UI layer takes from the module's resources: the two embedded fonts and the drawing
 // document by direct reference (the bytes live in the module's read-only data for the life of
 // the process), and the paths of the installed text font files.
-namespace LrkResources
+namespace lrk::resources
 {
 struct EmbeddedBytes
 {
@@ -26,4 +26,4 @@ EmbeddedBytes drawingDocument();
 std::optional<std::filesystem::path> variableTextFontPath();
 // <Program Files>/Larkspire/.assets/.textvi.1: its static instance, for systems without variations.
 std::optional<std::filesystem::path> staticTextFontPath();
-} // namespace LrkResources
+} // namespace lrk::resources

@@ -149,7 +149,7 @@ BENCHMARK(BM_ValueLabelsDrawOnly)->Unit(benchmark::kMicrosecond);
 const std::shared_ptr<QRDrawingJSON>& document()
 {
     static const std::shared_ptr<QRDrawingJSON> doc = [] {
-        const auto bytes = LrkResources::drawingDocument();
+        const auto bytes = lrk::resources::drawingDocument();
         return std::make_shared<QRDrawingJSON>(parseGzippedJson(bytes.data, bytes.size));
     }();
     return doc;

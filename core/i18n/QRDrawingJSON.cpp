@@ -10,7 +10,7 @@
 std::shared_ptr<QRDrawingJSON> getSharedDrawingJson()
 {
     static const std::shared_ptr<QRDrawingJSON> document = [] {
-        const LrkResources::EmbeddedBytes embedded = LrkResources::drawingDocument();
+        const lrk::resources::EmbeddedBytes embedded = lrk::resources::drawingDocument();
         return std::make_shared<QRDrawingJSON>(parseGzippedJson(embedded.data, embedded.size));
     }();
     return document;

@@ -19,7 +19,7 @@ using nlohmann::json;
 const json& document()
 {
     static const json doc = [] {
-        const auto bytes = LrkResources::drawingDocument();
+        const auto bytes = lrk::resources::drawingDocument();
         return parseGzippedJson(bytes.data, bytes.size);
     }();
     return doc;
@@ -143,7 +143,7 @@ void expectWithin(const Extent& e, double width, double height, const std::strin
 
 TEST(DrawingDocument, EmbeddedStreamIsGzipNamedCodeJson)
 {
-    const auto bytes = LrkResources::drawingDocument();
+    const auto bytes = lrk::resources::drawingDocument();
     const auto* b = static_cast<const unsigned char*>(bytes.data);
     ASSERT_GT(bytes.size, 20u);
     EXPECT_EQ(b[0], 0x1F);

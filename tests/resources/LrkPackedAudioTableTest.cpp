@@ -11,17 +11,17 @@ namespace
 {
 TEST(PackedResourceTable, HoldsTheAudioTheFontsAndTheDrawingDocument)
 {
-    LrkResources::registerPackedAudio();
+    lrk::resources::registerPackedAudio();
     const LRKPackedResourceTable* table = LRKStaticData::getPackedResourceTable();
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->size(), 7u);
     const struct
     {
         const char* name;
-        LrkResources::EmbeddedBytes bytes;
-    } ui[] = {{"LrkSymbols_ttf", LrkResources::symbolFont()},
-              {"RV47Symbols_otf", LrkResources::productSymbolFont()},
-              {"code_json_gz", LrkResources::drawingDocument()}};
+        lrk::resources::EmbeddedBytes bytes;
+    } ui[] = {{"LrkSymbols_ttf", lrk::resources::symbolFont()},
+              {"RV47Symbols_otf", lrk::resources::productSymbolFont()},
+              {"code_json_gz", lrk::resources::drawingDocument()}};
     for (const auto& entry : ui)
     {
         const LRKPackedResource* found = table->find(entry.name);
@@ -36,7 +36,7 @@ TEST(PackedResourceTable, HoldsTheAudioTheFontsAndTheDrawingDocument)
 
 TEST(PackedResourceTable, UiEntriesAreNotAudio)
 {
-    LrkResources::registerPackedAudio();
+    lrk::resources::registerPackedAudio();
     LRKAudioBuffer<float> buffer(2, 16);
     EXPECT_EQ(LRKStaticData::GetPackedAudio("code_json", buffer), LRKStaticData::loadFailed);
     EXPECT_EQ(LRKStaticData::GetPackedAudio("LrkSymbols", buffer), LRKStaticData::loadFailed);

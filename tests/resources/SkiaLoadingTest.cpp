@@ -14,7 +14,7 @@
 
 namespace
 {
-sk_sp<SkTypeface> embedded(const LrkResources::EmbeddedBytes& bytes)
+sk_sp<SkTypeface> embedded(const lrk::resources::EmbeddedBytes& bytes)
 {
     // The module's bytes are the storage: no copy, nothing to release.
     return SkTypeface::MakeFromData(SkData::MakeWithoutCopy(bytes.data, bytes.size), 0);
@@ -39,8 +39,8 @@ SkString familyOf(const sk_sp<SkTypeface>& typeface)
 
 TEST(ResourceFontsInSkia, EmbeddedFontsLoadUnderTheirNames)
 {
-    const sk_sp<SkTypeface> symbols = embedded(LrkResources::symbolFont());
-    const sk_sp<SkTypeface> product = embedded(LrkResources::productSymbolFont());
+    const sk_sp<SkTypeface> symbols = embedded(lrk::resources::symbolFont());
+    const sk_sp<SkTypeface> product = embedded(lrk::resources::productSymbolFont());
     ASSERT_TRUE(symbols);
     ASSERT_TRUE(product);
     SkString ps;
@@ -62,7 +62,7 @@ TEST(ResourceFontsInSkia, TextInstancesFollowTheirAxes)
     {
         lrk::test::ScopedEnvironment environment;
         environment.set("LRK_PROGRAM_FILES_DIR", LRK_STAGED_PROGRAM_FILES_DIR);
-        path = LrkResources::variableTextFontPath();
+        path = lrk::resources::variableTextFontPath();
     }
     ASSERT_TRUE(path);
     const sk_sp<SkTypeface> file = SkTypeface::MakeFromFile(path->c_str(), 0);
@@ -84,8 +84,8 @@ TEST(ResourceFontsInSkia, TextInstancesFollowTheirAxes)
 TEST(ResourceFontsInSkia, ParagraphFontsFindTheEmbeddedFacesByAlias)
 {
     auto provider = sk_make_sp<skia::textlayout::TypefaceFontProvider>();
-    provider->registerTypeface(embedded(LrkResources::symbolFont()), SkString("QRBSymbols"));
-    provider->registerTypeface(embedded(LrkResources::productSymbolFont()), SkString("QRBPluginSymbols"));
+    provider->registerTypeface(embedded(lrk::resources::symbolFont()), SkString("QRBSymbols"));
+    provider->registerTypeface(embedded(lrk::resources::productSymbolFont()), SkString("QRBPluginSymbols"));
     auto collection = sk_make_sp<skia::textlayout::FontCollection>();
     collection->setAssetFontManager(provider);
     const auto found = collection->findTypefaces({SkString("QRBPluginSymbols")}, SkFontStyle());

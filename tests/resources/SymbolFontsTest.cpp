@@ -34,7 +34,7 @@ std::set<unsigned> expectedSymbolCharacters()
 
 FontFace symbols()
 {
-    const auto bytes = LrkResources::symbolFont();
+    const auto bytes = lrk::resources::symbolFont();
     return FontFace(bytes.data, bytes.size);
 }
 
@@ -116,7 +116,7 @@ TEST(SymbolFont, EveryUnitWordFormsOneLigature)
 
 TEST(ProductSymbolFont, IsCffOpenTypeWithSixSymbols)
 {
-    const auto bytes = LrkResources::productSymbolFont();
+    const auto bytes = lrk::resources::productSymbolFont();
     ASSERT_GE(bytes.size, 4u);
     EXPECT_EQ(std::memcmp(bytes.data, "OTTO", 4), 0);
     FontFace font(bytes.data, bytes.size);
@@ -137,7 +137,7 @@ TEST(ProductSymbolFont, IsCffOpenTypeWithSixSymbols)
 TEST(ProductSymbolFont, OptionsSymbolFitsTheSettingsButton)
 {
     // "D" is drawn 46 units high into the 54 x 38 settings button: its outline must fit.
-    const auto bytes = LrkResources::productSymbolFont();
+    const auto bytes = lrk::resources::productSymbolFont();
     FontFace font(bytes.data, bytes.size);
     const double em = font.ft()->units_per_EM;
     const auto d = font.glyphBox('D');

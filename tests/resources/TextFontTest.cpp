@@ -21,8 +21,8 @@ class TextFont : public ::testing::Test
 protected:
     void SetUp() override { environment.set("LRK_PROGRAM_FILES_DIR", LRK_STAGED_PROGRAM_FILES_DIR); }
 
-    static std::string variablePath() { return LrkResources::variableTextFontPath().value().string(); }
-    static std::string staticPath() { return LrkResources::staticTextFontPath().value().string(); }
+    static std::string variablePath() { return lrk::resources::variableTextFontPath().value().string(); }
+    static std::string staticPath() { return lrk::resources::staticTextFontPath().value().string(); }
 
     lrk::test::ScopedEnvironment environment;
 };

@@ -86,7 +86,7 @@ Responses readResponses(const LRK0047SpringReverb::ImpulseSource& source, double
 
 LRKStaticData::LoadResult loadModuleResource(const std::string& name, LRKAudioBuffer<float>& out)
 {
-    LrkResources::registerPackedAudio();
+    lrk::resources::registerPackedAudio();
     return LRKStaticData::GetPackedAudio(name, out);
 }
 } // namespace

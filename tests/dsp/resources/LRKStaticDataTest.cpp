@@ -94,7 +94,7 @@ TEST(PackedAudio, TableRejectsNamesThatShareAHash)
 
 TEST(PackedAudio, EverySpringLoadsWithItsShapeAndRate)
 {
-    LrkResources::registerPackedAudio();
+    lrk::resources::registerPackedAudio();
     struct Case
     {
         const char* name;
@@ -134,7 +134,7 @@ TEST(PackedAudio, EverySpringLoadsWithItsShapeAndRate)
 
 TEST(PackedAudio, UnknownNameOrEmptyTableFailsAndLeavesTheBuffer)
 {
-    LrkResources::registerPackedAudio();
+    lrk::resources::registerPackedAudio();
     for (const char* name : {"s06_medium_441", "s06_short_441_flac", "", "s06_short"})
     {
         SCOPED_TRACE(name);

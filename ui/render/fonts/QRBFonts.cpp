@@ -23,7 +23,7 @@ constexpr SkFourByteTag slntAxis = SkSetFourByteTag('s', 'l', 'n', 't');
 constexpr int32_t macOsFamily = 0x100;
 constexpr int32_t firstVariableMacOsVersion = 14;
 
-sk_sp<SkTypeface> wrapEmbedded(const LrkResources::EmbeddedBytes& bytes)
+sk_sp<SkTypeface> wrapEmbedded(const lrk::resources::EmbeddedBytes& bytes)
 {
     if (bytes.data == nullptr || bytes.size == 0)
         return nullptr;
@@ -58,7 +58,7 @@ sk_sp<SkTypeface> instanceAt(const sk_sp<SkTypeface>& file, const QRBTextAxes& a
 const sk_sp<SkTypeface>& variableTextFile()
 {
     static const sk_sp<SkTypeface> file =
-        loadFile(usesStaticTextFont() ? LrkResources::staticTextFontPath() : LrkResources::variableTextFontPath());
+        loadFile(usesStaticTextFont() ? lrk::resources::staticTextFontPath() : lrk::resources::variableTextFontPath());
     return file;
 }
 
@@ -151,13 +151,13 @@ sk_sp<SkTypeface> getTypefaceForFontId(int32_t fontId)
 sk_sp<SkTypeface> loadVariableTextTypeface(float weight, float width, float slant)
 {
     if (usesStaticTextFont())
-        return loadFile(LrkResources::staticTextFontPath());
-    return instanceAt(loadFile(LrkResources::variableTextFontPath()), {weight, width, slant});
+        return loadFile(lrk::resources::staticTextFontPath());
+    return instanceAt(loadFile(lrk::resources::variableTextFontPath()), {weight, width, slant});
 }
 
-sk_sp<SkTypeface> makeEmbeddedSymbolTypeface() { return wrapEmbedded(LrkResources::symbolFont()); }
+sk_sp<SkTypeface> makeEmbeddedSymbolTypeface() { return wrapEmbedded(lrk::resources::symbolFont()); }
 
-sk_sp<SkTypeface> makeEmbeddedProductSymbolTypeface() { return wrapEmbedded(LrkResources::productSymbolFont()); }
+sk_sp<SkTypeface> makeEmbeddedProductSymbolTypeface() { return wrapEmbedded(lrk::resources::productSymbolFont()); }
 
 const SkString& fontFamilyAlias(int32_t fontId)
 {

@@ -128,7 +128,7 @@ TEST_F(DrawingLookups, TheLocalisationFileAddsLanguagesAndItsDamageStaysContaine
 
 TEST(EmbeddedDrawingDocument, EveryItemFitsAndIsLookedUp)
 {
-    const auto bytes = LrkResources::drawingDocument();
+    const auto bytes = lrk::resources::drawingDocument();
     const json raw = parseGzippedJson(bytes.data, bytes.size);
     QRDrawingJSON document(raw);
     const lrk::test::TemporaryFolder programFiles;

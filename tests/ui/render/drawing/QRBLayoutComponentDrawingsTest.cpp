@@ -14,7 +14,7 @@ using lrk::test::Raster;
 const std::shared_ptr<QRDrawingJSON>& embeddedDocument()
 {
     static const std::shared_ptr<QRDrawingJSON> document = [] {
-        const auto bytes = LrkResources::drawingDocument();
+        const auto bytes = lrk::resources::drawingDocument();
         return std::make_shared<QRDrawingJSON>(parseGzippedJson(bytes.data, bytes.size));
     }();
     return document;

@@ -75,8 +75,8 @@ TEST(FontIds, TheEmbeddedFontsAreWrappedInPlace)
     const sk_sp<SkTypeface> product = getTypefaceForFontId(QRBFontId::pluginSymbols);
     ASSERT_TRUE(symbols);
     ASSERT_TRUE(product);
-    EXPECT_EQ(symbols->fontData()->data(), LrkResources::symbolFont().data);
-    EXPECT_EQ(product->fontData()->data(), LrkResources::productSymbolFont().data);
+    EXPECT_EQ(symbols->fontData()->data(), lrk::resources::symbolFont().data);
+    EXPECT_EQ(product->fontData()->data(), lrk::resources::productSymbolFont().data);
     EXPECT_EQ(postScriptNameOf(symbols), "LrkSymbols-Regular");
     EXPECT_EQ(postScriptNameOf(product), "RV47Symbols-Regular");
     EXPECT_FALSE(textAxesForFontId(3));

@@ -45,13 +45,13 @@ std::vector<SkGlyphID> glyphsOf(const QRBTextRun& run)
 
 const FontFace& symbolFace()
 {
-    static const FontFace face(LrkResources::symbolFont().data, LrkResources::symbolFont().size);
+    static const FontFace face(lrk::resources::symbolFont().data, lrk::resources::symbolFont().size);
     return face;
 }
 
 FontFace& textFace()
 {
-    static FontFace face(LrkResources::variableTextFontPath()->string());
+    static FontFace face(lrk::resources::variableTextFontPath()->string());
     return face;
 }
 
