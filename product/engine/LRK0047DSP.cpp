@@ -1,7 +1,7 @@
 #include "product/engine/LRK0047DSP.h"
 
 #include "dsp/LRKVectorOps.h"
-#include "dsp/butterworth/LRKParameterChanges.h"
+#include "dsp/engine/LRKParameterChanges.h"
 #include "dsp/placer/LRKStereoPlacerParams.h"
 #include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047DSPParams.h"

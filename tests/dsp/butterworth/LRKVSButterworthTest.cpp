@@ -1,5 +1,5 @@
 #include "dsp/butterworth/LRKVSButterworth.h"
-#include "dsp/butterworth/LRKParameterChanges.h"
+#include "dsp/engine/LRKParameterChanges.h"
 #include "dsp/filters/LRKBiquad.h"
 #include "tests/dsp/FilterResponse.h"
 
