@@ -41,6 +41,7 @@ class QRBPresetController;
 class QRBSketchPublic;
 class QRBTaskActions;
 class QRBTaskButtons;
+class QRBTextButton;
 class QRBToolbar;
 class QuadCompositor;
 
@@ -161,6 +162,8 @@ public:
     void paintOverChildren(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& event) override;
     void setScaleFactor(float newScale) override;
+    // Escape leaves the preset browser (keys the browser does not use come here).
+    bool keyPressed(const juce::KeyPress& key) override;
     // No hit while one of the editor's popup menus is open.
     bool hitTest(int x, int y) override;
     // The parameter of a parameter control, for the host's own context actions; -1 while Alt alone
@@ -282,7 +285,7 @@ private:
     void hideModal();
     void setPresetBrowserMode(bool on, bool mainOnly);
     void copyLinkedValues(QRBControl& source, bool ctrl, bool shift);
-    juce::Component* findMidiLearnButton() const;
+    QRBTextButton* findTaskButton(int taskButtonId) const;
     void showTaskButtonMenu(int taskButtonId, juce::Point<int> anchor);
     void applyTheme();
     void sizeWindowKeepingScale(int base);

@@ -333,6 +333,14 @@ void QRBAudioProcessorEditor::copyLinkedValues(QRBControl& source, bool ctrl, bo
     }
 }
 
+bool QRBAudioProcessorEditor::keyPressed(const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey || getModalState() == modalNone)
+        return false;
+    guarded([this] { restorePreviousModalState(); });
+    return true;
+}
+
 bool QRBAudioProcessorEditor::hitTest(int x, int y)
 {
     if (isPopupMenuOpen())
@@ -375,9 +383,7 @@ void QRBAudioProcessorEditor::showSettingsMenu(juce::Point<int> position, QRBCom
 
 void QRBAudioProcessorEditor::showTaskButtonMenu(int id, juce::Point<int> anchor)
 {
-    QRBComponent* button = nullptr;
-    if (const auto found = mainToolbar->buttons.find(id); found != mainToolbar->buttons.end())
-        button = found->second.get();
+    QRBComponent* button = findTaskButton(id);
     juce::PopupMenu menu;
     switch (id)
     {
@@ -501,12 +507,12 @@ void QRBAudioProcessorEditor::applyLanguage()
     backgroundDirty.store(true);
 }
 
-juce::Component* QRBAudioProcessorEditor::findMidiLearnButton() const
+QRBTextButton* QRBAudioProcessorEditor::findTaskButton(int id) const
 {
-    if (const auto found = mainToolbar->buttons.find(midiLearnButtonId); found != mainToolbar->buttons.end())
+    if (const auto found = mainToolbar->buttons.find(id); found != mainToolbar->buttons.end())
         return found->second.get();
     for (const auto& toolbar : bannerToolbars)
-        if (const auto found = toolbar->buttons.find(midiLearnButtonId); found != toolbar->buttons.end())
+        if (const auto found = toolbar->buttons.find(id); found != toolbar->buttons.end())
             return found->second.get();
     return nullptr;
 }
@@ -516,7 +522,7 @@ void QRBAudioProcessorEditor::toggleMidiLearn()
     midiLearnActive = !midiLearnActive;
     processor.getMidiLearnActive().store(midiLearnActive, std::memory_order_release);
 
-    if (auto* button = dynamic_cast<QRBTextButton*>(findMidiLearnButton()))
+    if (QRBTextButton* button = findTaskButton(midiLearnButtonId))
         if (button->painter->layers.size() > midiLearnAnimationLayer)
         {
             if (midiLearnActive)

@@ -1,6 +1,7 @@
 #include "tests/ui/editor/EditorTestSupport.h"
 
 #include "core/i18n/QRBLanguage.h"
+#include "core/settingsurl/QRBSettingsUrl.h"
 #include "ui/controls/QRBControl.h"
 #include "ui/editor/QRBEditorMenuHost.h"
 #include "ui/editor/QRBMidiLearnOverlay.h"
@@ -131,9 +132,15 @@ TEST_F(EditorTest, PresetRequestsShowTheBrowserAndADialogAndEscapeReturns)
     EXPECT_TRUE(editor->getModalViewer().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_EQ(editor->getModalState(), 1);
     EXPECT_TRUE(editor->getPresetView().isVisible());
-    editor->getPresetView().closeRequested.emit();
+    // Escape in the browser reaches the editor and leaves it; so does the browser's close button.
+    EXPECT_TRUE(editor->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_EQ(editor->getModalState(), 0);
     EXPECT_FALSE(editor->getPresetView().isVisible());
+    EXPECT_FALSE(editor->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    editor->requestModalState(1, {});
+    editor->getPresetView().closeRequested.emit();
+    EXPECT_EQ(editor->getModalState(), 0);
+    EXPECT_TRUE(editor->getModalHistory().empty());
 }
 
 TEST_F(EditorTest, BackToADeletedLastPresetKeepsTheCurrentOne)
@@ -333,5 +340,31 @@ TEST_F(EditorTest, ThemeAndLanguageChoicesApplyAtOnce)
 
     handleMenuResult(cantorPair(QRBMenuAction::language, QRBLanguage::Italian), &editor->getMenuEditor(), {});
     EXPECT_EQ(editor->effectiveLanguage(), QRBLanguage::Italian);
+}
+} // namespace
+
+namespace
+{
+TEST_F(EditorTest, SettingsUrlActionsGoThroughTheEditorsClipboard)
+{
+    auto editor = makeEditor();
+    juce::String clipboard;
+    editor->setClipboard([&] { return clipboard; }, [&](const juce::String& text) { clipboard = text; });
+    auto& time = processor->getParameterByIndex(2);
+    time.setValueNotifyingHost(0.25f);
+    const float copiedValue = time.getValue();
+    handleMenuResult(cantorPair(QRBMenuAction::copySettingsUrl, 0), &editor->getMenuEditor(), {});
+    EXPECT_TRUE(clipboard.startsWith(QRBSettingsUrl::productAddress())) << clipboard;
+
+    const juce::String copied = clipboard;
+    time.setValueNotifyingHost(0.75f);
+    const float laterValue = time.getValue();
+    // Text without the product address, put there after the menu opened, is not pasted.
+    clipboard = "?a=1";
+    handleMenuResult(cantorPair(QRBMenuAction::pasteSettings, 0), &editor->getMenuEditor(), {});
+    EXPECT_EQ(time.getValue(), laterValue);
+    clipboard = copied;
+    handleMenuResult(cantorPair(QRBMenuAction::pasteSettings, 0), &editor->getMenuEditor(), {});
+    EXPECT_NEAR(time.getValue(), copiedValue, 1e-3f);
 }
 } // namespace
