@@ -10,6 +10,7 @@
 #include "ui/editor/QRBSettingsMenu.h"
 #include "ui/render/QRBLookAndFeel.h"
 #include "ui/render/QRBPopupMenu.h"
+#include "ui/widgets/QRBToolbar.h"
 
 #include <set>
 #include <string>
@@ -366,5 +367,52 @@ TEST_F(EditorTest, SettingsUrlActionsGoThroughTheEditorsClipboard)
     clipboard = copied;
     handleMenuResult(cantorPair(QRBMenuAction::pasteSettings, 0), &editor->getMenuEditor(), {});
     EXPECT_NEAR(time.getValue(), copiedValue, 1e-3f);
+}
+} // namespace
+
+namespace
+{
+QRBTextButton& toolbarButton(QRBAudioProcessorEditor& editor, QRTaskButtonId id)
+{
+    for (auto* child : editor.getContentComponent().getChildren())
+        if (auto* toolbar = dynamic_cast<QRBToolbar*>(child))
+            if (const auto found = toolbar->buttons.find(id); found != toolbar->buttons.end())
+                return *found->second;
+    throw std::out_of_range("no toolbar button " + std::to_string(id));
+}
+
+TEST_F(EditorTest, ThePresetsButtonOpensTheBrowserAndItsSecondClickStepsBack)
+{
+    auto editor = makeEditor();
+    QRBTextButton& presets = toolbarButton(*editor, 7);
+    presets.clicked.emit(7, 1);
+    EXPECT_EQ(editor->getModalState(), 1);
+    ASSERT_EQ(editor->getModalHistory().size(), 1u);
+    EXPECT_EQ(editor->getModalHistory().back().first, 0);
+    presets.clicked.emit(7, 0);
+    EXPECT_EQ(editor->getModalState(), 0);
+    EXPECT_FALSE(editor->getPresetView().isVisible());
+    EXPECT_TRUE(editor->getModalHistory().empty());
+}
+
+TEST_F(EditorTest, TheToolbarMenuButtonsOpenTheirMenusAndClosingResetsThem)
+{
+    LRK_REQUIRE_DESKTOP();
+    auto editor = makeEditor();
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    for (const QRTaskButtonId id : {12, 13, 15, 19})
+    {
+        QRBTextButton& button = toolbarButton(*editor, id);
+        button.setState(1, false);
+        button.clicked.emit(static_cast<unsigned>(id), 1);
+        EXPECT_TRUE(editor->isPopupMenuOpen()) << id;
+        // The diagnostics read-out measures the DSP load while its menu is open.
+        EXPECT_EQ(processor->getCPUUsage()->measuring.load(), id == 13) << id;
+        juce::PopupMenu::dismissAllActiveMenus();
+        EXPECT_TRUE(lrk::test::pumpMessagesUntil([&] { return !editor->isPopupMenuOpen(); })) << id;
+        EXPECT_EQ(button.getState(), 0u) << id;
+        EXPECT_FALSE(processor->getCPUUsage()->measuring.load()) << id;
+    }
 }
 } // namespace
