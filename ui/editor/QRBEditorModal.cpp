@@ -152,9 +152,12 @@ std::unique_ptr<juce::ComponentTraverser> QRBAudioProcessorEditor::createKeyboar
 void QRBAudioProcessorEditor::globalFocusChanged(juce::Component* focused)
 {
     guarded([&] {
+        // Every editor of the process hears every focus change; another window's control is no
+        // target of this one.
         int32_t id = -1;
-        if (const auto* ring = dynamic_cast<QRBFocusRing*>(focused); ring != nullptr && ring->getRingData())
-            id = ring->getRingData()->id;
+        if (focused != nullptr && isParentOf(focused))
+            if (const auto* ring = dynamic_cast<QRBFocusRing*>(focused); ring != nullptr && ring->getRingData())
+                id = ring->getRingData()->id;
         processor.getMidiLearnTarget().store(id, std::memory_order_release);
     });
 }

@@ -416,3 +416,16 @@ TEST_F(EditorTest, TheToolbarMenuButtonsOpenTheirMenusAndClosingResetsThem)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(EditorTest, TheFocusedControlOfThisWindowIsTheMidiLearnTarget)
+{
+    auto editor = makeEditor();
+    juce::Component outside;
+    editor->globalFocusChanged(editor->getControlFactory().getControls().at(5).get());
+    EXPECT_EQ(processor->getMidiLearnTarget().load(), 5);
+    editor->globalFocusChanged(&outside);
+    EXPECT_EQ(processor->getMidiLearnTarget().load(), -1);
+}
+} // namespace
