@@ -7,6 +7,10 @@
 #include "product/tables/LRK0047Params.h"
 #include "ui/controls/QRBFocusRingParent.h"
 #include "ui/editor/QRBControlFactory.h"
+#include "ui/editor/QRBDiagnosticsPopup.h"
+#include "ui/editor/QRBEditorMenuHost.h"
+#include "ui/editor/QRBMidiLearnOverlay.h"
+#include "ui/editor/QRBPresetBrowserView.h"
 #include "ui/editor/QRBTaskActions.h"
 #include "ui/render/QRBColorPalette.h"
 #include "ui/render/QRBGPUCheck.h"
@@ -18,6 +22,7 @@
 #include "ui/widgets/QRBTaskButtons.h"
 #include "ui/widgets/QRBToolbar.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace
@@ -161,7 +166,28 @@ QRBAudioProcessorEditor::QRBAudioProcessorEditor(QRBAudioProcessor& processorToE
     };
     factory = std::make_unique<QRBControlFactory>(std::move(context));
 
+    menuHost = std::make_unique<MenuHost>(*this);
+    QRBDiagnosticsActions::Hooks diagnosticsHooks;
+    diagnosticsHooks.sources = [this] {
+        QRBDiagnosticsSources sources;
+        if (audioSettingsReceived)
+            sources.audioSettings = audioSettings;
+        sources.displayScale = static_cast<double>(hostScale.load()) * getDesktopScaleFactor();
+        sources.prefs = &prefs;
+        sources.gpuName = juce::String(cachedGPUInfo().name);
+        return sources;
+    };
+    diagnosticsHooks.copyToClipboard = [this](const juce::String& text) { menuHost->setClipboardText(text); };
+    diagnosticsActions = std::make_unique<QRBDiagnosticsActions>(processor, std::move(diagnosticsHooks));
+
     QRBTaskActions::Hooks hooks;
+    hooks.requestModalState = [this](int state, const QRBModalViewer::ModalSettings& settings) {
+        requestModalState(state, settings);
+    };
+    hooks.restorePreviousModalState = [this] { restorePreviousModalState(); };
+    hooks.showButtonMenu = [this](QRTaskButtonId id, juce::Point<int> anchor) { showTaskButtonMenu(id, anchor); };
+    hooks.showSettingsMenu = [this](juce::Point<int> anchor) { showSettingsMenu(anchor, nullptr); };
+    hooks.copyToClipboard = [this](const juce::String& text) { menuHost->setClipboardText(text); };
     hooks.setUIScalePercent = [this](int percent) { setUIScalePercent(static_cast<float>(percent)); };
     hooks.setAdvancedPaneOpen = [this](bool open, bool forced) { setAdvancedPaneOpen(open, forced); };
     hooks.setCopyDirection = [this](bool bActive) { mainToolbar->setCopyDirection(bActive); };
@@ -211,6 +237,8 @@ QRBAudioProcessorEditor::QRBAudioProcessorEditor(QRBAudioProcessor& processorToE
     openGLContext.setPixelFormat(format);
     openGLContext.attachTo(*this);
 
+    juce::Desktop::getInstance().addFocusChangeListener(this);
+
     timerCallback();
     startTimer(frameIntervalMs);
 }
@@ -222,6 +250,7 @@ QRBAudioProcessorEditor::~QRBAudioProcessorEditor()
     processor.getEditorTimerQueue().closeGate();
     processor.getEditorRenderQueue().closeGate();
     juce::Desktop::getInstance().removeDarkModeSettingListener(this);
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
     openGLContext.detach();
     juce::PopupMenu::dismissAllActiveMenus();
     for (int i = getNumChildComponents(); --i >= 0;)
@@ -234,6 +263,7 @@ void QRBAudioProcessorEditor::buildChildren()
     mainArea->setBounds(0, 0, 500, 288);
     advancedPane->setBounds(canvasWidthClosed, 0, 340, canvasHeight);
     sideColumn->setBounds(500, 0, 62, canvasHeight);
+    buildModalChildren();
     mainBackground->setBounds(0, 0, canvasWidthOpen, canvasHeight);
     advancedBackground->setBounds(0, 0, canvasWidthOpen, canvasHeight);
 
@@ -244,6 +274,7 @@ void QRBAudioProcessorEditor::buildChildren()
     contentComponent->addChild(advancedPane, false);
     contentComponent->addChild(mainArea, true);
     contentComponent->addChild(sideColumn, true);
+    contentComponent->addChild(presetView, false);
 
     const bool tooltips = prefs.tooltips.value == QRBUserPrefs::Tooltips::Enabled;
     bannerToolbarLeft = std::make_shared<QRBBannerToolbar>(leftBannerType);
@@ -314,10 +345,17 @@ void QRBAudioProcessorEditor::applyTheme()
 
 int32_t QRBAudioProcessorEditor::effectiveLanguage() const
 {
-    const auto chosen = prefs.language.value;
-    if (chosen != QRBLanguage::None)
-        return static_cast<int32_t>(chosen);
-    return static_cast<int32_t>(QRBLanguage::fromCode(juce::SystemStats::getDisplayLanguage().toStdString()));
+    auto chosen = static_cast<int32_t>(prefs.language.value);
+    if (chosen == static_cast<int32_t>(QRBLanguage::None))
+    {
+        const auto& seam = QRBEditorSeams::current().hostLanguageCode;
+        const std::string code = seam ? seam() : juce::SystemStats::getDisplayLanguage().toStdString();
+        chosen = static_cast<int32_t>(QRBLanguage::fromCode(code));
+    }
+    const auto& offered = LRK0047Params::menuLanguages();
+    if (std::find(offered.begin(), offered.end(), chosen) == offered.end())
+        return static_cast<int32_t>(QRBLanguage::English);
+    return chosen;
 }
 
 int32_t QRBAudioProcessorEditor::effectiveDarkMode() const
@@ -335,16 +373,7 @@ void QRBAudioProcessorEditor::darkModeSettingChanged()
 {
     guarded([this] {
         osDarkMode = juce::Desktop::getInstance().isDarkModeActive();
-        if (prefs.darkMode.value != QRBUserPrefs::DarkMode::Auto)
-            return;
-        const int32_t theme = effectiveDarkMode();
-        applyTheme();
-        mainBackground->setDarkMode(theme);
-        advancedBackground->setDarkMode(theme);
-        sketchHost->setDarkMode(theme);
-        factory->pushDisplaySettings();
-        contentComponent->repaintTree();
-        backgroundDirty.store(true);
+        applyColourTheme(static_cast<int32_t>(prefs.darkMode.value));
     });
 }
 
@@ -352,11 +381,6 @@ void QRBAudioProcessorEditor::storeAudioSettings(const QRBAudioSettings& setting
 {
     audioSettings = settings;
     audioSettingsReceived = true;
-}
-
-void QRBAudioProcessorEditor::mouseDown(const juce::MouseEvent& event)
-{
-    guarded([&] { juce::AudioProcessorEditor::mouseDown(event); });
 }
 
 void QRBAudioProcessorEditor::setFrameObserver(std::function<void(int, int)> observer)

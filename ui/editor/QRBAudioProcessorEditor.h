@@ -7,12 +7,14 @@
 #include "ui/controls/QRBTooltipWindow.h"
 #include "ui/render/QRBRenderSnapshot.h"
 #include "ui/render/QRBSkiaComponent.h"
+#include "ui/widgets/QRBModalViewer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_opengl/juce_opengl.h>
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -24,16 +26,22 @@ class QRBAudioProcessor;
 class QRBBannerToolbar;
 class QRBControlFactory;
 class QRBCPUUsage;
+class QRBComponent;
+class QRBControl;
 class QRBFocusRingParent;
 class QRBLayoutComponent;
 class QRBLookAndFeel;
 class QRBMainToolbar;
+class QRBMenuEditor;
 class QRBMetaComponent;
-class QRBModalViewer;
+class QRBMidiLearnOverlay;
+class QRBDiagnosticsActions;
+class QRBPresetView;
 class QRBPresetController;
 class QRBSketchPublic;
 class QRBTaskActions;
 class QRBTaskButtons;
+class QRBTextButton;
 class QRBToolbar;
 class QuadCompositor;
 
@@ -54,6 +62,8 @@ struct QRBEditorSeams
 {
     // The driver's GL_VERSION text (default: glGetString of the current context).
     std::function<std::string()> glVersionText;
+    // The host's language code ("de", "ja-JP"; default: the system's display language).
+    std::function<std::string()> hostLanguageCode;
 
     static QRBEditorSeams& current();
 };
@@ -77,9 +87,30 @@ class QRBAudioProcessorEditor : public juce::AudioProcessorEditor,
                                 public juce::Timer,
                                 public juce::OpenGLRenderer,
                                 public juce::ComponentBoundsConstrainer,
-                                public juce::DarkModeSettingListener
+                                public juce::DarkModeSettingListener,
+                                public juce::FileDragAndDropTarget,
+                                public juce::FocusChangeListener
 {
 public:
+    // What the modal layer shows.
+    enum QRBModalState : int32_t
+    {
+        modalNone = 0,
+        modalPresetBrowser = 1,
+        modalPresetDialog = 2
+    };
+    using ModalEntry = std::pair<int32_t, QRBModalViewer::ModalSettings>;
+
+    // Takes files dropped on the window (the visualisation's drop handler). The editor asks it only
+    // for a drag of exactly one file.
+    class FileDropHandler
+    {
+    public:
+        virtual ~FileDropHandler() = default;
+        virtual bool isInterestedInFileDrag(const juce::StringArray& files) = 0;
+        virtual void filesDropped(QRBAudioProcessor& processor, const juce::StringArray& files, int x, int y) = 0;
+    };
+
     enum GPUState : int32_t
     {
         gpuUntested = 0,
@@ -131,6 +162,53 @@ public:
     void paintOverChildren(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& event) override;
     void setScaleFactor(float newScale) override;
+    // Escape leaves the preset browser (keys the browser does not use come here).
+    bool keyPressed(const juce::KeyPress& key) override;
+    // No hit while one of the editor's popup menus is open.
+    bool hitTest(int x, int y) override;
+    // The parameter of a parameter control, for the host's own context actions; -1 while Alt alone
+    // is held.
+    int getControlParameterIndex(juce::Component& component) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    // The focused parameter control becomes the MIDI-learn target.
+    void globalFocusChanged(juce::Component* focusedComponent) override;
+
+    // juce::FileDragAndDropTarget: one file at a time, to the drop handler.
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+    void setFileDropHandler(std::shared_ptr<FileDropHandler> handler) { fileDropHandler = std::move(handler); }
+
+    // Modal states: 0 none, 1 the preset browser, 2 a preset dialog for the settings' request. A
+    // recorded switch pushes the state it leaves onto the history; a request equal to what is shown
+    // does nothing, and a dialog request that makes no dialog changes nothing.
+    void setModalState(int32_t state, bool record, const QRBModalViewer::ModalSettings& settings);
+    void requestModalState(int32_t state, const QRBModalViewer::ModalSettings& settings);
+    // One step back in the history (to state 0 once it is empty); count steps.
+    void restorePreviousModalState();
+    void restoreModalStates(unsigned count);
+    int32_t getModalState() const noexcept { return modalState.load(std::memory_order_acquire); }
+    const QRBModalViewer::ModalSettings& getModalSettings() const noexcept { return modalSettings; }
+    const std::deque<ModalEntry>& getModalHistory() const noexcept { return modalHistory; }
+    QRBPresetView& getPresetView() noexcept { return *presetView; }
+    QRBModalViewer& getModalViewer() noexcept { return *modalViewer; }
+    // Loads the last recorded preset; nothing when it is no longer in the list.
+    void backToLastRecordedPreset();
+
+    // The settings menu at a point of the content component, for the control under it.
+    void showSettingsMenu(juce::Point<int> position, QRBComponent* component);
+    // The editor as its menus see it.
+    QRBMenuEditor& getMenuEditor() noexcept;
+    // The clipboard the menus and task buttons use (default: the system's); tests replace it.
+    void setClipboard(std::function<juce::String()> read, std::function<void(const juce::String&)> write);
+
+    // Stores the DarkMode preference (0 off, 1 on, 2 follow the system) and re-themes the window.
+    void applyColourTheme(int32_t darkModeValue);
+    // Passes the Language preference on: backgrounds, visualisation and controls in the new language.
+    void applyLanguage();
+
+    void toggleMidiLearn();
+    bool isMidiLearnActive() const noexcept { return midiLearnActive; }
+    QRBMidiLearnOverlay* getMidiLearnOverlay() const noexcept { return midiLearnOverlay.get(); }
 
     // juce::ComponentBoundsConstrainer: the user's resize sets the UI scale.
     void resizeStart() override;
@@ -147,7 +225,8 @@ public:
 
     void darkModeSettingChanged() override;
 
-    // The language the interface shows (the Language preference, or the system's for None), and
+    // The language the interface shows (the Language preference, or the host's for None; English
+    // for a language the product does not offer), and
     // the theme (1 dark, 0 light; the DarkMode preference with Auto following the system).
     int32_t effectiveLanguage() const;
     int32_t effectiveDarkMode() const;
@@ -179,6 +258,9 @@ public:
     bool hasPendingScaleWrite() const noexcept { return scaleWrite.isTimerRunning(); }
 
 private:
+    class MenuHost;
+    class FocusTraverser;
+
     // Stores the UIScale preference a while after the user's last resize step, so a drag writes the
     // registry once, not at every mouse move.
     class DeferredScaleWrite : public juce::Timer
@@ -197,6 +279,14 @@ private:
     };
 
     void buildChildren();
+    void buildModalChildren();
+    void showModal(std::shared_ptr<juce::Component> component, float alpha,
+                   const QRBModalViewer::ModalSettings& settings);
+    void hideModal();
+    void setPresetBrowserMode(bool on, bool mainOnly);
+    void copyLinkedValues(QRBControl& source, bool ctrl, bool shift);
+    QRBTextButton* findTaskButton(int taskButtonId) const;
+    void showTaskButtonMenu(int taskButtonId, juce::Point<int> anchor);
     void applyTheme();
     void sizeWindowKeepingScale(int base);
     void placeContent();
@@ -260,6 +350,14 @@ private:
     std::atomic<int64_t> lastRenderStartNs{0};
     std::atomic<uint64_t> framesRendered{0};
     bool midiLearnActive = false;
+    std::shared_ptr<QRBMidiLearnOverlay> midiLearnOverlay;
+    std::atomic<int32_t> modalState{modalNone};
+    QRBModalViewer::ModalSettings modalSettings;
+    std::deque<ModalEntry> modalHistory;
+    std::shared_ptr<QRBPresetView> presetView;
+    std::shared_ptr<FileDropHandler> fileDropHandler;
+    std::unique_ptr<QRBDiagnosticsActions> diagnosticsActions;
+    std::unique_ptr<MenuHost> menuHost;
     bool contextDetached = false;
     juce::Component* lastFocused = nullptr; // compared only, never dereferenced
     std::atomic<bool> modalLayerShown{false};
