@@ -6,6 +6,7 @@
 #include "platform/skia/effects/SkGradientShader.h"
 #include "ui/render/QRBLookAndFeel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -93,6 +94,13 @@ int QRBPresetRowTextCache::oneLineHeight(bool hasName, bool hasNote)
     return height;
 }
 
+void QRBPresetRowTextCache::addFitsOneLine(const juce::String& key)
+{
+    if (oneLineKeys.size() >= capacity)
+        oneLineKeys.clear();
+    oneLineKeys.insert(key);
+}
+
 void QRBPresetRowTextCache::add(const juce::String& key, std::shared_ptr<QRBParagraph> paragraph)
 {
     if (entries.size() >= capacity)
@@ -164,9 +172,10 @@ bool QRBPresetElement::surelyFitsOneLine(float textWidth) const
 {
     if (name.isEmpty() && note.isEmpty())
         return false;
-    float total = 0.0f;
-    for (const auto& [text, fontId] :
-         {std::pair{name, 0}, std::pair{note.isEmpty() ? juce::String() : juce::String::fromUTF8(separator) + note, 1}})
+    // The separator may come from a fallback font (as in the one-line sample); it is narrower than
+    // this allowance.
+    float total = note.isEmpty() ? 0.0f : 2.0f * textSize;
+    for (const auto& [text, fontId] : {std::pair{name, 0}, std::pair{note, 1}})
     {
         if (text.isEmpty())
             continue;
@@ -211,8 +220,15 @@ int QRBPresetElement::placeForWidth(int width)
     if (textPending && width == getWidth())
         return getHeight();
     const float textWidth = textWidthFor(width);
-    if (textCache->find(textKey(textWidth)) != nullptr || !surelyFitsOneLine(textWidth))
+    const juce::String key = textKey(textWidth);
+    if (textCache->find(key) != nullptr)
         return layoutForWidth(width);
+    if (!textCache->fitsOneLine(key))
+    {
+        if (!surelyFitsOneLine(textWidth))
+            return layoutForWidth(width);
+        textCache->addFitsOneLine(key);
+    }
     cachedHeight = textCache->oneLineHeight(name.isNotEmpty(), note.isNotEmpty());
     const int height = cachedHeight + 3;
     setBounds(getX(), getY(), width, height);
@@ -610,11 +626,17 @@ bool QRBPresetComponent::layoutShownRows()
         {
             if (!header->isOpen() || !area.intersects(header->getBounds()))
                 continue;
-            for (const auto& row : header->getRows())
-                if (row->isTextPending() && area.intersects(row->getBounds() + header->getPosition()))
+            // Rows stack downward: start at the first whose bottom is inside the area.
+            const auto& rows = header->getRows();
+            const int top = area.getY() - header->getY();
+            const int bottom = area.getBottom() - header->getY();
+            auto row =
+                std::partition_point(rows.begin(), rows.end(), [top](const auto& r) { return r->getBottom() <= top; });
+            for (; row != rows.end() && (*row)->getY() < bottom; ++row)
+                if ((*row)->isTextPending())
                 {
                     laidOut = true;
-                    moved = row->layoutText() || moved;
+                    moved = (*row)->layoutText() || moved;
                 }
         }
         if (moved)

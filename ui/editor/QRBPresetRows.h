@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class SkCanvas;
@@ -30,6 +31,7 @@ public:
     void clear()
     {
         entries.clear();
+        oneLineKeys.clear();
         lineHeights.fill(-1);
     }
     std::size_t size() const { return entries.size(); }
@@ -37,12 +39,17 @@ public:
     // The height (whole pixels) of a row text that fits on one line, by whether it has a name and a
     // note; measured once from a laid-out sample.
     int oneLineHeight(bool hasName, bool hasNote);
+    // Texts (by the same key) measured to fit on one line, whose layout waited for their rows to be
+    // shown.
+    bool fitsOneLine(const juce::String& key) const { return oneLineKeys.contains(key); }
+    void addFitsOneLine(const juce::String& key);
 
     // Past this many entries the cache starts again (a list of presets is far smaller).
     static constexpr std::size_t capacity = 8192;
 
 private:
     std::unordered_map<juce::String, std::shared_ptr<QRBParagraph>> entries;
+    std::unordered_set<juce::String> oneLineKeys;
     std::array<int, 4> lineHeights{-1, -1, -1, -1};
 };
 
