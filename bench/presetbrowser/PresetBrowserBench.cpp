@@ -58,6 +58,19 @@ void BM_RebuildBrowser1000(benchmark::State& state)
 }
 BENCHMARK(BM_RebuildBrowser1000)->Unit(benchmark::kMillisecond);
 
+// The first build and first frame of the list: a look-and-feel change drops every laid-out text,
+// as a newly opened browser has none.
+void BM_FirstBuildBrowser1000(benchmark::State& state)
+{
+    Browser browser;
+    for (auto _ : state)
+    {
+        browser.view->lookAndFeelChanged();
+        benchmark::DoNotOptimize(browser.view->updateFrame(true));
+    }
+}
+BENCHMARK(BM_FirstBuildBrowser1000)->Unit(benchmark::kMillisecond);
+
 void BM_ScrollBrowserFrame(benchmark::State& state)
 {
     Browser browser;

@@ -1,11 +1,14 @@
 #include "ui/editor/QRBPresetRows.h"
 
 #include "platform/skia/core/SkCanvas.h"
+#include "platform/skia/core/SkFont.h"
 #include "platform/skia/core/SkPaint.h"
 #include "platform/skia/effects/SkGradientShader.h"
 #include "ui/render/QRBLookAndFeel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -15,7 +18,51 @@ constexpr int32_t panelColourId = 0x3000008;
 constexpr int32_t markerColourId = 0x3000001;
 constexpr const char* symbolFamily = "Lrk Symbols";
 
+constexpr float textSize = 14.0f;
+constexpr const char* separator = "\u2009\u2014\u2009";
+
+// Width left unused by a text measured to fit on one line: the shaped width (kerning) may differ
+// from the sum of the glyph advances a little, never by this much.
+constexpr float fitMargin = 0.9f;
+
 uint32_t withAlpha(uint32_t argb, uint32_t alpha) { return (argb & 0x00FFFFFFu) | (alpha << 24); }
+
+std::shared_ptr<QRBParagraph> makeRowText(const juce::String& name, const juce::String& note, uint32_t colour,
+                                          float width)
+{
+    auto paragraph = std::make_shared<QRBParagraph>();
+    paragraph->begin(false);
+    paragraph->addText(name.toStdString(), {0, textSize, colour, 0});
+    if (note.isNotEmpty())
+    {
+        paragraph->addText(separator, {1, textSize, withAlpha(colour, 0x40), 0});
+        paragraph->addText(note.toStdString(), {1, textSize, withAlpha(colour, 0x80), 0});
+    }
+    paragraph->layout(std::max(width, 1.0f));
+    return paragraph;
+}
+
+int textHeight(const QRBParagraph& paragraph)
+{
+    return paragraph.isEmpty() ? 0 : static_cast<int>(std::ceil(paragraph.getHeight()));
+}
+
+// The advance width of text in the font id's typeface, or nothing when the typeface lacks one of
+// its characters (the paragraph would fall back to another font, of other metrics).
+std::optional<float> advanceWidth(const juce::String& text, int32_t fontId)
+{
+    // Looked up once: finding a typeface asks fontconfig.
+    static const std::array<sk_sp<SkTypeface>, 2> typefaces{getParagraphTypeface(0), getParagraphTypeface(1)};
+    const auto& typeface = typefaces[fontId == 0 ? 0u : 1u];
+    if (typeface == nullptr)
+        return std::nullopt;
+    for (const juce::juce_wchar c : text)
+        if (typeface->unicharToGlyph(static_cast<SkUnichar>(c)) == 0)
+            return std::nullopt;
+    const SkFont font(typeface, textSize);
+    const auto utf8 = text.toRawUTF8();
+    return font.measureText(utf8, std::strlen(utf8), SkTextEncoding::kUTF8);
+}
 
 juce::AttributedString symbolLabel(juce::juce_wchar codePoint, float size, juce::Colour colour)
 {
@@ -37,6 +84,21 @@ std::shared_ptr<QRBParagraph> QRBPresetRowTextCache::find(const juce::String& ke
 {
     const auto it = entries.find(key);
     return it != entries.end() ? it->second : nullptr;
+}
+
+int QRBPresetRowTextCache::oneLineHeight(bool hasName, bool hasNote)
+{
+    int& height = lineHeights[(hasName ? 2u : 0u) + (hasNote ? 1u : 0u)];
+    if (height < 0)
+        height = textHeight(*makeRowText(hasName ? "x" : "", hasNote ? "x" : "", 0xFF000000u, 1000.0f));
+    return height;
+}
+
+void QRBPresetRowTextCache::addFitsOneLine(const juce::String& key)
+{
+    if (oneLineKeys.size() >= capacity)
+        oneLineKeys.clear();
+    oneLineKeys.insert(key);
 }
 
 void QRBPresetRowTextCache::add(const juce::String& key, std::shared_ptr<QRBParagraph> paragraph)
@@ -95,39 +157,91 @@ void QRBPresetElement::updateMarkedRow()
     markNeedsRedraw();
 }
 
+float QRBPresetElement::textWidthFor(int width) const
+{
+    return static_cast<float>(width - getLookAndFeel().getDefaultScrollbarWidth() - textInset);
+}
+
+juce::String QRBPresetElement::textKey(float textWidth) const
+{
+    return name + juce::String::charToString(0x1F) + note + juce::String::charToString(0x1F) + juce::String(textWidth) +
+           "/" + juce::String::toHexString(static_cast<int>(getColour(textColourId)));
+}
+
+bool QRBPresetElement::surelyFitsOneLine(float textWidth) const
+{
+    if (name.isEmpty() && note.isEmpty())
+        return false;
+    // The separator may come from a fallback font (as in the one-line sample); it is narrower than
+    // this allowance.
+    float total = note.isEmpty() ? 0.0f : 2.0f * textSize;
+    for (const auto& [text, fontId] : {std::pair{name, 0}, std::pair{note, 1}})
+    {
+        if (text.isEmpty())
+            continue;
+        const auto width = advanceWidth(text, fontId);
+        if (!width.has_value())
+            return false;
+        total += *width;
+    }
+    return total <= fitMargin * textWidth;
+}
+
 int QRBPresetElement::layoutForWidth(int width)
 {
     if (width != cachedWidth)
     {
-        const float textWidth = static_cast<float>(width - getLookAndFeel().getDefaultScrollbarWidth() - textInset);
-        const uint32_t colour = getColour(textColourId);
-        const juce::String key = name + juce::String::charToString(0x1F) + note + juce::String::charToString(0x1F) +
-                                 juce::String(textWidth) + "/" + juce::String::toHexString(static_cast<int>(colour));
+        const float textWidth = textWidthFor(width);
+        const juce::String key = textKey(textWidth);
         auto paragraph = textCache != nullptr ? textCache->find(key) : nullptr;
         if (paragraph == nullptr)
         {
-            paragraph = std::make_shared<QRBParagraph>();
-            paragraph->begin(false);
-            paragraph->addText(name.toStdString(), {0, 14.0f, colour, 0});
-            if (note.isNotEmpty())
-            {
-                paragraph->addText("\u2009\u2014\u2009", {1, 14.0f, withAlpha(colour, 0x40), 0});
-                paragraph->addText(note.toStdString(), {1, 14.0f, withAlpha(colour, 0x80), 0});
-            }
-            paragraph->layout(std::max(textWidth, 1.0f));
+            paragraph = makeRowText(name, note, getColour(textColourId), textWidth);
             if (textCache != nullptr)
                 textCache->add(key, paragraph);
         }
-        cachedHeight = paragraph->isEmpty() ? 0 : static_cast<int>(std::ceil(paragraph->getHeight()));
+        cachedHeight = textHeight(*paragraph);
         cachedWidth = width;
         painter->text.store(paragraph->isEmpty() ? nullptr : paragraph);
     }
+    textPending = false;
     const int height = cachedHeight + 3;
     setBounds(getX(), getY(), width, height);
     // setBounds cleared the cache through resized; the layout just made is for this very width.
     cachedWidth = width;
     markNeedsRedraw();
     return height;
+}
+
+int QRBPresetElement::placeForWidth(int width)
+{
+    if (textCache == nullptr || width == cachedWidth)
+        return layoutForWidth(width);
+    if (textPending && width == getWidth())
+        return getHeight();
+    const float textWidth = textWidthFor(width);
+    const juce::String key = textKey(textWidth);
+    if (textCache->find(key) != nullptr)
+        return layoutForWidth(width);
+    if (!textCache->fitsOneLine(key))
+    {
+        if (!surelyFitsOneLine(textWidth))
+            return layoutForWidth(width);
+        textCache->addFitsOneLine(key);
+    }
+    cachedHeight = textCache->oneLineHeight(name.isNotEmpty(), note.isNotEmpty());
+    const int height = cachedHeight + 3;
+    setBounds(getX(), getY(), width, height);
+    textPending = true;
+    return height;
+}
+
+bool QRBPresetElement::layoutText()
+{
+    if (!textPending)
+        return false;
+    const int before = getHeight();
+    return layoutForWidth(getWidth()) != before;
 }
 
 void QRBPresetElement::resized() { cachedWidth = 0; }
@@ -466,7 +580,7 @@ QRBPresetComponent::QRBPresetComponent(std::shared_ptr<QRBPresetController> s,
 
 QRBPresetComponent::~QRBPresetComponent() = default;
 
-void QRBPresetComponent::relayout(int width)
+void QRBPresetComponent::placeHeaders(int width)
 {
     int total = 0;
     for (const auto& header : headers)
@@ -475,7 +589,7 @@ void QRBPresetComponent::relayout(int width)
         if (header->isOpen())
         {
             for (const auto& row : header->getRows())
-                height += row->layoutForWidth(width);
+                height += row->placeForWidth(width);
             height += 1;
         }
         header->setBounds(header->getX(), header->getY(), width, height + 1);
@@ -483,6 +597,59 @@ void QRBPresetComponent::relayout(int width)
     }
     setBounds(getX(), getY(), width, total);
     resized();
+}
+
+void QRBPresetComponent::relayout(int width)
+{
+    placeHeaders(width);
+    layoutShownRows();
+}
+
+juce::Rectangle<int> QRBPresetComponent::shownArea() const
+{
+    auto area = getLocalBounds();
+    for (const juce::Component* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        area = area.getIntersection(getLocalArea(parent, parent->getLocalBounds()));
+    return area;
+}
+
+bool QRBPresetComponent::layoutShownRows()
+{
+    bool laidOut = false;
+    // A text taller than its one-line guess moves the rows below; those now shown follow. Each
+    // pass lays out at least one row, so the loop ends.
+    for (bool moved = true; moved;)
+    {
+        moved = false;
+        const auto area = shownArea();
+        for (const auto& header : headers)
+        {
+            if (!header->isOpen() || !area.intersects(header->getBounds()))
+                continue;
+            // Rows stack downward: start at the first whose bottom is inside the area.
+            const auto& rows = header->getRows();
+            const int top = area.getY() - header->getY();
+            const int bottom = area.getBottom() - header->getY();
+            auto row =
+                std::partition_point(rows.begin(), rows.end(), [top](const auto& r) { return r->getBottom() <= top; });
+            for (; row != rows.end() && (*row)->getY() < bottom; ++row)
+                if ((*row)->isTextPending())
+                {
+                    laidOut = true;
+                    moved = (*row)->layoutText() || moved;
+                }
+        }
+        if (moved)
+            placeHeaders(getWidth());
+    }
+    return laidOut;
+}
+
+bool QRBPresetComponent::updateFrame(bool force)
+{
+    const bool laidOut = (force || isShowing()) && layoutShownRows();
+    const bool children = QRBMetaComponent::updateFrame(force);
+    return laidOut || children;
 }
 
 void QRBPresetComponent::resized()

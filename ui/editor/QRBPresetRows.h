@@ -10,10 +10,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class SkCanvas;
@@ -26,14 +28,29 @@ class QRBPresetRowTextCache
 public:
     std::shared_ptr<QRBParagraph> find(const juce::String& key) const;
     void add(const juce::String& key, std::shared_ptr<QRBParagraph> paragraph);
-    void clear() { entries.clear(); }
+    void clear()
+    {
+        entries.clear();
+        oneLineKeys.clear();
+        lineHeights.fill(-1);
+    }
     std::size_t size() const { return entries.size(); }
+
+    // The height (whole pixels) of a row text that fits on one line, by whether it has a name and a
+    // note; measured once from a laid-out sample.
+    int oneLineHeight(bool hasName, bool hasNote);
+    // Texts (by the same key) measured to fit on one line, whose layout waited for their rows to be
+    // shown.
+    bool fitsOneLine(const juce::String& key) const { return oneLineKeys.contains(key); }
+    void addFitsOneLine(const juce::String& key);
 
     // Past this many entries the cache starts again (a list of presets is far smaller).
     static constexpr std::size_t capacity = 8192;
 
 private:
     std::unordered_map<juce::String, std::shared_ptr<QRBParagraph>> entries;
+    std::unordered_set<juce::String> oneLineKeys;
+    std::array<int, 4> lineHeights{-1, -1, -1, -1};
 };
 
 // The content of the preset browser: one collapsible header per section of the store, one row per
@@ -55,6 +72,13 @@ public:
 
     // Lays the text out for the row width w (cached per width) and sizes the row; the row height.
     int layoutForWidth(int width);
+    // Sizes the row for the width as layoutForWidth does, but leaves the text to layoutText when it
+    // surely fits on one line (its height is then known without it). Rows without a text cache lay
+    // their text out at once.
+    int placeForWidth(int width);
+    // Lays out the text a placed row still lacks; true when the row's height changed.
+    bool layoutText();
+    bool isTextPending() const { return textPending; }
     void updateSelectedState();
     void setHighlightedRow(int index);
     void updateMarkedRow();
@@ -74,6 +98,9 @@ public:
 
 private:
     bool computeSelected() const;
+    float textWidthFor(int width) const;
+    juce::String textKey(float textWidth) const;
+    bool surelyFitsOneLine(float textWidth) const;
 
     std::shared_ptr<QRBPresetController> store;
     std::shared_ptr<QRBPresetRowTextCache> textCache;
@@ -84,6 +111,7 @@ private:
     bool selected = false;
     int cachedWidth = 0;
     int cachedHeight = 0;
+    bool textPending = false;
 };
 
 // The current preset's row is filled in 0x3000007 with a darker left edge; the favourite carries
@@ -214,8 +242,12 @@ public:
                                 std::shared_ptr<QRBPresetRowTextCache> textCache = nullptr);
     ~QRBPresetComponent() override;
 
-    // Sizes every header for the width (a bar of 20, the open rows and 1) and the list around them.
+    // Sizes every header for the width (a bar of 20, the open rows and 1) and the list around them,
+    // then lays out the texts of the rows now shown.
     void relayout(int width);
+    // Lays out the texts of the shown rows (inside every ancestor's bounds) that still lack them,
+    // before they are first drawn.
+    bool updateFrame(bool force) override;
 
     // Up/Left and Down/Right load the previous and the next preset; not handled at the ends of the
     // list, without a current preset or with an empty list.
@@ -225,6 +257,10 @@ public:
     const std::vector<std::shared_ptr<QRBHeaderElement>>& getHeaders() const { return headers; }
 
 private:
+    juce::Rectangle<int> shownArea() const;
+    void placeHeaders(int width);
+    bool layoutShownRows();
+
     std::shared_ptr<QRBPresetController> store;
     std::vector<std::shared_ptr<QRBHeaderElement>> headers;
 };

@@ -7,6 +7,23 @@ namespace lrk::test
 namespace
 {
 juce::KeyPress keyCode(int code) { return juce::KeyPress(code); }
+
+std::string notedPreset(const std::string& name, const std::string& note, const std::string& uuid)
+{
+    return R"({"name":")" + name + R"(","note":")" + note + R"(","uuid":")" + uuid + R"(","values":{}})";
+}
+
+// Rows whose bounds meet the list's part inside the window.
+std::vector<const QRBPresetElement*> rowsInside(const QRBPresetComponent& list, int windowHeight)
+{
+    std::vector<const QRBPresetElement*> shown;
+    const juce::Rectangle<int> window(0, -list.getY(), list.getWidth(), windowHeight);
+    for (const auto& header : list.getHeaders())
+        for (const auto& row : header->getRows())
+            if (header->isOpen() && window.intersects(row->getBounds() + header->getPosition()))
+                shown.push_back(row.get());
+    return shown;
+}
 } // namespace
 
 using PresetRowsTest = BrowserTest;
@@ -37,6 +54,62 @@ TEST_F(PresetRowsTest, HeadersStackWithTheirOpenRowsAndAClosedOneIsTwentyOneHigh
     EXPECT_EQ(headers[0]->getHeight(), 21);
     EXPECT_FALSE(headers[0]->getRows()[0]->isVisible());
     EXPECT_EQ(headers[0]->getCollapseButton().getState(), 0u);
+}
+
+TEST_F(PresetRowsTest, ABuildLaysOutOnlyTheShownRowsTextsAndScrolledInRowsFollowBeforeTheirFrame)
+{
+    makeStore({{"User", presetRun("U", 60)}}, {});
+    auto cache = std::make_shared<QRBPresetRowTextCache>();
+    QRBPresetComponent list(controller, cache);
+    juce::Component window;
+    window.setBounds(0, 0, 400, 100);
+    window.addAndMakeVisible(list);
+    list.relayout(400);
+
+    const auto& rows = list.getHeaders()[0]->getRows();
+    auto shown = rowsInside(list, 100);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_LT(shown.size(), 10u);
+    EXPECT_EQ(cache->size(), shown.size());
+    for (const auto* row : shown)
+        EXPECT_NE(row->painter->text.load(), nullptr) << row->getUuid();
+    EXPECT_EQ(rows.back()->painter->text.load(), nullptr);
+
+    list.setTopLeftPosition(0, -rows[40]->getY());
+    list.updateFrame(true); // the frame update before drawing
+    shown = rowsInside(list, 100);
+    ASSERT_FALSE(shown.empty());
+    for (const auto* row : shown)
+        EXPECT_NE(row->painter->text.load(), nullptr) << row->getUuid();
+    EXPECT_EQ(rows[20]->painter->text.load(), nullptr);
+}
+
+TEST_F(PresetRowsTest, RowsPlacedBeforeTheirTextIsLaidOutAreAsHighAsLaidOutOnes)
+{
+    const std::string longNote(400, 'w');
+    makeStore(
+        {{"User", notedPreset("Plain", "", "a") + "," + notedPreset("Noted", "short", "b") + "," +
+                      notedPreset("Wrapping", longNote, "c") + "," +
+                      notedPreset("\u00c9cho \u2603 \u65e5\u672c", "\u00fcber \u4e2d", "d") + "," +
+                      notedPreset("", "only a note", "e") + "," + notedPreset("", "", "f") + "," + presetRun("U", 30)}},
+        {});
+    QRBPresetComponent eager(controller);
+    eager.relayout(400);
+    QRBPresetComponent lazy(controller, std::make_shared<QRBPresetRowTextCache>());
+    juce::Component window;
+    window.setBounds(0, 0, 400, 1);
+    window.addAndMakeVisible(lazy);
+    lazy.setTopLeftPosition(0, -100000); // nothing shown
+    lazy.relayout(400);
+
+    const auto& laidOut = eager.getHeaders()[0]->getRows();
+    const auto& placed = lazy.getHeaders()[0]->getRows();
+    ASSERT_EQ(placed.size(), laidOut.size());
+    EXPECT_GT(laidOut[2]->getHeight(), laidOut[1]->getHeight()); // the long note wraps
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        EXPECT_EQ(placed[i]->getBounds(), laidOut[i]->getBounds()) << laidOut[i]->getUuid();
+    EXPECT_TRUE(placed.back()->isTextPending());
+    EXPECT_EQ(lazy.getHeight(), eager.getHeight());
 }
 
 TEST_F(PresetRowsTest, ArrowKeysStepThroughTheWholeListAndStopAtItsEnds)
