@@ -202,6 +202,7 @@ QRBAudioProcessorEditor::QRBAudioProcessorEditor(QRBAudioProcessor& processorToE
     sketchHost->setLanguage(language);
     sketchHost->setDarkMode(theme);
     sketchHost->setMeteringEnabled(prefs.metering.value == QRBUserPrefs::Metering::Enabled);
+    sketchHost->setFocusedControl(-1);
 
     const bool open = prefs.alwaysOpenAdvPane.value == QRBUserPrefs::AlwaysOpenAdvPane::Enabled ||
                       processor.getPluginState().getAdvancedPaneIsOpen();

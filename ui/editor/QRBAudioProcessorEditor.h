@@ -101,16 +101,6 @@ public:
     };
     using ModalEntry = std::pair<int32_t, QRBModalViewer::ModalSettings>;
 
-    // Takes files dropped on the window (the visualisation's drop handler). The editor asks it only
-    // for a drag of exactly one file.
-    class FileDropHandler
-    {
-    public:
-        virtual ~FileDropHandler() = default;
-        virtual bool isInterestedInFileDrag(const juce::StringArray& files) = 0;
-        virtual void filesDropped(QRBAudioProcessor& processor, const juce::StringArray& files, int x, int y) = 0;
-    };
-
     enum GPUState : int32_t
     {
         gpuUntested = 0,
@@ -170,13 +160,13 @@ public:
     // is held.
     int getControlParameterIndex(juce::Component& component) override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
-    // The focused parameter control becomes the MIDI-learn target.
+    // The focused control's focus-ring id goes to the visualisation host and becomes the MIDI-learn
+    // target.
     void globalFocusChanged(juce::Component* focusedComponent) override;
 
-    // juce::FileDragAndDropTarget: one file at a time, to the drop handler.
+    // juce::FileDragAndDropTarget: one file at a time, to the visualisation host's sketch.
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
     void filesDropped(const juce::StringArray& files, int x, int y) override;
-    void setFileDropHandler(std::shared_ptr<FileDropHandler> handler) { fileDropHandler = std::move(handler); }
 
     // Modal states: 0 none, 1 the preset browser, 2 a preset dialog for the settings' request. A
     // recorded switch pushes the state it leaves onto the history; a request equal to what is shown
@@ -355,7 +345,6 @@ private:
     QRBModalViewer::ModalSettings modalSettings;
     std::deque<ModalEntry> modalHistory;
     std::shared_ptr<QRBPresetView> presetView;
-    std::shared_ptr<FileDropHandler> fileDropHandler;
     std::unique_ptr<QRBDiagnosticsActions> diagnosticsActions;
     std::unique_ptr<MenuHost> menuHost;
     bool contextDetached = false;

@@ -158,6 +158,7 @@ void QRBAudioProcessorEditor::globalFocusChanged(juce::Component* focused)
         if (focused != nullptr && isParentOf(focused))
             if (const auto* ring = dynamic_cast<QRBFocusRing*>(focused); ring != nullptr && ring->getRingData())
                 id = ring->getRingData()->id;
+        sketchHost->setFocusedControl(id);
         processor.getMidiLearnTarget().store(id, std::memory_order_release);
     });
 }
@@ -363,18 +364,18 @@ int QRBAudioProcessorEditor::getControlParameterIndex(juce::Component& component
 
 bool QRBAudioProcessorEditor::isInterestedInFileDrag(const juce::StringArray& files)
 {
-    if (files.size() != 1 || fileDropHandler == nullptr)
+    if (files.size() != 1)
         return false;
     bool interested = false;
-    guarded([&] { interested = fileDropHandler->isInterestedInFileDrag(files); });
+    guarded([&] { interested = sketchHost->isInterestedInFileDrag(files); });
     return interested;
 }
 
 void QRBAudioProcessorEditor::filesDropped(const juce::StringArray& files, int x, int y)
 {
-    if (files.isEmpty() || fileDropHandler == nullptr)
+    if (files.isEmpty())
         return;
-    guarded([&] { fileDropHandler->filesDropped(processor, files, x, y); });
+    guarded([&] { sketchHost->filesDropped(files, x, y); });
 }
 
 // --- Menus --------------------------------------------------------------------------------------
@@ -541,6 +542,7 @@ void QRBAudioProcessorEditor::toggleMidiLearn()
             factory->applyPreferences(*control);
             control->updateMouseCursor();
         }
+    sketchHost->setMidiLearnActive(midiLearnActive);
 
     if (midiLearnActive)
     {

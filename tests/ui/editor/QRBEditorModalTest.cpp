@@ -2,6 +2,7 @@
 
 #include "core/i18n/QRBLanguage.h"
 #include "core/settingsurl/QRBSettingsUrl.h"
+#include "tests/ui/render/sketch/SketchTestSupport.h"
 #include "ui/controls/QRBControl.h"
 #include "ui/editor/QRBEditorMenuHost.h"
 #include "ui/editor/QRBMidiLearnOverlay.h"
@@ -41,6 +42,15 @@ juce::MouseEvent mouseEventOn(juce::Component& component, juce::ModifierKeys mod
             juce::Time::getCurrentTime(),
             1,
             false};
+}
+
+// The visualisation host's sketch after one render pass (the editor is off screen: no GL thread
+// renders it meanwhile).
+QRBSketchAbstract& visualisationAfterAFrame(QRBAudioProcessorEditor& editor)
+{
+    QRBSketchRenderContext context;
+    editor.getSketchHost().renderSketch(context);
+    return *editor.getSketchHost().getSketch();
 }
 
 // Records the host's view of one parameter: gesture begins and ends and value changes, in order.
@@ -228,29 +238,25 @@ TEST_F(EditorTest, ModifierClicksCopyTheValueToTheLinkedGridControls)
     }
 }
 
-struct RecordingDrop : QRBAudioProcessorEditor::FileDropHandler
-{
-    bool isInterestedInFileDrag(const juce::StringArray&) override { return true; }
-    void filesDropped(QRBAudioProcessor&, const juce::StringArray& files, int x, int y) override
-    {
-        dropped.push_back(files.joinIntoString("|").toStdString() + "@" + std::to_string(x) + "," + std::to_string(y));
-    }
-    std::vector<std::string> dropped;
-};
-
-TEST_F(EditorTest, OneDroppedFileReachesTheDropHandlerAndTwoAreRefused)
+TEST_F(EditorTest, OneDroppedFileReachesTheVisualisationAndTwoAreRefused)
 {
     auto editor = makeEditor();
     const juce::StringArray one{"/tmp/a.wav"};
     const juce::StringArray two{"/tmp/a.wav", "/tmp/b.wav"};
-    EXPECT_FALSE(editor->isInterestedInFileDrag(one));
-    auto handler = std::make_shared<RecordingDrop>();
-    editor->setFileDropHandler(handler);
+    QRBSketchPublic& host = editor->getSketchHost();
+    host.setSketchFactory(&lrk::test::DropTakingSketch::make);
+    EXPECT_FALSE(editor->isInterestedInFileDrag(one)) << "no visualisation yet";
+    editor->filesDropped(one, 1, 2);
+
+    QRBSketchRenderContext context;
+    host.renderSketch(context);
+    auto* sketch = dynamic_cast<lrk::test::DropTakingSketch*>(host.getSketch());
+    ASSERT_NE(sketch, nullptr);
     EXPECT_TRUE(editor->isInterestedInFileDrag(one));
     EXPECT_FALSE(editor->isInterestedInFileDrag(two));
     editor->filesDropped(one, 10, 20);
     editor->filesDropped({}, 1, 2);
-    EXPECT_EQ(handler->dropped, (std::vector<std::string>{"/tmp/a.wav@10,20"}));
+    EXPECT_EQ(sketch->drops, (std::vector<std::string>{processor->getName().toStdString() + " /tmp/a.wav@10,20"}));
 }
 
 TEST_F(EditorTest, EffectiveLanguageComesFromThePreferenceOrTheHost)
@@ -320,6 +326,7 @@ TEST_F(EditorTest, MidiLearnModeAddsAndRemovesTheOverlayOnTop)
     EXPECT_TRUE(processor->getMidiLearnActive().load());
     EXPECT_TRUE(editor->getMenuEditor().isMidiLearnOn());
     EXPECT_EQ(editor->getControlFactory().getControls().at(3)->midiLearn.load(), 1);
+    EXPECT_EQ(visualisationAfterAFrame(*editor).midiLearnActive, 1);
 
     // The settings menu's mode item turns it off again.
     handleMenuResult(cantorPair(QRBMenuAction::midiLearnMode, 0), &editor->getMenuEditor(), {});
@@ -327,6 +334,7 @@ TEST_F(EditorTest, MidiLearnModeAddsAndRemovesTheOverlayOnTop)
     EXPECT_EQ(content.getNumChildComponents(), children);
     EXPECT_FALSE(processor->getMidiLearnActive().load());
     EXPECT_EQ(editor->getControlFactory().getControls().at(3)->midiLearn.load(), 0);
+    EXPECT_EQ(visualisationAfterAFrame(*editor).midiLearnActive, 0);
 }
 
 TEST_F(EditorTest, ThemeAndLanguageChoicesApplyAtOnce)
@@ -423,9 +431,12 @@ TEST_F(EditorTest, TheFocusedControlOfThisWindowIsTheMidiLearnTarget)
 {
     auto editor = makeEditor();
     juce::Component outside;
+    EXPECT_EQ(visualisationAfterAFrame(*editor).focusedControl, -1);
     editor->globalFocusChanged(editor->getControlFactory().getControls().at(5).get());
     EXPECT_EQ(processor->getMidiLearnTarget().load(), 5);
+    EXPECT_EQ(visualisationAfterAFrame(*editor).focusedControl, 5);
     editor->globalFocusChanged(&outside);
     EXPECT_EQ(processor->getMidiLearnTarget().load(), -1);
+    EXPECT_EQ(visualisationAfterAFrame(*editor).focusedControl, -1);
 }
 } // namespace

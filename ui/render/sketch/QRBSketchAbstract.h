@@ -21,6 +21,11 @@
 
 class QuadCompositor;
 
+namespace juce
+{
+class AudioProcessor;
+}
+
 // Components the editor hands the sketch that are sketch controls derive from this, so the sketch
 // can pick them out of the editor's control list.
 class QRBSketchControlTag
@@ -76,6 +81,23 @@ public:
     virtual void reset() { resetChildren(); }
     virtual void darkModeHook(int32_t mode) { (void)mode; }
     virtual void advancedPaneHook(bool open) { (void)open; }
+    // The editor's focused component by its focus-ring id (-1 none) and its MIDI-learn mode.
+    virtual void setFocusedControl(int32_t focusRingId) { focusedControl = focusRingId; }
+    virtual void setMidiLearnActive(bool active) { midiLearnActive = active ? 1 : 0; }
+    // Message thread, under the host's mutex: the editor's file drops (one file per drag). The
+    // base takes none.
+    virtual bool isInterestedInFileDrag(const juce::StringArray& files)
+    {
+        (void)files;
+        return false;
+    }
+    virtual void filesDropped(juce::AudioProcessor& processor, const juce::StringArray& files, int x, int y)
+    {
+        (void)processor;
+        (void)files;
+        (void)x;
+        (void)y;
+    }
 
     // The parameter model of one frame. changed: the host's snapshot-changed flag. The first call
     // takes every value at once; later changes glide.
@@ -136,6 +158,8 @@ public:
     std::unique_ptr<QuadCompositor> compositor;
     sk_sp<GrDirectContext> gpuContext;
     uint8_t meteringEnabled = 0;
+    int32_t focusedControl = -1;
+    uint8_t midiLearnActive = 0;
     uint8_t firstSnapshotPending = 1;
     uint8_t skipNextDirect = 1;
     std::atomic<uint8_t> advancedPaneOpen{0};

@@ -32,7 +32,8 @@ bool takeChanged(std::atomic<T>& flag)
 }
 } // namespace
 
-QRBSketchPublic::QRBSketchPublic(juce::AudioProcessor& processor, bool gpuRendering) : gpuFlag(gpuRendering ? 1 : 0)
+QRBSketchPublic::QRBSketchPublic(juce::AudioProcessor& owner, bool gpuRendering)
+    : processor(owner), gpuFlag(gpuRendering ? 1 : 0)
 {
     const auto& all = processor.getParameters();
     for (int i = 0; i < static_cast<int>(parameters.size()) && i < all.size(); ++i)
@@ -46,6 +47,7 @@ QRBSketchPublic::QRBSketchPublic(juce::AudioProcessor& processor, bool gpuRender
 
     language.value.store(12, std::memory_order_relaxed);
     meteringEnabled.value.store(1, std::memory_order_relaxed);
+    focusedControl.value.store(-1, std::memory_order_relaxed);
     valueEdits.reserve(69);
     gestureEdits.reserve(138);
     focusRing.store(std::make_shared<const QRBSketchFocusRing>(), std::memory_order_release);
@@ -106,13 +108,24 @@ void QRBSketchPublic::buildSketch(const QRBAudioSettings& settings, const std::s
 {
     if (sketch != nullptr)
         sketch->releaseGPUResources();
-    auto built = std::make_unique<LRK0047QRBSketch>(QRBSketchAbstract::Layout{902, 340, gpuFlag}, settings, hub);
+    auto built = makeSketch(settings, hub);
     sketch = std::move(built);
     afterBuild();
 }
 
+std::unique_ptr<LRK0047QRBSketch> QRBSketchPublic::makeSketch(const QRBAudioSettings& settings,
+                                                              const std::shared_ptr<MeterMessaging>& hub)
+{
+    const QRBSketchAbstract::Layout layout{902, 340, gpuFlag};
+    if (sketchFactory)
+        return sketchFactory(layout, settings, hub);
+    return std::make_unique<LRK0047QRBSketch>(layout, settings, hub);
+}
+
 void QRBSketchPublic::afterBuild()
 {
+    if (sketch == nullptr)
+        return;
     sketch->setSketchControls(controlList);
     sketchRebuilt = 1;
     pushSettings();
@@ -127,6 +140,8 @@ void QRBSketchPublic::pushSettings()
     sketch->setHostState(hostState.current);
     sketch->broadcastDarkMode(darkMode.value.load(std::memory_order_acquire));
     sketch->broadcastLanguage(language.value.load(std::memory_order_acquire));
+    sketch->setFocusedControl(focusedControl.value.load(std::memory_order_acquire));
+    sketch->setMidiLearnActive(midiLearnActive.value.load(std::memory_order_acquire) != 0);
 }
 
 void QRBSketchPublic::deliverMeterData()
@@ -148,9 +163,10 @@ void QRBSketchPublic::renderSketch(QRBSketchRenderContext& context)
     if (sketch == nullptr)
     {
         const std::lock_guard<std::recursive_mutex> lock(sketchMutex);
-        sketch = std::make_unique<LRK0047QRBSketch>(QRBSketchAbstract::Layout{902, 340, gpuFlag}, defaultSettings(),
-                                                    nullptr);
+        sketch = makeSketch(defaultSettings(), nullptr);
         builtFromSettings = 0;
+        if (sketch == nullptr)
+            return;
         afterBuild();
     }
     else
@@ -163,6 +179,10 @@ void QRBSketchPublic::renderSketch(QRBSketchRenderContext& context)
             sketch->broadcastDarkMode(darkMode.value.load(std::memory_order_acquire));
         if (takeChanged(meteringEnabled.changed))
             sketch->setMeteringEnabled(meteringEnabled.value.load(std::memory_order_acquire) != 0);
+        if (takeChanged(focusedControl.changed))
+            sketch->setFocusedControl(focusedControl.value.load(std::memory_order_acquire));
+        if (takeChanged(midiLearnActive.changed))
+            sketch->setMidiLearnActive(midiLearnActive.value.load(std::memory_order_acquire) != 0);
         if (hostState.changed != 0)
         {
             hostState.changed = 0;
@@ -268,6 +288,18 @@ void QRBSketchPublic::setMeteringEnabled(bool enabled)
     meteringEnabled.changed.exchange(1, std::memory_order_acq_rel);
 }
 
+void QRBSketchPublic::setFocusedControl(int32_t focusRingId)
+{
+    focusedControl.value.store(focusRingId, std::memory_order_release);
+    focusedControl.changed.exchange(1, std::memory_order_acq_rel);
+}
+
+void QRBSketchPublic::setMidiLearnActive(bool active)
+{
+    midiLearnActive.value.store(active ? 1 : 0, std::memory_order_release);
+    midiLearnActive.changed.exchange(1, std::memory_order_acq_rel);
+}
+
 void QRBSketchPublic::updateParameterValue(int32_t index, float normalised)
 {
     if (index < 0 || static_cast<size_t>(index) >= snapshot.size())
@@ -280,6 +312,25 @@ void QRBSketchPublic::addSketchControl(std::shared_ptr<juce::Component> componen
 {
     const std::lock_guard<std::recursive_mutex> lock(sketchMutex);
     controlList.push_back(std::move(component));
+}
+
+void QRBSketchPublic::setSketchFactory(SketchFactory factory)
+{
+    const std::lock_guard<std::recursive_mutex> lock(sketchMutex);
+    sketchFactory = std::move(factory);
+}
+
+bool QRBSketchPublic::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    const std::lock_guard<std::recursive_mutex> lock(sketchMutex);
+    return sketch != nullptr && sketch->isInterestedInFileDrag(files);
+}
+
+void QRBSketchPublic::filesDropped(const juce::StringArray& files, int x, int y)
+{
+    const std::lock_guard<std::recursive_mutex> lock(sketchMutex);
+    if (sketch != nullptr)
+        sketch->filesDropped(processor, files, x, y);
 }
 
 bool QRBSketchPublic::handleMouse(int32_t action, const LRKSketchMouseEvent& event)

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -48,6 +49,10 @@ struct QRBSketchFocusRing
 class QRBSketchPublic : public juce::Component
 {
 public:
+    // Builds a sketch for a layout, the audio settings and the meter hub (or none).
+    using SketchFactory = std::function<std::unique_ptr<LRK0047QRBSketch>(
+        QRBSketchAbstract::Layout, const QRBAudioSettings&, const std::shared_ptr<MeterMessaging>&)>;
+
     // Down-casts the processor's parameters 0..68 (a missing one stays null) and seeds the snapshot
     // with their values. gpuRendering: the sketch's GPU flag.
     QRBSketchPublic(juce::AudioProcessor& processor, bool gpuRendering);
@@ -81,11 +86,21 @@ public:
     void setLanguage(int32_t languageId);
     void setDarkMode(int32_t mode); // 0 off, 1 on ("Auto" resolved by the editor)
     void setMeteringEnabled(bool enabled);
+    // The focus-ring id of the editor's focused component (-1: none of its controls).
+    void setFocusedControl(int32_t focusRingId);
+    void setMidiLearnActive(bool active);
     // Message thread: a parameter's new normalised value; raises the snapshot-changed flag when
     // the value differs from the newest one in the slot. Throws std::out_of_range above 68.
     void updateParameterValue(int32_t index, float normalised);
     // Message thread: the components the sketch gets on every rebuild.
     void addSketchControl(std::shared_ptr<juce::Component> component);
+    // Message thread: what builds every later sketch (default: the product's).
+    void setSketchFactory(SketchFactory factory);
+
+    // Message thread, under the sketch mutex: the editor's file-drop delegate. False, and nothing
+    // dropped, while there is no sketch.
+    bool isInterestedInFileDrag(const juce::StringArray& files);
+    void filesDropped(const juce::StringArray& files, int x, int y);
 
     // Message thread, under the sketch mutex: the sketch's answer for an event in this component's
     // coordinates; applies the values and gestures it reports. False with no sketch or when no
@@ -123,6 +138,8 @@ private:
         std::atomic<uint8_t> changed{0};
     };
 
+    std::unique_ptr<LRK0047QRBSketch> makeSketch(const QRBAudioSettings& settings,
+                                                 const std::shared_ptr<MeterMessaging>& hub);
     void buildSketch(const QRBAudioSettings& settings, const std::shared_ptr<MeterMessaging>& hub);
     void dropSketch();
     void afterBuild();
@@ -131,6 +148,7 @@ private:
     LRKSketchMouseEvent toSketchEvent(const juce::MouseEvent& event) const;
     void passToParent(const juce::MouseEvent& event, void (juce::Component::*handler)(const juce::MouseEvent&));
 
+    juce::AudioProcessor& processor;
     const uint8_t gpuFlag;
     std::atomic<uint8_t> hasFocus{0};
     uint8_t sketchRebuilt = 0;
@@ -148,6 +166,9 @@ private:
     PendingSetting<int32_t> language;
     PendingSetting<int32_t> darkMode;
     PendingSetting<uint8_t> meteringEnabled;
+    PendingSetting<int32_t> focusedControl;
+    PendingSetting<uint8_t> midiLearnActive;
+    SketchFactory sketchFactory; // under the sketch mutex
     std::vector<QRBSketchValueEdit> valueEdits;
     std::vector<QRBSketchGestureEdit> gestureEdits;
     std::atomic<std::shared_ptr<const QRBSketchFocusRing>> focusRing;

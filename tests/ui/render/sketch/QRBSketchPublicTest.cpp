@@ -157,12 +157,31 @@ TEST_F(SketchHost, PendingSettingsReachTheSketchOnTheNextFrameAndSurviveARebuild
     host.setAdvancedPaneOpen(true);
     host.setMeteringEnabled(false);
     host.setLanguage(4);
+    EXPECT_EQ(host.getSketch()->focusedControl, -1);
+    host.setFocusedControl(7);
+    host.setMidiLearnActive(true);
     frame();
-    const LRK0047QRBSketch* sketch = host.getSketch();
+    LRK0047QRBSketch* sketch = host.getSketch();
     EXPECT_EQ(sketch->delayTimingA->dark, 1);
     EXPECT_EQ(sketch->delayTimingA->language, 4);
     EXPECT_EQ(sketch->advancedPaneOpen.load(), 1);
     EXPECT_EQ(sketch->readout->metering, 0);
+    EXPECT_EQ(sketch->focusedControl, 7);
+    EXPECT_EQ(sketch->midiLearnActive, 1);
+
+    // Taken once: a frame without a new write leaves the sketch's copies alone.
+    sketch->focusedControl = 3;
+    sketch->midiLearnActive = 0;
+    frame();
+    EXPECT_EQ(sketch->focusedControl, 3);
+    EXPECT_EQ(sketch->midiLearnActive, 0);
+    host.setFocusedControl(-1);
+    host.setMidiLearnActive(false);
+    host.setMidiLearnActive(true);
+    frame();
+    EXPECT_EQ(sketch->focusedControl, -1);
+    EXPECT_EQ(sketch->midiLearnActive, 1);
+    host.setFocusedControl(7);
 
     auto hub = std::make_shared<MeterMessaging>(8, 46);
     host.setAudioSettings(audioSettings(128, 96000.0), hub);
@@ -172,6 +191,28 @@ TEST_F(SketchHost, PendingSettingsReachTheSketchOnTheNextFrameAndSurviveARebuild
     EXPECT_EQ(rebuilt->filterBand->language, 4);
     EXPECT_EQ(rebuilt->advancedPaneOpen.load(), 1);
     EXPECT_EQ(rebuilt->readout->metering, 0);
+    EXPECT_EQ(rebuilt->focusedControl, 7);
+    EXPECT_EQ(rebuilt->midiLearnActive, 1);
+    host.removeAllMeterListeners();
+}
+
+TEST_F(SketchHost, FileDropsReachTheSketchThatTakesThem)
+{
+    const juce::StringArray wav{"/tmp/a.wav"};
+    EXPECT_FALSE(host.isInterestedInFileDrag(wav)) << "no sketch yet";
+    host.filesDropped(wav, 1, 2);
+
+    frame();
+    EXPECT_FALSE(host.isInterestedInFileDrag(wav)) << "the product sketch takes no files";
+
+    host.setSketchFactory(&lrk::test::DropTakingSketch::make);
+    host.setAudioSettings(audioSettings(256, 48000.0), std::make_shared<MeterMessaging>(8, 46));
+    auto* sketch = dynamic_cast<lrk::test::DropTakingSketch*>(host.getSketch());
+    ASSERT_NE(sketch, nullptr);
+    EXPECT_TRUE(host.isInterestedInFileDrag(wav));
+    EXPECT_FALSE(host.isInterestedInFileDrag({"/tmp/a.txt"}));
+    host.filesDropped(wav, 30, 40);
+    EXPECT_EQ(sketch->drops, (std::vector<std::string>{processor.getName().toStdString() + " /tmp/a.wav@30,40"}));
     host.removeAllMeterListeners();
 }
 

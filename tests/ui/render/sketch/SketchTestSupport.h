@@ -8,9 +8,12 @@
 #include "ui/render/sketch/LRKSketch.h"
 #include "ui/render/sketch/QRBSketchSnapshot.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace lrk::test
@@ -112,4 +115,25 @@ inline LRKSketchMouseEvent eventAt(float x, float y, float downX, float downY)
     return e;
 }
 
+// The product sketch taking drops of ".wav" files; records each drop as "processor files@x,y".
+class DropTakingSketch : public LRK0047QRBSketch
+{
+public:
+    using LRK0047QRBSketch::LRK0047QRBSketch;
+
+    bool isInterestedInFileDrag(const juce::StringArray& files) override { return files[0].endsWith(".wav"); }
+    void filesDropped(juce::AudioProcessor& processor, const juce::StringArray& files, int x, int y) override
+    {
+        drops.push_back(processor.getName().toStdString() + " " + files.joinIntoString("|").toStdString() + "@" +
+                        std::to_string(x) + "," + std::to_string(y));
+    }
+
+    static std::unique_ptr<LRK0047QRBSketch> make(Layout layout, const QRBAudioSettings& settings,
+                                                  const std::shared_ptr<MeterMessaging>& hub)
+    {
+        return std::make_unique<DropTakingSketch>(layout, settings, hub);
+    }
+
+    std::vector<std::string> drops;
+};
 } // namespace lrk::test
