@@ -7,6 +7,7 @@
 #include "ui/editor/QRBControlFactory.h"
 #include "ui/render/QRBComponentRenderPass.h"
 #include "ui/render/QRBLayoutComponent.h"
+#include "ui/render/QRBShowingCache.h"
 #include "ui/render/QRBSkiaJuceComponent.h"
 #include "ui/render/gl/QRBCurrentGLContext.h"
 #include "ui/render/gl/QRBGLVersion.h"
@@ -110,6 +111,7 @@ void QRBAudioProcessorEditor::timerCallback()
 
 void QRBAudioProcessorEditor::runTick()
 {
+    const QRBShowingCache showing;
     processor.getEditorTimerQueue().drainWithEditor(this);
     pollParameters();
 
