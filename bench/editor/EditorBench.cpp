@@ -162,7 +162,8 @@ double processCpuSeconds()
 }
 
 // The process's CPU, in percent of one core, while an open editor sits idle for 3 s (timer, render
-// thread and Mesa's threads together).
+// thread and Mesa's threads together), from range(0) ms after it opened: shortly after, while the
+// meters may still fall, and once they have settled.
 void BM_IdleEditorCpu(benchmark::State& state)
 {
     if (!lrk::test::hasDesktop())
@@ -173,7 +174,7 @@ void BM_IdleEditorCpu(benchmark::State& state)
     QRBAudioProcessorEditor editor(environment().processor);
     editor.addToDesktop(0);
     editor.setVisible(true);
-    lrk::test::pumpMessages(500);
+    lrk::test::pumpMessages(static_cast<int>(state.range(0)));
     double percent = 0.0;
     for (auto _ : state)
     {
@@ -189,7 +190,7 @@ void BM_IdleEditorCpu(benchmark::State& state)
     state.counters["cpuPercent"] = percent;
     state.counters["frames"] = static_cast<double>(editor.getFramesRendered());
 }
-BENCHMARK(BM_IdleEditorCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleEditorCpu)->ArgName("afterMs")->Arg(500)->Arg(9000)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
