@@ -60,6 +60,26 @@ void BM_TimerTick(benchmark::State& state)
 }
 BENCHMARK(BM_TimerTick)->Unit(benchmark::kMicrosecond);
 
+// The same tick with the editor in a window on the desktop, where a component's showing state is a
+// question to the window system.
+void BM_TimerTickShown(benchmark::State& state)
+{
+    if (!lrk::test::hasDesktop())
+    {
+        state.SkipWithError("needs an X display with GLX (run under xvfb-run)");
+        return;
+    }
+    QRBAudioProcessorEditor editor(environment().processor);
+    editor.addToDesktop(0);
+    editor.setVisible(true);
+    lrk::test::pumpMessages(300);
+    for (int i = 0; i < 10; ++i)
+        editor.timerCallback();
+    for (auto _ : state)
+        editor.timerCallback();
+}
+BENCHMARK(BM_TimerTickShown)->Unit(benchmark::kMicrosecond);
+
 void BM_EmptyTick(benchmark::State& state)
 {
     std::function<void()> tick = [] {};
@@ -142,7 +162,8 @@ double processCpuSeconds()
 }
 
 // The process's CPU, in percent of one core, while an open editor sits idle for 3 s (timer, render
-// thread and Mesa's threads together).
+// thread and Mesa's threads together), from range(0) ms after it opened: shortly after, while the
+// meters may still fall, and once they have settled.
 void BM_IdleEditorCpu(benchmark::State& state)
 {
     if (!lrk::test::hasDesktop())
@@ -153,20 +174,23 @@ void BM_IdleEditorCpu(benchmark::State& state)
     QRBAudioProcessorEditor editor(environment().processor);
     editor.addToDesktop(0);
     editor.setVisible(true);
-    lrk::test::pumpMessages(500);
+    lrk::test::pumpMessages(static_cast<int>(state.range(0)));
     double percent = 0.0;
     for (auto _ : state)
     {
         const double cpu = processCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        lrk::test::pumpMessages(3000);
+        // Blocks between messages as a host's event loop does, so the pump costs no CPU of its own.
+        const auto end = start + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end)
+            juce::dispatchNextMessageOnSystemQueue(false);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         percent = 100.0 * (processCpuSeconds() - cpu) / wall;
     }
     state.counters["cpuPercent"] = percent;
     state.counters["frames"] = static_cast<double>(editor.getFramesRendered());
 }
-BENCHMARK(BM_IdleEditorCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleEditorCpu)->ArgName("afterMs")->Arg(500)->Arg(9000)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

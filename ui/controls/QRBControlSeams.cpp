@@ -1,6 +1,7 @@
 #include "ui/controls/QRBControlSeams.h"
 
 #include "ui/render/QRBHelpers.h"
+#include "ui/render/QRBShowingCache.h"
 
 QRBControlSeams QRBControlSeams::real()
 {
@@ -11,7 +12,7 @@ QRBControlSeams QRBControlSeams::real()
         // juce asks the X display; key events (and with them this question) only come from a window.
         return juce::ComponentPeer::getNumPeers() > 0 && juce::KeyPress::isKeyCurrentlyDown(keyCode);
     };
-    seams.isShowing = [](const juce::Component& c) { return c.isShowing(); };
+    seams.isShowing = [](const juce::Component& c) { return isShowingCached(c); };
     seams.focusedComponent = [] { return juce::Component::getCurrentlyFocusedComponent(); };
     seams.grabFocus = [](juce::Component& c) { c.grabKeyboardFocus(); };
     seams.moveFocusToSibling = [](juce::Component& c, bool forwards) { c.moveKeyboardFocusToSibling(forwards); };

@@ -123,8 +123,10 @@ public:
     static constexpr uint32_t clearColour = 0xff333333;
     // A frame is asked for only when the last one started at least this long ago.
     static constexpr int64_t minimumFrameSpacingNs = 4'000'000;
-    // Ticks between frames of an unchanged, idle window (250 ms).
+    // Ticks between frames of an unchanged, idle window (250 ms), for as long as the level meters
+    // may still be falling after the last activity (8 s); then none until something changes.
     static constexpr int idleFrameTicks = 15;
+    static constexpr int settleTicks = 500;
 
     // Message thread; only the processor's createEditor builds one.
     explicit QRBAudioProcessorEditor(QRBAudioProcessor& processor);
@@ -286,7 +288,7 @@ private:
     void paintBackgrounds(juce::Image& image, float scale);
     void paintWithoutGPU(juce::Graphics& g);
     bool takeSoftwareRedraw();
-    bool wantsFrame(bool componentsChanged) const;
+    bool wantsFrame(bool componentsChanged);
     void releaseGPUObjects();
     bool passesGPUCheck();
     bool isAAX() const;
@@ -352,6 +354,8 @@ private:
     std::atomic<bool> modalLayerShown{false};
     std::vector<QRBSkiaComponent::RenderRecord> softwareRecords; // message thread
     int ticksSinceFrameRequest = 0;
+    int ticksSinceActivity = 0;
+    juce::Point<float> lastPointer; // screen position, for pointer movement over the window
     std::atomic<int> caughtExceptions{0};
 
     std::mutex frameObserverLock;

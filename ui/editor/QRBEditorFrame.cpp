@@ -7,6 +7,7 @@
 #include "ui/editor/QRBControlFactory.h"
 #include "ui/render/QRBComponentRenderPass.h"
 #include "ui/render/QRBLayoutComponent.h"
+#include "ui/render/QRBShowingCache.h"
 #include "ui/render/QRBSkiaJuceComponent.h"
 #include "ui/render/gl/QRBCurrentGLContext.h"
 #include "ui/render/gl/QRBGLVersion.h"
@@ -110,6 +111,7 @@ void QRBAudioProcessorEditor::timerCallback()
 
 void QRBAudioProcessorEditor::runTick()
 {
+    const QRBShowingCache showing;
     processor.getEditorTimerQueue().drainWithEditor(this);
     pollParameters();
 
@@ -156,8 +158,13 @@ void QRBAudioProcessorEditor::runTick()
         snapshot.focusRing = std::move(ring);
         renderSnapshots.publish(std::move(snapshot));
         ++ticksSinceFrameRequest;
-        if (wantsFrame(changed) && steadyNowNs() - lastRenderStartNs.load() >= minimumFrameSpacingNs &&
-            openGLContext.isAttached())
+        if (wantsFrame(changed))
+            ticksSinceActivity = 0;
+        else if (ticksSinceActivity < settleTicks)
+            ++ticksSinceActivity;
+        const bool frameDue =
+            ticksSinceActivity == 0 || (ticksSinceActivity < settleTicks && ticksSinceFrameRequest >= idleFrameTicks);
+        if (frameDue && steadyNowNs() - lastRenderStartNs.load() >= minimumFrameSpacingNs && openGLContext.isAttached())
         {
             ticksSinceFrameRequest = 0;
             openGLContext.triggerRepaint();
@@ -224,15 +231,22 @@ void QRBAudioProcessorEditor::pollParameters()
         factory->updateControlEnablement();
 }
 
-bool QRBAudioProcessorEditor::wantsFrame(bool componentsChanged) const
+bool QRBAudioProcessorEditor::wantsFrame(bool componentsChanged)
 {
-    // An unchanged window is composited a few times a second only: at 60 frames a second Mesa's
-    // software renderer alone would take a whole core. Audio running (the processor's render queue
-    // is fed every block), the pointer over the window, a change, or a frame not yet composited
-    // asks for every tick.
-    return componentsChanged || ticksSinceFrameRequest >= idleFrameTicks ||
-           processor.getEditorRenderQueue().getNumWaiting() > 0 || gpuState.load() != gpuRendering ||
-           backgroundDirty.load() || isMouseOverOrDragging(true);
+    // At 60 frames a second Mesa's software renderer alone would take a whole core for an unchanged
+    // window. Audio running (the processor's render queue is fed every block), the pointer moving
+    // or dragging over the window (the visualisation answers it in its own frames), a change, or a
+    // frame not yet composited asks for every tick; the timer paces the rest.
+    bool pointerActive = false;
+    if (isMouseOverOrDragging(true))
+    {
+        const auto& mouse = juce::Desktop::getInstance().getMainMouseSource();
+        const juce::Point<float> pointer = mouse.getScreenPosition();
+        pointerActive = pointer != lastPointer || mouse.isDragging();
+        lastPointer = pointer;
+    }
+    return componentsChanged || processor.getEditorRenderQueue().getNumWaiting() > 0 ||
+           gpuState.load() != gpuRendering || backgroundDirty.load() || pointerActive;
 }
 
 bool QRBAudioProcessorEditor::takeSoftwareRedraw()

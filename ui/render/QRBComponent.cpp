@@ -1,5 +1,7 @@
 #include "ui/render/QRBComponent.h"
 
+#include "ui/render/QRBShowingCache.h"
+
 #include <cassert>
 
 void QRBComponent::mouseDown(const juce::MouseEvent& event)
@@ -33,7 +35,7 @@ void QRBMetaComponent::resized()
 
 bool QRBMetaComponent::updateFrame(bool force)
 {
-    if (!isShowing() && !force)
+    if (!isShowingCached(*this) && !force)
         return false;
 
     bool changed = false;
