@@ -79,26 +79,26 @@ public:
         QRBSketchPublic& sketchHost;
 
         // Every control's popup-open signal (default: nothing).
-        std::function<void(bool)> setPopupMenuOpen;
+        std::function<void(bool)> setPopupMenuOpen{};
         // Every control's A/B signal (default: nothing).
-        std::function<void(QRBControl::ABAction)> onABAction;
+        std::function<void(QRBControl::ABAction)> onABAction{};
         // QRBLanguage::Language of the texts (default: the Language preference).
-        std::function<int32_t()> effectiveLanguage;
+        std::function<int32_t()> effectiveLanguage{};
         // 1 dark, 0 light (default: the DarkMode preference, Auto read from juce::Desktop).
-        std::function<int32_t()> effectiveDarkMode;
+        std::function<int32_t()> effectiveDarkMode{};
         // Default: closed.
-        std::function<bool()> isAdvancedPaneOpen;
+        std::function<bool()> isAdvancedPaneOpen{};
         // Default: off.
-        std::function<bool()> isMidiLearnActive;
+        std::function<bool()> isMidiLearnActive{};
         // A value changed in the closed advanced pane: flash the "Advanced Controls" task button
         // (its painter's layer 1). Default: nothing.
-        std::function<void()> flashAdvancedButton;
+        std::function<void()> flashAdvancedButton{};
         // The Tooltips preference changed: the toolbars, task buttons, read-out buttons and the
         // modal layer's dismiss button follow (the controls are done here). Default: nothing.
-        std::function<void(bool)> setTooltipsOnHover;
+        std::function<void(bool)> setTooltipsOnHover{};
         // The records the factory and the passes read (default: the product's table, which
         // throws std::out_of_range above 68). The controls keep their own copies of the table's.
-        std::function<const QRBParameterSpec&(unsigned index)> records;
+        std::function<const QRBParameterSpec&(unsigned index)> records{};
         // The read-out strip, told every new plain value (none: nothing).
         QRBHUDControl* hud = nullptr;
     };

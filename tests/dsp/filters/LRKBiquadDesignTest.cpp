@@ -96,7 +96,8 @@ std::vector<ResponseCase> responseCases()
     }
     for (double q : {0.5, 0.7071067811865476, 4.0})
     {
-        const std::string suffix = "Q" + std::to_string(int(q * 10));
+        std::string suffix = "Q";
+        suffix += std::to_string(int(q * 10));
         cases.push_back({"LowPass" + suffix, type::lowPass, f0, 0.0, q, 0.0, 1, [=](double f) {
                              return analogMagnitude({1.0}, {1.0, 1.0 / q, 1.0}, warped(f, f0));
                          }});

@@ -41,12 +41,18 @@ public:
 
         std::string values;
         for (unsigned i = 0; i < 69; ++i)
-            values += (i == 0 ? "\"" : ",\"") + std::to_string(i) +
-                      "\":" + juce::String(LRK0047Params::parameterSpec(i).defaultValue).toStdString();
+        {
+            values += i == 0 ? "\"" : ",\"";
+            values +=
+                std::to_string(i) + "\":" + juce::String(LRK0047Params::parameterSpec(i).defaultValue).toStdString();
+        }
         std::string list;
         for (const auto& [name, uuid] : presets)
-            list += (list.empty() ? "" : ",") + std::string("{\"name\":\"") + name + "\",\"note\":\"\",\"uuid\":\"" +
-                    uuid + "\",\"values\":{" + values + "}}";
+        {
+            if (!list.empty())
+                list += ",";
+            list += "{\"name\":\"" + name + "\",\"note\":\"\",\"uuid\":\"" + uuid + "\",\"values\":{" + values + "}}";
+        }
         const auto factory = root.path() / "LRK_COMMON_APPDATA_DIR" / "Larkspire" / "RV3X";
         std::filesystem::create_directories(factory);
         std::ofstream(factory / "QRPresets.json")

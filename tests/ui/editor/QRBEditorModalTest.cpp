@@ -234,7 +234,9 @@ TEST_F(EditorTest, ModifierClicksCopyTheValueToTheLinkedGridControls)
                 changed.insert(i);
         EXPECT_EQ(changed, testCase.changed) << testCase.mods;
         if (testCase.changed.count(52) != 0)
+        {
             EXPECT_EQ(host.events, (std::vector<std::string>{"begin", "value", "end"}));
+        }
     }
 }
 
