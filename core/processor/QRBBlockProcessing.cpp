@@ -5,7 +5,7 @@
 #include "core/processor/QRBEditorReceivers.h"
 #include "core/processor/QRBEngineFactory.h"
 #include "product/engine/LRK0047ParameterIds.h"
-#include "records/QRBParameterSpec.h"
+#include "records/QRBParameterRecord.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/LRKDSPParameterSpec.h"
+#include "records/LRKDSPParameterRecord.h"
 #include "records/LRKParameterStep.h"
 
 #include <span>

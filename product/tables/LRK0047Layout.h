@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/QRBElementSpec.h"
-#include "records/QRBSpecRect.h"
+#include "records/QRBElementRecord.h"
+#include "records/QRBRecordRect.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "product/tables/LRK0047DSPParams.h"
-#include "records/QRBParameterSpec.h"
+#include "records/QRBParameterRecord.h"
 
 #include <span>
 

@@ -8,7 +8,7 @@
 #include "core/parameters/QRBAudioParameter.h"
 #include "core/presets/QRBPresetFileIO.h"
 #include "product/tables/LRK0047Params.h"
-#include "records/QRBParameterSpec.h"
+#include "records/QRBParameterRecord.h"
 
 #include <cmath>
 #include <cstdio>

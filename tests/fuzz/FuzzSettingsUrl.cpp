@@ -11,7 +11,7 @@
 #include "core/processor/QRBAudioProcessor.h"
 #include "core/settingsurl/QRBSettingsUrl.h"
 #include "product/tables/LRK0047Params.h"
-#include "records/QRBParameterSpec.h"
+#include "records/QRBParameterRecord.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -13,7 +13,7 @@
 #include "core/parameters/QRBAudioParameter.h"
 #include "core/processor/QRBAudioProcessor.h"
 #include "core/state/QRBStateBlob.h"
-#include "records/QRBParameterSpec.h"
+#include "records/QRBParameterRecord.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -5,7 +5,7 @@
 #include "core/signals/QRBSignals.h"
 #include "platform/skia/core/SkPath.h"
 #include "records/LRKChecked.h"
-#include "records/QRBParameterSpec.h"
+#include "records/QRBParameterRecord.h"
 #include "ui/controls/QRBControlOptions.h"
 #include "ui/controls/QRBFocusRing.h"
 #include "ui/controls/QRBKeyHandler.h"

@@ -1,6 +1,6 @@
 #include "ui/controls/QRBTapTempo.h"
 
-#include "records/QRBParameterSpec.h"
+#include "records/QRBParameterRecord.h"
 
 #include <algorithm>
 #include <cmath>

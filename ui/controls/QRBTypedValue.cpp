@@ -1,7 +1,7 @@
 #include "ui/controls/QRBTypedValue.h"
 
 #include "core/parameters/QRBParameterText.h"
-#include "records/QRBParameterSpec.h"
+#include "records/QRBParameterRecord.h"
 
 #include <cmath>
 #include <regex>

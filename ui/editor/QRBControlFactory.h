@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/signals/QRBSignals.h"
-#include "records/QRBParameterSpec.h"
+#include "records/QRBParameterRecord.h"
 #include "ui/controls/QRBControl.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

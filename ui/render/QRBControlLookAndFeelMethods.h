@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/QRBParameterSpec.h"
+#include "records/QRBParameterRecord.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/QRBElementSpec.h"
+#include "records/QRBElementRecord.h"
 #include "ui/render/sketch/LRKSketchLayer.h"
 #include "ui/render/sketch/LRKSketchTypes.h"
 

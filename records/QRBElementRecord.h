@@ -1,8 +1,8 @@
 #pragma once
 
 #include "records/LRKChecked.h"
-#include "records/QRBSpecColour.h"
-#include "records/QRBSpecRect.h"
+#include "records/QRBRecordColour.h"
+#include "records/QRBRecordRect.h"
 
 #include <cstdint>
 #include <map>

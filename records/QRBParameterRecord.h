@@ -2,8 +2,8 @@
 
 #include "records/LRKChecked.h"
 #include "records/LRKParameterStep.h"
-#include "records/QRBSpecColour.h"
-#include "records/QRBSpecRect.h"
+#include "records/QRBRecordColour.h"
+#include "records/QRBRecordRect.h"
 
 #include <cstdint>
 #include <map>
