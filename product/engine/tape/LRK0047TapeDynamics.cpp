@@ -21,7 +21,7 @@ LRK0047TapeDynamics::LRK0047TapeDynamics(uint32_t channels, uint32_t blockSize, 
       kneePosition(channels, blockSize), gainDb(channels, blockSize), gainStates(channels, 1.0),
       detector(channels, blockSize, sampleRateHz), gainFilter(channels, blockSize, sampleRateHz),
       amount(blockSize, sampleRateHz, callbacks), noise(blockSize), kneeExponent(blockSize), kneeThreshold(blockSize),
-      makeUp(blockSize), riseCoefficient(blockSize), fallCoefficient(blockSize)
+      makeUp(blockSize), riseCoefficients(channels, blockSize), fallCoefficients(channels, blockSize)
 {
     detector.setParameters(160.0, 0.0, 0.0, 1.0, LRKFilterType::butterworthHighPass);
     gainFilter.setParameters(1000.0, 0.0, 0.0, 2.0, LRKFilterType::linkwitzRileyLowPass);
@@ -68,16 +68,46 @@ void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
         for (uint32_t i = 0; i < n; ++i)
             level[i] = std::max(std::abs(level[i]), levelFloor);
         vLRK::amplitudeToDecibelsF64(level, level, n);
+        double* rise = riseCoefficients[c];
+        double* fall = fallCoefficients[c];
         lanes.gainLaw(level, kneeThreshold.data, kneeExponent.data, makeUp.data, coefficientScale, g, kneePosition[c],
-                      riseCoefficient.data, fallCoefficient.data, n);
+                      rise, fall, n);
         vLRK::decibelsToAmplitudeF64(g, g, n);
-        vLRK::exponentialF64(std::exp(1.0), riseCoefficient.data, riseCoefficient.data, n);
-        vLRK::exponentialF64(std::exp(1.0), fallCoefficient.data, fallCoefficient.data, n);
+        vLRK::exponentialF64(std::exp(1.0), rise, rise, n);
+        vLRK::exponentialF64(std::exp(1.0), fall, fall, n);
+    }
+    // The gain states' recursions, two channels at a time so that their latencies overlap.
+    uint32_t c = 0;
+    for (; c + 2 <= channels; c += 2)
+    {
+        double* g0 = gainDb[c];
+        double* g1 = gainDb[c + 1];
+        const double* r0 = riseCoefficients[c];
+        const double* r1 = riseCoefficients[c + 1];
+        const double* f0 = fallCoefficients[c];
+        const double* f1 = fallCoefficients[c + 1];
+        double s0 = gainStates[c], s1 = gainStates[c + 1];
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const double t0 = g0[i], t1 = g1[i];
+            s0 = t0 + (s0 - t0) * (t0 > s0 ? r0[i] : f0[i]);
+            s1 = t1 + (s1 - t1) * (t1 > s1 ? r1[i] : f1[i]);
+            g0[i] = s0 - 1.0;
+            g1[i] = s1 - 1.0;
+        }
+        gainStates[c] = s0;
+        gainStates[c + 1] = s1;
+    }
+    for (; c < channels; ++c)
+    {
+        double* g = gainDb[c];
+        const double* r = riseCoefficients[c];
+        const double* f = fallCoefficients[c];
         double state = gainStates[c];
         for (uint32_t i = 0; i < n; ++i)
         {
             const double target = g[i];
-            state = target + (state - target) * (target > state ? riseCoefficient[i] : fallCoefficient[i]);
+            state = target + (state - target) * (target > state ? r[i] : f[i]);
             g[i] = state - 1.0;
         }
         gainStates[c] = state;

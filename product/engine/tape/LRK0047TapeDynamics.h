@@ -52,7 +52,7 @@ private:
     LRKArray<double> kneeExponent;
     LRKArray<double> kneeThreshold;
     LRKArray<double> makeUp;
-    LRKArray<double> riseCoefficient;
-    LRKArray<double> fallCoefficient;
+    LRKAudioBuffer<double> riseCoefficients;
+    LRKAudioBuffer<double> fallCoefficients;
     uint8_t running = 0;
 };
