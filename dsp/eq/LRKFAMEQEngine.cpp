@@ -10,20 +10,85 @@
 namespace
 {
 constexpr uint32_t B = LRKFAMEQEngine::partitionSize;
+// The far tier's partition size and the smallest kernel that uses it.
+constexpr uint32_t farPartitionSize = 512;
+constexpr uint32_t farTierMinimumTaps = 2048;
+
+uint32_t farSizeFor(uint32_t taps) { return taps >= farTierMinimumTaps ? farPartitionSize : 0; }
+
+uint32_t nearPartitionsFor(uint32_t taps)
+{
+    const uint32_t near = farSizeFor(taps) != 0 ? std::min(taps, 2 * farPartitionSize) : taps;
+    return std::max(1u, (near + B - 1) / B);
+}
+
+uint32_t farPartitionsFor(uint32_t taps)
+{
+    const uint32_t l = farSizeFor(taps);
+    return l != 0 ? (taps - 2 * l + l - 1) / l : 0;
+}
+
+// acc(c) += x(c) h over n bins for every channel, from the lines' slots at windowOffset; pairs of
+// channels in one pass.
+void accumulateLines(const std::vector<LRKMirroredRingBuffer<float>>& lines, uint32_t windowOffset, const float* hRe,
+                     const float* hIm, float* accRe, float* accIm, uint32_t n)
+{
+    const auto channels = uint32_t(lines.size());
+    uint32_t c = 0;
+    for (; c + 1 < channels; c += 2)
+    {
+        const auto& a = lines[c];
+        const auto& b = lines[c + 1];
+        const float* aRe = a.channelData(0) + a.getReadPosition() + windowOffset;
+        const float* aIm = a.channelData(1) + a.getReadPosition() + windowOffset;
+        const float* bRe = b.channelData(0) + b.getReadPosition() + windowOffset;
+        const float* bIm = b.channelData(1) + b.getReadPosition() + windowOffset;
+        vLRK::complexMultiplyAccumulate2F32(aRe, aIm, bRe, bIm, hRe, hIm, accRe + c * n, accIm + c * n,
+                                            accRe + (c + 1) * n, accIm + (c + 1) * n, n);
+    }
+    if (c < channels)
+    {
+        const auto& a = lines[c];
+        const float* aRe = a.channelData(0) + a.getReadPosition() + windowOffset;
+        const float* aIm = a.channelData(1) + a.getReadPosition() + windowOffset;
+        vLRK::complexMultiplyAccumulateF32(aRe, aIm, hRe, hIm, accRe + c * n, accIm + c * n, n, true);
+    }
+}
 } // namespace
 
 LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
-    : channels(numChannels), taps(tapCount), partitions(std::max(1u, (tapCount + B - 1) / B)),
-      direct(numChannels, B, 2 * B), partitionRe(partitions * B), partitionIm(partitions * B),
-      inputRing(numChannels, fftSize, false), outputRing(numChannels, fftSize, false), accumulatorRe(numChannels * B),
-      accumulatorIm(numChannels * B), headRe(numChannels * B), headIm(numChannels * B), tailRest(numChannels * B),
-      tailHead(numChannels * B), outputBlock(numChannels * fftSize), fftWork(fftSize), inverseWork(fftSize),
-      newest(2, B), forwardPlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)),
-      inversePlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)), channelPointers(numChannels, nullptr)
+    : channels(numChannels), taps(tapCount), partitions(nearPartitionsFor(tapCount)), direct(numChannels, B, 2 * B),
+      partitionRe(partitions * B), partitionIm(partitions * B), inputRing(numChannels, fftSize, false),
+      outputRing(numChannels, fftSize, false), accumulatorRe(numChannels * B), accumulatorIm(numChannels * B),
+      headRe(numChannels * B), headIm(numChannels * B), tailRest(numChannels * B), tailHead(numChannels * B),
+      outputBlock(numChannels * fftSize), fftWork(fftSize), inverseWork(fftSize), newest(2, B),
+      forwardPlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)),
+      inversePlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)), channelPointers(numChannels, nullptr),
+      farSize(farSizeFor(tapCount)), farPartitions(farPartitionsFor(tapCount))
 {
     delayLines.reserve(channels);
     for (uint32_t c = 0; c < channels; ++c)
         delayLines.emplace_back(2, (partitions + 1) * B, true);
+    if (farSize != 0)
+    {
+        const uint32_t l = farSize;
+        farRe = LRKArray<float>(farPartitions * l);
+        farIm = LRKArray<float>(farPartitions * l);
+        farLines.reserve(channels);
+        for (uint32_t c = 0; c < channels; ++c)
+            farLines.emplace_back(2, farPartitions * l, true);
+        farInput = LRKArray<float>(channels * l);
+        farAccumulatorRe = LRKArray<float>(channels * l);
+        farAccumulatorIm = LRKArray<float>(channels * l);
+        farTail = LRKArray<float>(channels * l);
+        farBlock = LRKArray<float>(channels * l);
+        farWork = LRKArray<float>(2 * l);
+        farNewest = LRKAudioBuffer<float>(2, l);
+        // Two blocks of zeros ahead (the far partitions start two blocks in); a write of the
+        // next block finds at most half a block unread, a chunk at most 128 frames contiguous.
+        farRing = LRKMirroredRingBuffer<float>(channels, 2 * l, false, B);
+        farPlan = std::make_unique<vLRK_FFT::Inv_CtoR<float>>(2 * l);
+    }
     reset();
 }
 
@@ -44,6 +109,18 @@ void LRKFAMEQEngine::loadImpulse(const float* h)
         float* im = partitionIm.data + (partitions - 1 - k) * B;
         vLRK_FFT::forwardRealF32(*forwardPlan, w, re, im);
     }
+    for (uint32_t j = 0; j < farPartitions; ++j)
+    {
+        const uint32_t first = 2 * farSize + j * farSize;
+        const uint32_t count = std::min(farSize, taps - first);
+        float* f = farWork.data;
+        std::fill(f, f + 2 * farSize, 0.0f);
+        std::memcpy(f, h + first, std::size_t(count) * sizeof(float));
+        const uint32_t slot = (farPartitions - 1 - j) * farSize;
+        vLRK_FFT::forwardRealF32(*farPlan, f, farRe.data + slot, farIm.data + slot);
+    }
+    if (farSize != 0)
+        farWork.fill(0.0f);
     // The direct stage covers the first two partitions.
     std::fill(w, w + fftSize, 0.0f);
     if (taps != 0)
@@ -67,6 +144,18 @@ void LRKFAMEQEngine::reset()
     blockPending = 0;
     progress = 0;
     partialCall = 0;
+    if (farSize != 0)
+    {
+        for (auto& line : farLines)
+            line.reset();
+        farRing.reset();
+        farRing.fill(0.0f, 2 * farSize);
+        farTail.fill(0.0f);
+        farAccumulatorRe.fill(0.0f);
+        farAccumulatorIm.fill(0.0f);
+        farFill = 0;
+        farPending = 0;
+    }
 }
 
 void LRKFAMEQEngine::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t n)
@@ -95,28 +184,74 @@ void LRKFAMEQEngine::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<
 
 void LRKFAMEQEngine::accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32_t age, uint32_t k)
 {
-    const uint32_t windowOffset = (partitions - age) * B;
-    const float* hRe = spectrumRe(k);
-    const float* hIm = spectrumIm(k);
-    uint32_t c = 0;
-    for (; c + 1 < channels; c += 2)
+    accumulateLines(delayLines, (partitions - age) * B, spectrumRe(k), spectrumIm(k), re.data, im.data, B);
+}
+
+void LRKFAMEQEngine::collectFar(const LRKAudioBuffer<float>& input, uint32_t offset, uint32_t count)
+{
+    const uint32_t l = farSize;
+    uint32_t done = 0;
+    while (done < count)
     {
-        const auto& a = delayLines[c];
-        const auto& b = delayLines[c + 1];
-        const float* aRe = a.channelData(0) + a.getReadPosition() + windowOffset;
-        const float* aIm = a.channelData(1) + a.getReadPosition() + windowOffset;
-        const float* bRe = b.channelData(0) + b.getReadPosition() + windowOffset;
-        const float* bIm = b.channelData(1) + b.getReadPosition() + windowOffset;
-        vLRK::complexMultiplyAccumulate2F32(aRe, aIm, bRe, bIm, hRe, hIm, re.data + c * B, im.data + c * B,
-                                            re.data + (c + 1) * B, im.data + (c + 1) * B, B);
+        const uint32_t take = std::min(l - farFill, count - done);
+        for (uint32_t c = 0; c < channels; ++c)
+            std::memcpy(farInput.data + c * l + farFill, input.getChannel(c) + offset + done,
+                        std::size_t(take) * sizeof(float));
+        farFill += take;
+        done += take;
+        // The pending sum is due one block after it was formed; it is transformed back once half
+        // of that block has arrived.
+        if (farPending != 0 && (farFill * 2 > l || farFill == l))
+            finishFar();
+        if (farFill == l)
+        {
+            accumulateFar();
+            farFill = 0;
+        }
     }
-    if (c < channels)
+}
+
+void LRKFAMEQEngine::accumulateFar()
+{
+    const uint32_t l = farSize;
+    float* w = farWork.data; // upper half stays zero
+    const float* pair[2] = {farNewest.getChannel(0), farNewest.getChannel(1)};
+    for (uint32_t c = 0; c < channels; ++c)
     {
-        const auto& a = delayLines[c];
-        const float* aRe = a.channelData(0) + a.getReadPosition() + windowOffset;
-        const float* aIm = a.channelData(1) + a.getReadPosition() + windowOffset;
-        vLRK::complexMultiplyAccumulateF32(aRe, aIm, hRe, hIm, re.data + c * B, im.data + c * B, B, true);
+        std::memcpy(w, farInput.data + c * l, std::size_t(l) * sizeof(float));
+        vLRK_FFT::forwardRealF32(*farPlan, w, farNewest.getChannel(0), farNewest.getChannel(1));
+        farLines[c].write(pair, l);
     }
+    std::fill(w, w + l, 0.0f);
+    // Partition j meets the block of age j: the newest block sits in the last slot, as the
+    // nearest partition does.
+    for (uint32_t j = 0; j < farPartitions; ++j)
+    {
+        const uint32_t slot = (farPartitions - 1 - j) * l;
+        accumulateLines(farLines, slot, farRe.data + slot, farIm.data + slot, farAccumulatorRe.data,
+                        farAccumulatorIm.data, l);
+    }
+    farPending = 1;
+}
+
+void LRKFAMEQEngine::finishFar()
+{
+    const uint32_t l = farSize;
+    float* w = farWork.data;
+    for (uint32_t c = 0; c < channels; ++c)
+    {
+        vLRK_FFT::inverseRealF32(*farPlan, farAccumulatorRe.data + c * l, farAccumulatorIm.data + c * l, w);
+        float* t = farTail.data + c * l;
+        float* out = farBlock.data + c * l;
+        vLRK::activeSIMD->addF32(w, t, out, l);
+        std::memcpy(t, w + l, std::size_t(l) * sizeof(float));
+        channelPointers[c] = out;
+    }
+    std::fill(w, w + 2 * l, 0.0f);
+    farRing.write(channelPointers.data(), l);
+    farAccumulatorRe.fill(0.0f);
+    farAccumulatorIm.fill(0.0f);
+    farPending = 0;
 }
 
 void LRKFAMEQEngine::inverseWithTail(LRKArray<float>& re, LRKArray<float>& im, LRKArray<float>& tail, uint32_t c,
@@ -179,6 +314,8 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
 {
     const uint32_t fillBefore = inputRing.getFill();
     inputRing.write(input.getChannelPointers(), offset, count);
+    if (farSize != 0)
+        collectFar(input, offset, count);
 
     if (fillBefore == 0 && count == B)
     {
@@ -225,6 +362,13 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
             const float* delayed = outputRing.channelData(c) + outputRing.getReadPosition();
             vLRK::activeSIMD->addInPlaceF32(delayed, out, count);
         }
+    }
+    if (farSize != 0)
+    {
+        for (uint32_t c = 0; c < channels; ++c)
+            vLRK::activeSIMD->addInPlaceF32(farRing.channelData(c) + farRing.getReadPosition(),
+                                            output.getChannel(c) + offset, count);
+        farRing.consume(count);
     }
     outputRing.consume(count);
 }

@@ -10,14 +10,20 @@
 #include <memory>
 #include <vector>
 
-// Multichannel uniformly partitioned convolution with 128-tap partitions and no added latency,
-// the filter engine of the frequency-response EQ.
+// Multichannel partitioned convolution with no added latency, the filter engine of the
+// frequency-response EQ: 128-tap partitions for the near taps and, for kernels of 2048 taps or
+// more, 512-tap partitions for the taps from 1024 on (the far tier).
 //
 // Partitions 0 and 1 (the first 256 taps) answer in the same call: by a 256-point FFT when a
-// call brings exactly one aligned 128-sample block, else by the direct FIR stage. Partitions 2
-// and up are summed in the frequency domain one block ahead: their multiply-accumulates run at
-// the first call after a block completes, their inverse transform once half of the next block
-// has arrived, and the result waits in the output ring until its samples are due.
+// call brings exactly one aligned 128-sample block, else by the direct FIR stage. The other near
+// partitions are summed in the frequency domain one block ahead: their multiply-accumulates run
+// at the first call after a block completes, their inverse transform once half of the next block
+// has arrived, and the result waits in the output ring until its samples are due. The far tier
+// works the same way on 512-sample blocks (1024-point transforms): its partitions start two of
+// its blocks into the kernel, so each sum has a whole block's time before it is due. It does the
+// multiply-accumulates of a 128-tap layout with less than half of the work at 4096 taps (a third
+// at 8192); its float rounding keeps the output as close to the exact convolution (about
+// -133 dB of the signal) as the 128-tap layout does.
 //
 // Construction allocates; everything else allocates nothing. Audio thread. Move-only.
 class LRKFAMEQEngine
@@ -47,13 +53,20 @@ public:
     // n frames of every channel; input may be output. Any n.
     void process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t n);
 
+    // 128-tap partitions of the near taps; 512-tap partitions of the far tier (0 without it).
     uint32_t getNumPartitions() const { return partitions; }
+    uint32_t getNumFarPartitions() const { return farPartitions; }
 
 private:
     void processChunk(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t offset,
                       uint32_t count);
     void finishBackgroundWork();
     void consumeBlock();
+    // The chunk's input into the far tier's block; a completed block is transformed and summed.
+    void collectFar(const LRKAudioBuffer<float>& input, uint32_t offset, uint32_t count);
+    void accumulateFar();
+    // The pending far sum's inverse transform, first half + tail into the far output ring.
+    void finishFar();
     // acc += X[age a] x H[k] over one 128-bin block per channel.
     void accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32_t age, uint32_t k);
     // Inverse transform of channel c's accumulator: first half + tail into out, new tail kept.
@@ -88,4 +101,22 @@ private:
     uint32_t progress = 0;
     uint8_t partialCall = 0;
     uint8_t passThrough = 0;
+
+    // The far tier: farSize-tap partitions from tap 2 farSize on, partition j at slot P - 1 - j.
+    uint32_t farSize = 0;
+    uint32_t farPartitions = 0;
+    LRKArray<float> farRe;
+    LRKArray<float> farIm;
+    std::vector<LRKMirroredRingBuffer<float>> farLines; // per channel: re, im of the last P blocks
+    LRKArray<float> farInput;                           // C x farSize: the block being collected
+    uint32_t farFill = 0;
+    LRKArray<float> farAccumulatorRe; // C x farSize
+    LRKArray<float> farAccumulatorIm;
+    LRKArray<float> farTail;  // C x farSize
+    LRKArray<float> farBlock; // C x farSize: output block being written
+    LRKArray<float> farWork;  // 2 farSize, upper half zero while transforming a block
+    LRKAudioBuffer<float> farNewest;
+    LRKMirroredRingBuffer<float> farRing{0, 0, false};
+    std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> farPlan;
+    uint8_t farPending = 0;
 };

@@ -65,13 +65,15 @@ std::vector<std::vector<float>> runEngine(LRKFAMEQEngine& engine, uint32_t chann
 }
 } // namespace
 
+// Kernels of 2048 taps and more take their taps from 1024 on in 512-tap partitions: that layout's
+// float rounding stays as far below the signal (about -133 dB) as the 128-tap layout's.
 TEST(FrequencyResponseEqEngine, MatchesDirectConvolutionForAnyCallSizes)
 {
     const std::vector<std::vector<uint32_t>> callSizes = {{128}, {1}, {37}, {300}, {128, 5, 200, 128, 128, 64, 1}};
-    for (const uint32_t taps : {100u, 256u, 300u, 512u, 4096u})
+    for (const uint32_t taps : {100u, 256u, 300u, 512u, 2048u, 4096u, 5000u, 8192u})
     {
         const auto h = randomSignal(taps, taps, float(taps) / 4.0f);
-        const auto x = randomSignal(6000, 2);
+        const auto x = randomSignal(2 * taps + 6000, 2);
         const auto reference = directConvolution(x, h);
         for (const uint32_t channels : {1u, 2u, 3u})
         {
@@ -79,13 +81,14 @@ TEST(FrequencyResponseEqEngine, MatchesDirectConvolutionForAnyCallSizes)
             {
                 LRKFAMEQEngine engine(channels, taps);
                 engine.loadImpulse(h.data());
+                ASSERT_EQ(engine.getNumFarPartitions(), taps >= 2048 ? (taps - 1024 + 511) / 512 : 0u);
                 const auto y = runEngine(engine, channels, x, sizes);
                 for (uint32_t c = 0; c < channels; ++c)
                 {
                     std::vector<double> scaled(reference);
                     for (double& v : scaled)
                         v *= double(c + 1);
-                    EXPECT_LT(relativeErrorDb(y[c], scaled), -100.0)
+                    EXPECT_LT(relativeErrorDb(y[c], scaled), -120.0)
                         << taps << " taps, channel " << c << ", first call " << sizes[0];
                 }
             }
