@@ -80,21 +80,22 @@ std::vector<Event> msModeWithChanges(float glideOn, float glideMode)
 
 // FNV-1a 64 of the output bits per back-end, in the order of backEnds, rendered before the delay
 // lines' storage changed; the HQ ones since the integer up-converter sums its polyphase form (the
-// products of the stuffed zeros left out, the same terms rounded in another order).
+// products of the stuffed zeros left out, the same terms rounded in another order), all since the
+// tape EQ's taps from 1024 on run in 512-tap partitions (float rounding only, about -133 dB).
 namespace pinned
 {
-constexpr uint64_t longestAtLowestTempo[5] = {0x7c85209213cf941full, 0x7c85209213cf941full, 0xadc88b7c7455f2eeull,
-                                              0xadc88b7c7455f2eeull, 0xadc88b7c7455f2eeull};
-constexpr uint64_t longestAtLowestTempoAt44k[5] = {0xa6a5746678666908ull, 0xa6a5746678666908ull, 0x3c11edff9ce3ec62ull,
-                                                   0x3c11edff9ce3ec62ull, 0x3c11edff9ce3ec62ull};
-constexpr uint64_t longestAtLowestTempoHQ[5] = {0x7be92bf8685eb3f6ull, 0xbfefc33c2628d81eull, 0x260223c4caccb85dull,
-                                                0x70996d45c7d566a4ull, 0xa7a8f733ad59c10full};
-constexpr uint64_t msModeRelativeGlide[5] = {0x1acff55a136dd39cull, 0x1acff55a136dd39cull, 0xa0c6acba3e1c6702ull,
-                                             0xa0c6acba3e1c6702ull, 0xa0c6acba3e1c6702ull};
-constexpr uint64_t msModeCrossfadeHQ[5] = {0x0cb2b177923953d2ull, 0x16dd49dc1007bfd8ull, 0xd1e941401cb6c590ull,
-                                           0x12d1271429c1dab0ull, 0x788a2ce05d8e0701ull};
-constexpr uint64_t defaults[5] = {0x2df39896c2447d8full, 0x2df39896c2447d8full, 0x6189dce37df208e3ull,
-                                  0x6189dce37df208e3ull, 0x6189dce37df208e3ull};
+constexpr uint64_t longestAtLowestTempo[5] = {0xe3aa25b86f1b0bc6ull, 0xe3aa25b86f1b0bc6ull, 0x1bde36bc548e0420ull,
+                                              0x1bde36bc548e0420ull, 0x1bde36bc548e0420ull};
+constexpr uint64_t longestAtLowestTempoAt44k[5] = {0x2b2db17fa177d41eull, 0x2b2db17fa177d41eull, 0x1cacd1a06f4291daull,
+                                                   0x1cacd1a06f4291daull, 0x1cacd1a06f4291daull};
+constexpr uint64_t longestAtLowestTempoHQ[5] = {0x22d80f8e68e14316ull, 0xa1f809ebcefa16c6ull, 0xc4b2acb3eee1dd6aull,
+                                                0x178c7690e17355f6ull, 0x89277a9fc8751855ull};
+constexpr uint64_t msModeRelativeGlide[5] = {0x5842a63cf612073cull, 0x5842a63cf612073cull, 0xef6d0d6e1dff80cdull,
+                                             0xef6d0d6e1dff80cdull, 0xef6d0d6e1dff80cdull};
+constexpr uint64_t msModeCrossfadeHQ[5] = {0x012927e0e1c665b5ull, 0xc97af17919fbf0b6ull, 0xbc1bc7beab91f222ull,
+                                           0xd03c896069d26636ull, 0x2fc6b2053ecf914dull};
+constexpr uint64_t defaults[5] = {0xfc78d159e9094a96ull, 0xfc78d159e9094a96ull, 0x696ca7e0ba8cab01ull,
+                                  0x696ca7e0ba8cab01ull, 0x696ca7e0ba8cab01ull};
 } // namespace pinned
 
 std::vector<RenderCase> renderCases()
