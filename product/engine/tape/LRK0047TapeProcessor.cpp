@@ -50,9 +50,9 @@ LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rate
       magnitudes(eqPointsFor(rateHz) / 2), powerLaw(subBlock), drive(subBlock, rateHz, callbacks),
       postGain(subBlock, rateHz, callbacks), wetGain(subBlock, rateHz, callbacks), preGain(subBlock, rateHz, callbacks),
       headCopy(channels, subBlock), saturated(channels, subBlock), floatWork(channels, subBlock),
-      headFilter(channels, 4, subBlock, rateHz, false), cleanFilter(channels, subBlock, rateHz, callbacks),
-      tapeFilter(channels, subBlock, rateHz, callbacks), bias(subBlock, rateHz, callbacks), biasCurve(subBlock),
-      levelBasePower(subBlock), limiter(channels, subBlock, rateHz), dynamics(channels, subBlock, rateHz, callbacks)
+      headFilter(channels, 4, subBlock, rateHz, false), outputFilter(channels, subBlock, rateHz, callbacks),
+      bias(subBlock, rateHz, callbacks), biasCurve(subBlock), levelBasePower(subBlock),
+      limiter(channels, subBlock, rateHz), dynamics(channels, subBlock, rateHz, callbacks)
 {
     // Marked changed, and the first store jumps.
     for (const auto& [key, start] : {std::pair{amountKey, 1.0f}, std::pair{lofiKey, 0.0f}})
@@ -165,13 +165,11 @@ void LRK0047TapeProcessor::applyControls()
 
     if (a == 0.0)
     {
-        cleanFilter.setCutoffAndSlope(0.0, 0.0, 0.0);
-        tapeFilter.setCutoffAndSlope(0.0, 0.0, 0.0);
+        outputFilter.setCutoffAndSlope(0.0, 0.0, 0.0);
     }
     else
     {
-        cleanFilter.setCutoffAndSlope(70.0 * e * e + 18.0, 2.0 * std::min(a, 1.0), 1.75 * e * e * e);
-        tapeFilter.setCutoffAndSlope(70.0 * e * e + 18.0, 2.0 * std::min(a, 1.0), 1.75 * e * e * e);
+        outputFilter.setCutoffAndSlope(70.0 * e * e + 18.0, 2.0 * std::min(a, 1.0), 1.75 * e * e * e);
     }
 
     dynamics.setAmountTarget((0.5 * e * e + 0.001) * std::min(a, 1.0));
@@ -216,7 +214,7 @@ void LRK0047TapeProcessor::bypass(LRKAudioBuffer<double>& x, uint32_t channels, 
 {
     if (active != 0)
         clearState();
-    cleanFilter.process(x, channels, n);
+    outputFilter.process(x, channels, n);
     if (oversampler)
     {
         alignment.writeBuffer(x, n);
@@ -252,7 +250,7 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     wetGain.computeBlock(n);
     bias.computeBlock(n);
 
-    // Amount 0: the clean output filter alone (and the alignment delay in HQ mode).
+    // Amount 0: the output filter alone (and the alignment delay in HQ mode).
     if (!wetGain.isActive() && wetGain.getOutput() == 0.0 && !drive.isActive() && drive.getOutput() == 1.0)
     {
         bypass(x, channels, n);
@@ -333,7 +331,7 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
             headCopy[c][i] = (headCopy[c][i] + x[c][i]) * g[i] - x[c][i];
     }
 
-    // Wet share, output filters, bias level, level base^wet and the drive's normalisation; the
+    // Wet share, output filter, bias level, level base^wet and the drive's normalisation; the
     // factors that rest over the block are computed once.
     const bool wetPerSample = wetGain.hasPerSampleValues();
     const double w = wetGain.getOutput();
@@ -348,19 +346,26 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     }
     const double* biasLevel = bias.getLevel();
     const double constantLevel = bias.getConstantLevel();
+    // The clean and the tape path share the output high-pass: being linear, it runs once on
+    // their sum (what two filters on the paths give, to the rounding of the sum).
     for (uint32_t c = 0; c < channels; ++c)
+    {
         wetGain.applyInPlace(headCopy[c], n);
-    LRKVSButterworth<double>::processTogether(cleanFilter, x, tapeFilter, headCopy, channels, n);
+        double* y = x[c];
+        const double* h = headCopy[c];
+        for (uint32_t i = 0; i < n; ++i)
+            y[i] += h[i];
+    }
+    outputFilter.process(x, channels, n);
     for (uint32_t c = 0; c < channels; ++c)
     {
         double* y = x[c];
-        const double* h = headCopy[c];
         if (!wetPerSample && !biasPerSample && !drivePerSample)
             for (uint32_t i = 0; i < n; ++i)
-                y[i] = (y[i] + h[i]) * constantLevel * constantBase / scalarPowerLaw;
+                y[i] = y[i] * constantLevel * constantBase / scalarPowerLaw;
         else
             for (uint32_t i = 0; i < n; ++i)
-                y[i] = (y[i] + h[i]) * (biasPerSample ? biasLevel[i] : constantLevel) *
+                y[i] = y[i] * (biasPerSample ? biasLevel[i] : constantLevel) *
                        (wetPerSample ? levelBasePower[i] : constantBase) /
                        (drivePerSample ? powerLaw[i] : scalarPowerLaw);
     }

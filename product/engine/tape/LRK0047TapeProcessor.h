@@ -20,7 +20,7 @@
 
 // The tape character of every repeat, controlled by amount a (0..2) and lo-fi e (0..1): noise-
 // modulated dynamics, a response interpolated from three measured curves, a drive into the
-// tabulated saturation with a lo-fi bias, a limiter on the tape path and output high-passes.
+// tabulated saturation with a lo-fi bias, a limiter on the tape path and an output high-pass.
 // Amount 0 is a bypass. In HQ mode the saturation runs oversampled toward 352.8 kHz
 // between its own converters, the clean path delayed to match.
 //
@@ -98,8 +98,8 @@ private:
     LRKAudioBuffer<float> upWork;
     LRKArray<float> curveFloat;
     LRKBiquadM<double> headFilter;
-    LRKVSButterworth<double> cleanFilter;
-    LRKVSButterworth<double> tapeFilter;
+    // On the clean path in the bypass, on the sum of the clean and the tape path otherwise.
+    LRKVSButterworth<double> outputFilter;
     uint32_t oversampling = 1;
     std::unique_ptr<LRKOversampler> oversampler;
     LRKDelay<double> alignment;

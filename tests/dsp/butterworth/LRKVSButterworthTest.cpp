@@ -174,6 +174,47 @@ TEST(Butterworth, FiltersRunTogetherMatchChannelByChannelBitForBit)
     }
 }
 
+// The filter is linear: one filter on the sum of two signals gives the sum of two filters' outputs
+// to the rounding of the sum, while settled, while the slope's mix moves and while a bank
+// crossfades to a new design (the tape's clean and tape paths share one output filter so).
+TEST(Butterworth, OneFilterOnASumMatchesTheSumOfTwoFilters)
+{
+    LRKResetCallbackList callbacks;
+    LRKVSButterworth<double> sum(2, block, fs, callbacks), f(2, block, fs, callbacks), g(2, block, fs, callbacks);
+    const auto x = sine(60 * block, 70.0, fs);
+    uint32_t seed = 3;
+    LRKAudioBuffer<double> s(2, block), a(2, block), b(2, block);
+    double residual = 0.0, energy = 0.0;
+    for (std::size_t start = 0, k = 0; start < x.size(); start += block, ++k)
+    {
+        if (k % 10 == 0)
+        {
+            const double cutoff = 18.0 + 12.0 * double(k), slope = 0.35 * double(k / 10), shape = 0.2 * double(k / 10);
+            for (auto* filter : {&sum, &f, &g})
+                filter->setCutoffAndSlope(cutoff, slope, shape);
+        }
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < block; ++i)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                a[c][i] = x[start + i] * (c + 1.0);
+                b[c][i] = 0.3 * (double(seed >> 8) / 8388608.0 - 1.0);
+                s[c][i] = a[c][i] + b[c][i];
+            }
+        sum.process(s, 2, block);
+        f.process(a, 2, block);
+        g.process(b, 2, block);
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < block; ++i)
+            {
+                const double d = s[c][i] - (a[c][i] + b[c][i]);
+                residual += d * d;
+                energy += s[c][i] * s[c][i];
+            }
+    }
+    EXPECT_LT(10.0 * std::log10(residual / energy), -280.0);
+}
+
 TEST(ButterworthBank, SmoothingTimeZeroTakesTheNewOrderAtOnce)
 {
     LRKResetCallbackList callbacks;
