@@ -81,21 +81,22 @@ std::vector<Event> msModeWithChanges(float glideOn, float glideMode)
 // FNV-1a 64 of the output bits per back-end, in the order of backEnds, rendered before the delay
 // lines' storage changed; the HQ ones since the integer up-converter sums its polyphase form (the
 // products of the stuffed zeros left out, the same terms rounded in another order), all since the
-// tape EQ's taps from 1024 on run in 512-tap partitions (float rounding only, about -133 dB).
+// tape EQ's taps from 1024 on run in 512-tap partitions (float rounding only, about -133 dB) and
+// the tape's two paths share one output high-pass (the rounding of their sum).
 namespace pinned
 {
-constexpr uint64_t longestAtLowestTempo[5] = {0xe3aa25b86f1b0bc6ull, 0xe3aa25b86f1b0bc6ull, 0x1bde36bc548e0420ull,
-                                              0x1bde36bc548e0420ull, 0x1bde36bc548e0420ull};
-constexpr uint64_t longestAtLowestTempoAt44k[5] = {0x2b2db17fa177d41eull, 0x2b2db17fa177d41eull, 0x1cacd1a06f4291daull,
-                                                   0x1cacd1a06f4291daull, 0x1cacd1a06f4291daull};
-constexpr uint64_t longestAtLowestTempoHQ[5] = {0x22d80f8e68e14316ull, 0xa1f809ebcefa16c6ull, 0xc4b2acb3eee1dd6aull,
-                                                0x178c7690e17355f6ull, 0x89277a9fc8751855ull};
-constexpr uint64_t msModeRelativeGlide[5] = {0x5842a63cf612073cull, 0x5842a63cf612073cull, 0xef6d0d6e1dff80cdull,
-                                             0xef6d0d6e1dff80cdull, 0xef6d0d6e1dff80cdull};
-constexpr uint64_t msModeCrossfadeHQ[5] = {0x012927e0e1c665b5ull, 0xc97af17919fbf0b6ull, 0xbc1bc7beab91f222ull,
-                                           0xd03c896069d26636ull, 0x2fc6b2053ecf914dull};
-constexpr uint64_t defaults[5] = {0xfc78d159e9094a96ull, 0xfc78d159e9094a96ull, 0x696ca7e0ba8cab01ull,
-                                  0x696ca7e0ba8cab01ull, 0x696ca7e0ba8cab01ull};
+constexpr uint64_t longestAtLowestTempo[5] = {0xc03eb81c03be2972ull, 0xc03eb81c03be2972ull, 0x6e1c1842c33adf5bull,
+                                              0x6e1c1842c33adf5bull, 0x6e1c1842c33adf5bull};
+constexpr uint64_t longestAtLowestTempoAt44k[5] = {0x66d7cff059a065e8ull, 0x66d7cff059a065e8ull, 0x9eb9cac155d4b7a4ull,
+                                                   0x9eb9cac155d4b7a4ull, 0x9eb9cac155d4b7a4ull};
+constexpr uint64_t longestAtLowestTempoHQ[5] = {0xef27fb741db3f583ull, 0xa4b696d3d9ec4c31ull, 0x6327ae63e76a136aull,
+                                                0x493a2c55eb858240ull, 0x6bf1c4851512bb6cull};
+constexpr uint64_t msModeRelativeGlide[5] = {0xdbb0966a6eada415ull, 0xdbb0966a6eada415ull, 0x72718989d66db614ull,
+                                             0x72718989d66db614ull, 0x72718989d66db614ull};
+constexpr uint64_t msModeCrossfadeHQ[5] = {0x8d563480fa9abe2bull, 0x46699385de0522bbull, 0x868c03c2bd7cd267ull,
+                                           0x967d9b7830443e48ull, 0x3c28662ba5b65eebull};
+constexpr uint64_t defaults[5] = {0x210a34c47780886cull, 0x210a34c47780886cull, 0x6f80b7a763c098a9ull,
+                                  0x6f80b7a763c098a9ull, 0x6f80b7a763c098a9ull};
 } // namespace pinned
 
 std::vector<RenderCase> renderCases()

@@ -314,7 +314,11 @@ void sweepEveryStage(LRK0047DSP& e, uint32_t b)
 // the filter's gain law a polynomial within about one ulp; the interpolators and biquads are
 // bit-identical. The figures agree to about 1e-12; the vector back-ends' own float rounding (the
 // tape EQ runs in float) moves them by up to about 1e-9. The tolerance of 1e-7 relative (-140 dB)
-// keeps clear of both and still fails for any change of law, order or timing.
+// keeps clear of both and still fails for any change of law, order or timing. The two sweeps
+// re-rendered since the tape's clean and tape paths share one output high-pass, which keeps
+// running in the tape bypass: the tape path no longer comes back from the bypass with the stale
+// filter state and slope crossfade it had when the bypass began (-3.4e-5 relative in the 48 kHz
+// sweep's energy, -1.5e-6 in the 44.1 kHz HQ one).
 TEST(Engine, SoundMatchesTheReferenceFigures)
 {
     struct Case
@@ -357,7 +361,7 @@ TEST(Engine, SoundMatchesTheReferenceFigures)
          6.0,
          {},
          sweepEveryStage,
-         {{2904.9429456487887, 2552.2172550731407}, {30.249308837217527, -29.000868386576059}}},
+         {{2904.8428338186809, 2552.0650557110325}, {30.216113285350623, -29.012720559961153}}},
         {"heavy HQ, every stage moving, 44.1 kHz",
          44100.0,
          128,
@@ -365,7 +369,7 @@ TEST(Engine, SoundMatchesTheReferenceFigures)
          4.0,
          heavy,
          sweepEveryStage,
-         {{1285.1636039811831, 1504.47521244477}, {45.869446602694076, -15.052551868358702}}},
+         {{1285.1616735455975, 1504.4719684359384}, {45.86959790415532, -15.052551868358702}}},
     };
     for (const Case& c : cases)
     {
