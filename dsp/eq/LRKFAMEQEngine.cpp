@@ -57,7 +57,7 @@ void accumulateLines(const std::vector<LRKMirroredRingBuffer<float>>& lines, uin
 } // namespace
 
 LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
-    : channels(numChannels), taps(tapCount), partitions(nearPartitionsFor(tapCount)), direct(numChannels, B, 2 * B),
+    : channels(numChannels), taps(tapCount), partitions(nearPartitionsFor(tapCount)), direct(numChannels, B, B),
       partitionRe(partitions * B), partitionIm(partitions * B), inputRing(numChannels, fftSize, false),
       outputRing(numChannels, fftSize, false), accumulatorRe(numChannels * B), accumulatorIm(numChannels * B),
       headRe(numChannels * B), headIm(numChannels * B), tailRest(numChannels * B), tailHead(numChannels * B),
@@ -121,10 +121,10 @@ void LRKFAMEQEngine::loadImpulse(const float* h)
     }
     if (farSize != 0)
         farWork.fill(0.0f);
-    // The direct stage covers the first two partitions.
+    // The direct stage covers the first partition.
     std::fill(w, w + fftSize, 0.0f);
     if (taps != 0)
-        std::memcpy(w, h, std::size_t(std::min(taps, fftSize)) * sizeof(float));
+        std::memcpy(w, h, std::size_t(std::min(taps, B)) * sizeof(float));
     direct.loadTaps(w);
     std::fill(w, w + fftSize, 0.0f);
 }
@@ -136,13 +136,12 @@ void LRKFAMEQEngine::reset()
     direct.clearHistory();
     inputRing.reset();
     outputRing.reset();
-    outputRing.fill(0.0f, fftSize);
+    outputRing.fill(0.0f, B);
     tailRest.fill(0.0f);
     tailHead.fill(0.0f);
     accumulatorRe.fill(0.0f);
     accumulatorIm.fill(0.0f);
     blockPending = 0;
-    progress = 0;
     partialCall = 0;
     if (farSize != 0)
     {
@@ -265,24 +264,27 @@ void LRKFAMEQEngine::inverseWithTail(LRKArray<float>& re, LRKArray<float>& im, L
     std::memcpy(t, w + B, B * sizeof(float));
 }
 
-void LRKFAMEQEngine::finishBackgroundWork()
+void LRKFAMEQEngine::prepareRest()
 {
     if (blockPending == 0)
         return;
     // Partition k meets the block of age k - 2: the sum is for the block after the next one.
-    if (progress == 0 && partitions > 2)
-    {
-        for (uint32_t k = 2; k < partitions; ++k)
-            accumulate(accumulatorRe, accumulatorIm, k - 2, k);
-        progress = partitions - 2;
-    }
-    // The inverse transform waits until half of the next block is in, spreading the work.
-    if (inputRing.getFill() * 2 <= B)
-        return;
+    for (uint32_t k = 2; k < partitions; ++k)
+        accumulate(accumulatorRe, accumulatorIm, k - 2, k);
+    blockPending = 0;
+}
+
+void LRKFAMEQEngine::completeBlock()
+{
+    prepareRest();
+    consumeBlock();
+    // The newest block through partition 1 completes the sum for the block that starts now.
+    if (partitions > 1)
+        accumulate(accumulatorRe, accumulatorIm, 0, 1);
     for (uint32_t c = 0; c < channels; ++c)
     {
         float* out = outputBlock.data + c * fftSize;
-        if (partitions > 2)
+        if (partitions > 1)
             inverseWithTail(accumulatorRe, accumulatorIm, tailRest, c, out, true);
         else
             std::fill(out, out + B, 0.0f);
@@ -291,7 +293,7 @@ void LRKFAMEQEngine::finishBackgroundWork()
     outputRing.write(channelPointers.data(), B);
     accumulatorRe.fill(0.0f);
     accumulatorIm.fill(0.0f);
-    blockPending = 0;
+    blockPending = 1;
 }
 
 void LRKFAMEQEngine::consumeBlock()
@@ -305,8 +307,6 @@ void LRKFAMEQEngine::consumeBlock()
         delayLines[c].write(pair, B);
     }
     inputRing.consume(B);
-    blockPending = 1;
-    progress = 0;
 }
 
 void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t offset,
@@ -317,19 +317,17 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
     if (farSize != 0)
         collectFar(input, offset, count);
 
+    prepareRest();
     if (fillBefore == 0 && count == B)
     {
-        finishBackgroundWork();
-        consumeBlock();
+        completeBlock();
         headRe.fill(0.0f);
         headIm.fill(0.0f);
         if (partialCall != 0)
         {
             // The direct stage answered the previous block: rebuild the FFT path's overlap tail
-            // from it (block age 1 through partition 0, age 2 through partition 1).
+            // from it (block age 1 through partition 0).
             accumulate(headRe, headIm, 1, 0);
-            if (partitions > 1)
-                accumulate(headRe, headIm, 2, 1);
             for (uint32_t c = 0; c < channels; ++c)
                 inverseWithTail(headRe, headIm, tailHead, c, nullptr, false);
             headRe.fill(0.0f);
@@ -337,8 +335,6 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
             partialCall = 0;
         }
         accumulate(headRe, headIm, 0, 0);
-        if (partitions > 1)
-            accumulate(headRe, headIm, 1, 1);
         for (uint32_t c = 0; c < channels; ++c)
         {
             const float* in = input.getChannel(c) + offset;
@@ -351,9 +347,8 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
     }
     else
     {
-        finishBackgroundWork();
         if (inputRing.getFill() >= B)
-            consumeBlock();
+            completeBlock();
         partialCall = 1;
         for (uint32_t c = 0; c < channels; ++c)
         {

@@ -14,13 +14,14 @@
 // frequency-response EQ: 128-tap partitions for the near taps and, for kernels of 2048 taps or
 // more, 512-tap partitions for the taps from 1024 on (the far tier).
 //
-// Partitions 0 and 1 (the first 256 taps) answer in the same call: by a 256-point FFT when a
-// call brings exactly one aligned 128-sample block, else by the direct FIR stage. The other near
-// partitions are summed in the frequency domain one block ahead: their multiply-accumulates run
-// at the first call after a block completes, their inverse transform once half of the next block
-// has arrived, and the result waits in the output ring until its samples are due. The far tier
-// works the same way on 512-sample blocks (1024-point transforms): its partitions start two of
-// its blocks into the kernel, so each sum has a whole block's time before it is due. It does the
+// Partition 0 (the first 128 taps) answers in the same call: by a 256-point FFT when a call
+// brings exactly one aligned 128-sample block, else by the direct FIR stage. The other near
+// partitions are summed in the frequency domain: those from 2 on one block ahead, at the first
+// call after a block completes; partition 1 with the block that has just completed, when the sum
+// is transformed back into the output ring for the block that starts. The far tier sums on
+// 512-sample blocks (1024-point transforms) when one completes and transforms back at half of
+// the next: its partitions start two of its blocks into the kernel, so each sum has a whole
+// block's time before it is due, in a ring of its own. It does the
 // multiply-accumulates of a 128-tap layout with less than half of the work at 4096 taps (a third
 // at 8192); its float rounding keeps the output as close to the exact convolution (about
 // -133 dB of the signal) as the 128-tap layout does.
@@ -60,7 +61,11 @@ public:
 private:
     void processChunk(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t offset,
                       uint32_t count);
-    void finishBackgroundWork();
+    // The sum of partitions 2 and up for the block after the next one, once per completed block.
+    void prepareRest();
+    // A completed input block: transformed, through partition 1 added to the prepared sum, which
+    // is transformed back into the output ring for the block that starts.
+    void completeBlock();
     void consumeBlock();
     // The chunk's input into the far tier's block; a completed block is transformed and summed.
     void collectFar(const LRKAudioBuffer<float>& input, uint32_t offset, uint32_t count);
@@ -98,7 +103,6 @@ private:
     std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> inversePlan;
     std::vector<const float*> channelPointers; // set-up sized scratch for ring writes
     uint8_t blockPending = 0;
-    uint32_t progress = 0;
     uint8_t partialCall = 0;
     uint8_t passThrough = 0;
 

@@ -69,7 +69,8 @@ std::vector<std::vector<float>> runEngine(LRKFAMEQEngine& engine, uint32_t chann
 // float rounding stays as far below the signal (about -133 dB) as the 128-tap layout's.
 TEST(FrequencyResponseEqEngine, MatchesDirectConvolutionForAnyCallSizes)
 {
-    const std::vector<std::vector<uint32_t>> callSizes = {{128}, {1}, {37}, {300}, {128, 5, 200, 128, 128, 64, 1}};
+    const std::vector<std::vector<uint32_t>> callSizes = {
+        {128}, {1}, {37}, {300}, {144}, {60, 68, 128, 128}, {128, 5, 200, 128, 128, 64, 1}};
     for (const uint32_t taps : {100u, 256u, 300u, 512u, 2048u, 4096u, 5000u, 8192u})
     {
         const auto h = randomSignal(taps, taps, float(taps) / 4.0f);
