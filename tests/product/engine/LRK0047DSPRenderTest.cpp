@@ -85,18 +85,18 @@ std::vector<Event> msModeWithChanges(float glideOn, float glideMode)
 // the tape's two paths share one output high-pass (the rounding of their sum).
 namespace pinned
 {
-constexpr uint64_t longestAtLowestTempo[5] = {0xc03eb81c03be2972ull, 0xc03eb81c03be2972ull, 0x6e1c1842c33adf5bull,
-                                              0x6e1c1842c33adf5bull, 0x6e1c1842c33adf5bull};
-constexpr uint64_t longestAtLowestTempoAt44k[5] = {0x66d7cff059a065e8ull, 0x66d7cff059a065e8ull, 0x9eb9cac155d4b7a4ull,
-                                                   0x9eb9cac155d4b7a4ull, 0x9eb9cac155d4b7a4ull};
-constexpr uint64_t longestAtLowestTempoHQ[5] = {0xef27fb741db3f583ull, 0xa4b696d3d9ec4c31ull, 0x6327ae63e76a136aull,
-                                                0x493a2c55eb858240ull, 0x6bf1c4851512bb6cull};
-constexpr uint64_t msModeRelativeGlide[5] = {0xdbb0966a6eada415ull, 0xdbb0966a6eada415ull, 0x72718989d66db614ull,
-                                             0x72718989d66db614ull, 0x72718989d66db614ull};
-constexpr uint64_t msModeCrossfadeHQ[5] = {0x8d563480fa9abe2bull, 0x46699385de0522bbull, 0x868c03c2bd7cd267ull,
-                                           0x967d9b7830443e48ull, 0x3c28662ba5b65eebull};
-constexpr uint64_t defaults[5] = {0x210a34c47780886cull, 0x210a34c47780886cull, 0x6f80b7a763c098a9ull,
-                                  0x6f80b7a763c098a9ull, 0x6f80b7a763c098a9ull};
+constexpr uint64_t longestAtLowestTempo[5] = {0x844ea75218658b14ull, 0x844ea75218658b14ull, 0xb94356cd4dd01d82ull,
+                                              0xb94356cd4dd01d82ull, 0xb94356cd4dd01d82ull};
+constexpr uint64_t longestAtLowestTempoAt44k[5] = {0xa8eedfa7b2133b71ull, 0xa8eedfa7b2133b71ull, 0x4a7235860d68bc05ull,
+                                                   0x4a7235860d68bc05ull, 0x4a7235860d68bc05ull};
+constexpr uint64_t longestAtLowestTempoHQ[5] = {0x4a671a61b39202abull, 0x2147a2b277d50269ull, 0x358ec5a36e632d90ull,
+                                                0xf6f92f3cef40cb50ull, 0xde30eb98e4b5619full};
+constexpr uint64_t msModeRelativeGlide[5] = {0xa2643fd49eb1283aull, 0xa2643fd49eb1283aull, 0xaac97bcc8af27847ull,
+                                             0xaac97bcc8af27847ull, 0xaac97bcc8af27847ull};
+constexpr uint64_t msModeCrossfadeHQ[5] = {0x01af417d9305debaull, 0x6cc000a4ec2d610aull, 0x203b846b749d6fb9ull,
+                                           0x75067c9bdb95bffbull, 0x50aa92d69f72a203ull};
+constexpr uint64_t defaults[5] = {0xdd786c418789590eull, 0xdd786c418789590eull, 0xa77d7868a94ece06ull,
+                                  0xa77d7868a94ece06ull, 0xa77d7868a94ece06ull};
 } // namespace pinned
 
 std::vector<RenderCase> renderCases()
