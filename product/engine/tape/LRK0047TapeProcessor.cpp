@@ -1,5 +1,6 @@
 #include "product/engine/tape/LRK0047TapeProcessor.h"
 
+#include "dsp/LRKVectorOps.h"
 #include "dsp/filters/LRKBiquadSection.h"
 #include "product/engine/tape/LRK0047TapeControlLaw.h"
 #include "product/engine/tape/LRK0047TapeCurves.h"
@@ -52,7 +53,8 @@ LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rate
       headCopy(channels, subBlock), saturated(channels, subBlock), floatWork(channels, subBlock),
       headFilter(channels, 4, subBlock, rateHz, false), outputFilter(channels, subBlock, rateHz, callbacks),
       bias(subBlock, rateHz, callbacks), biasCurve(subBlock), levelBasePower(subBlock),
-      limiter(channels, subBlock, rateHz), dynamics(channels, subBlock, rateHz, callbacks)
+      limiter(channels, subBlock, rateHz), softLevels(subBlock), softIndices(subBlock),
+      dynamics(channels, subBlock, rateHz, callbacks)
 {
     // Marked changed, and the first store jumps.
     for (const auto& [key, start] : {std::pair{amountKey, 1.0f}, std::pair{lofiKey, 0.0f}})
@@ -107,6 +109,8 @@ LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rate
     }
 
     configureLimiter(limiter);
+    // The processor softens the levels itself (see process).
+    limiter.setSoftLevel(false, limiterSoftScale);
     // The controls (both marked changed) are applied by the first block, so that an engine
     // built with the tape off starts on the EQ's silent path.
 }
@@ -316,12 +320,28 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
         postGain.applyInPlace(h, n);
     }
 
-    // Limit signal plus distortion, keep the limited distortion.
+    // Limit signal plus distortion, keep the limited distortion. The soft level k atan(v / k) is
+    // below v, so below the threshold it leaves the gain at 1 as v does: only the levels above
+    // it are softened, gathered into one vector arctangent (the limiter's own steps, the same
+    // bits), which most blocks never need.
+    constexpr double k = limiterSoftScale;
     for (uint32_t c = 0; c < channels; ++c)
     {
         double* level = limiter.getWork(c);
+        uint32_t above = 0;
         for (uint32_t i = 0; i < n; ++i)
-            level[i] = std::abs(headCopy[c][i] + x[c][i]);
+        {
+            const double v = std::abs(headCopy[c][i] + x[c][i]);
+            level[i] = v;
+            if (v > limiterThreshold)
+            {
+                softIndices[above] = i;
+                softLevels[above++] = v / k;
+            }
+        }
+        LRKVectorOps::atan(softLevels.data, softLevels.data, above);
+        for (uint32_t j = 0; j < above; ++j)
+            level[softIndices[j]] = k * softLevels[j];
     }
     limiter.computeGainBlock(n);
     for (uint32_t c = 0; c < channels; ++c)

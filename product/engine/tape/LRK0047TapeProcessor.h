@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 // The tape character of every repeat, controlled by amount a (0..2) and lo-fi e (0..1): noise-
 // modulated dynamics, a response interpolated from three measured curves, a drive into the
@@ -109,6 +110,9 @@ private:
     LRKArray<double> biasCurve;
     LRKArray<double> levelBasePower;
     LRKLevelLimiter limiter;
+    // The levels above the limiter's threshold and their places, to be softened.
+    LRKArray<double> softLevels;
+    std::vector<uint32_t> softIndices;
     LRK0047TapeDynamics dynamics;
     uint8_t active = 0;
     uint8_t biasDirty = 1;
