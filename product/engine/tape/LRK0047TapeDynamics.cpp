@@ -27,6 +27,12 @@ LRK0047TapeDynamics::LRK0047TapeDynamics(uint32_t channels, uint32_t blockSize, 
     gainFilter.setParameters(1000.0, 0.0, 0.0, 2.0, LRKFilterType::linkwitzRileyLowPass);
     amount.setRampTimeMs(75.0);
     amount.setSkip();
+    useSeriesCoefficients(true);
+}
+
+void LRK0047TapeDynamics::useSeriesCoefficients(bool on)
+{
+    seriesCoefficients = on && -lnFifty / sampleRate >= -0.00018;
 }
 
 void LRK0047TapeDynamics::reseed(uint32_t seed)
@@ -70,11 +76,18 @@ void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
         vLRK::amplitudeToDecibelsF64(level, level, n);
         double* rise = riseCoefficients[c];
         double* fall = fallCoefficients[c];
-        lanes.gainLaw(level, kneeThreshold.data, kneeExponent.data, makeUp.data, coefficientScale, g, kneePosition[c],
-                      rise, fall, n);
+        if (seriesCoefficients)
+            lanes.gainLawCoefficients(level, kneeThreshold.data, kneeExponent.data, makeUp.data, coefficientScale, g,
+                                      rise, fall, n);
+        else
+            lanes.gainLaw(level, kneeThreshold.data, kneeExponent.data, makeUp.data, coefficientScale, g,
+                          kneePosition[c], rise, fall, n);
         vLRK::decibelsToAmplitudeF64(g, g, n);
-        vLRK::exponentialF64(std::exp(1.0), rise, rise, n);
-        vLRK::exponentialF64(std::exp(1.0), fall, fall, n);
+        if (!seriesCoefficients)
+        {
+            vLRK::exponentialF64(std::exp(1.0), rise, rise, n);
+            vLRK::exponentialF64(std::exp(1.0), fall, fall, n);
+        }
     }
     // The gain states' recursions, two channels at a time so that their latencies overlap.
     uint32_t c = 0;

@@ -29,6 +29,10 @@ public:
     void process(LRKAudioBuffer<double>& x, uint32_t n);
     // Both filter banks and the gain states cleared, run flag 0.
     void reset();
+    // The smoothing coefficients by their series (the default; rates from 22.05 kHz) or by the
+    // vector exponential. The series is within a few ulps of the exponential (below 1e-15
+    // relative), which moves the output by less than -280 dB of the signal.
+    void useSeriesCoefficients(bool on);
 
     // The knee curve in dB for threshold t and knee exponent k (upper point -12 dB).
     static double knee(double x, double t, double k);
@@ -55,4 +59,5 @@ private:
     LRKAudioBuffer<double> riseCoefficients;
     LRKAudioBuffer<double> fallCoefficients;
     uint8_t running = 0;
+    bool seriesCoefficients = true;
 };

@@ -55,3 +55,38 @@ inline void gainLawForm(V levelDb, V threshold, V exponent, V makeUp, double sca
     rise = scale / (0.049 * u + 0.001);
     fall = scale / (0.015 - 0.011 * u);
 }
+
+// exp(z) for -0.18 <= z <= 0 by its Taylor series to z^10 (Horner): the remainder is below
+// 0.18^11 / 11! = 1.6e-16 and the sum's rounding about 1 ulp, so the result is within about two
+// ulps of the exponential.
+template <typename V>
+inline V smallExponentialForm(V z)
+{
+    V s = z * (1.0 / 3628800.0) + 1.0 / 362880.0;
+    s = s * z + 1.0 / 40320.0;
+    s = s * z + 1.0 / 5040.0;
+    s = s * z + 1.0 / 720.0;
+    s = s * z + 1.0 / 120.0;
+    s = s * z + 1.0 / 24.0;
+    s = s * z + 1.0 / 6.0;
+    s = s * z + 0.5;
+    s = s * z + 1.0;
+    return s * z + 1.0;
+}
+
+// The gain law with the smoothing coefficients themselves, exp(scale / (0.049 u + 0.001)) and
+// exp(scale / (0.015 - 0.011 u)), by the series above: both exponents from one division, each
+// within a few ulps of its own quotient. For -ln 50 / rate >= -0.00018 (rates of 22.05 kHz and
+// up) the exponents stay within the series' range.
+template <typename V>
+inline void gainLawCoefficientsForm(V levelDb, V threshold, V exponent, V makeUp, double scale, V& gainDb, V& rise,
+                                    V& fall)
+{
+    gainDb = largerOf(kneeForm(levelDb, threshold, exponent) - levelDb, V{} - 15.0) + makeUp;
+    const V u = clampedTo((levelDb - threshold) / (-12.0 - threshold), 0.0, 1.0);
+    const V a = 0.049 * u + 0.001;
+    const V b = 0.015 - 0.011 * u;
+    const V q = scale / (a * b);
+    rise = smallExponentialForm(q * b);
+    fall = smallExponentialForm(q * a);
+}

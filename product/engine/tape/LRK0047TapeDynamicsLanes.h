@@ -13,6 +13,11 @@ struct Paths
                            double* makeUp, uint32_t n);
     void (*gainLaw)(const double* levelDb, const double* threshold, const double* exponent, const double* makeUp,
                     double scale, double* gainDb, double* u, double* rise, double* fall, uint32_t n);
+    // The gain law with the smoothing coefficients by a series (gainLawCoefficientsForm) instead
+    // of their exponents; for scale >= -0.00018.
+    void (*gainLawCoefficients)(const double* levelDb, const double* threshold, const double* exponent,
+                                const double* makeUp, double scale, double* gainDb, double* rise, double* fall,
+                                uint32_t n);
 };
 
 // The widest path; the others for tests, the wider ones only where the processor has them.

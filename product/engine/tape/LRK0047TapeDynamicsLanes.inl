@@ -52,3 +52,23 @@ void gainLawLanes(const double* levelDb, const double* threshold, const double* 
     for (; i < n; ++i)
         gainLawForm(levelDb[i], threshold[i], exponent[i], makeUp[i], scale, gainDb[i], u[i], rise[i], fall[i]);
 }
+
+template <typename V>
+void gainLawCoefficientsLanes(const double* levelDb, const double* threshold, const double* exponent,
+                              const double* makeUp, double scale, double* gainDb, double* rise, double* fall,
+                              uint32_t n)
+{
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    uint32_t i = 0;
+    for (; i + width <= n; i += width)
+    {
+        V g, r, f;
+        gainLawCoefficientsForm(loadLanes<V>(levelDb + i), loadLanes<V>(threshold + i), loadLanes<V>(exponent + i),
+                                loadLanes<V>(makeUp + i), scale, g, r, f);
+        storeLanes(gainDb + i, g);
+        storeLanes(rise + i, r);
+        storeLanes(fall + i, f);
+    }
+    for (; i < n; ++i)
+        gainLawCoefficientsForm(levelDb[i], threshold[i], exponent[i], makeUp[i], scale, gainDb[i], rise[i], fall[i]);
+}

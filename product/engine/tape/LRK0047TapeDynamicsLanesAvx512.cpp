@@ -10,5 +10,5 @@ namespace
 using Lanes = double __attribute__((vector_size(64)));
 } // namespace
 
-const LRK0047TapeDynamicsLanes::Paths LRK0047TapeDynamicsLanes::avx512 = {kneeParametersLanes<Lanes>,
-                                                                          gainLawLanes<Lanes>};
+const LRK0047TapeDynamicsLanes::Paths LRK0047TapeDynamicsLanes::avx512 = {
+    kneeParametersLanes<Lanes>, gainLawLanes<Lanes>, gainLawCoefficientsLanes<Lanes>};

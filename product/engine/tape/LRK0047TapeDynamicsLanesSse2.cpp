@@ -9,5 +9,5 @@ namespace
 using Lanes = double __attribute__((vector_size(16)));
 } // namespace
 
-const LRK0047TapeDynamicsLanes::Paths LRK0047TapeDynamicsLanes::sse2 = {kneeParametersLanes<Lanes>,
-                                                                        gainLawLanes<Lanes>};
+const LRK0047TapeDynamicsLanes::Paths LRK0047TapeDynamicsLanes::sse2 = {kneeParametersLanes<Lanes>, gainLawLanes<Lanes>,
+                                                                        gainLawCoefficientsLanes<Lanes>};

@@ -10,6 +10,17 @@
 #include <random>
 #include <vector>
 
+namespace
+{
+#include "product/engine/tape/LRK0047TapeDynamicsForms.inl"
+
+void gainLawCoefficientsScalar(double level, double t, double k, double m, double scale, double& g, double& rise,
+                               double& fall)
+{
+    gainLawCoefficientsForm(level, t, k, m, scale, g, rise, fall);
+}
+} // namespace
+
 // The knee keeps its three pieces: constant above -12 dB, a straight line of slope k below the
 // threshold, the cubic between them meeting both.
 TEST(TapeDynamics, KneeJoinsItsPieces)
@@ -79,6 +90,90 @@ TEST(TapeDynamics, LanePathsMatchTheScalarLawBitForBit)
             EXPECT_TRUE(same(g, g2, count) && same(u, u2, count) && same(rise, rise2, count) &&
                         same(fall, fall2, count))
                 << path.name << " " << count;
+            // The form with the coefficients: the same gain, each coefficient as its scalar form.
+            std::vector<double> g3(n), rise3(n), fall3(n), riseScalar(n), fallScalar(n);
+            path.paths.gainLawCoefficients(level.data(), t.data(), k.data(), m.data(), scale, g3.data(), rise3.data(),
+                                           fall3.data(), count);
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                double unused = 0.0;
+                gainLawCoefficientsScalar(level[i], t[i], k[i], m[i], scale, unused, riseScalar[i], fallScalar[i]);
+            }
+            EXPECT_TRUE(same(g, g3, count) && same(riseScalar, rise3, count) && same(fallScalar, fall3, count))
+                << path.name << " " << count;
         }
+    }
+}
+
+// The smoothing coefficients by their series stay within 4 ulps (1e-15 relative) of the exponential
+// of their exponents, over the whole knee position and the rates from 22.05 to 192 kHz.
+TEST(TapeDynamics, SeriesCoefficientsFollowTheExponential)
+{
+    double worst = 0.0;
+    for (double rate : {22050.0, 44100.0, 48000.0, 96000.0, 192000.0})
+    {
+        const double scale = -3.912024 / rate;
+        for (int j = -20; j <= 1020; ++j)
+        {
+            // Levels from below the threshold (u = 0) through the knee to above -12 dB (u = 1).
+            const double t = -30.0, level = t + 18.0 * double(j) / 1000.0;
+            const double u = std::clamp((level - t) / (-12.0 - t), 0.0, 1.0);
+            double g = 0.0, rise = 0.0, fall = 0.0;
+            gainLawCoefficientsScalar(level, t, 1.5, 2.0, scale, g, rise, fall);
+            const double exactRise = std::exp(scale / (0.049 * u + 0.001));
+            const double exactFall = std::exp(scale / (0.015 - 0.011 * u));
+            worst = std::max({worst, std::abs(rise - exactRise) / exactRise, std::abs(fall - exactFall) / exactFall});
+        }
+    }
+    EXPECT_LT(worst, 1e-15);
+}
+
+// The dynamics with the series coefficients against the vector exponential's, on noise and on
+// tones with bursts, the amount at its extremes and moving, the spread at both ends: the outputs
+// differ by less than -280 dB of the signal (measured -318 dB).
+TEST(TapeDynamics, SeriesCoefficientsKeepTheOutput)
+{
+    const double rate = 48000.0;
+    const uint32_t block = 144, blocks = 700;
+    for (const double spread : {0.5, 0.8})
+    {
+        LRKResetCallbackList callbacksA, callbacksB;
+        LRK0047TapeDynamics series(2, block, rate, callbacksA), exact(2, block, rate, callbacksB);
+        exact.useSeriesCoefficients(false);
+        double residual = 0.0, energy = 0.0;
+        LRKAudioBuffer<double> a(2, block), b(2, block);
+        uint32_t seed = 5;
+        for (auto* d : {&series, &exact})
+        {
+            d->setSpread(spread);
+            d->reseed(17);
+        }
+        for (uint32_t k = 0; k < blocks; ++k)
+        {
+            // The amount steps between its extremes: 0.501 (lo-fi 1, amount 1 and up) and 0.001.
+            if (k % 100 == 0)
+                for (auto* d : {&series, &exact})
+                    d->setAmountTarget((k / 100) % 2 == 0 ? 0.501 : 0.001);
+            for (uint32_t c = 0; c < 2; ++c)
+                for (uint32_t i = 0; i < block; ++i)
+                {
+                    const double time = double(k * block + i) / rate;
+                    seed = seed * 1664525u + 1013904223u;
+                    const double noise = double(seed >> 8) / 8388608.0 - 1.0;
+                    const double tone = std::sin(2.0 * 3.141592653589793 * (110.0 + 220.0 * c) * time);
+                    // Noise, then tones whose level steps from -60 to 0 dB, both channels apart.
+                    const double level = std::pow(10.0, -3.0 + 0.5 * double((k / 20) % 7));
+                    a[c][i] = b[c][i] = k < blocks / 2 ? 0.3 * noise : level * tone;
+                }
+            series.process(a, block);
+            exact.process(b, block);
+            for (uint32_t c = 0; c < 2; ++c)
+                for (uint32_t i = 0; i < block; ++i)
+                {
+                    residual += (a[c][i] - b[c][i]) * (a[c][i] - b[c][i]);
+                    energy += b[c][i] * b[c][i];
+                }
+        }
+        EXPECT_LT(10.0 * std::log10(std::max(residual, 1e-300) / energy), -280.0) << "spread " << spread;
     }
 }
