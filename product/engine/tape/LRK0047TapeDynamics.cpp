@@ -89,7 +89,10 @@ void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
             vLRK::exponentialF64(std::exp(1.0), fall, fall, n);
         }
     }
-    // The gain states' recursions, two channels at a time so that their latencies overlap.
+    // The gain states' recursions, two channels in the lanes of one register: their latencies
+    // overlap, and the choice of coefficient is a select rather than a branch the signal would
+    // make unpredictable. Each lane performs the scalar steps.
+    using Pair = double __attribute__((vector_size(16)));
     uint32_t c = 0;
     for (; c + 2 <= channels; c += 2)
     {
@@ -99,17 +102,18 @@ void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
         const double* r1 = riseCoefficients[c + 1];
         const double* f0 = fallCoefficients[c];
         const double* f1 = fallCoefficients[c + 1];
-        double s0 = gainStates[c], s1 = gainStates[c + 1];
+        Pair state = {gainStates[c], gainStates[c + 1]};
         for (uint32_t i = 0; i < n; ++i)
         {
-            const double t0 = g0[i], t1 = g1[i];
-            s0 = t0 + (s0 - t0) * (t0 > s0 ? r0[i] : f0[i]);
-            s1 = t1 + (s1 - t1) * (t1 > s1 ? r1[i] : f1[i]);
-            g0[i] = s0 - 1.0;
-            g1[i] = s1 - 1.0;
+            const Pair target = {g0[i], g1[i]};
+            const Pair rise = {r0[i], r1[i]};
+            const Pair fall = {f0[i], f1[i]};
+            state = target + (state - target) * (target > state ? rise : fall);
+            g0[i] = state[0] - 1.0;
+            g1[i] = state[1] - 1.0;
         }
-        gainStates[c] = s0;
-        gainStates[c + 1] = s1;
+        gainStates[c] = state[0];
+        gainStates[c + 1] = state[1];
     }
     for (; c < channels; ++c)
     {
