@@ -76,6 +76,29 @@ void LRK0047TapeWobble::process(uint32_t n)
             std::fill(y, y + n, 0.0);
         else
             table.process(y, n);
+    }
+    // The walks of a channel pair in the lanes of one register, so that their latencies overlap;
+    // each lane performs the scalar steps (std::clamp's comparisons).
+    using Pair = double __attribute__((vector_size(16)));
+    uint32_t c = 0;
+    for (; c + 2 <= walking; c += 2)
+    {
+        double* y0 = output[c];
+        double* y1 = output[c + 1];
+        Pair s = {states[c], states[c + 1]};
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const Pair v = s + Pair{y0[i], y1[i]} * stepSize;
+            s = v < lower ? Pair{} + lower : (upper < v ? Pair{} + upper : v);
+            y0[i] = s[0];
+            y1[i] = s[1];
+        }
+        states[c] = s[0];
+        states[c + 1] = s[1];
+    }
+    for (; c < walking; ++c)
+    {
+        double* y = output[c];
         double s = states[c];
         for (uint32_t i = 0; i < n; ++i)
         {
