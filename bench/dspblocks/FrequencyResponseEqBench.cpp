@@ -37,9 +37,8 @@ void eqEngineStream(benchmark::State& state)
     }
     state.counters["ns_per_frame"] =
         benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["rt_pct"] = benchmark::Counter(double(n) / rate / 100.0,
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+    state.counters["rt_pct"] = benchmark::Counter(
+        double(n) / rate / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 } // namespace
 

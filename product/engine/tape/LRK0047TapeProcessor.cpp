@@ -328,17 +328,23 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     for (uint32_t c = 0; c < channels; ++c)
     {
         double* level = limiter.getWork(c);
-        uint32_t above = 0;
+        const double* h = headCopy[c];
+        const double* y = x[c];
+        uint32_t reaching = 0;
         for (uint32_t i = 0; i < n; ++i)
         {
-            const double v = std::abs(headCopy[c][i] + x[c][i]);
-            level[i] = v;
-            if (v > limiterThreshold)
+            level[i] = std::abs(h[i] + y[i]);
+            reaching |= level[i] > limiterThreshold ? 1u : 0u;
+        }
+        if (reaching == 0)
+            continue;
+        uint32_t above = 0;
+        for (uint32_t i = 0; i < n; ++i)
+            if (level[i] > limiterThreshold)
             {
                 softIndices[above] = i;
-                softLevels[above++] = v / k;
+                softLevels[above++] = level[i] / k;
             }
-        }
         LRKVectorOps::atan(softLevels.data, softLevels.data, above);
         for (uint32_t j = 0; j < above; ++j)
             level[softIndices[j]] = k * softLevels[j];
