@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vector/LRKComplexTerms.h"
 #include "vector/LRKSIMD.h"
 
 #include <cstddef>
@@ -123,6 +124,19 @@ void complexMultiplyAccumulateF32(const float* aRe, const float* aIm, const floa
 void complexMultiplyAccumulate2F32(const float* x1Re, const float* x1Im, const float* x2Re, const float* x2Im,
                                    const float* hRe, const float* hIm, float* acc1Re, float* acc1Im, float* acc2Re,
                                    float* acc2Im, uint32_t n);
+// acc += the sum over t < termCount of a_t*b_t over n bins (no packed bin), in one pass over the
+// accumulator: bit for bit as backend.complexMultiplyAccumulateF32 called for each term in order
+// (the AVX2 and AVX-512 back-ends fuse the terms, the others make those calls). The accumulator
+// must not overlap the terms' operands. Without a back-end argument, the active one.
+void complexMultiplyAccumulateTermsF32(LRKSIMD& backend, const LRKComplexTerm* terms, uint32_t termCount, float* accRe,
+                                       float* accIm, uint32_t n);
+void complexMultiplyAccumulateTermsF32(const LRKComplexTerm* terms, uint32_t termCount, float* accRe, float* accIm,
+                                       uint32_t n);
+// The same for pairs, as backend.complexMultiplyAccumulate2F32 called for each term in order.
+void complexMultiplyAccumulate2TermsF32(LRKSIMD& backend, const LRKComplexPairTerm* terms, uint32_t termCount,
+                                        float* acc1Re, float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n);
+void complexMultiplyAccumulate2TermsF32(const LRKComplexPairTerm* terms, uint32_t termCount, float* acc1Re,
+                                        float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n);
 // acc += a*b over n bins, no packed bin.
 void multiplyAccumulate(const LRKSplitComplex<float>& a, const LRKSplitComplex<float>& b,
                         const LRKSplitComplex<float>& acc, uint32_t n);

@@ -2,6 +2,8 @@
 
 #include "platform/ipp/LrkIppVector.h"
 #include "vector/LRKBackends.h"
+#include "vector/avx2fma/LRKAVX2FMA.h"
+#include "vector/avx512/LRKAVX512F.h"
 
 #include <cmath>
 #include <cstddef>
@@ -318,6 +320,51 @@ void complexMultiplyAccumulate2F32(const float* x1Re, const float* x1Im, const f
     acc1Im[0] = q1;
     acc2Re[0] += p2;
     acc2Im[0] = q2;
+}
+
+void complexMultiplyAccumulateTermsF32(LRKSIMD& backend, const LRKComplexTerm* terms, uint32_t termCount, float* accRe,
+                                       float* accIm, uint32_t n)
+{
+    if (n == 0 || termCount == 0)
+        return;
+    if (auto* wide = dynamic_cast<LRKAVX512F*>(&backend))
+        wide->complexMultiplyAccumulateTermsF32(terms, termCount, accRe, accIm, n);
+    else if (auto* avx2 = dynamic_cast<LRKAVX2FMA*>(&backend))
+        avx2->complexMultiplyAccumulateTermsF32(terms, termCount, accRe, accIm, n);
+    else
+        for (uint32_t t = 0; t < termCount; ++t)
+            backend.complexMultiplyAccumulateF32(terms[t].aRe, terms[t].aIm, terms[t].bRe, terms[t].bIm, accRe, accIm,
+                                                 n);
+}
+
+void complexMultiplyAccumulateTermsF32(const LRKComplexTerm* terms, uint32_t termCount, float* accRe, float* accIm,
+                                       uint32_t n)
+{
+    complexMultiplyAccumulateTermsF32(*activeSIMD, terms, termCount, accRe, accIm, n);
+}
+
+void complexMultiplyAccumulate2TermsF32(LRKSIMD& backend, const LRKComplexPairTerm* terms, uint32_t termCount,
+                                        float* acc1Re, float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n)
+{
+    if (n == 0 || termCount == 0)
+        return;
+    if (auto* wide = dynamic_cast<LRKAVX512F*>(&backend))
+        wide->complexMultiplyAccumulate2TermsF32(terms, termCount, acc1Re, acc1Im, acc2Re, acc2Im, n);
+    else if (auto* avx2 = dynamic_cast<LRKAVX2FMA*>(&backend))
+        avx2->complexMultiplyAccumulate2TermsF32(terms, termCount, acc1Re, acc1Im, acc2Re, acc2Im, n);
+    else
+        for (uint32_t t = 0; t < termCount; ++t)
+        {
+            const LRKComplexPairTerm& term = terms[t];
+            backend.complexMultiplyAccumulate2F32(term.x1Re, term.x1Im, term.x2Re, term.x2Im, term.hRe, term.hIm,
+                                                  acc1Re, acc1Im, acc2Re, acc2Im, n);
+        }
+}
+
+void complexMultiplyAccumulate2TermsF32(const LRKComplexPairTerm* terms, uint32_t termCount, float* acc1Re,
+                                        float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n)
+{
+    complexMultiplyAccumulate2TermsF32(*activeSIMD, terms, termCount, acc1Re, acc1Im, acc2Re, acc2Im, n);
 }
 
 void multiplyAccumulate(const LRKSplitComplex<float>& a, const LRKSplitComplex<float>& b,

@@ -2,6 +2,7 @@
 
 #include "dsp/convolution/LRKFIRStage.h"
 #include "vector/LRKBackends.h"
+#include "vector/vLRK.h"
 
 #include <algorithm>
 #include <climits>
@@ -26,6 +27,8 @@ constexpr uint64_t largestBaseFFTSize = uint64_t(1) << 26;
 constexpr uint64_t smallestFirstBlock = 32;
 // Outputs per call are held in a fixed array (no allocation on the audio thread).
 constexpr uint32_t maximumImpulses = 8;
+// Product terms of the tail sum per unit of its work, summed in one pass over the accumulator.
+constexpr uint32_t termsPerUnit = 4;
 
 void copy(const float* from, float* to, uint32_t n) { std::memcpy(to, from, std::size_t(n) * sizeof(float)); }
 } // namespace
@@ -558,30 +561,36 @@ uint32_t LRKVBConv<T>::runBackgroundUnits(uint32_t from, uint32_t to)
         Channel& a = *pair[0];
         Channel& b = *pair[1];
         shared = std::min(terms(a), terms(b));
-        for (uint32_t t = 0; t < shared; ++t, ++unit)
+        for (uint32_t t0 = 0; t0 < shared; t0 += termsPerUnit, ++unit)
         {
             if (!due())
                 continue;
-            if (t == 0)
+            if (t0 == 0)
             {
                 a.backgroundRe.fill(0.0f);
                 a.backgroundIm.fill(0.0f);
                 b.backgroundRe.fill(0.0f);
                 b.backgroundIm.fill(0.0f);
             }
-            const float* xRe = group2HistoryRe[slotOf(t)].data;
-            const float* xIm = group2HistoryIm[slotOf(t)].data;
-            const float* aRe = spectrumRe(a, segmentOf(4 + t));
-            const float* aIm = spectrumIm(a, segmentOf(4 + t));
-            const float* bRe = spectrumRe(b, segmentOf(4 + t));
-            const float* bIm = spectrumIm(b, segmentOf(4 + t));
-            a.backgroundRe.data[0] += xRe[0] * aRe[0];
-            a.backgroundIm.data[0] += xIm[0] * aIm[0];
-            b.backgroundRe.data[0] += xRe[0] * bRe[0];
-            b.backgroundIm.data[0] += xIm[0] * bIm[0];
-            vLRK::activeSIMD->complexMultiplyAccumulate2F32(
-                aRe + 1, aIm + 1, bRe + 1, bIm + 1, xRe + 1, xIm + 1, a.backgroundRe.data + 1, a.backgroundIm.data + 1,
-                b.backgroundRe.data + 1, b.backgroundIm.data + 1, length - 1);
+            LRKComplexPairTerm batch[termsPerUnit];
+            const uint32_t count = std::min(termsPerUnit, shared - t0);
+            for (uint32_t k = 0; k < count; ++k)
+            {
+                const uint32_t t = t0 + k;
+                const float* xRe = group2HistoryRe[slotOf(t)].data;
+                const float* xIm = group2HistoryIm[slotOf(t)].data;
+                const float* aRe = spectrumRe(a, segmentOf(4 + t));
+                const float* aIm = spectrumIm(a, segmentOf(4 + t));
+                const float* bRe = spectrumRe(b, segmentOf(4 + t));
+                const float* bIm = spectrumIm(b, segmentOf(4 + t));
+                a.backgroundRe.data[0] += xRe[0] * aRe[0];
+                a.backgroundIm.data[0] += xIm[0] * aIm[0];
+                b.backgroundRe.data[0] += xRe[0] * bRe[0];
+                b.backgroundIm.data[0] += xIm[0] * bIm[0];
+                batch[k] = {aRe + 1, aIm + 1, bRe + 1, bIm + 1, xRe + 1, xIm + 1};
+            }
+            vLRK::complexMultiplyAccumulate2TermsF32(batch, count, a.backgroundRe.data + 1, a.backgroundIm.data + 1,
+                                                     b.backgroundRe.data + 1, b.backgroundIm.data + 1, length - 1);
         }
     }
 
@@ -591,14 +600,33 @@ uint32_t LRKVBConv<T>::runBackgroundUnits(uint32_t from, uint32_t to)
         if (count == 0)
             continue;
         const bool paired = pairCount == 2 && (&ch == pair[0] || &ch == pair[1]);
-        for (uint32_t t = paired ? shared : 0; t < count; ++t, ++unit)
+        for (uint32_t t0 = paired ? shared : 0; t0 < count; t0 += termsPerUnit, ++unit)
         {
             if (!due())
                 continue;
-            const auto product =
-                t == 0 ? &LRKConvolutionPartition::multiply : &LRKConvolutionPartition::multiplyAccumulate;
-            product(group2HistoryRe[slotOf(t)].data, group2HistoryIm[slotOf(t)].data, spectrumRe(ch, segmentOf(4 + t)),
-                    spectrumIm(ch, segmentOf(4 + t)), ch.backgroundRe.data, ch.backgroundIm.data, length);
+            uint32_t t = t0;
+            const uint32_t end = std::min(count, t0 + termsPerUnit);
+            if (t == 0)
+            {
+                LRKConvolutionPartition::multiply(group2HistoryRe[slotOf(0)].data, group2HistoryIm[slotOf(0)].data,
+                                                  spectrumRe(ch, segmentOf(4)), spectrumIm(ch, segmentOf(4)),
+                                                  ch.backgroundRe.data, ch.backgroundIm.data, length);
+                ++t;
+            }
+            LRKComplexTerm batch[termsPerUnit];
+            uint32_t batched = 0;
+            for (; t < end; ++t)
+            {
+                const float* xRe = group2HistoryRe[slotOf(t)].data;
+                const float* xIm = group2HistoryIm[slotOf(t)].data;
+                const float* hRe = spectrumRe(ch, segmentOf(4 + t));
+                const float* hIm = spectrumIm(ch, segmentOf(4 + t));
+                ch.backgroundRe.data[0] += xRe[0] * hRe[0];
+                ch.backgroundIm.data[0] += xIm[0] * hIm[0];
+                batch[batched++] = {xRe + 1, xIm + 1, hRe + 1, hIm + 1};
+            }
+            vLRK::complexMultiplyAccumulateTermsF32(batch, batched, ch.backgroundRe.data + 1, ch.backgroundIm.data + 1,
+                                                    length - 1);
         }
         if (due())
             backgroundUnit->inverseOverlapAdd(ch.backgroundRe.data, ch.backgroundIm.data, ch.backgroundTail.data,

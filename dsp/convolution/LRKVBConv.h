@@ -188,8 +188,8 @@ private:
     void runGroup(uint32_t g);
     void runGroup2();
     void waitForBackground();
-    // Runs the units [from, to) of the tail sum (one product term of the spectra or one inverse
-    // transform each) and returns the job's unit count; (0, 0) only counts.
+    // Runs the units [from, to) of the tail sum (up to four product terms of the spectra, summed in
+    // one pass, or one inverse transform each) and returns the job's unit count; (0, 0) only counts.
     uint32_t runBackgroundUnits(uint32_t from, uint32_t to);
     // The audio thread's share of a spread tail sum after a call of n samples.
     void advanceSpreadJob(uint32_t n);

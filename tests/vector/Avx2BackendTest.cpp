@@ -340,6 +340,16 @@ TEST_F(Avx2Pair, SharedAndSameStepKernelsGiveIdenticalBits)
         avx2.convolveF32(x.data(), 1, coeffs.data() + 11, -1, out1.data(), 1, n, 12);
         avx512.convolveF32(x.data(), 1, coeffs.data() + 11, -1, out2.data(), 1, n, 12);
         expectSame("convolve", out1, out2);
+        for (const uint32_t taps : {5u, 8u, 12u})
+        {
+            avx2.convolveF32(x.data(), 1, coeffs.data(), 1, out1.data(), 1, n, taps);
+            avx512.convolveF32(x.data(), 1, coeffs.data(), 1, out2.data(), 1, n, taps);
+            expectSame("convolve forwards", out1, out2);
+            const std::vector<double> xd(x.begin(), x.end()), hd(coeffs.begin(), coeffs.end());
+            avx2.convolveF64(xd.data(), 1, hd.data() + taps - 1, -1, outd1.data(), 1, n, taps);
+            avx512.convolveF64(xd.data(), 1, hd.data() + taps - 1, -1, outd2.data(), 1, n, taps);
+            expectSame("convolve double", outd1, outd2);
+        }
         avx2.interleavedComplexMultiplyAccumulateF64(ad.data(), bd.data(), outd1.data(), n / 2);
         avx512.interleavedComplexMultiplyAccumulateF64(ad.data(), bd.data(), outd2.data(), n / 2);
         expectSame("interleaved multiply-accumulate", outd1, outd2);

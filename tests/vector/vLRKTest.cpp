@@ -1,14 +1,19 @@
 #include "vector/vLRK.h"
 
+#include "vector/LRKBackends.h"
+
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -290,6 +295,60 @@ TEST(Wrappers, PackedMultiplyAccumulateOfNoBinsTouchesNothing)
                                         accIm, 0);
     EXPECT_EQ(accRe[0], 5.0f);
     EXPECT_EQ(accIm[0], 6.0f);
+}
+
+// The one-pass sums of products give the bits of one kernel call per term in order, on every
+// back-end this processor runs, for counts around each back-end's block steps and its remainder.
+TEST(Wrappers, MultiplyAccumulateTermsEqualOneCallPerTermOnEveryBackEnd)
+{
+    constexpr uint32_t maxBins = 300;
+    constexpr uint32_t maxTerms = 6;
+    std::vector<std::vector<float>> operands;
+    for (uint32_t k = 0; k < 6 * maxTerms; ++k)
+        operands.push_back(randomValues<float>(maxBins, -2.0, 2.0, 100 + k));
+    const auto startRe = randomValues<float>(maxBins, -1.0, 1.0, 7);
+    const auto startIm = randomValues<float>(maxBins, -1.0, 1.0, 8);
+    const auto sameBits = [](const std::vector<float>& a, const std::vector<float>& b) {
+        return std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    };
+    const int32_t level = vLRK::detectInstructionSetLevel();
+    for (const auto& [lowest, fma] : {std::pair{5, false}, {7, false}, {7, true}, {8, true}, {9, true}})
+    {
+        if (level < lowest || (fma && !vLRK::hasFMA3()))
+            continue;
+        std::unique_ptr<LRKSIMD> backend(vLRK::createSIMD(lowest, fma));
+        for (const uint32_t n : {1u, 7u, 8u, 15u, 16u, 17u, 63u, 64u, 65u, 129u, 255u, 300u})
+            for (const uint32_t terms : {1u, 2u, 5u, maxTerms})
+            {
+                SCOPED_TRACE("level " + std::to_string(lowest) + (fma ? " fma" : "") + " n=" + std::to_string(n) +
+                             " terms=" + std::to_string(terms));
+                LRKComplexTerm single[maxTerms];
+                LRKComplexPairTerm paired[maxTerms];
+                for (uint32_t t = 0; t < terms; ++t)
+                {
+                    const auto op = [&](uint32_t k) { return operands[6 * t + k].data(); };
+                    single[t] = {op(0), op(1), op(2), op(3)};
+                    paired[t] = {op(0), op(1), op(2), op(3), op(4), op(5)};
+                }
+                std::vector<float> re = startRe, im = startIm, re2 = startIm, im2 = startRe;
+                std::vector<float> fusedRe = re, fusedIm = im, fusedRe2 = re2, fusedIm2 = im2;
+                for (uint32_t t = 0; t < terms; ++t)
+                    backend->complexMultiplyAccumulateF32(single[t].aRe, single[t].aIm, single[t].bRe, single[t].bIm,
+                                                          re.data(), im.data(), n);
+                vLRK::complexMultiplyAccumulateTermsF32(*backend, single, terms, fusedRe.data(), fusedIm.data(), n);
+                EXPECT_TRUE(sameBits(re, fusedRe) && sameBits(im, fusedIm));
+
+                re = startRe, im = startIm, fusedRe = re, fusedIm = im;
+                for (uint32_t t = 0; t < terms; ++t)
+                    backend->complexMultiplyAccumulate2F32(paired[t].x1Re, paired[t].x1Im, paired[t].x2Re,
+                                                           paired[t].x2Im, paired[t].hRe, paired[t].hIm, re.data(),
+                                                           im.data(), re2.data(), im2.data(), n);
+                vLRK::complexMultiplyAccumulate2TermsF32(*backend, paired, terms, fusedRe.data(), fusedIm.data(),
+                                                         fusedRe2.data(), fusedIm2.data(), n);
+                EXPECT_TRUE(sameBits(re, fusedRe) && sameBits(im, fusedIm) && sameBits(re2, fusedRe2) &&
+                            sameBits(im2, fusedIm2));
+            }
+    }
 }
 
 TEST(Wrappers, TableLookupMapsTheRangeOntoTablePositions)

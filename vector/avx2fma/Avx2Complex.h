@@ -4,7 +4,10 @@
 // product is fused and which one is rounded first is part of each formula; the remainders have
 // their own grouping where noted. Internal linkage (see Avx2Support.h).
 
+#include "vector/LRKComplexTerms.h"
 #include "vector/avx2fma/Avx2Support.h"
+
+#include <type_traits>
 
 namespace lrk::avx2
 {
@@ -133,6 +136,123 @@ void complexMac2Arrays(const typename Rg::T* x1Re, const typename Rg::T* x1Im, c
         complexMacElement(x1Re, x1Im, hRe, hIm, acc1Re, acc1Im, i);
         complexMacElement(x2Re, x2Im, hRe, hIm, acc2Re, acc2Im, i);
     }
+}
+
+// The sum of terms products into acc in one pass, bit for bit as complexMacArrays<Rg, 1> called for
+// each term in order: every element takes the same operations in the same order, the accumulator
+// stays in registers over the terms (Block registers per step for independent chains).
+template <typename Rg, int32_t Block>
+void complexMacTermsArrays(const LRKComplexTerm* terms, uint32_t termCount, typename Rg::T* accRe,
+                           typename Rg::T* accIm, uint32_t count)
+{
+    using V = typename Rg::V;
+    constexpr int32_t W = Rg::lanes;
+    const int32_t m = mainCount(count, W);
+    const int32_t mb = m - m % (Block * W);
+    const int32_t n = static_cast<int32_t>(count);
+    const int32_t t1 = static_cast<int32_t>(termCount);
+    for (int32_t i = 0; i < mb; i += Block * W)
+    {
+        V cr[Block], ci[Block];
+        for (int32_t r = 0; r < Block; ++r)
+        {
+            cr[r] = Rg::load(accRe + i + r * W);
+            ci[r] = Rg::load(accIm + i + r * W);
+        }
+        for (int32_t t = 0; t < t1; ++t)
+        {
+            const LRKComplexTerm& term = terms[t];
+            for (int32_t r = 0; r < Block; ++r)
+            {
+                const int32_t k = i + r * W;
+                const V ar = Rg::load(term.aRe + k), ai = Rg::load(term.aIm + k);
+                const V br = Rg::load(term.bRe + k), bi = Rg::load(term.bIm + k);
+                cr[r] = fmadd(ar, br, fnmadd(ai, bi, cr[r]));
+                ci[r] = fmadd(ar, bi, fmadd(ai, br, ci[r]));
+            }
+        }
+        for (int32_t r = 0; r < Block; ++r)
+        {
+            Rg::store(accRe + i + r * W, cr[r]);
+            Rg::store(accIm + i + r * W, ci[r]);
+        }
+    }
+    for (int32_t i = mb; i < m; i += W)
+    {
+        V cr = Rg::load(accRe + i), ci = Rg::load(accIm + i);
+        for (int32_t t = 0; t < t1; ++t)
+        {
+            const LRKComplexTerm& term = terms[t];
+            const V ar = Rg::load(term.aRe + i), ai = Rg::load(term.aIm + i);
+            const V br = Rg::load(term.bRe + i), bi = Rg::load(term.bIm + i);
+            cr = fmadd(ar, br, fnmadd(ai, bi, cr));
+            ci = fmadd(ar, bi, fmadd(ai, br, ci));
+        }
+        Rg::store(accRe + i, cr);
+        Rg::store(accIm + i, ci);
+    }
+    for (int32_t i = m; i < n; ++i)
+        for (int32_t t = 0; t < t1; ++t)
+            complexMacElement(terms[t].aRe, terms[t].aIm, terms[t].bRe, terms[t].bIm, accRe, accIm, i);
+}
+
+// The pair form, bit for bit as complexMac2Arrays<Rg> called for each term in order.
+template <typename Rg, int32_t Block>
+void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount, typename Rg::T* acc1Re,
+                            typename Rg::T* acc1Im, typename Rg::T* acc2Re, typename Rg::T* acc2Im, uint32_t count)
+{
+    using V = typename Rg::V;
+    constexpr int32_t W = Rg::lanes;
+    const int32_t m = mainCount(count, W);
+    const int32_t mb = m - m % (Block * W);
+    const int32_t n = static_cast<int32_t>(count);
+    const int32_t t1 = static_cast<int32_t>(termCount);
+    const auto step = [&](int32_t i, auto blockTag) {
+        constexpr int32_t B = decltype(blockTag)::value;
+        V r1[B], i1[B], r2[B], i2[B];
+        for (int32_t r = 0; r < B; ++r)
+        {
+            const int32_t k = i + r * W;
+            r1[r] = Rg::load(acc1Re + k);
+            i1[r] = Rg::load(acc1Im + k);
+            r2[r] = Rg::load(acc2Re + k);
+            i2[r] = Rg::load(acc2Im + k);
+        }
+        for (int32_t t = 0; t < t1; ++t)
+        {
+            const LRKComplexPairTerm& term = terms[t];
+            for (int32_t r = 0; r < B; ++r)
+            {
+                const int32_t k = i + r * W;
+                const V hr = Rg::load(term.hRe + k), hi = Rg::load(term.hIm + k);
+                const V ar = Rg::load(term.x1Re + k), ai = Rg::load(term.x1Im + k);
+                const V br = Rg::load(term.x2Re + k), bi = Rg::load(term.x2Im + k);
+                r1[r] = fmadd(ar, hr, fnmadd(ai, hi, r1[r]));
+                i1[r] = fmadd(ar, hi, fmadd(ai, hr, i1[r]));
+                r2[r] = fmadd(br, hr, fnmadd(bi, hi, r2[r]));
+                i2[r] = fmadd(br, hi, fmadd(bi, hr, i2[r]));
+            }
+        }
+        for (int32_t r = 0; r < B; ++r)
+        {
+            const int32_t k = i + r * W;
+            Rg::store(acc1Re + k, r1[r]);
+            Rg::store(acc1Im + k, i1[r]);
+            Rg::store(acc2Re + k, r2[r]);
+            Rg::store(acc2Im + k, i2[r]);
+        }
+    };
+    for (int32_t i = 0; i < mb; i += Block * W)
+        step(i, std::integral_constant<int32_t, Block>{});
+    for (int32_t i = mb; i < m; i += W)
+        step(i, std::integral_constant<int32_t, 1>{});
+    for (int32_t i = m; i < n; ++i)
+        for (int32_t t = 0; t < t1; ++t)
+        {
+            const LRKComplexPairTerm& term = terms[t];
+            complexMacElement(term.x1Re, term.x1Im, term.hRe, term.hIm, acc1Re, acc1Im, i);
+            complexMacElement(term.x2Re, term.x2Im, term.hRe, term.hIm, acc2Re, acc2Im, i);
+        }
 }
 
 // Interleaved (re, im) pairs, two 256-bit registers per step: t = (ai*bi, ai*br) rounded, then

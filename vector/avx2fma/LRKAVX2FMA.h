@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vector/LRKComplexTerms.h"
 #include "vector/LRKSIMD.h"
 
 // The 256-bit back-end with AVX2 and fused multiply-add: 8 floats or 4 doubles per register, 32-byte
@@ -18,6 +19,15 @@ public:
 
     // Every kernel of the interface.
 #include "vector/LRKSIMDOverrides.inc"
+
+    // Outside the interface (vLRK::complexMultiplyAccumulateTermsF32 and
+    // vLRK::complexMultiplyAccumulate2TermsF32 reach them): the sum of several products in one pass,
+    // bit for bit as complexMultiplyAccumulateF32 or complexMultiplyAccumulate2F32 called for each
+    // term in order. The accumulators must not overlap the terms' operands.
+    void complexMultiplyAccumulateTermsF32(const LRKComplexTerm* terms, uint32_t termCount, float* accRe, float* accIm,
+                                           uint32_t n);
+    void complexMultiplyAccumulate2TermsF32(const LRKComplexPairTerm* terms, uint32_t termCount, float* acc1Re,
+                                            float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n);
 
 private:
     // Block steps of the table lookups: one block of the kernel's block length; context is the
