@@ -317,37 +317,41 @@ TEST(Wrappers, MultiplyAccumulateTermsEqualOneCallPerTermOnEveryBackEnd)
         if (level < lowest || (fma && !vLRK::hasFMA3()))
             continue;
         std::unique_ptr<LRKSIMD> backend(vLRK::createSIMD(lowest, fma));
-        for (const uint32_t n : {1u, 7u, 8u, 15u, 16u, 17u, 63u, 64u, 65u, 129u, 255u, 300u})
+        for (const uint32_t n : {1u, 7u, 8u, 15u, 16u, 17u, 63u, 64u, 65u, 129u, 255u, 280u})
             for (const uint32_t terms : {1u, 2u, 5u, maxTerms})
-            {
-                SCOPED_TRACE("level " + std::to_string(lowest) + (fma ? " fma" : "") + " n=" + std::to_string(n) +
-                             " terms=" + std::to_string(terms));
-                LRKComplexTerm single[maxTerms];
-                LRKComplexPairTerm paired[maxTerms];
-                for (uint32_t t = 0; t < terms; ++t)
+                for (const uint32_t offset : {0u, 1u, 3u, 9u, 15u})
                 {
-                    const auto op = [&](uint32_t k) { return operands[6 * t + k].data(); };
-                    single[t] = {op(0), op(1), op(2), op(3)};
-                    paired[t] = {op(0), op(1), op(2), op(3), op(4), op(5)};
-                }
-                std::vector<float> re = startRe, im = startIm, re2 = startIm, im2 = startRe;
-                std::vector<float> fusedRe = re, fusedIm = im, fusedRe2 = re2, fusedIm2 = im2;
-                for (uint32_t t = 0; t < terms; ++t)
-                    backend->complexMultiplyAccumulateF32(single[t].aRe, single[t].aIm, single[t].bRe, single[t].bIm,
-                                                          re.data(), im.data(), n);
-                vLRK::complexMultiplyAccumulateTermsF32(*backend, single, terms, fusedRe.data(), fusedIm.data(), n);
-                EXPECT_TRUE(sameBits(re, fusedRe) && sameBits(im, fusedIm));
+                    SCOPED_TRACE("level " + std::to_string(lowest) + (fma ? " fma" : "") + " n=" + std::to_string(n) +
+                                 " terms=" + std::to_string(terms) + " offset=" + std::to_string(offset));
+                    LRKComplexTerm single[maxTerms];
+                    LRKComplexPairTerm paired[maxTerms];
+                    for (uint32_t t = 0; t < terms; ++t)
+                    {
+                        const auto op = [&](uint32_t k) { return operands[6 * t + k].data() + offset; };
+                        single[t] = {op(0), op(1), op(2), op(3)};
+                        paired[t] = {op(0), op(1), op(2), op(3), op(4), op(5)};
+                    }
+                    std::vector<float> re = startRe, im = startIm, re2 = startIm, im2 = startRe;
+                    std::vector<float> fusedRe = re, fusedIm = im, fusedRe2 = re2, fusedIm2 = im2;
+                    for (uint32_t t = 0; t < terms; ++t)
+                        backend->complexMultiplyAccumulateF32(single[t].aRe, single[t].aIm, single[t].bRe,
+                                                              single[t].bIm, re.data() + offset, im.data() + offset, n);
+                    vLRK::complexMultiplyAccumulateTermsF32(*backend, single, terms, fusedRe.data() + offset,
+                                                            fusedIm.data() + offset, n);
+                    EXPECT_TRUE(sameBits(re, fusedRe) && sameBits(im, fusedIm));
 
-                re = startRe, im = startIm, fusedRe = re, fusedIm = im;
-                for (uint32_t t = 0; t < terms; ++t)
-                    backend->complexMultiplyAccumulate2F32(paired[t].x1Re, paired[t].x1Im, paired[t].x2Re,
-                                                           paired[t].x2Im, paired[t].hRe, paired[t].hIm, re.data(),
-                                                           im.data(), re2.data(), im2.data(), n);
-                vLRK::complexMultiplyAccumulate2TermsF32(*backend, paired, terms, fusedRe.data(), fusedIm.data(),
-                                                         fusedRe2.data(), fusedIm2.data(), n);
-                EXPECT_TRUE(sameBits(re, fusedRe) && sameBits(im, fusedIm) && sameBits(re2, fusedRe2) &&
-                            sameBits(im2, fusedIm2));
-            }
+                    re = startRe, im = startIm, fusedRe = re, fusedIm = im;
+                    for (uint32_t t = 0; t < terms; ++t)
+                        backend->complexMultiplyAccumulate2F32(paired[t].x1Re, paired[t].x1Im, paired[t].x2Re,
+                                                               paired[t].x2Im, paired[t].hRe, paired[t].hIm,
+                                                               re.data() + offset, im.data() + offset,
+                                                               re2.data() + offset, im2.data() + offset, n);
+                    vLRK::complexMultiplyAccumulate2TermsF32(*backend, paired, terms, fusedRe.data() + offset,
+                                                             fusedIm.data() + offset, fusedRe2.data() + offset,
+                                                             fusedIm2.data() + offset, n);
+                    EXPECT_TRUE(sameBits(re, fusedRe) && sameBits(im, fusedIm) && sameBits(re2, fusedRe2) &&
+                                sameBits(im2, fusedIm2));
+                }
     }
 }
 

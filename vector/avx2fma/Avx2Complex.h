@@ -138,9 +138,34 @@ void complexMac2Arrays(const typename Rg::T* x1Re, const typename Rg::T* x1Im, c
     }
 }
 
+// One element of complexMacMain's formula in scalar fused steps (the same single roundings).
+template <typename T>
+void complexMacMainElement(const T* aRe, const T* aIm, const T* bRe, const T* bIm, T* accRe, T* accIm, int32_t i)
+{
+    const T ar = aRe[i], ai = aIm[i], br = bRe[i], bi = bIm[i];
+    accRe[i] = fmadd(ar, br, fmadd(-ai, bi, accRe[i]));
+    accIm[i] = fmadd(ar, bi, fmadd(ai, br, accIm[i]));
+}
+
+// Elements before the first whose accumulator address is a whole register apart from alignment,
+// at most limit.
+template <typename Rg>
+int32_t elementsToAlignment(const typename Rg::T* p, int32_t limit)
+{
+    constexpr uintptr_t bytes = sizeof(typename Rg::V);
+    const uintptr_t misalignment = reinterpret_cast<uintptr_t>(p) % bytes;
+    const int32_t head = misalignment == 0 || misalignment % sizeof(typename Rg::T) != 0
+                             ? 0
+                             : static_cast<int32_t>((bytes - misalignment) / sizeof(typename Rg::T));
+    return head < limit ? head : limit;
+}
+
 // The sum of terms products into acc in one pass, bit for bit as complexMacArrays<Rg, 1> called for
-// each term in order: every element takes the same operations in the same order, the accumulator
-// stays in registers over the terms (Block registers per step for independent chains).
+// each term in order: the elements of its main loop take the main loop's formula (in registers
+// from the first element whose accumulator is aligned, in scalar fused steps before it and after
+// the last whole register), the others its remainder formula; the accumulator stays in registers
+// over the terms (Block registers per step for independent chains). Operands offset from their
+// accumulator's alignment by the same amount load aligned.
 template <typename Rg, int32_t Block>
 void complexMacTermsArrays(const LRKComplexTerm* terms, uint32_t termCount, typename Rg::T* accRe,
                            typename Rg::T* accIm, uint32_t count)
@@ -148,10 +173,17 @@ void complexMacTermsArrays(const LRKComplexTerm* terms, uint32_t termCount, type
     using V = typename Rg::V;
     constexpr int32_t W = Rg::lanes;
     const int32_t m = mainCount(count, W);
-    const int32_t mb = m - m % (Block * W);
     const int32_t n = static_cast<int32_t>(count);
     const int32_t t1 = static_cast<int32_t>(termCount);
-    for (int32_t i = 0; i < mb; i += Block * W)
+    const auto scalarMain = [&](int32_t from, int32_t to) {
+        for (int32_t i = from; i < to; ++i)
+            for (int32_t t = 0; t < t1; ++t)
+                complexMacMainElement(terms[t].aRe, terms[t].aIm, terms[t].bRe, terms[t].bIm, accRe, accIm, i);
+    };
+    const int32_t head = elementsToAlignment<Rg>(accRe, m);
+    scalarMain(0, head);
+    int32_t i = head;
+    for (; i + Block * W <= m; i += Block * W)
     {
         V cr[Block], ci[Block];
         for (int32_t r = 0; r < Block; ++r)
@@ -177,7 +209,7 @@ void complexMacTermsArrays(const LRKComplexTerm* terms, uint32_t termCount, type
             Rg::store(accIm + i + r * W, ci[r]);
         }
     }
-    for (int32_t i = mb; i < m; i += W)
+    for (; i + W <= m; i += W)
     {
         V cr = Rg::load(accRe + i), ci = Rg::load(accIm + i);
         for (int32_t t = 0; t < t1; ++t)
@@ -191,12 +223,13 @@ void complexMacTermsArrays(const LRKComplexTerm* terms, uint32_t termCount, type
         Rg::store(accRe + i, cr);
         Rg::store(accIm + i, ci);
     }
-    for (int32_t i = m; i < n; ++i)
+    scalarMain(i, m);
+    for (i = m; i < n; ++i)
         for (int32_t t = 0; t < t1; ++t)
             complexMacElement(terms[t].aRe, terms[t].aIm, terms[t].bRe, terms[t].bIm, accRe, accIm, i);
 }
 
-// The pair form, bit for bit as complexMac2Arrays<Rg> called for each term in order.
+// The pair form, bit for bit as complexMac2Arrays<Rg> called for each term in order, split as above.
 template <typename Rg, int32_t Block>
 void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount, typename Rg::T* acc1Re,
                             typename Rg::T* acc1Im, typename Rg::T* acc2Re, typename Rg::T* acc2Im, uint32_t count)
@@ -204,9 +237,17 @@ void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount,
     using V = typename Rg::V;
     constexpr int32_t W = Rg::lanes;
     const int32_t m = mainCount(count, W);
-    const int32_t mb = m - m % (Block * W);
     const int32_t n = static_cast<int32_t>(count);
     const int32_t t1 = static_cast<int32_t>(termCount);
+    const auto scalarMain = [&](int32_t from, int32_t to) {
+        for (int32_t i = from; i < to; ++i)
+            for (int32_t t = 0; t < t1; ++t)
+            {
+                const LRKComplexPairTerm& term = terms[t];
+                complexMacMainElement(term.x1Re, term.x1Im, term.hRe, term.hIm, acc1Re, acc1Im, i);
+                complexMacMainElement(term.x2Re, term.x2Im, term.hRe, term.hIm, acc2Re, acc2Im, i);
+            }
+    };
     const auto step = [&](int32_t i, auto blockTag) {
         constexpr int32_t B = decltype(blockTag)::value;
         V r1[B], i1[B], r2[B], i2[B];
@@ -242,11 +283,15 @@ void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount,
             Rg::store(acc2Im + k, i2[r]);
         }
     };
-    for (int32_t i = 0; i < mb; i += Block * W)
+    const int32_t head = elementsToAlignment<Rg>(acc1Re, m);
+    scalarMain(0, head);
+    int32_t i = head;
+    for (; i + Block * W <= m; i += Block * W)
         step(i, std::integral_constant<int32_t, Block>{});
-    for (int32_t i = mb; i < m; i += W)
+    for (; i + W <= m; i += W)
         step(i, std::integral_constant<int32_t, 1>{});
-    for (int32_t i = m; i < n; ++i)
+    scalarMain(i, m);
+    for (i = m; i < n; ++i)
         for (int32_t t = 0; t < t1; ++t)
         {
             const LRKComplexPairTerm& term = terms[t];

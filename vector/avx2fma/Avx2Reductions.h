@@ -250,9 +250,15 @@ void convolveArray(const T* x, const T* h, int32_t step, T* out, uint32_t count,
                 acc[k] = fmadd(f, Rg::load(x + i0 + k + g), acc[k]);
         }
         blockTrees<Rg>(acc, out + i0);
-        for (int32_t t = LW; t < L; ++t)
-            for (int32_t k = 0; k < W; ++k)
-                out[i0 + k] = fmadd(h[static_cast<intptr_t>(t) * step], x[i0 + k + t], out[i0 + k]);
+        // The taps after the last whole group, one fused step per tap for the W outputs at once
+        // (lanes over outputs: each output takes the same fused steps in the same order).
+        if (LW < L)
+        {
+            V o = Rg::load(out + i0);
+            for (int32_t t = LW; t < L; ++t)
+                o = fmadd(Rg::set1(h[static_cast<intptr_t>(t) * step]), Rg::load(x + i0 + t), o);
+            Rg::store(out + i0, o);
+        }
     }
     for (int32_t i = nB; i < n; ++i)
     {
@@ -262,96 +268,6 @@ void convolveArray(const T* x, const T* h, int32_t step, T* out, uint32_t count,
         out[i] = s;
     }
 }
-
-#ifdef __AVX512F__
-// convolveArray bit for bit, two blocks of W outputs per 512-bit step: the lower half of each
-// register holds output i0 + k's lanes, the upper half output i0 + W + k's (whose inputs follow on
-// in memory), against the same taps in both halves; each half is then reduced by the same tree.
-template <typename T>
-struct PairedRegister
-{
-    using V = __m512;
-};
-template <>
-struct PairedRegister<double>
-{
-    using V = __m512d;
-};
-
-template <typename T>
-void convolveArrayPaired(const T* x, const T* h, int32_t step, T* out, uint32_t count, uint32_t taps)
-{
-    using Rg = Reg256<T>;
-    using V = typename Rg::V;
-    using Wide = typename PairedRegister<T>::V;
-    constexpr int32_t W = Rg::lanes;
-    const int32_t n = static_cast<int32_t>(count);
-    const int32_t L = static_cast<int32_t>(taps);
-    const int32_t n2 = n & ~(2 * W - 1);
-    const int32_t LW = L & ~(W - 1);
-    const auto loadWide = [](const T* p) {
-        if constexpr (sizeof(T) == 4)
-            return _mm512_loadu_ps(p);
-        else
-            return _mm512_loadu_pd(p);
-    };
-    for (int32_t i0 = 0; i0 < n2; i0 += 2 * W)
-    {
-        Wide acc[W];
-        for (int32_t k = 0; k < W; ++k)
-        {
-            if constexpr (sizeof(T) == 4)
-                acc[k] = _mm512_setzero_ps();
-            else
-                acc[k] = _mm512_setzero_pd();
-        }
-        for (int32_t g = 0; g < LW; g += W)
-        {
-            V f;
-            if (step < 0)
-            {
-                const V backwards = Rg::load(h - g - (W - 1));
-                if constexpr (sizeof(T) == 4)
-                    f = _mm256_permutevar8x32_ps(backwards, _mm256_set_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-                else
-                    f = _mm256_permute4x64_pd(backwards, 0x1B);
-            }
-            else
-                f = Rg::load(h + g);
-            // The zero-masked forms: the plain ones read an undefined source GCC 12 warns of.
-            Wide both;
-            if constexpr (sizeof(T) == 4)
-                both = _mm512_maskz_broadcast_f32x8(0xFFFF, f);
-            else
-                both = _mm512_maskz_broadcast_f64x4(0xFF, f);
-            for (int32_t k = 0; k < W; ++k)
-                acc[k] = fmadd(both, loadWide(x + i0 + k + g), acc[k]);
-        }
-        V low[W], high[W];
-        for (int32_t k = 0; k < W; ++k)
-        {
-            if constexpr (sizeof(T) == 4)
-            {
-                low[k] = _mm512_extractf32x8_ps(acc[k], 0);
-                high[k] = _mm512_extractf32x8_ps(acc[k], 1);
-            }
-            else
-            {
-                const __m512 bits = _mm512_castpd_ps(acc[k]);
-                low[k] = _mm256_castps_pd(_mm512_extractf32x8_ps(bits, 0));
-                high[k] = _mm256_castps_pd(_mm512_extractf32x8_ps(bits, 1));
-            }
-        }
-        pairwiseTrees(low, out + i0);
-        pairwiseTrees(high, out + i0 + W);
-        for (int32_t t = LW; t < L; ++t)
-            for (int32_t k = 0; k < 2 * W; ++k)
-                out[i0 + k] = fmadd(h[static_cast<intptr_t>(t) * step], x[i0 + k + t], out[i0 + k]);
-    }
-    if (n2 < n)
-        convolveArray(x + n2, h, step, out + n2, static_cast<uint32_t>(n - n2), taps);
-}
-#endif
 
 // out_s[k] = sum over i < len of x_s[k*stride + i] * y[i] for S signals (1 or 2) sharing y. Blocks
 // of W outputs per signal, lanes over taps, reduced by blockTrees; remaining outputs with two
