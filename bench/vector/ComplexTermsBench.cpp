@@ -1,10 +1,10 @@
-// The spring tail's sum of split-complex products in the convolver's shape: terms of 4095 bins
+// The spring tail's sum of split-complex products in the convolver's shape: 64 terms of 4095 bins
 // (a 2048-point base FFT's 4c transform less the packed bin), the operands one float past an
 // aligned array as the convolver passes them, or aligned. One call per term against the one-pass
 // sums, on each AVX back-end this processor runs.
 
-#include "vector/LRKBackends.h"
 #include "vector/LRKArray.h"
+#include "vector/LRKBackends.h"
 #include "vector/vLRK.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +17,7 @@
 namespace
 {
 constexpr uint32_t bins = 4095;
-constexpr uint32_t termCount = 16;
+constexpr uint32_t termCount = 64;
 constexpr uint32_t termsPerPass = 4;
 
 struct Operands
@@ -109,11 +109,11 @@ const bool registered = [] {
             for (const bool fused : {false, true})
                 for (const uint32_t offset : {0u, 1u})
                 {
-                    const std::string name = std::string(pair ? "pairTerms" : "terms") + (fused ? "/fused/" : "/calls/") +
-                                             b.name + "/offset" + std::to_string(offset);
-                    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
-                        run(s, b.level, b.fma, fused, pair, offset);
-                    });
+                    const std::string name = std::string(pair ? "pairTerms" : "terms") +
+                                             (fused ? "/fused/" : "/calls/") + b.name + "/offset" +
+                                             std::to_string(offset);
+                    benchmark::RegisterBenchmark(
+                        name.c_str(), [=](benchmark::State& s) { run(s, b.level, b.fma, fused, pair, offset); });
                 }
     return true;
 }();
