@@ -25,16 +25,27 @@ void LRK0047LevelDetector::measure(const LRKAudioBuffer<double>& y, uint32_t n)
         for (uint32_t i = 0; i < n; ++i)
             r[i] += x[i] * x[i];
     }
-    const double norm = 1.0 / (double(channelCount) * double(window));
-    for (uint32_t i = 0; i < n; ++i)
+    // The running sum in runs up to the history's wrap.
+    double* h = history.data;
+    double s = sum;
+    uint32_t p = position;
+    for (uint32_t i = 0; i < n;)
     {
-        const double oldest = history[position];
-        history[position] = r[i];
-        position = position + 1 == window ? 0 : position + 1;
-        // Floored at 0: rounding in the running sum must never give a negative power.
-        sum = std::max(sum + r[i] - oldest, 0.0);
-        r[i] = sum;
+        const uint32_t run = std::min(n - i, window - p);
+        for (uint32_t k = 0; k < run; ++k)
+        {
+            const double oldest = h[p + k];
+            h[p + k] = r[i + k];
+            // Floored at 0: rounding in the running sum must never give a negative power.
+            s = std::max(s + r[i + k] - oldest, 0.0);
+            r[i + k] = s;
+        }
+        i += run;
+        p = p + run == window ? 0 : p + run;
     }
+    sum = s;
+    position = p;
+    const double norm = 1.0 / (double(channelCount) * double(window));
     for (uint32_t i = 0; i < n; ++i)
         r[i] = std::sqrt(r[i] * norm);
 }
