@@ -12,13 +12,12 @@ constexpr double maximumCorrectionDb = 12.0;
 constexpr double largestSquaredDistance = 36.0;
 constexpr double lnTen = 2.302585092994046;
 
-// e^y for the smoothing coefficient's exponents, -ln 10 / tau with tau at least 50 ms of samples:
-// -0.006 < y < 0 for rates from 8 kHz. Its Taylor polynomial to y^6 leaves out less than
-// |y|^7 / 5040 < 1e-19 relative, below the evaluation's own rounding (about one ulp).
-double exponentialOfSmall(double y)
-{
-    return 1.0 + y * (1.0 + y * (0.5 + y * (1.0 / 6.0 + y * (1.0 / 24.0 + y * (1.0 / 120.0 + y * (1.0 / 720.0))))));
-}
+// (1 - e^-q) / q, the smoothing step per unit of q = ln 10 / tau, tau at least 50 ms of samples:
+// 0 < q < 0.006 for rates from 8 kHz. The alternating series to q^4 leaves out less than
+// q^5 / 120, under 1e-11 of the step (1e-14 from 44.1 kHz); with its own rounding the state keeps
+// within 1e-9 dB of the recursion through e^-q. Evaluated in two halves to keep the per-sample
+// dependency chain short.
+double stepPerUnit(double q) { return (1.0 - 0.5 * q) + q * q * (1.0 / 6.0 - q * (1.0 / 24.0)); }
 } // namespace
 
 LRK0047GainCompensation::LRK0047GainCompensation(uint32_t channels, uint32_t blockSize, double sampleRateHz)
@@ -30,12 +29,17 @@ LRK0047GainCompensation::LRK0047GainCompensation(uint32_t channels, uint32_t blo
 
 void LRK0047GainCompensation::measureInput(const LRKAudioBuffer<double>& y, uint32_t n) { before.measure(y, n); }
 
-double LRK0047GainCompensation::advance(double targetDb)
+double LRK0047GainCompensation::next(double state, double targetDb) const
 {
     const double target = std::clamp(targetDb, -maximumCorrectionDb, maximumCorrectionDb);
-    const double d = target - stateDb;
-    const double tau = std::min(d * d, largestSquaredDistance) * slope + slowSamples;
-    stateDb = exponentialOfSmall(-lnTen / tau) * (stateDb - target) + target;
+    const double d = target - state;
+    const double q = lnTen / (std::min(d * d, largestSquaredDistance) * slope + slowSamples);
+    return state + stepPerUnit(q) * (q * d);
+}
+
+double LRK0047GainCompensation::advance(double targetDb)
+{
+    stateDb = next(stateDb, targetDb);
     return stateDb;
 }
 
@@ -56,8 +60,10 @@ void LRK0047GainCompensation::apply(LRKAudioBuffer<double>& y, uint32_t n)
     for (uint32_t i = 0; i < n; ++i)
         ratioDb[i] = std::max(ratioDb[i], levelFloor) / std::max(gain[i], levelFloor);
     vLRK::amplitudeToDecibelsF64(ratioDb, ratioDb, n);
+    double state = stateDb;
     for (uint32_t i = 0; i < n; ++i)
-        gain[i] = advance(ratioDb[i]);
+        gain[i] = state = next(state, ratioDb[i]);
+    stateDb = state;
     vLRK::decibelsToAmplitudeF64(gain, gain, n);
     const uint32_t channels = y.getNumChannels();
     for (uint32_t c = 0; c < channels; ++c)

@@ -33,6 +33,9 @@ public:
     double getFastSamples() const { return fastSamples; }
 
 private:
+    // The state one sample on toward targetDb.
+    double next(double state, double targetDb) const;
+
     double slowSamples;
     double fastSamples;
     double slope;
