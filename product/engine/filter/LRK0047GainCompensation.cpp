@@ -27,7 +27,7 @@ LRK0047GainCompensation::LRK0047GainCompensation(uint32_t channels, uint32_t blo
       after(std::max(channels, 2u), blockSize, sampleRateHz, uint32_t(std::lround(0.5 * sampleRateHz)))
 {}
 
-void LRK0047GainCompensation::measureInput(const LRKAudioBuffer<double>& y, uint32_t n) { before.measure(y, n); }
+void LRK0047GainCompensation::measureInput(const LRKAudioBuffer<double>& y, uint32_t n) { before.capture(y, n); }
 
 double LRK0047GainCompensation::next(double state, double targetDb) const
 {
@@ -52,7 +52,8 @@ double LRK0047GainCompensation::step(double levelBefore, double levelAfter)
 
 void LRK0047GainCompensation::apply(LRKAudioBuffer<double>& y, uint32_t n)
 {
-    after.measure(y, n);
+    after.capture(y, n);
+    LRK0047LevelDetector::measureCaptured(before, after, n);
     // The level ratios in dB through the vector logarithm, the gain's recursion per sample, its
     // linear values through the vector exponential; the detectors' results serve as the arrays.
     double* ratioDb = before.getResult();

@@ -18,7 +18,7 @@ public:
     LRK0047GainCompensation(const LRK0047GainCompensation&) = delete;
     LRK0047GainCompensation& operator=(const LRK0047GainCompensation&) = delete;
 
-    // Before the filter.
+    // Before the filter (the measurement itself runs with apply's).
     void measureInput(const LRKAudioBuffer<double>& y, uint32_t n);
     // After the filter: measures y and multiplies it by the compensation gain per sample.
     void apply(LRKAudioBuffer<double>& y, uint32_t n);

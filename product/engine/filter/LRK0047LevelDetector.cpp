@@ -15,8 +15,45 @@ LRK0047LevelDetector::LRK0047LevelDetector(uint32_t channels, uint32_t blockSize
 
 void LRK0047LevelDetector::measure(const LRKAudioBuffer<double>& y, uint32_t n)
 {
-    work.copyFrom(y, n);
+    capture(y, n);
     weighting.processBuffer(work, n);
+    accumulate(n);
+}
+
+void LRK0047LevelDetector::capture(const LRKAudioBuffer<double>& y, uint32_t n) { work.copyFrom(y, n); }
+
+void LRK0047LevelDetector::measureCaptured(LRK0047LevelDetector& a, LRK0047LevelDetector& b, uint32_t n)
+{
+    constexpr uint32_t most = 8;
+    const uint32_t countA = std::min(a.channelCount, a.work.getNumChannels());
+    const uint32_t countB = std::min(b.channelCount, b.work.getNumChannels());
+    if (countA + countB <= most)
+    {
+        LRKBiquad<double>* filters[most];
+        double* blocks[most];
+        for (uint32_t c = 0; c < countA; ++c)
+        {
+            filters[c] = &a.weighting.getChannel(c);
+            blocks[c] = a.work[c];
+        }
+        for (uint32_t c = 0; c < countB; ++c)
+        {
+            filters[countA + c] = &b.weighting.getChannel(c);
+            blocks[countA + c] = b.work[c];
+        }
+        LRKBiquad<double>::processGroup(filters, blocks, countA + countB, n);
+    }
+    else
+    {
+        a.weighting.processBuffer(a.work, n);
+        b.weighting.processBuffer(b.work, n);
+    }
+    a.accumulate(n);
+    b.accumulate(n);
+}
+
+void LRK0047LevelDetector::accumulate(uint32_t n)
+{
     double* r = result.data;
     std::fill(r, r + n, 0.0);
     for (uint32_t c = 0; c < channelCount; ++c)

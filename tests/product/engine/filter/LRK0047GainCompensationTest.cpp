@@ -40,7 +40,9 @@ struct TargetCase
 
 const TargetCase targetCases[] = {
     {"steps", 6.0,
-     [](double t, std::mt19937&) { return t < 1.0 ? 10.0 : t < 2.0 ? -14.0 : t < 3.0 ? 5.9 : t < 4.0 ? 40.0 : 0.0; }},
+     [](double t, std::mt19937&) {
+         return t < 1.0 ? 10.0 : t < 2.0 ? -14.0 : t < 3.0 ? 5.9 : t < 4.0 ? 40.0 : 0.0;
+     }},
     {"jitter", 12.0,
      [](double t, std::mt19937& g) {
          return 4.0 * std::sin(0.3 * t) + std::normal_distribution<double>(0.0, 0.02)(g);
