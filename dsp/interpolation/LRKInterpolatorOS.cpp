@@ -5,6 +5,7 @@
 #include "dsp/interpolation/LRKInterpolators.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -28,6 +29,14 @@ double groupDelayAtZeroHz(const double* coefficients, uint32_t sections)
     return delay;
 }
 
+// Every read at a whole sample: the fractions (out on entry) all 0.
+bool allWhole(const double* fractions, uint32_t n)
+{
+    bool whole = true;
+    for (uint32_t i = 0; i < n; ++i)
+        whole &= fractions[i] == 0.0;
+    return whole;
+}
 } // namespace
 
 LRKInterpolatorOS<double>::~LRKInterpolatorOS() = default;
@@ -99,6 +108,24 @@ void LRKInterpolatorOS<double>::interpolate(const double* storage, uint32_t orig
     // The last point may be index capacity, the first frame again.
     const double lastStart = double(capacity + 1 - points);
     const double before = double(pointsBefore);
+    if (evaluator != LRKInterpolators::optimal2x6 && allWhole(out, n))
+    {
+        // The interpolating forms are y[before] + x (...) / k: at x = 0 exactly y[before], except
+        // that -0 + (+0) is +0, so a point of -0 goes through the evaluator.
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            double start = positions[i] + double(i) - before;
+            if (!(start >= 0.0 && start <= lastStart))
+                start = start > lastStart ? lastStart : 0.0;
+            int64_t first = int64_t(origin) + int64_t(start);
+            if (first >= int64_t(capacity))
+                first -= int64_t(capacity);
+            const double* y = storage + first;
+            const double point = y[pointsBefore];
+            out[i] = point == 0.0 && std::signbit(point) ? evaluator(0.0, y) : point;
+        }
+        return;
+    }
     using Form = LRKInterpolatorLanes::Form;
     const Form form = evaluator == LRKInterpolators::linear       ? Form::linear
                       : evaluator == LRKInterpolators::quintic6   ? Form::quintic6

@@ -391,3 +391,36 @@ TEST(InterpolatedDelay, LanePathsMatchTheScalarEvaluatorsBitForBit)
         }
     }
 }
+
+// Blocks read wholly at whole samples take the points themselves: bit for bit what the
+// evaluators give at fraction 0, -0 points included, across the wrap and held at both ends.
+TEST(InterpolatedDelay, WholeSampleBlocksMatchTheEvaluatorsBitForBit)
+{
+    using Form = LRKInterpolatorLanes::Form;
+    const std::pair<int32_t, Form> kinds[] = {
+        {1, Form::linear}, {2, Form::quintic6}, {3, Form::quintic8}, {4, Form::lagrange8}};
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> sample(-1.0, 1.0);
+    const uint32_t capacity = 208, origin = 150;
+    std::vector<double> ring(capacity + 8);
+    for (uint32_t i = 0; i < capacity; ++i)
+        ring[i] = i % 7 == 0 ? -0.0 : i % 11 == 0 ? 0.0 : sample(rng);
+    std::copy(ring.begin(), ring.begin() + 8, ring.begin() + capacity);
+    const uint32_t n = 77;
+    std::vector<double> positions(n);
+    for (uint32_t i = 0; i < n; ++i)
+        positions[i] = i < 3 ? -40.0 : i > 70 ? 400.0 : std::floor(sample(rng) * 60.0 + 100.0);
+    for (const auto& [type, form] : kinds)
+    {
+        LRKInterpolatorOS<double> interpolator;
+        interpolator.setup(type, n, fs, 1);
+        const double before = double(interpolator.getPointsBefore());
+        const double lastStart = double(capacity + 1 - interpolator.getPoints());
+        std::vector<double> expected(n, 0.0), out(n);
+        LRKInterpolatorLanes::evaluateSse2(form, ring.data(), origin, capacity, positions.data(), expected.data(), n,
+                                           before, lastStart);
+        interpolator.interpolate(ring.data(), origin, capacity, positions.data(), out.data(), n);
+        for (uint32_t i = 0; i < n; ++i)
+            ASSERT_EQ(std::memcmp(&out[i], &expected[i], sizeof(double)), 0) << "type " << type << " sample " << i;
+    }
+}
