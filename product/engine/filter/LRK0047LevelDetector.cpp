@@ -48,11 +48,55 @@ void LRK0047LevelDetector::measureCaptured(LRK0047LevelDetector& a, LRK0047Level
         a.weighting.processBuffer(a.work, n);
         b.weighting.processBuffer(b.work, n);
     }
-    a.accumulate(n);
-    b.accumulate(n);
+    a.sumSquares(n);
+    b.sumSquares(n);
+    if (a.window == b.window && a.position == b.position)
+    {
+        // Both running sums in one loop: two independent serial chains that overlap.
+        double* ra = a.result.data;
+        double* rb = b.result.data;
+        double* ha = a.history.data;
+        double* hb = b.history.data;
+        double sa = a.sum, sb = b.sum;
+        uint32_t p = a.position;
+        for (uint32_t i = 0; i < n;)
+        {
+            const uint32_t run = std::min(n - i, a.window - p);
+            for (uint32_t k = 0; k < run; ++k)
+            {
+                const double oldestA = ha[p + k];
+                const double oldestB = hb[p + k];
+                ha[p + k] = ra[i + k];
+                hb[p + k] = rb[i + k];
+                sa = std::max(sa + ra[i + k] - oldestA, 0.0);
+                sb = std::max(sb + rb[i + k] - oldestB, 0.0);
+                ra[i + k] = sa;
+                rb[i + k] = sb;
+            }
+            i += run;
+            p = p + run == a.window ? 0 : p + run;
+        }
+        a.sum = sa;
+        b.sum = sb;
+        a.position = b.position = p;
+    }
+    else
+    {
+        a.runningSum(n);
+        b.runningSum(n);
+    }
+    a.takeRoots(n);
+    b.takeRoots(n);
 }
 
 void LRK0047LevelDetector::accumulate(uint32_t n)
+{
+    sumSquares(n);
+    runningSum(n);
+    takeRoots(n);
+}
+
+void LRK0047LevelDetector::sumSquares(uint32_t n)
 {
     double* r = result.data;
     std::fill(r, r + n, 0.0);
@@ -62,7 +106,12 @@ void LRK0047LevelDetector::accumulate(uint32_t n)
         for (uint32_t i = 0; i < n; ++i)
             r[i] += x[i] * x[i];
     }
-    // The running sum in runs up to the history's wrap.
+}
+
+void LRK0047LevelDetector::runningSum(uint32_t n)
+{
+    // In runs up to the history's wrap.
+    double* r = result.data;
     double* h = history.data;
     double s = sum;
     uint32_t p = position;
@@ -82,6 +131,11 @@ void LRK0047LevelDetector::accumulate(uint32_t n)
     }
     sum = s;
     position = p;
+}
+
+void LRK0047LevelDetector::takeRoots(uint32_t n)
+{
+    double* r = result.data;
     const double norm = 1.0 / (double(channelCount) * double(window));
     for (uint32_t i = 0; i < n; ++i)
         r[i] = std::sqrt(r[i] * norm);
