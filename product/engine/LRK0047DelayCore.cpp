@@ -222,14 +222,20 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
 
     // Gated input; feedback times the line's amount, limited (the ceiling compares each sample
     // with its level before the amount), then summed.
+    const auto ringOf = [&](uint32_t c) { return feedbackRing->channelData(c) + feedbackRing->getReadPosition(); };
     for (uint32_t c = 0; c < channels; ++c)
     {
         lines[c]->writeGatedInput(lineInput[c], gatedInput[c], d);
-        const double* ring = feedbackRing->channelData(c) + feedbackRing->getReadPosition();
-        lines[c]->getFeedbackAmount().multiplyIfNotUnity(ring, feedback[c], d);
-        limiter.processWithRunawayCeiling(feedback[c], ring, c, d);
-        ops::add(feedback[c], gatedInput[c], lineInput[c], d);
+        lines[c]->getFeedbackAmount().multiplyIfNotUnity(ringOf(c), feedback[c], d);
     }
+    // The two channels' limiter recursions in one loop.
+    if (channels == 2)
+        limiter.processPairWithRunawayCeiling(feedback[0], ringOf(0), feedback[1], ringOf(1), d);
+    else
+        for (uint32_t c = 0; c < channels; ++c)
+            limiter.processWithRunawayCeiling(feedback[c], ringOf(c), c, d);
+    for (uint32_t c = 0; c < channels; ++c)
+        ops::add(feedback[c], gatedInput[c], lineInput[c], d);
 
     // Wobble, lines, tape and filter.
     wobble.process(d);
