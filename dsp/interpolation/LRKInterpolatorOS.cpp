@@ -5,6 +5,7 @@
 #include "dsp/interpolation/LRKInterpolators.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -96,6 +97,52 @@ void LRKInterpolatorOS<double>::setup(int32_t newType, uint32_t blockSize, doubl
     }
 }
 
+void LRKInterpolatorOS<double>::readWhole(const double* storage, uint32_t origin, uint32_t capacity,
+                                          const double* positions, double* out, uint32_t n, double before,
+                                          double lastStart) const
+{
+    // The interpolating forms are y[before] + x (...) / k: at x = 0 exactly y[before], except that
+    // -0 + (+0) is +0, so a point of -0 goes through the evaluator.
+    if (n == 0)
+        return;
+    const auto firstOf = [&](uint32_t i) {
+        double start = positions[i] + double(i) - before;
+        if (!(start >= 0.0 && start <= lastStart))
+            start = start > lastStart ? lastStart : 0.0;
+        int64_t first = int64_t(origin) + int64_t(start);
+        if (first >= int64_t(capacity))
+            first -= int64_t(capacity);
+        return first;
+    };
+    bool constant = true;
+    for (uint32_t i = 0; i < n; ++i)
+        constant &= positions[i] == positions[0];
+    const double start = positions[0] - before;
+    if (constant && start >= 0.0 && start + double(n - 1) <= lastStart)
+    {
+        // One position inside the ring: consecutive frames, in two runs about the wrap.
+        const int64_t first = int64_t(origin) + int64_t(start);
+        const auto head = uint32_t(std::clamp<int64_t>(int64_t(capacity) - first, 0, n));
+        std::copy(storage + first + pointsBefore, storage + first + pointsBefore + head, out);
+        const double* wrapped = storage + first - int64_t(capacity) + pointsBefore;
+        std::copy(wrapped + head, wrapped + n, out + head);
+        bool negativeZero = false;
+        for (uint32_t i = 0; i < n; ++i)
+            negativeZero |= std::bit_cast<uint64_t>(out[i]) == 0x8000000000000000u;
+        if (negativeZero)
+            for (uint32_t i = 0; i < n; ++i)
+                if (out[i] == 0.0 && std::signbit(out[i]))
+                    out[i] = evaluator(0.0, storage + firstOf(i));
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const double* y = storage + firstOf(i);
+        const double point = y[pointsBefore];
+        out[i] = point == 0.0 && std::signbit(point) ? evaluator(0.0, y) : point;
+    }
+}
+
 void LRKInterpolatorOS<double>::interpolate(const double* storage, uint32_t origin, uint32_t capacity,
                                             const double* positions, double* out, uint32_t n) const
 {
@@ -110,20 +157,7 @@ void LRKInterpolatorOS<double>::interpolate(const double* storage, uint32_t orig
     const double before = double(pointsBefore);
     if (evaluator != LRKInterpolators::optimal2x6 && allWhole(out, n))
     {
-        // The interpolating forms are y[before] + x (...) / k: at x = 0 exactly y[before], except
-        // that -0 + (+0) is +0, so a point of -0 goes through the evaluator.
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            double start = positions[i] + double(i) - before;
-            if (!(start >= 0.0 && start <= lastStart))
-                start = start > lastStart ? lastStart : 0.0;
-            int64_t first = int64_t(origin) + int64_t(start);
-            if (first >= int64_t(capacity))
-                first -= int64_t(capacity);
-            const double* y = storage + first;
-            const double point = y[pointsBefore];
-            out[i] = point == 0.0 && std::signbit(point) ? evaluator(0.0, y) : point;
-        }
+        readWhole(storage, origin, capacity, positions, out, n, before, lastStart);
         return;
     }
     using Form = LRKInterpolatorLanes::Form;

@@ -407,20 +407,28 @@ TEST(InterpolatedDelay, WholeSampleBlocksMatchTheEvaluatorsBitForBit)
         ring[i] = i % 7 == 0 ? -0.0 : i % 11 == 0 ? 0.0 : sample(rng);
     std::copy(ring.begin(), ring.begin() + 8, ring.begin() + capacity);
     const uint32_t n = 77;
-    std::vector<double> positions(n);
+    // Whole positions varying per sample, then blocks at one position: inside, across the ring's
+    // wrap (origin 150), wholly past it, running past the last start, and a single sample.
+    std::vector<std::vector<double>> blocks(1, std::vector<double>(n));
     for (uint32_t i = 0; i < n; ++i)
-        positions[i] = i < 3 ? -40.0 : i > 70 ? 400.0 : std::floor(sample(rng) * 60.0 + 100.0);
+        blocks[0][i] = i < 3 ? -40.0 : i > 70 ? 400.0 : std::floor(sample(rng) * 60.0 + 100.0);
+    for (const double p : {3.0, 30.0, 70.0, 100.0, 140.0})
+        blocks.emplace_back(n, p);
+    blocks.emplace_back(1, 57.0);
     for (const auto& [type, form] : kinds)
-    {
-        LRKInterpolatorOS<double> interpolator;
-        interpolator.setup(type, n, fs, 1);
-        const double before = double(interpolator.getPointsBefore());
-        const double lastStart = double(capacity + 1 - interpolator.getPoints());
-        std::vector<double> expected(n, 0.0), out(n);
-        LRKInterpolatorLanes::evaluateSse2(form, ring.data(), origin, capacity, positions.data(), expected.data(), n,
-                                           before, lastStart);
-        interpolator.interpolate(ring.data(), origin, capacity, positions.data(), out.data(), n);
-        for (uint32_t i = 0; i < n; ++i)
-            ASSERT_EQ(std::memcmp(&out[i], &expected[i], sizeof(double)), 0) << "type " << type << " sample " << i;
-    }
+        for (const auto& positions : blocks)
+        {
+            const auto count = uint32_t(positions.size());
+            LRKInterpolatorOS<double> interpolator;
+            interpolator.setup(type, n, fs, 1);
+            const double before = double(interpolator.getPointsBefore());
+            const double lastStart = double(capacity + 1 - interpolator.getPoints());
+            std::vector<double> expected(count, 0.0), out(count);
+            LRKInterpolatorLanes::evaluateSse2(form, ring.data(), origin, capacity, positions.data(), expected.data(),
+                                               count, before, lastStart);
+            interpolator.interpolate(ring.data(), origin, capacity, positions.data(), out.data(), count);
+            for (uint32_t i = 0; i < count; ++i)
+                ASSERT_EQ(std::memcmp(&out[i], &expected[i], sizeof(double)), 0)
+                    << "type " << type << " position " << positions[0] << " sample " << i;
+        }
 }
