@@ -24,7 +24,7 @@ public:
     void apply(LRKAudioBuffer<double>& y, uint32_t n);
     // One sample of the gain law for the two levels; returns the new gain (dB).
     double step(double levelBefore, double levelAfter);
-    // One sample of the gain law toward the level ratio in dB (clipped to +-12 dB).
+    // One sample of the gain law (LRK0047GainLaw) toward the level ratio in dB.
     double advance(double targetDb);
     void clear();
 
@@ -33,9 +33,6 @@ public:
     double getFastSamples() const { return fastSamples; }
 
 private:
-    // The state one sample on toward targetDb.
-    double next(double state, double targetDb) const;
-
     double slowSamples;
     double fastSamples;
     double slope;

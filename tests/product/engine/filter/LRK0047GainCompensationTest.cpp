@@ -1,4 +1,5 @@
 #include "product/engine/filter/LRK0047GainCompensation.h"
+#include "product/engine/filter/LRK0047GainLaw.h"
 
 #include <gtest/gtest.h>
 
@@ -54,23 +55,33 @@ const TargetCase targetCases[] = {
 
 TEST(GainCompensation, LawFollowsTheExponentialForm)
 {
-    // The step's polynomial leaves out under 1e-11 of each step; the state keeps within 1e-9 dB
-    // of the exponential form, a gain residual below -190 dB.
-    for (const double rate : {8000.0, 48000.0, 192000.0})
-        for (const TargetCase& c : targetCases)
-        {
-            LRK0047GainCompensation law(2, 64, rate);
-            ExactLaw exact(rate);
-            std::mt19937 g(7);
-            double worst = 0.0;
-            const auto samples = uint32_t(c.seconds * rate);
-            for (uint32_t i = 0; i < samples; ++i)
+    // The series leaves out under 1e-11 of each step; on either path the state keeps within
+    // 1e-9 dB of the exponential form, a gain residual below -190 dB.
+    const std::pair<const char*, LRK0047GainLaw::BlockFunction> paths[] = {
+        {"plain", LRK0047GainLaw::runPlain}, {"fused", LRK0047GainLaw::hasFma() ? LRK0047GainLaw::runFused : nullptr}};
+    for (const auto& [path, run] : paths)
+    {
+        if (run == nullptr)
+            continue;
+        for (const double rate : {8000.0, 48000.0, 192000.0})
+            for (const TargetCase& c : targetCases)
             {
-                const double target = c.targetAt(double(i) / rate, g);
-                worst = std::max(worst, std::abs(law.advance(target) - exact.advance(target)));
+                ExactLaw exact(rate);
+                std::mt19937 g(7);
+                double state = 0.0, worst = 0.0;
+                constexpr uint32_t block = 64;
+                double targets[block], states[block];
+                for (uint32_t done = 0; done < uint32_t(c.seconds * rate); done += block)
+                {
+                    for (uint32_t i = 0; i < block; ++i)
+                        targets[i] = c.targetAt(double(done + i) / rate, g);
+                    state = run(state, targets, states, block, exact.slow, exact.slope);
+                    for (uint32_t i = 0; i < block; ++i)
+                        worst = std::max(worst, std::abs(states[i] - exact.advance(targets[i])));
+                }
+                EXPECT_LT(worst, 1e-9) << path << ", " << c.name << " at " << rate << " Hz";
             }
-            EXPECT_LT(worst, 1e-9) << c.name << " at " << rate << " Hz";
-        }
+    }
 }
 
 TEST(GainCompensation, CompensatedSignalMatchesTheExponentialForm)
