@@ -77,13 +77,16 @@ public:
 
 private:
     // The law's gains atan(k v) / (k v) of a stretch through the vector arctangent.
+    // The law's gains atan(k v) / (k v) of a stretch, v = max(|y|, floorLevel), through vector
+    // kernels (these loops written out stay scalar).
     static void computeLaw(const double* y, double* law, uint32_t m)
     {
-        for (uint32_t i = 0; i < m; ++i)
-            law[i] = k * std::max(std::abs(y[i]), floorLevel);
-        LRKVectorOps::atan(law, law, m);
-        for (uint32_t i = 0; i < m; ++i)
-            law[i] = law[i] / (k * std::max(std::abs(y[i]), floorLevel));
+        double scaled[stretch];
+        LRKVectorOps::abs(y, scaled, m);
+        LRKVectorOps::thresholdBelow(scaled, floorLevel, scaled, m);
+        LRKVectorOps::multiplyScalar(scaled, k, scaled, m);
+        LRKVectorOps::atan(scaled, law, m);
+        LRKVectorOps::divide(law, scaled, law, m);
     }
 
     // One sample of the state's recursion toward the law's gain t.
