@@ -64,6 +64,27 @@ void LRKInterpolatedDelay<double>::writeBuffer(const LRKAudioBuffer<double>& buf
     ring->write(filterWork.getChannelPointers(), n);
 }
 
+void LRKInterpolatedDelay<double>::writeBufferPair(LRKInterpolatedDelay& a, const LRKAudioBuffer<double>& x,
+                                                   LRKInterpolatedDelay& b, const LRKAudioBuffer<double>& y, uint32_t n)
+{
+    const auto filters = [n](LRKInterpolatedDelay& d) {
+        return d.ring && d.interpolator.isOversampled() && d.interpolator.getPreFilter() != nullptr &&
+               n <= d.filterWork.getNumFrames();
+    };
+    if (&a == &b || !filters(a) || !filters(b))
+    {
+        a.writeBuffer(x, n);
+        b.writeBuffer(y, n);
+        return;
+    }
+    a.filterWork.copyFrom(x, n);
+    b.filterWork.copyFrom(y, n);
+    LRKBiquad<double>::processPair(a.interpolator.getPreFilter()->getChannel(0), a.filterWork[0],
+                                   b.interpolator.getPreFilter()->getChannel(0), b.filterWork[0], n);
+    a.ring->write(a.filterWork.getChannelPointers(), n);
+    b.ring->write(b.filterWork.getChannelPointers(), n);
+}
+
 void LRKInterpolatedDelay<double>::readModulated(const double* src, double position, const double* modulation,
                                                  double* out, uint32_t n)
 {

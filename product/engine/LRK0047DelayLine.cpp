@@ -41,7 +41,7 @@ LRK0047DelayLine::LRK0047DelayLine(uint32_t minimumDelay, uint32_t maximumDelay,
                                    uint32_t engineBlock, double lineRateHz, uint32_t factor,
                                    LRKResetCallbackList& callbacks, uint32_t pathLatency)
     : lineRate(float(lineRateHz)), glideDistance(float(maximumDelay - minimumDelay)), outputScratch(4, subBlockFrames),
-      inputStaging(1, subBlockFrames), positions(3, subBlockFrames),
+      inputStaging(1, subBlockFrames), gatedStaging(1, subBlockFrames), positions(3, subBlockFrames),
       inputMode(engineBlock, lineRateHz / double(factor), callbacks),
       outputGain(engineBlock, lineRateHz / double(factor), callbacks), onOffGain(subBlockFrames, lineRateHz, callbacks),
       holdInputGain(subBlockFrames, lineRateHz, callbacks), killGain(subBlockFrames, lineRateHz, callbacks),
@@ -140,8 +140,9 @@ void LRK0047DelayLine::writeGatedInput(const double* x, double* g, uint32_t n)
     holdInputGain.computeBlock(n);
     onOffGain.computeBlock(n);
     onOffGain.multiplyIfNotUnity(x, g, n);
-    ops::copy(g, inputStaging[0], n);
-    buffers[1 - writeIndex].writeBuffer(inputStaging, n);
+    // Written with the line input in process, both buffers' pre-filters in one pass.
+    ops::copy(g, gatedStaging[0], n);
+    gatedFrames = n;
     feedbackAmount.computeBlock(n);
 }
 
@@ -217,7 +218,16 @@ void LRK0047DelayLine::process(double* x, const double* wobble, uint32_t n)
     delayTime.computeBlock(n);
 
     ops::copy(x, inputStaging[0], n);
-    buffers[writeIndex].writeBuffer(inputStaging, n);
+    if (gatedFrames == n)
+        LRKInterpolatedDelay<double>::writeBufferPair(buffers[1 - writeIndex], gatedStaging, buffers[writeIndex],
+                                                      inputStaging, n);
+    else
+    {
+        if (gatedFrames != 0)
+            buffers[1 - writeIndex].writeBuffer(gatedStaging, gatedFrames);
+        buffers[writeIndex].writeBuffer(inputStaging, n);
+    }
+    gatedFrames = 0;
 
     cleared = 0;
     const bool glideMoving = glideSwitch.isActive() || glideSwitch.hasPerSampleValues();

@@ -43,7 +43,8 @@ public:
     // Glide reference values of the delay-time computation.
     void setGlideReference(float shortestDivisionMs, float beatMs, float glideDistanceSamples);
 
-    // g := x times the on/off gain; g goes into the buffer that does not take the line input.
+    // g := x times the on/off gain; g goes into the buffer that does not take the line input
+    // (written by the next process, with the line input).
     void writeGatedInput(const double* x, double* g, uint32_t n);
     // x: the line input, replaced by the line output; wobble in samples (may be null).
     void process(double* x, const double* wobble, uint32_t n);
@@ -101,6 +102,8 @@ private:
 
     LRKAudioBuffer<double> outputScratch;
     LRKAudioBuffer<double> inputStaging;
+    LRKAudioBuffer<double> gatedStaging; // writeGatedInput's frames, written by process
+    uint32_t gatedFrames = 0;
     LRKAudioBuffer<double> positions;
 
     LRKEasingFloat<float> inputMode;

@@ -432,3 +432,38 @@ TEST(InterpolatedDelay, WholeSampleBlocksMatchTheEvaluatorsBitForBit)
                     << "type " << type << " position " << positions[0] << " sample " << i;
         }
 }
+
+TEST(InterpolatedDelay, PairedWritesEqualTwoWritesBitForBit)
+{
+    // Pre-filtered lines at twice the rate, and plain ones; reads of what was written compared.
+    for (const auto& [type, factor] : {std::pair{2, 2u}, std::pair{4, 1u}})
+    {
+        LRKInterpolatedDelay<double> alone[2], paired[2];
+        for (auto* d : {&alone[0], &alone[1], &paired[0], &paired[1]})
+            d->setup(type, block, 300, 2.0 * fs, factor);
+        LRKAudioBuffer<double> x(1, block), y(1, block);
+        std::mt19937 rng(12);
+        std::uniform_real_distribution<double> u(-1.0, 1.0);
+        std::vector<double> modulation(block, 37.25), a(block), b(block);
+        for (int k = 0; k < 30; ++k)
+        {
+            for (uint32_t i = 0; i < block; ++i)
+            {
+                x[0][i] = u(rng);
+                y[0][i] = 0.5 * u(rng);
+            }
+            alone[0].writeBuffer(x, block);
+            alone[1].writeBuffer(y, block);
+            LRKInterpolatedDelay<double>::writeBufferPair(paired[0], x, paired[1], y, block);
+            for (uint32_t d = 0; d < 2; ++d)
+            {
+                alone[d].readModulated(alone[d].source(0), double(alone[d].available()), modulation.data(), a.data(),
+                                       block);
+                paired[d].readModulated(paired[d].source(0), double(paired[d].available()), modulation.data(), b.data(),
+                                        block);
+                for (uint32_t i = 0; i < block; ++i)
+                    ASSERT_EQ(a[i], b[i]) << "type " << type << " line " << d << " block " << k;
+            }
+        }
+    }
+}
