@@ -64,8 +64,23 @@ void LRKInterpolatedDelay<double>::writeBuffer(const LRKAudioBuffer<double>& buf
     ring->write(filterWork.getChannelPointers(), n);
 }
 
-void LRKInterpolatedDelay<double>::writeBufferPair(LRKInterpolatedDelay& a, const LRKAudioBuffer<double>& x,
-                                                   LRKInterpolatedDelay& b, const LRKAudioBuffer<double>& y, uint32_t n)
+void LRKInterpolatedDelay<double>::writeMono(const double* samples, uint32_t n)
+{
+    if (!ring)
+        return;
+    if (!interpolator.isOversampled() || interpolator.getPreFilter() == nullptr)
+    {
+        ring->writeToAllChannels(samples, n);
+        return;
+    }
+    n = std::min(n, filterWork.getNumFrames());
+    ops::copy(samples, filterWork[0], n);
+    interpolator.getPreFilter()->processBuffer(filterWork, n);
+    ring->write(filterWork.getChannelPointers(), n);
+}
+
+void LRKInterpolatedDelay<double>::writePair(LRKInterpolatedDelay& a, const double* x, LRKInterpolatedDelay& b,
+                                             const double* y, uint32_t n)
 {
     const auto filters = [n](LRKInterpolatedDelay& d) {
         return d.ring && d.interpolator.isOversampled() && d.interpolator.getPreFilter() != nullptr &&
@@ -73,12 +88,12 @@ void LRKInterpolatedDelay<double>::writeBufferPair(LRKInterpolatedDelay& a, cons
     };
     if (&a == &b || !filters(a) || !filters(b))
     {
-        a.writeBuffer(x, n);
-        b.writeBuffer(y, n);
+        a.writeMono(x, n);
+        b.writeMono(y, n);
         return;
     }
-    a.filterWork.copyFrom(x, n);
-    b.filterWork.copyFrom(y, n);
+    ops::copy(x, a.filterWork[0], n);
+    ops::copy(y, b.filterWork[0], n);
     LRKBiquad<double>::processPair(a.interpolator.getPreFilter()->getChannel(0), a.filterWork[0],
                                    b.interpolator.getPreFilter()->getChannel(0), b.filterWork[0], n);
     a.ring->write(a.filterWork.getChannelPointers(), n);

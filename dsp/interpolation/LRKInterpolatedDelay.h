@@ -31,10 +31,12 @@ public:
     bool setup(int32_t type, uint32_t blockSize, uint32_t maxDelay, double sampleRateHz, uint32_t oversamplingFactor);
 
     void writeBuffer(const LRKAudioBuffer<double>& buffer, uint32_t n) override;
-    // a.writeBuffer(x, n) and b.writeBuffer(y, n) (a and b different), their pre-filters in one
-    // pass; bit-identical to the two calls.
-    static void writeBufferPair(LRKInterpolatedDelay& a, const LRKAudioBuffer<double>& x, LRKInterpolatedDelay& b,
-                                const LRKAudioBuffer<double>& y, uint32_t n);
+    // writeBuffer of a mono buffer holding samples.
+    void writeMono(const double* samples, uint32_t n);
+    // a.writeMono(x, n) and b.writeMono(y, n) (a and b different), their pre-filters in one pass;
+    // bit-identical to the two writes.
+    static void writePair(LRKInterpolatedDelay& a, const double* x, LRKInterpolatedDelay& b, const double* y,
+                          uint32_t n);
     // out[i] = the line at position - latency offset - extra latency - modulation[i] from the
     // ring pointer, i samples on (as LRKDelay::readModulated, interpolated).
     void readModulated(const double* source, double position, const double* modulation, double* out,

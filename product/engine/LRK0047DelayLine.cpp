@@ -41,7 +41,7 @@ LRK0047DelayLine::LRK0047DelayLine(uint32_t minimumDelay, uint32_t maximumDelay,
                                    uint32_t engineBlock, double lineRateHz, uint32_t factor,
                                    LRKResetCallbackList& callbacks, uint32_t pathLatency)
     : lineRate(float(lineRateHz)), glideDistance(float(maximumDelay - minimumDelay)), outputScratch(4, subBlockFrames),
-      inputStaging(1, subBlockFrames), gatedStaging(1, subBlockFrames), positions(3, subBlockFrames),
+      gatedStaging(1, subBlockFrames), positions(3, subBlockFrames),
       inputMode(engineBlock, lineRateHz / double(factor), callbacks),
       outputGain(engineBlock, lineRateHz / double(factor), callbacks), onOffGain(subBlockFrames, lineRateHz, callbacks),
       holdInputGain(subBlockFrames, lineRateHz, callbacks), killGain(subBlockFrames, lineRateHz, callbacks),
@@ -217,15 +217,15 @@ void LRK0047DelayLine::process(double* x, const double* wobble, uint32_t n)
         updateDelayTime();
     delayTime.computeBlock(n);
 
-    ops::copy(x, inputStaging[0], n);
     if (gatedFrames == n)
-        LRKInterpolatedDelay<double>::writeBufferPair(buffers[1 - writeIndex], gatedStaging, buffers[writeIndex],
-                                                      inputStaging, n);
+    {
+        LRKInterpolatedDelay<double>::writePair(buffers[1 - writeIndex], gatedStaging[0], buffers[writeIndex], x, n);
+    }
     else
     {
         if (gatedFrames != 0)
             buffers[1 - writeIndex].writeBuffer(gatedStaging, gatedFrames);
-        buffers[writeIndex].writeBuffer(inputStaging, n);
+        buffers[writeIndex].writeMono(x, n);
     }
     gatedFrames = 0;
 

@@ -101,7 +101,6 @@ private:
     LRKDSPParameterState timeState;
 
     LRKAudioBuffer<double> outputScratch;
-    LRKAudioBuffer<double> inputStaging;
     LRKAudioBuffer<double> gatedStaging; // writeGatedInput's frames, written by process
     uint32_t gatedFrames = 0;
     LRKAudioBuffer<double> positions;

@@ -454,7 +454,7 @@ TEST(InterpolatedDelay, PairedWritesEqualTwoWritesBitForBit)
             }
             alone[0].writeBuffer(x, block);
             alone[1].writeBuffer(y, block);
-            LRKInterpolatedDelay<double>::writeBufferPair(paired[0], x, paired[1], y, block);
+            LRKInterpolatedDelay<double>::writePair(paired[0], x[0], paired[1], y[0], block);
             for (uint32_t d = 0; d < 2; ++d)
             {
                 alone[d].readModulated(alone[d].source(0), double(alone[d].available()), modulation.data(), a.data(),
