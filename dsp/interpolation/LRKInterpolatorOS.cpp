@@ -38,6 +38,14 @@ bool allWhole(const double* fractions, uint32_t n)
         whole &= fractions[i] == 0.0;
     return whole;
 }
+// Every position equal to the first.
+bool allEqual(const double* positions, uint32_t n)
+{
+    bool equal = true;
+    for (uint32_t i = 0; i < n; ++i)
+        equal &= positions[i] == positions[0];
+    return equal;
+}
 } // namespace
 
 LRKInterpolatorOS<double>::~LRKInterpolatorOS() = default;
@@ -99,7 +107,7 @@ void LRKInterpolatorOS<double>::setup(int32_t newType, uint32_t blockSize, doubl
 
 void LRKInterpolatorOS<double>::readWhole(const double* storage, uint32_t origin, uint32_t capacity,
                                           const double* positions, double* out, uint32_t n, double before,
-                                          double lastStart) const
+                                          double lastStart, bool oneValue) const
 {
     // The interpolating forms are y[before] + x (...) / k: at x = 0 exactly y[before], except that
     // -0 + (+0) is +0, so a point of -0 goes through the evaluator.
@@ -114,9 +122,7 @@ void LRKInterpolatorOS<double>::readWhole(const double* storage, uint32_t origin
             first -= int64_t(capacity);
         return first;
     };
-    bool constant = true;
-    for (uint32_t i = 0; i < n; ++i)
-        constant &= positions[i] == positions[0];
+    const bool constant = oneValue || allEqual(positions, n);
     const double start = positions[0] - before;
     if (constant && start >= 0.0 && start + double(n - 1) <= lastStart)
     {
@@ -151,13 +157,21 @@ void LRKInterpolatorOS<double>::interpolate(const double* storage, uint32_t orig
         LRKVectorOps::zero(out, n);
         return;
     }
-    vLRK::activeSIMD->fractionF64(positions, out, n);
     // The last point may be index capacity, the first frame again.
     const double lastStart = double(capacity + 1 - points);
     const double before = double(pointsBefore);
-    if (evaluator != LRKInterpolators::optimal2x6 && allWhole(out, n))
+    const bool exact = evaluator != LRKInterpolators::optimal2x6;
+    // A line at rest: one finite whole position for the block, its fractions all 0.
+    if (exact && n != 0 && std::isfinite(positions[0]) && positions[0] == std::floor(positions[0]) &&
+        allEqual(positions, n))
     {
-        readWhole(storage, origin, capacity, positions, out, n, before, lastStart);
+        readWhole(storage, origin, capacity, positions, out, n, before, lastStart, true);
+        return;
+    }
+    vLRK::activeSIMD->fractionF64(positions, out, n);
+    if (exact && allWhole(out, n))
+    {
+        readWhole(storage, origin, capacity, positions, out, n, before, lastStart, false);
         return;
     }
     using Form = LRKInterpolatorLanes::Form;

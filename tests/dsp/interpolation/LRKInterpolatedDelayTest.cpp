@@ -407,12 +407,12 @@ TEST(InterpolatedDelay, WholeSampleBlocksMatchTheEvaluatorsBitForBit)
         ring[i] = i % 7 == 0 ? -0.0 : i % 11 == 0 ? 0.0 : sample(rng);
     std::copy(ring.begin(), ring.begin() + 8, ring.begin() + capacity);
     const uint32_t n = 77;
-    // Whole positions varying per sample, then blocks at one position: inside, across the ring's
-    // wrap (origin 150), wholly past it, running past the last start, and a single sample.
+    // Whole positions varying per sample, then blocks at one position: before the ring, inside it,
+    // across its wrap (origin 150), wholly past it, running past the last start, a single sample.
     std::vector<std::vector<double>> blocks(1, std::vector<double>(n));
     for (uint32_t i = 0; i < n; ++i)
         blocks[0][i] = i < 3 ? -40.0 : i > 70 ? 400.0 : std::floor(sample(rng) * 60.0 + 100.0);
-    for (const double p : {3.0, 30.0, 70.0, 100.0, 140.0})
+    for (const double p : {-40.0, 3.0, 30.0, 70.0, 100.0, 140.0})
         blocks.emplace_back(n, p);
     blocks.emplace_back(1, 57.0);
     for (const auto& [type, form] : kinds)
