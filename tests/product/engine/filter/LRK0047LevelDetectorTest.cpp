@@ -1,5 +1,7 @@
 #include "product/engine/filter/LRK0047LevelDetector.h"
 
+#include "dsp/filters/LRKBiquadSection.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,4 +56,44 @@ TEST(LevelDetector, MeasuringTwoInOnePassIsBitIdentical)
             for (uint32_t i = 0; i < n; ++i)
                 ASSERT_EQ(alone[d].getResult()[i], paired[d].getResult()[i]) << k << " " << i;
     }
+}
+
+TEST(LevelDetector, MatchesTheRunningSumSampleBySample)
+{
+    // Against the sum kept sample by sample and floored at 0 on every step. Bursts of noise mixing
+    // large and small samples, each followed by silence long enough for the weighting filter's
+    // tail to die out at 8 kHz: the rounding left in the sum is then all there is, and where it
+    // is negative the floor acts.
+    constexpr double rate = 8000.0;
+    constexpr uint32_t block = 144, window = 100;
+    LRK0047LevelDetector detector(2, block, rate, window);
+    LRKBiquadM<double> weighting(2, block, rate);
+    weighting.setParameters(500.0, 0.0, 0.0, 1.0, LRKFilterType::butterworthHighPass);
+    std::vector<double> history(window, 0.0);
+    uint32_t position = 0, floored = 0;
+    double sum = 0.0;
+    LRKAudioBuffer<double> x(2, block), w(2, block);
+    std::mt19937 g(5);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    for (uint32_t k = 0; k < 400; ++k)
+    {
+        const uint32_t n = 1 + (k * 29) % block;
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < n; ++i)
+                x[c][i] = k % 30 < 3 ? (i % 3 == 0 ? 1e4 : 1e-3) * noise(g) : 0.0;
+        detector.measure(x, n);
+        w.copyFrom(x, n);
+        weighting.processBuffer(w, n);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const double square = w[0][i] * w[0][i] + w[1][i] * w[1][i];
+            const double next = sum + square - history[position];
+            floored += next < 0.0 ? 1 : 0;
+            sum = std::max(next, 0.0);
+            history[position] = square;
+            position = (position + 1) % window;
+            ASSERT_EQ(detector.getResult()[i], std::sqrt(sum * (1.0 / (2.0 * double(window))))) << k << " " << i;
+        }
+    }
+    EXPECT_GT(floored, 0u);
 }
