@@ -79,25 +79,37 @@ void LRKInterpolatedDelay<double>::writeMono(const double* samples, uint32_t n)
     ring->write(filterWork.getChannelPointers(), n);
 }
 
-void LRKInterpolatedDelay<double>::writePair(LRKInterpolatedDelay& a, const double* x, LRKInterpolatedDelay& b,
-                                             const double* y, uint32_t n)
+void LRKInterpolatedDelay<double>::writeGroup(LRKInterpolatedDelay* const* lines, const double* const* samples,
+                                              uint32_t count, uint32_t n)
 {
-    const auto filters = [n](LRKInterpolatedDelay& d) {
-        return d.ring && d.interpolator.isOversampled() && d.interpolator.getPreFilter() != nullptr &&
-               n <= d.filterWork.getNumFrames();
-    };
-    if (&a == &b || !filters(a) || !filters(b))
+    constexpr uint32_t most = 8;
+    bool together = count <= most;
+    for (uint32_t k = 0; k < count && together; ++k)
     {
-        a.writeMono(x, n);
-        b.writeMono(y, n);
+        LRKInterpolatedDelay& d = *lines[k];
+        together = d.ring && d.interpolator.isOversampled() && d.interpolator.getPreFilter() != nullptr &&
+                   n <= d.filterWork.getNumFrames();
+        for (uint32_t j = 0; j < k; ++j)
+            together = together && lines[j] != lines[k];
+    }
+    if (!together)
+    {
+        for (uint32_t k = 0; k < count; ++k)
+            lines[k]->writeMono(samples[k], n);
         return;
     }
-    ops::copy(x, a.filterWork[0], n);
-    ops::copy(y, b.filterWork[0], n);
-    LRKBiquad<double>::processPair(a.interpolator.getPreFilter()->getChannel(0), a.filterWork[0],
-                                   b.interpolator.getPreFilter()->getChannel(0), b.filterWork[0], n);
-    a.ring->write(a.filterWork.getChannelPointers(), n);
-    b.ring->write(b.filterWork.getChannelPointers(), n);
+    LRKBiquad<double>* filters[most] = {};
+    double* blocks[most] = {};
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        LRKInterpolatedDelay& d = *lines[k];
+        ops::copy(samples[k], d.filterWork[0], n);
+        filters[k] = &d.interpolator.getPreFilter()->getChannel(0);
+        blocks[k] = d.filterWork[0];
+    }
+    LRKBiquad<double>::processGroup(filters, blocks, count, n);
+    for (uint32_t k = 0; k < count; ++k)
+        lines[k]->ring->write(lines[k]->filterWork.getChannelPointers(), n);
 }
 
 void LRKInterpolatedDelay<double>::readModulated(const double* src, double position, const double* modulation,

@@ -33,10 +33,10 @@ public:
     void writeBuffer(const LRKAudioBuffer<double>& buffer, uint32_t n) override;
     // writeBuffer of a mono buffer holding samples.
     void writeMono(const double* samples, uint32_t n);
-    // a.writeMono(x, n) and b.writeMono(y, n) (a and b different), their pre-filters in one pass;
-    // bit-identical to the two writes.
-    static void writePair(LRKInterpolatedDelay& a, const double* x, LRKInterpolatedDelay& b, const double* y,
-                          uint32_t n);
+    // lines[k]->writeMono(samples[k], n) for k < count (the lines all different, at most eight),
+    // their pre-filters in one interleaved pass; bit-identical to the writes one by one.
+    static void writeGroup(LRKInterpolatedDelay* const* lines, const double* const* samples, uint32_t count,
+                           uint32_t n);
     // out[i] = the line at position - latency offset - extra latency - modulation[i] from the
     // ring pointer, i samples on (as LRKDelay::readModulated, interpolated).
     void readModulated(const double* source, double position, const double* modulation, double* out,

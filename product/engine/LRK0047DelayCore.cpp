@@ -239,8 +239,12 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
 
     // Wobble, lines, tape and filter.
     wobble.process(d);
-    for (uint32_t c = 0; c < channels; ++c)
-        lines[c]->process(lineInput[c], wobble.channel(c), d);
+    if (channels == 2)
+        LRK0047DelayLine::processPair(*lines[0], lineInput[0], wobble.channel(0), *lines[1], lineInput[1],
+                                      wobble.channel(1), d);
+    else
+        for (uint32_t c = 0; c < channels; ++c)
+            lines[c]->process(lineInput[c], wobble.channel(c), d);
     if (reseedTapeNoise != 0)
     {
         tape.reseedNoise();

@@ -210,25 +210,58 @@ void LRK0047DelayLine::readBuffer(LRK0047LineBuffer& buffer, double* out, uint32
 
 void LRK0047DelayLine::process(double* x, const double* wobble, uint32_t n)
 {
+    beginBlock(n);
+    LRKInterpolatedDelay<double>* lines[2];
+    const double* samples[2];
+    const uint32_t count = takeWrites(x, n, lines, samples);
+    LRKInterpolatedDelay<double>::writeGroup(lines, samples, count, n);
+    finishBlock(x, wobble, n);
+}
+
+void LRK0047DelayLine::processPair(LRK0047DelayLine& a, double* xa, const double* wobbleA, LRK0047DelayLine& b,
+                                   double* xb, const double* wobbleB, uint32_t n)
+{
+    a.beginBlock(n);
+    b.beginBlock(n);
+    LRKInterpolatedDelay<double>* lines[4];
+    const double* samples[4];
+    uint32_t count = a.takeWrites(xa, n, lines, samples);
+    count += b.takeWrites(xb, n, lines + count, samples + count);
+    LRKInterpolatedDelay<double>::writeGroup(lines, samples, count, n);
+    a.finishBlock(xa, wobbleA, n);
+    b.finishBlock(xb, wobbleB, n);
+}
+
+void LRK0047DelayLine::beginBlock(uint32_t n)
+{
     // Buffer switch: ends a finished crossfade or starts a requested one.
     bufferFade.advance(n);
     glideSwitch.computeBlock(n);
     if (timeState.changed != 0)
         updateDelayTime();
     delayTime.computeBlock(n);
+}
 
-    if (gatedFrames == n)
+uint32_t LRK0047DelayLine::takeWrites(const double* x, uint32_t n, LRKInterpolatedDelay<double>** lines,
+                                      const double** samples)
+{
+    // The staged gated input into the other buffer, the line input into the active one.
+    uint32_t count = 0;
+    if (gatedFrames != 0 && gatedFrames != n)
+        buffers[1 - writeIndex].writeBuffer(gatedStaging, gatedFrames);
+    else if (gatedFrames == n)
     {
-        LRKInterpolatedDelay<double>::writePair(buffers[1 - writeIndex], gatedStaging[0], buffers[writeIndex], x, n);
-    }
-    else
-    {
-        if (gatedFrames != 0)
-            buffers[1 - writeIndex].writeBuffer(gatedStaging, gatedFrames);
-        buffers[writeIndex].writeMono(x, n);
+        lines[count] = &buffers[1 - writeIndex];
+        samples[count++] = gatedStaging[0];
     }
     gatedFrames = 0;
+    lines[count] = &buffers[writeIndex];
+    samples[count++] = x;
+    return count;
+}
 
+void LRK0047DelayLine::finishBlock(double* x, const double* wobble, uint32_t n)
+{
     cleared = 0;
     const bool glideMoving = glideSwitch.isActive() || glideSwitch.hasPerSampleValues();
     const double glide = glideSwitch.getOutput();

@@ -48,6 +48,10 @@ public:
     void writeGatedInput(const double* x, double* g, uint32_t n);
     // x: the line input, replaced by the line output; wobble in samples (may be null).
     void process(double* x, const double* wobble, uint32_t n);
+    // a.process(xa, wobbleA, n) and b.process(xb, wobbleB, n) (a and b different), the four
+    // buffer writes in one pass of their pre-filters; bit-identical to the two calls.
+    static void processPair(LRK0047DelayLine& a, double* xa, const double* wobbleA, LRK0047DelayLine& b, double* xb,
+                            const double* wobbleB, uint32_t n);
 
     // Requests the crossfade to the other buffer (feedback kill, reseed).
     void requestBufferSwitch();
@@ -82,6 +86,11 @@ public:
     bool isSwitchingBuffers() const { return bufferFade.isSwitching(); }
 
 private:
+    // process in three steps: the smoothers, the writes it owes (up to two, returned in lines and
+    // samples), the reads and the kill.
+    void beginBlock(uint32_t n);
+    uint32_t takeWrites(const double* x, uint32_t n, LRKInterpolatedDelay<double>** lines, const double** samples);
+    void finishBlock(double* x, const double* wobble, uint32_t n);
     void updateDelayTime();
     // One read of `buffer` into out, crossfading times while requested.
     void readBuffer(LRK0047LineBuffer& buffer, double* out, uint32_t n, bool crossfadeTimes);

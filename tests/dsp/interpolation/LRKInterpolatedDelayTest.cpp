@@ -433,7 +433,7 @@ TEST(InterpolatedDelay, WholeSampleBlocksMatchTheEvaluatorsBitForBit)
         }
 }
 
-TEST(InterpolatedDelay, PairedWritesEqualTwoWritesBitForBit)
+TEST(InterpolatedDelay, GroupedWritesEqualWritesOneByOneBitForBit)
 {
     // Pre-filtered lines at twice the rate, and plain ones; reads of what was written compared.
     for (const auto& [type, factor] : {std::pair{2, 2u}, std::pair{4, 1u}})
@@ -454,7 +454,9 @@ TEST(InterpolatedDelay, PairedWritesEqualTwoWritesBitForBit)
             }
             alone[0].writeBuffer(x, block);
             alone[1].writeBuffer(y, block);
-            LRKInterpolatedDelay<double>::writePair(paired[0], x[0], paired[1], y[0], block);
+            LRKInterpolatedDelay<double>* lines[2] = {&paired[0], &paired[1]};
+            const double* samples[2] = {x[0], y[0]};
+            LRKInterpolatedDelay<double>::writeGroup(lines, samples, 2, block);
             for (uint32_t d = 0; d < 2; ++d)
             {
                 alone[d].readModulated(alone[d].source(0), double(alone[d].available()), modulation.data(), a.data(),
