@@ -33,10 +33,11 @@ void LRKLevelLimiter::computeChannel(double* values, double& gain, uint32_t n) c
     const double rest = 1.0 - gain;
     if (!(rest < -deadBand || rest > deadBand))
     {
-        double highest = 0.0;
+        const double limit = threshold * softMargin;
+        bool below = true;
         for (uint32_t i = 0; i < n; ++i)
-            highest = std::max(highest, values[i]);
-        if (highest <= threshold * softMargin)
+            below &= values[i] <= limit;
+        if (below)
         {
             std::fill(values, values + n, gain);
             return;
