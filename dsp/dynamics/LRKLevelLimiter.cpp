@@ -13,6 +13,9 @@ constexpr double releaseDepth = 8.382742089405065;
 // ln 50: after t seconds 1/50 of the distance remains.
 constexpr double lnFifty = 3.912023005428145;
 constexpr double deadBand = 1e-6;
+// The soft level k atan(v / k) never exceeds v; this margin covers the arctangent's rounding
+// (a few ulp) when a block below the threshold is recognised from its raw levels.
+constexpr double softMargin = 1.0 - 1e-12;
 } // namespace
 
 LRKLevelLimiter::LRKLevelLimiter(uint32_t channels, uint32_t blockSize, double sampleRateHz)
@@ -25,6 +28,22 @@ LRKLevelLimiter::LRKLevelLimiter(uint32_t channels, uint32_t blockSize, double s
 
 void LRKLevelLimiter::computeChannel(double* values, double& gain, uint32_t n) const
 {
+    // A block below the threshold has the target 1 throughout; with the gain at rest there it
+    // keeps the gain, which the loop below would give sample by sample.
+    const double rest = 1.0 - gain;
+    if (!(rest < -deadBand || rest > deadBand))
+    {
+        const double limit = threshold * softMargin;
+        bool below = true;
+        for (uint32_t i = 0; i < n; ++i)
+            below &= values[i] <= limit;
+        if (below)
+        {
+            std::fill(values, values + n, gain);
+            return;
+        }
+    }
+
     if (softLevel != 0)
     {
         const double k = softScale;

@@ -10,11 +10,35 @@ LRKSoftClipper::LRKSoftClipper(double lower, double upper, double stepSize_, dou
 void LRKSoftClipper::process(double* y, uint32_t n)
 {
     generator->fill(y, n, -stepSize, stepSize);
+    // min(max(v + step, lower), upper) per sample. The walk seldom meets a bound: each stretch
+    // first runs unclamped (a serial chain of additions alone) and is kept if it stayed inside,
+    // where the clamps change nothing; otherwise it runs again clamped.
+    constexpr uint32_t stretch = 64;
+    double sums[stretch];
     double v = value;
-    for (uint32_t i = 0; i < n; ++i)
+    for (uint32_t start = 0; start < n; start += stretch)
     {
-        v = std::min(std::max(v + y[i], lowerBound), upperBound);
-        y[i] = v;
+        const uint32_t m = std::min(stretch, n - start);
+        double* steps = y + start;
+        double w = v, lowest = v, highest = v;
+        for (uint32_t i = 0; i < m; ++i)
+        {
+            w = w + steps[i];
+            sums[i] = w;
+            lowest = std::min(lowest, w);
+            highest = std::max(highest, w);
+        }
+        if (!(lowest < lowerBound) && !(upperBound < highest))
+        {
+            std::copy(sums, sums + m, steps);
+            v = w;
+            continue;
+        }
+        for (uint32_t i = 0; i < m; ++i)
+        {
+            v = std::min(std::max(v + steps[i], lowerBound), upperBound);
+            steps[i] = v;
+        }
     }
     value = v;
 }

@@ -64,6 +64,54 @@ void LRKInterpolatedDelay<double>::writeBuffer(const LRKAudioBuffer<double>& buf
     ring->write(filterWork.getChannelPointers(), n);
 }
 
+void LRKInterpolatedDelay<double>::writeMono(const double* samples, uint32_t n)
+{
+    if (!ring)
+        return;
+    if (!interpolator.isOversampled() || interpolator.getPreFilter() == nullptr)
+    {
+        ring->writeToAllChannels(samples, n);
+        return;
+    }
+    n = std::min(n, filterWork.getNumFrames());
+    ops::copy(samples, filterWork[0], n);
+    interpolator.getPreFilter()->processBuffer(filterWork, n);
+    ring->write(filterWork.getChannelPointers(), n);
+}
+
+void LRKInterpolatedDelay<double>::writeGroup(LRKInterpolatedDelay* const* lines, const double* const* samples,
+                                              uint32_t count, uint32_t n)
+{
+    constexpr uint32_t most = 8;
+    bool together = count <= most;
+    for (uint32_t k = 0; k < count && together; ++k)
+    {
+        LRKInterpolatedDelay& d = *lines[k];
+        together = d.ring && d.interpolator.isOversampled() && d.interpolator.getPreFilter() != nullptr &&
+                   n <= d.filterWork.getNumFrames();
+        for (uint32_t j = 0; j < k; ++j)
+            together = together && lines[j] != lines[k];
+    }
+    if (!together)
+    {
+        for (uint32_t k = 0; k < count; ++k)
+            lines[k]->writeMono(samples[k], n);
+        return;
+    }
+    LRKBiquad<double>* filters[most] = {};
+    double* blocks[most] = {};
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        LRKInterpolatedDelay& d = *lines[k];
+        ops::copy(samples[k], d.filterWork[0], n);
+        filters[k] = &d.interpolator.getPreFilter()->getChannel(0);
+        blocks[k] = d.filterWork[0];
+    }
+    LRKBiquad<double>::processGroup(filters, blocks, count, n);
+    for (uint32_t k = 0; k < count; ++k)
+        lines[k]->ring->write(lines[k]->filterWork.getChannelPointers(), n);
+}
+
 void LRKInterpolatedDelay<double>::readModulated(const double* src, double position, const double* modulation,
                                                  double* out, uint32_t n)
 {

@@ -31,6 +31,12 @@ public:
     bool setup(int32_t type, uint32_t blockSize, uint32_t maxDelay, double sampleRateHz, uint32_t oversamplingFactor);
 
     void writeBuffer(const LRKAudioBuffer<double>& buffer, uint32_t n) override;
+    // writeBuffer of a mono buffer holding samples.
+    void writeMono(const double* samples, uint32_t n);
+    // lines[k]->writeMono(samples[k], n) for k < count (the lines all different, at most eight),
+    // their pre-filters in one interleaved pass; bit-identical to the writes one by one.
+    static void writeGroup(LRKInterpolatedDelay* const* lines, const double* const* samples, uint32_t count,
+                           uint32_t n);
     // out[i] = the line at position - latency offset - extra latency - modulation[i] from the
     // ring pointer, i samples on (as LRKDelay::readModulated, interpolated).
     void readModulated(const double* source, double position, const double* modulation, double* out,

@@ -5,6 +5,8 @@
 #include "dsp/interpolation/LRKInterpolators.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 namespace
 {
@@ -28,6 +30,22 @@ double groupDelayAtZeroHz(const double* coefficients, uint32_t sections)
     return delay;
 }
 
+// Every read at a whole sample: the fractions (out on entry) all 0.
+bool allWhole(const double* fractions, uint32_t n)
+{
+    bool whole = true;
+    for (uint32_t i = 0; i < n; ++i)
+        whole &= fractions[i] == 0.0;
+    return whole;
+}
+// Every position equal to the first.
+bool allEqual(const double* positions, uint32_t n)
+{
+    bool equal = true;
+    for (uint32_t i = 0; i < n; ++i)
+        equal &= positions[i] == positions[0];
+    return equal;
+}
 } // namespace
 
 LRKInterpolatorOS<double>::~LRKInterpolatorOS() = default;
@@ -87,6 +105,50 @@ void LRKInterpolatorOS<double>::setup(int32_t newType, uint32_t blockSize, doubl
     }
 }
 
+void LRKInterpolatorOS<double>::readWhole(const double* storage, uint32_t origin, uint32_t capacity,
+                                          const double* positions, double* out, uint32_t n, double before,
+                                          double lastStart, bool oneValue) const
+{
+    // The interpolating forms are y[before] + x (...) / k: at x = 0 exactly y[before], except that
+    // -0 + (+0) is +0, so a point of -0 goes through the evaluator.
+    if (n == 0)
+        return;
+    const auto firstOf = [&](uint32_t i) {
+        double start = positions[i] + double(i) - before;
+        if (!(start >= 0.0 && start <= lastStart))
+            start = start > lastStart ? lastStart : 0.0;
+        int64_t first = int64_t(origin) + int64_t(start);
+        if (first >= int64_t(capacity))
+            first -= int64_t(capacity);
+        return first;
+    };
+    const bool constant = oneValue || allEqual(positions, n);
+    const double start = positions[0] - before;
+    if (constant && start >= 0.0 && start + double(n - 1) <= lastStart)
+    {
+        // One position inside the ring: consecutive frames, in two runs about the wrap.
+        const int64_t first = int64_t(origin) + int64_t(start);
+        const auto head = uint32_t(std::clamp<int64_t>(int64_t(capacity) - first, 0, n));
+        std::copy(storage + first + pointsBefore, storage + first + pointsBefore + head, out);
+        const double* wrapped = storage + first - int64_t(capacity) + pointsBefore;
+        std::copy(wrapped + head, wrapped + n, out + head);
+        bool negativeZero = false;
+        for (uint32_t i = 0; i < n; ++i)
+            negativeZero |= std::bit_cast<uint64_t>(out[i]) == 0x8000000000000000u;
+        if (negativeZero)
+            for (uint32_t i = 0; i < n; ++i)
+                if (out[i] == 0.0 && std::signbit(out[i]))
+                    out[i] = evaluator(0.0, storage + firstOf(i));
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const double* y = storage + firstOf(i);
+        const double point = y[pointsBefore];
+        out[i] = point == 0.0 && std::signbit(point) ? evaluator(0.0, y) : point;
+    }
+}
+
 void LRKInterpolatorOS<double>::interpolate(const double* storage, uint32_t origin, uint32_t capacity,
                                             const double* positions, double* out, uint32_t n) const
 {
@@ -95,10 +157,23 @@ void LRKInterpolatorOS<double>::interpolate(const double* storage, uint32_t orig
         LRKVectorOps::zero(out, n);
         return;
     }
-    vLRK::activeSIMD->fractionF64(positions, out, n);
     // The last point may be index capacity, the first frame again.
     const double lastStart = double(capacity + 1 - points);
     const double before = double(pointsBefore);
+    const bool exact = evaluator != LRKInterpolators::optimal2x6;
+    // A line at rest: one finite whole position for the block, its fractions all 0.
+    if (exact && n != 0 && std::isfinite(positions[0]) && positions[0] == std::floor(positions[0]) &&
+        allEqual(positions, n))
+    {
+        readWhole(storage, origin, capacity, positions, out, n, before, lastStart, true);
+        return;
+    }
+    vLRK::activeSIMD->fractionF64(positions, out, n);
+    if (exact && allWhole(out, n))
+    {
+        readWhole(storage, origin, capacity, positions, out, n, before, lastStart, false);
+        return;
+    }
     using Form = LRKInterpolatorLanes::Form;
     const Form form = evaluator == LRKInterpolators::linear       ? Form::linear
                       : evaluator == LRKInterpolators::quintic6   ? Form::quintic6

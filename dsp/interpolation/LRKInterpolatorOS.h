@@ -53,6 +53,11 @@ public:
     double getPreFilterDelay() const { return preFilterDelay; }
 
 private:
+    // interpolate for a block whose fractions are all 0, with an exact evaluator; oneValue when
+    // every position is known to equal the first.
+    void readWhole(const double* storage, uint32_t origin, uint32_t capacity, const double* positions, double* out,
+                   uint32_t n, double before, double lastStart, bool oneValue) const;
+
     uint32_t pointsBefore = 0;
     int32_t type = 0;
     Evaluator evaluator = nullptr;

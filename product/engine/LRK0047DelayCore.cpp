@@ -222,19 +222,29 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
 
     // Gated input; feedback times the line's amount, limited (the ceiling compares each sample
     // with its level before the amount), then summed.
+    const auto ringOf = [&](uint32_t c) { return feedbackRing->channelData(c) + feedbackRing->getReadPosition(); };
     for (uint32_t c = 0; c < channels; ++c)
     {
         lines[c]->writeGatedInput(lineInput[c], gatedInput[c], d);
-        const double* ring = feedbackRing->channelData(c) + feedbackRing->getReadPosition();
-        lines[c]->getFeedbackAmount().multiplyIfNotUnity(ring, feedback[c], d);
-        limiter.processWithRunawayCeiling(feedback[c], ring, c, d);
-        ops::add(feedback[c], gatedInput[c], lineInput[c], d);
+        lines[c]->getFeedbackAmount().multiplyIfNotUnity(ringOf(c), feedback[c], d);
     }
+    // The two channels' limiter recursions in one loop.
+    if (channels == 2)
+        limiter.processPairWithRunawayCeiling(feedback[0], ringOf(0), feedback[1], ringOf(1), d);
+    else
+        for (uint32_t c = 0; c < channels; ++c)
+            limiter.processWithRunawayCeiling(feedback[c], ringOf(c), c, d);
+    for (uint32_t c = 0; c < channels; ++c)
+        ops::add(feedback[c], gatedInput[c], lineInput[c], d);
 
     // Wobble, lines, tape and filter.
     wobble.process(d);
-    for (uint32_t c = 0; c < channels; ++c)
-        lines[c]->process(lineInput[c], wobble.channel(c), d);
+    if (channels == 2)
+        LRK0047DelayLine::processPair(*lines[0], lineInput[0], wobble.channel(0), *lines[1], lineInput[1],
+                                      wobble.channel(1), d);
+    else
+        for (uint32_t c = 0; c < channels; ++c)
+            lines[c]->process(lineInput[c], wobble.channel(c), d);
     if (reseedTapeNoise != 0)
     {
         tape.reseedNoise();

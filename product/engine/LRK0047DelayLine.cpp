@@ -41,7 +41,7 @@ LRK0047DelayLine::LRK0047DelayLine(uint32_t minimumDelay, uint32_t maximumDelay,
                                    uint32_t engineBlock, double lineRateHz, uint32_t factor,
                                    LRKResetCallbackList& callbacks, uint32_t pathLatency)
     : lineRate(float(lineRateHz)), glideDistance(float(maximumDelay - minimumDelay)), outputScratch(4, subBlockFrames),
-      inputStaging(1, subBlockFrames), positions(3, subBlockFrames),
+      gatedStaging(1, subBlockFrames), positions(3, subBlockFrames),
       inputMode(engineBlock, lineRateHz / double(factor), callbacks),
       outputGain(engineBlock, lineRateHz / double(factor), callbacks), onOffGain(subBlockFrames, lineRateHz, callbacks),
       holdInputGain(subBlockFrames, lineRateHz, callbacks), killGain(subBlockFrames, lineRateHz, callbacks),
@@ -140,8 +140,9 @@ void LRK0047DelayLine::writeGatedInput(const double* x, double* g, uint32_t n)
     holdInputGain.computeBlock(n);
     onOffGain.computeBlock(n);
     onOffGain.multiplyIfNotUnity(x, g, n);
-    ops::copy(g, inputStaging[0], n);
-    buffers[1 - writeIndex].writeBuffer(inputStaging, n);
+    // Written with the line input in process, both buffers' pre-filters in one pass.
+    ops::copy(g, gatedStaging[0], n);
+    gatedFrames = n;
     feedbackAmount.computeBlock(n);
 }
 
@@ -209,16 +210,58 @@ void LRK0047DelayLine::readBuffer(LRK0047LineBuffer& buffer, double* out, uint32
 
 void LRK0047DelayLine::process(double* x, const double* wobble, uint32_t n)
 {
+    beginBlock(n);
+    LRKInterpolatedDelay<double>* lines[2];
+    const double* samples[2];
+    const uint32_t count = takeWrites(x, n, lines, samples);
+    LRKInterpolatedDelay<double>::writeGroup(lines, samples, count, n);
+    finishBlock(x, wobble, n);
+}
+
+void LRK0047DelayLine::processPair(LRK0047DelayLine& a, double* xa, const double* wobbleA, LRK0047DelayLine& b,
+                                   double* xb, const double* wobbleB, uint32_t n)
+{
+    a.beginBlock(n);
+    b.beginBlock(n);
+    LRKInterpolatedDelay<double>* lines[4];
+    const double* samples[4];
+    uint32_t count = a.takeWrites(xa, n, lines, samples);
+    count += b.takeWrites(xb, n, lines + count, samples + count);
+    LRKInterpolatedDelay<double>::writeGroup(lines, samples, count, n);
+    a.finishBlock(xa, wobbleA, n);
+    b.finishBlock(xb, wobbleB, n);
+}
+
+void LRK0047DelayLine::beginBlock(uint32_t n)
+{
     // Buffer switch: ends a finished crossfade or starts a requested one.
     bufferFade.advance(n);
     glideSwitch.computeBlock(n);
     if (timeState.changed != 0)
         updateDelayTime();
     delayTime.computeBlock(n);
+}
 
-    ops::copy(x, inputStaging[0], n);
-    buffers[writeIndex].writeBuffer(inputStaging, n);
+uint32_t LRK0047DelayLine::takeWrites(const double* x, uint32_t n, LRKInterpolatedDelay<double>** lines,
+                                      const double** samples)
+{
+    // The staged gated input into the other buffer, the line input into the active one.
+    uint32_t count = 0;
+    if (gatedFrames != 0 && gatedFrames != n)
+        buffers[1 - writeIndex].writeBuffer(gatedStaging, gatedFrames);
+    else if (gatedFrames == n)
+    {
+        lines[count] = &buffers[1 - writeIndex];
+        samples[count++] = gatedStaging[0];
+    }
+    gatedFrames = 0;
+    lines[count] = &buffers[writeIndex];
+    samples[count++] = x;
+    return count;
+}
 
+void LRK0047DelayLine::finishBlock(double* x, const double* wobble, uint32_t n)
+{
     cleared = 0;
     const bool glideMoving = glideSwitch.isActive() || glideSwitch.hasPerSampleValues();
     const double glide = glideSwitch.getOutput();

@@ -43,10 +43,15 @@ public:
     // Glide reference values of the delay-time computation.
     void setGlideReference(float shortestDivisionMs, float beatMs, float glideDistanceSamples);
 
-    // g := x times the on/off gain; g goes into the buffer that does not take the line input.
+    // g := x times the on/off gain; g goes into the buffer that does not take the line input
+    // (written by the next process, with the line input).
     void writeGatedInput(const double* x, double* g, uint32_t n);
     // x: the line input, replaced by the line output; wobble in samples (may be null).
     void process(double* x, const double* wobble, uint32_t n);
+    // a.process(xa, wobbleA, n) and b.process(xb, wobbleB, n) (a and b different), the four
+    // buffer writes in one pass of their pre-filters; bit-identical to the two calls.
+    static void processPair(LRK0047DelayLine& a, double* xa, const double* wobbleA, LRK0047DelayLine& b, double* xb,
+                            const double* wobbleB, uint32_t n);
 
     // Requests the crossfade to the other buffer (feedback kill, reseed).
     void requestBufferSwitch();
@@ -81,6 +86,11 @@ public:
     bool isSwitchingBuffers() const { return bufferFade.isSwitching(); }
 
 private:
+    // process in three steps: the smoothers, the writes it owes (up to two, returned in lines and
+    // samples), the reads and the kill.
+    void beginBlock(uint32_t n);
+    uint32_t takeWrites(const double* x, uint32_t n, LRKInterpolatedDelay<double>** lines, const double** samples);
+    void finishBlock(double* x, const double* wobble, uint32_t n);
     void updateDelayTime();
     // One read of `buffer` into out, crossfading times while requested.
     void readBuffer(LRK0047LineBuffer& buffer, double* out, uint32_t n, bool crossfadeTimes);
@@ -100,7 +110,8 @@ private:
     LRKDSPParameterState timeState;
 
     LRKAudioBuffer<double> outputScratch;
-    LRKAudioBuffer<double> inputStaging;
+    LRKAudioBuffer<double> gatedStaging; // writeGatedInput's frames, written by process
+    uint32_t gatedFrames = 0;
     LRKAudioBuffer<double> positions;
 
     LRKEasingFloat<float> inputMode;

@@ -41,6 +41,30 @@ public:
         run<true>(x, unscaled, channel, n);
     }
 
+    // processWithRunawayCeiling on channels 0 and 1 at once, their recursions in one loop;
+    // bit-identical to two calls.
+    void processPairWithRunawayCeiling(double* x0, const double* unscaled0, double* x1, const double* unscaled1,
+                                       uint32_t n)
+    {
+        double state0 = states[0];
+        double state1 = states[1];
+        double law0[stretch];
+        double law1[stretch];
+        for (uint32_t start = 0; start < n; start += stretch)
+        {
+            const uint32_t m = std::min(stretch, n - start);
+            computeLaw(x0 + start, law0, m);
+            computeLaw(x1 + start, law1, m);
+            for (uint32_t i = 0; i < m; ++i)
+            {
+                step<true>(x0[start + i], law0[i], unscaled0[start + i], state0);
+                step<true>(x1[start + i], law1[i], unscaled1[start + i], state1);
+            }
+        }
+        states[0] = state0;
+        states[1] = state1;
+    }
+
     void reset()
     {
         for (auto& s : states)
@@ -52,42 +76,51 @@ public:
     float getReleaseCoefficient() const { return release; }
 
 private:
+    // The law's gains atan(k v) / (k v) of a stretch through the vector arctangent.
+    // The law's gains atan(k v) / (k v) of a stretch, v = max(|y|, floorLevel), through vector
+    // kernels (these loops written out stay scalar).
+    static void computeLaw(const double* y, double* law, uint32_t m)
+    {
+        double scaled[stretch];
+        LRKVectorOps::abs(y, scaled, m);
+        LRKVectorOps::thresholdBelow(scaled, floorLevel, scaled, m);
+        LRKVectorOps::multiplyScalar(scaled, k, scaled, m);
+        LRKVectorOps::atan(scaled, law, m);
+        LRKVectorOps::divide(law, scaled, law, m);
+    }
+
+    // One sample of the state's recursion toward the law's gain t.
+    template <bool ceiling>
+    void step(double& y, double t, double unscaled, double& state) const
+    {
+        if (!std::isfinite(y))
+        {
+            y = 0.0; // never fed back: it would stay in the loop for good
+            return;
+        }
+        const double v = std::max(std::abs(y), floorLevel);
+        state = state > t ? t + (state - t) * double(attack) : t + (state - t) * double(release);
+        double out = y * state;
+        if constexpr (ceiling)
+        {
+            const double limit = std::max(t * v, state * std::abs(unscaled));
+            out = std::clamp(out, -limit, limit);
+        }
+        y = out;
+    }
+
     template <bool ceiling>
     void run(double* x, const double* unscaled, uint32_t channel, uint32_t n)
     {
         double state = states[channel];
-        const double a = attack;
-        const double r = release;
-        // The law's gains atan(k v) / (k v) of a stretch through the vector arctangent, then the
-        // state's recursion sample by sample.
         double law[stretch];
         for (uint32_t start = 0; start < n; start += stretch)
         {
             const uint32_t m = std::min(stretch, n - start);
             double* y = x + start;
+            computeLaw(y, law, m);
             for (uint32_t i = 0; i < m; ++i)
-                law[i] = k * std::max(std::abs(y[i]), floorLevel);
-            LRKVectorOps::atan(law, law, m);
-            for (uint32_t i = 0; i < m; ++i)
-                law[i] = law[i] / (k * std::max(std::abs(y[i]), floorLevel));
-            for (uint32_t i = 0; i < m; ++i)
-            {
-                if (!std::isfinite(y[i]))
-                {
-                    y[i] = 0.0; // never fed back: it would stay in the loop for good
-                    continue;
-                }
-                const double v = std::max(std::abs(y[i]), floorLevel);
-                const double t = law[i];
-                state = state > t ? t + (state - t) * a : t + (state - t) * r;
-                double out = y[i] * state;
-                if constexpr (ceiling)
-                {
-                    const double limit = std::max(t * v, state * std::abs(unscaled[start + i]));
-                    out = std::clamp(out, -limit, limit);
-                }
-                y[i] = out;
-            }
+                step<ceiling>(y[i], law[i], ceiling ? unscaled[start + i] : 0.0, state);
         }
         states[channel] = state;
     }

@@ -1,5 +1,6 @@
 #include "product/engine/filter/LRK0047GainCompensation.h"
 
+#include "product/engine/filter/LRK0047GainLaw.h"
 #include "vector/vLRK.h"
 
 #include <algorithm>
@@ -8,17 +9,7 @@
 namespace
 {
 constexpr double levelFloor = 0.0002511886431509583; // -72 dB
-constexpr double maximumCorrectionDb = 12.0;
 constexpr double largestSquaredDistance = 36.0;
-constexpr double lnTen = 2.302585092994046;
-
-// e^y for the smoothing coefficient's exponents, -ln 10 / tau with tau at least 50 ms of samples:
-// -0.006 < y < 0 for rates from 8 kHz. Its Taylor polynomial to y^6 leaves out less than
-// |y|^7 / 5040 < 1e-19 relative, below the evaluation's own rounding (about one ulp).
-double exponentialOfSmall(double y)
-{
-    return 1.0 + y * (1.0 + y * (0.5 + y * (1.0 / 6.0 + y * (1.0 / 24.0 + y * (1.0 / 120.0 + y * (1.0 / 720.0))))));
-}
 } // namespace
 
 LRK0047GainCompensation::LRK0047GainCompensation(uint32_t channels, uint32_t blockSize, double sampleRateHz)
@@ -28,15 +19,12 @@ LRK0047GainCompensation::LRK0047GainCompensation(uint32_t channels, uint32_t blo
       after(std::max(channels, 2u), blockSize, sampleRateHz, uint32_t(std::lround(0.5 * sampleRateHz)))
 {}
 
-void LRK0047GainCompensation::measureInput(const LRKAudioBuffer<double>& y, uint32_t n) { before.measure(y, n); }
+void LRK0047GainCompensation::measureInput(const LRKAudioBuffer<double>& y, uint32_t n) { before.capture(y, n); }
 
 double LRK0047GainCompensation::advance(double targetDb)
 {
-    const double target = std::clamp(targetDb, -maximumCorrectionDb, maximumCorrectionDb);
-    const double d = target - stateDb;
-    const double tau = std::min(d * d, largestSquaredDistance) * slope + slowSamples;
-    stateDb = exponentialOfSmall(-lnTen / tau) * (stateDb - target) + target;
-    return stateDb;
+    double out = 0.0;
+    return stateDb = LRK0047GainLaw::run(stateDb, &targetDb, &out, 1, slowSamples, slope);
 }
 
 double LRK0047GainCompensation::step(double levelBefore, double levelAfter)
@@ -48,7 +36,8 @@ double LRK0047GainCompensation::step(double levelBefore, double levelAfter)
 
 void LRK0047GainCompensation::apply(LRKAudioBuffer<double>& y, uint32_t n)
 {
-    after.measure(y, n);
+    after.capture(y, n);
+    LRK0047LevelDetector::measureCaptured(before, after, n);
     // The level ratios in dB through the vector logarithm, the gain's recursion per sample, its
     // linear values through the vector exponential; the detectors' results serve as the arrays.
     double* ratioDb = before.getResult();
@@ -56,8 +45,7 @@ void LRK0047GainCompensation::apply(LRKAudioBuffer<double>& y, uint32_t n)
     for (uint32_t i = 0; i < n; ++i)
         ratioDb[i] = std::max(ratioDb[i], levelFloor) / std::max(gain[i], levelFloor);
     vLRK::amplitudeToDecibelsF64(ratioDb, ratioDb, n);
-    for (uint32_t i = 0; i < n; ++i)
-        gain[i] = advance(ratioDb[i]);
+    stateDb = LRK0047GainLaw::run(stateDb, ratioDb, gain, n, slowSamples, slope);
     vLRK::decibelsToAmplitudeF64(gain, gain, n);
     const uint32_t channels = y.getNumChannels();
     for (uint32_t c = 0; c < channels; ++c)

@@ -18,13 +18,13 @@ public:
     LRK0047GainCompensation(const LRK0047GainCompensation&) = delete;
     LRK0047GainCompensation& operator=(const LRK0047GainCompensation&) = delete;
 
-    // Before the filter.
+    // Before the filter (the measurement itself runs with apply's).
     void measureInput(const LRKAudioBuffer<double>& y, uint32_t n);
     // After the filter: measures y and multiplies it by the compensation gain per sample.
     void apply(LRKAudioBuffer<double>& y, uint32_t n);
     // One sample of the gain law for the two levels; returns the new gain (dB).
     double step(double levelBefore, double levelAfter);
-    // One sample of the gain law toward the level ratio in dB (clipped to +-12 dB).
+    // One sample of the gain law (LRK0047GainLaw) toward the level ratio in dB.
     double advance(double targetDb);
     void clear();
 

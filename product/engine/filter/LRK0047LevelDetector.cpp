@@ -15,8 +15,89 @@ LRK0047LevelDetector::LRK0047LevelDetector(uint32_t channels, uint32_t blockSize
 
 void LRK0047LevelDetector::measure(const LRKAudioBuffer<double>& y, uint32_t n)
 {
-    work.copyFrom(y, n);
+    capture(y, n);
     weighting.processBuffer(work, n);
+    accumulate(n);
+}
+
+void LRK0047LevelDetector::capture(const LRKAudioBuffer<double>& y, uint32_t n) { work.copyFrom(y, n); }
+
+void LRK0047LevelDetector::measureCaptured(LRK0047LevelDetector& a, LRK0047LevelDetector& b, uint32_t n)
+{
+    constexpr uint32_t most = 8;
+    const uint32_t countA = std::min(a.channelCount, a.work.getNumChannels());
+    const uint32_t countB = std::min(b.channelCount, b.work.getNumChannels());
+    if (countA + countB <= most)
+    {
+        LRKBiquad<double>* filters[most];
+        double* blocks[most];
+        for (uint32_t c = 0; c < countA; ++c)
+        {
+            filters[c] = &a.weighting.getChannel(c);
+            blocks[c] = a.work[c];
+        }
+        for (uint32_t c = 0; c < countB; ++c)
+        {
+            filters[countA + c] = &b.weighting.getChannel(c);
+            blocks[countA + c] = b.work[c];
+        }
+        LRKBiquad<double>::processGroup(filters, blocks, countA + countB, n);
+    }
+    else
+    {
+        a.weighting.processBuffer(a.work, n);
+        b.weighting.processBuffer(b.work, n);
+    }
+    a.sumSquares(n);
+    b.sumSquares(n);
+    if (a.window == b.window && a.position == b.position)
+    {
+        // Both running sums in one loop: two independent serial chains that overlap.
+        double* ra = a.result.data;
+        double* rb = b.result.data;
+        double* ha = a.history.data;
+        double* hb = b.history.data;
+        double sa = a.sum, sb = b.sum;
+        uint32_t p = a.position;
+        for (uint32_t i = 0; i < n;)
+        {
+            const uint32_t run = std::min(n - i, a.window - p);
+            for (uint32_t k = 0; k < run; ++k)
+            {
+                const double oldestA = ha[p + k];
+                const double oldestB = hb[p + k];
+                ha[p + k] = ra[i + k];
+                hb[p + k] = rb[i + k];
+                sa = std::max(sa + ra[i + k] - oldestA, 0.0);
+                sb = std::max(sb + rb[i + k] - oldestB, 0.0);
+                ra[i + k] = sa;
+                rb[i + k] = sb;
+            }
+            i += run;
+            p = p + run == a.window ? 0 : p + run;
+        }
+        a.sum = sa;
+        b.sum = sb;
+        a.position = b.position = p;
+    }
+    else
+    {
+        a.runningSum(n);
+        b.runningSum(n);
+    }
+    a.takeRoots(n);
+    b.takeRoots(n);
+}
+
+void LRK0047LevelDetector::accumulate(uint32_t n)
+{
+    sumSquares(n);
+    runningSum(n);
+    takeRoots(n);
+}
+
+void LRK0047LevelDetector::sumSquares(uint32_t n)
+{
     double* r = result.data;
     std::fill(r, r + n, 0.0);
     for (uint32_t c = 0; c < channelCount; ++c)
@@ -25,16 +106,37 @@ void LRK0047LevelDetector::measure(const LRKAudioBuffer<double>& y, uint32_t n)
         for (uint32_t i = 0; i < n; ++i)
             r[i] += x[i] * x[i];
     }
-    const double norm = 1.0 / (double(channelCount) * double(window));
-    for (uint32_t i = 0; i < n; ++i)
+}
+
+void LRK0047LevelDetector::runningSum(uint32_t n)
+{
+    // In runs up to the history's wrap.
+    double* r = result.data;
+    double* h = history.data;
+    double s = sum;
+    uint32_t p = position;
+    for (uint32_t i = 0; i < n;)
     {
-        const double oldest = history[position];
-        history[position] = r[i];
-        position = position + 1 == window ? 0 : position + 1;
-        // Floored at 0: rounding in the running sum must never give a negative power.
-        sum = std::max(sum + r[i] - oldest, 0.0);
-        r[i] = sum;
+        const uint32_t run = std::min(n - i, window - p);
+        for (uint32_t k = 0; k < run; ++k)
+        {
+            const double oldest = h[p + k];
+            h[p + k] = r[i + k];
+            // Floored at 0: rounding in the running sum must never give a negative power.
+            s = std::max(s + r[i + k] - oldest, 0.0);
+            r[i + k] = s;
+        }
+        i += run;
+        p = p + run == window ? 0 : p + run;
     }
+    sum = s;
+    position = p;
+}
+
+void LRK0047LevelDetector::takeRoots(uint32_t n)
+{
+    double* r = result.data;
+    const double norm = 1.0 / (double(channelCount) * double(window));
     for (uint32_t i = 0; i < n; ++i)
         r[i] = std::sqrt(r[i] * norm);
 }

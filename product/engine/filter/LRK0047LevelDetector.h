@@ -19,6 +19,11 @@ public:
 
     // getResult()[i] := RMS over the W samples up to frame i of y (n at most the block size).
     void measure(const LRKAudioBuffer<double>& y, uint32_t n);
+    // measure in two steps: capture takes y; measureCaptured runs both detectors' weighting
+    // filters in one pass and their running sums in one loop (bit-identical to measuring each
+    // alone).
+    void capture(const LRKAudioBuffer<double>& y, uint32_t n);
+    static void measureCaptured(LRK0047LevelDetector& a, LRK0047LevelDetector& b, uint32_t n);
     // History, running sum and weighting filter back to silence.
     void clear();
 
@@ -28,6 +33,12 @@ public:
     double getRunningSum() const { return sum; }
 
 private:
+    // Squares of the weighted work channels summed, the running window sum, RMS.
+    void accumulate(uint32_t n);
+    void sumSquares(uint32_t n);
+    void runningSum(uint32_t n);
+    void takeRoots(uint32_t n);
+
     uint32_t channelCount;
     uint32_t window;
     LRKBiquadM<double> weighting;

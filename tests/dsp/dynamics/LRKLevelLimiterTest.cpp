@@ -117,6 +117,19 @@ TEST(GainComputer, EdgeCases)
         limiter.setAttackTimes(0.0, 0.0);
         EXPECT_DOUBLE_EQ(hold(limiter, 3.0, 1), 1.0 / (2.0 * std::atan(1.5)));
     }
+    {
+        // At rest below the threshold the gain holds bit for bit; just above it, it attacks.
+        for (const bool soft : {false, true})
+        {
+            LRKLevelLimiter limiter(1, block, fs);
+            limiter.setThreshold(1.0);
+            limiter.setSoftLevel(soft, 1e6);
+            const double start = 1.0 - 5e-7;
+            limiter.setGainState(0, start);
+            EXPECT_EQ(hold(limiter, 0.999, 3 * block), start) << soft;
+            EXPECT_LT(hold(limiter, 1.01, 1), start) << soft;
+        }
+    }
 }
 
 TEST(GainComputer, UnlinkedChannelsAreIndependentAndAllocateNothing)

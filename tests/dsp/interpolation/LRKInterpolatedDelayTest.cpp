@@ -391,3 +391,81 @@ TEST(InterpolatedDelay, LanePathsMatchTheScalarEvaluatorsBitForBit)
         }
     }
 }
+
+// Blocks read wholly at whole samples take the points themselves: bit for bit what the
+// evaluators give at fraction 0, -0 points included, across the wrap and held at both ends.
+TEST(InterpolatedDelay, WholeSampleBlocksMatchTheEvaluatorsBitForBit)
+{
+    using Form = LRKInterpolatorLanes::Form;
+    const std::pair<int32_t, Form> kinds[] = {
+        {1, Form::linear}, {2, Form::quintic6}, {3, Form::quintic8}, {4, Form::lagrange8}};
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> sample(-1.0, 1.0);
+    const uint32_t capacity = 208, origin = 150;
+    std::vector<double> ring(capacity + 8);
+    for (uint32_t i = 0; i < capacity; ++i)
+        ring[i] = i % 7 == 0 ? -0.0 : i % 11 == 0 ? 0.0 : sample(rng);
+    std::copy(ring.begin(), ring.begin() + 8, ring.begin() + capacity);
+    const uint32_t n = 77;
+    // Whole positions varying per sample, then blocks at one position: before the ring, inside it,
+    // across its wrap (origin 150), wholly past it, running past the last start, a single sample.
+    std::vector<std::vector<double>> blocks(1, std::vector<double>(n));
+    for (uint32_t i = 0; i < n; ++i)
+        blocks[0][i] = i < 3 ? -40.0 : i > 70 ? 400.0 : std::floor(sample(rng) * 60.0 + 100.0);
+    for (const double p : {-40.0, 3.0, 30.0, 70.0, 100.0, 140.0})
+        blocks.emplace_back(n, p);
+    blocks.emplace_back(1, 57.0);
+    for (const auto& [type, form] : kinds)
+        for (const auto& positions : blocks)
+        {
+            const auto count = uint32_t(positions.size());
+            LRKInterpolatorOS<double> interpolator;
+            interpolator.setup(type, n, fs, 1);
+            const double before = double(interpolator.getPointsBefore());
+            const double lastStart = double(capacity + 1 - interpolator.getPoints());
+            std::vector<double> expected(count, 0.0), out(count);
+            LRKInterpolatorLanes::evaluateSse2(form, ring.data(), origin, capacity, positions.data(), expected.data(),
+                                               count, before, lastStart);
+            interpolator.interpolate(ring.data(), origin, capacity, positions.data(), out.data(), count);
+            for (uint32_t i = 0; i < count; ++i)
+                ASSERT_EQ(std::memcmp(&out[i], &expected[i], sizeof(double)), 0)
+                    << "type " << type << " position " << positions[0] << " sample " << i;
+        }
+}
+
+TEST(InterpolatedDelay, GroupedWritesEqualWritesOneByOneBitForBit)
+{
+    // Pre-filtered lines at twice the rate, and plain ones; reads of what was written compared.
+    for (const auto& [type, factor] : {std::pair{2, 2u}, std::pair{4, 1u}})
+    {
+        LRKInterpolatedDelay<double> alone[2], paired[2];
+        for (auto* d : {&alone[0], &alone[1], &paired[0], &paired[1]})
+            d->setup(type, block, 300, 2.0 * fs, factor);
+        LRKAudioBuffer<double> x(1, block), y(1, block);
+        std::mt19937 rng(12);
+        std::uniform_real_distribution<double> u(-1.0, 1.0);
+        std::vector<double> modulation(block, 37.25), a(block), b(block);
+        for (int k = 0; k < 30; ++k)
+        {
+            for (uint32_t i = 0; i < block; ++i)
+            {
+                x[0][i] = u(rng);
+                y[0][i] = 0.5 * u(rng);
+            }
+            alone[0].writeBuffer(x, block);
+            alone[1].writeBuffer(y, block);
+            LRKInterpolatedDelay<double>* lines[2] = {&paired[0], &paired[1]};
+            const double* samples[2] = {x[0], y[0]};
+            LRKInterpolatedDelay<double>::writeGroup(lines, samples, 2, block);
+            for (uint32_t d = 0; d < 2; ++d)
+            {
+                alone[d].readModulated(alone[d].source(0), double(alone[d].available()), modulation.data(), a.data(),
+                                       block);
+                paired[d].readModulated(paired[d].source(0), double(paired[d].available()), modulation.data(), b.data(),
+                                        block);
+                for (uint32_t i = 0; i < block; ++i)
+                    ASSERT_EQ(a[i], b[i]) << "type " << type << " line " << d << " block " << k;
+            }
+        }
+    }
+}

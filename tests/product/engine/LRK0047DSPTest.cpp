@@ -310,9 +310,10 @@ void sweepEveryStage(LRK0047DSP& e, uint32_t b)
 
 // Figures rendered before the engine's processing was vectorised (scalar libm atan, log, log10,
 // pow and exp per sample, the interpolators and biquads one sample and channel at a time). The
-// vector forms of the transcendental functions are within one ulp of libm's, the exponential of
-// the filter's gain law a polynomial within about one ulp; the interpolators and biquads are
-// bit-identical. The figures agree to about 1e-12; the vector back-ends' own float rounding (the
+// vector forms of the transcendental functions are within one ulp of libm's; the interpolators and
+// biquads are bit-identical. The filter's gain law later became a series within 1e-9 dB of its
+// exponential form, which moved the HQ sweep at 44.1 kHz by about 1e-12 relative and the others
+// not at all. The figures agree to about 1e-12; the vector back-ends' own float rounding (the
 // tape EQ runs in float) moves them by up to about 1e-9. The tolerance of 1e-7 relative (-140 dB)
 // keeps clear of both and still fails for any change of law, order or timing. The two sweeps
 // re-rendered since the tape's clean and tape paths share one output high-pass, which keeps

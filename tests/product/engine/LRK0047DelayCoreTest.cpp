@@ -68,6 +68,36 @@ TEST(DelayCore, SoftLimiterSettlesOnTheArcTangentAfterItsAttack)
     EXPECT_TRUE(std::isfinite(fresh.getState(0)));
 }
 
+TEST(DelayCore, SoftLimiterPairEqualsTwoChannelsAlone)
+{
+    // Bursts of noise from -20 to +30 dB under amounts of 1.5 and 0.8, a NaN, blocks of any size.
+    LRK0047SoftLimiter alone(48000.0, 2), paired(48000.0, 2);
+    uint32_t seed = 1;
+    for (uint32_t b = 0; b < 60; ++b)
+    {
+        const uint32_t n = 1 + (b * 53) % 200;
+        std::vector<double> x[2], u[2], y[2];
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            for (uint32_t i = 0; i < n; ++i)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                const double level = std::pow(10.0, (double(b % 6) * 10.0 - 20.0) / 20.0);
+                u[c].push_back(level * (double(seed) / 2147483648.0 - 1.0));
+                x[c].push_back(u[c].back() * (c == 0 ? 1.5 : 0.8));
+            }
+            if (b == 7)
+                x[c][n / 2] = std::nan("");
+            y[c] = x[c];
+            alone.processWithRunawayCeiling(x[c].data(), u[c].data(), c, n);
+        }
+        paired.processPairWithRunawayCeiling(y[0].data(), u[0].data(), y[1].data(), u[1].data(), n);
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < n; ++i)
+                ASSERT_EQ(x[c][i], y[c][i]) << b << " " << c << " " << i;
+    }
+}
+
 TEST(DelayCore, DecayEqualisationUsesTheSetTimes)
 {
     struct Row

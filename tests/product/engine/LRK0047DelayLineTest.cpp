@@ -1,8 +1,10 @@
+#include "product/engine/LRK0047DelayLine.h"
 #include "tests/product/engine/EngineHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace lrk::test;
@@ -103,4 +105,58 @@ TEST(DelayLine, WithGlideOffANewTimeCrossfadesWithoutAPitchChange)
     const double gain = outLeft[20000] / left[20000 - 12000];
     for (std::size_t i = 48000 + 14000; i < 48000 + 14100; ++i)
         EXPECT_NEAR(outLeft[i], gain * left[i - 12240], 1e-5) << i;
+}
+
+TEST(DelayLine, APairOfLinesEqualsTheLinesOneByOne)
+{
+    // At the host rate and at twice it (pre-filtered buffers), at rest and wobbling, with a buffer
+    // switch on the way: every output sample bit for bit.
+    for (const uint32_t factor : {1u, 2u})
+        for (const bool wobbling : {false, true})
+        {
+            const double rate = 48000.0 * factor;
+            const uint32_t n = 144;
+            LRKResetCallbackList callbacks;
+            std::unique_ptr<LRK0047DelayLine> alone[2], paired[2];
+            for (auto* set : {&alone, &paired})
+                for (uint32_t c = 0; c < 2; ++c)
+                {
+                    (*set)[c] =
+                        std::make_unique<LRK0047DelayLine>(n + 8, uint32_t(rate), n, 512, rate, factor, callbacks, 0);
+                    (*set)[c]->setGlideOn(false);
+                    (*set)[c]->setDelayTime(float(rate * (0.1 + 0.05 * c)));
+                }
+            std::vector<double> x[2][2], g(n), wobble[2];
+            uint32_t seed = 9;
+            for (uint32_t b = 0; b < 200; ++b)
+            {
+                if (b == 120)
+                    for (uint32_t c = 0; c < 2; ++c)
+                    {
+                        alone[c]->requestBufferSwitch();
+                        paired[c]->requestBufferSwitch();
+                    }
+                for (uint32_t c = 0; c < 2; ++c)
+                {
+                    x[0][c].resize(n);
+                    wobble[c].assign(n, 0.0);
+                    for (uint32_t i = 0; i < n; ++i)
+                    {
+                        seed = seed * 1664525u + 1013904223u;
+                        x[0][c][i] = double(seed) / 4294967296.0 - 0.5;
+                        if (wobbling)
+                            wobble[c][i] = 30.0 * std::sin(0.001 * double(b * n + i) + double(c));
+                    }
+                    x[1][c] = x[0][c];
+                    alone[c]->writeGatedInput(x[0][c].data(), g.data(), n);
+                    paired[c]->writeGatedInput(x[1][c].data(), g.data(), n);
+                    alone[c]->process(x[0][c].data(), wobble[c].data(), n);
+                }
+                LRK0047DelayLine::processPair(*paired[0], x[1][0].data(), wobble[0].data(), *paired[1], x[1][1].data(),
+                                              wobble[1].data(), n);
+                for (uint32_t c = 0; c < 2; ++c)
+                    for (uint32_t i = 0; i < n; ++i)
+                        ASSERT_EQ(x[0][c][i], x[1][c][i]) << factor << " " << wobbling << " " << b << " " << i;
+            }
+        }
 }
