@@ -44,6 +44,19 @@ bool fitsTexture(const QRBTextureSize& size, const QuadCompositor& compositor)
            size.width * size.height * 4 <= static_cast<int64_t>(std::numeric_limits<uint32_t>::max());
 }
 
+// The texels a painting clipped to clip (component units) can touch in a texture of the given area:
+// the clip placed at the sub-pixel offset and scaled, rounded out by one texel for the anti-aliased
+// edge.
+juce::Rectangle<int> paintableArea(const juce::Rectangle<float>& clip, juce::Point<float> fraction, float scale,
+                                   const juce::Rectangle<int>& textureArea)
+{
+    const auto left = static_cast<int>(std::floor(fraction.x + clip.getX() * scale)) - 1;
+    const auto top = static_cast<int>(std::floor(fraction.y + clip.getY() * scale)) - 1;
+    const auto right = static_cast<int>(std::ceil(fraction.x + clip.getRight() * scale)) + 1;
+    const auto bottom = static_cast<int>(std::ceil(fraction.y + clip.getBottom() * scale)) + 1;
+    return juce::Rectangle<int>::leftTopRightBottom(left, top, right, bottom).getIntersection(textureArea);
+}
+
 // Restores a canvas to its save count when the painter throws, so the next painting starts clean.
 class CanvasRestore
 {
@@ -122,6 +135,7 @@ void QRBSkiaComponent::Scaffold::renderPainter(QuadCompositor& compositor)
         }
 
         cache.surface.reset();
+        cache.paintedArea.reset();
         cache.pixels.resize(static_cast<uint32_t>(size.width * size.height * 4));
         cache.surface = SkSurface::MakeRasterDirect(
             SkImageInfo::Make(texWidth, texHeight, kBGRA_8888_SkColorType, kPremul_SkAlphaType), cache.pixels.data,
@@ -232,10 +246,26 @@ void QRBSkiaComponent::Scaffold::paintPainter(QRBTexture& ownTexture, QRBRenderT
     }
     cache.moveFrames = 0;
 
+    // Only the texels this painting or the last one may cover are cleared and uploaded: outside
+    // both the pixels and the texture are already clear.
+    const juce::Rectangle<int> textureArea(ownTexture.width, ownTexture.height);
+    const juce::Rectangle<float>& clip = applied.clip;
+    const juce::Rectangle<int> clipArea = paintableArea(clip, fraction, cache.lastScale, textureArea);
+    const juce::Rectangle<int> area = cache.paintedArea.has_value()
+                                          ? clipArea.getUnion(*cache.paintedArea).getIntersection(textureArea)
+                                          : textureArea;
+    cache.paintedArea = area; // until the upload: a painter that throws leaves any of it painted
+
     {
         const CanvasRestore restore(canvas);
-        canvas.drawColor(SK_ColorTRANSPARENT, SkBlendMode::kSrc);
-        const juce::Rectangle<float>& clip = applied.clip;
+        {
+            const CanvasRestore device(canvas);
+            canvas.resetMatrix();
+            canvas.clipRect(SkRect::MakeXYWH(static_cast<float>(area.getX()), static_cast<float>(area.getY()),
+                                             static_cast<float>(area.getWidth()),
+                                             static_cast<float>(area.getHeight())));
+            canvas.drawColor(SK_ColorTRANSPARENT, SkBlendMode::kSrc);
+        }
         canvas.clipRect(SkRect::MakeLTRB(clip.getX(), clip.getY(), clip.getRight(), clip.getBottom()),
                         SkClipOp::kIntersect, true);
         const std::shared_ptr<PainterBase> painter = getPainter();
@@ -245,7 +275,9 @@ void QRBSkiaComponent::Scaffold::paintPainter(QRBTexture& ownTexture, QRBRenderT
     }
     canvas.flush();
 
-    ownTexture.upload(cache.pixels.data, wholeX, wholeY);
+    ownTexture.uploadArea(cache.pixels.data, area.getX(), area.getY(), area.getWidth(), area.getHeight(), wholeX,
+                          wholeY);
+    cache.paintedArea = clipArea;
     if (ownTarget != nullptr)
     {
         ownTarget->x = wholeX;

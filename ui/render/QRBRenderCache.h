@@ -26,4 +26,7 @@ struct QRBRenderCache
     std::optional<juce::Point<float>> lastPixelPosition; // editor position x pixel scale, last frame
     std::optional<juce::Rectangle<float>> lastClip;      // the clip of the last frame
     std::optional<juce::Point<float>> lastFraction;      // sub-pixel offset the content was painted at
+    // Texels the last painting may have covered (its clip, rounded out); outside them the pixels and
+    // the texture are clear. None while the texture's storage is undefined (a new texture).
+    std::optional<juce::Rectangle<int>> paintedArea;
 };

@@ -344,6 +344,34 @@ TEST_F(RenderPass, AClipChangeAlonePaints)
     EXPECT_EQ(pixel(15, 5), opaqueRed);
 }
 
+TEST_F(RenderPass, WhatAClipNoLongerCoversIsClearedAndWhatItNowCoversIsPainted)
+{
+    Component c(40, 10, opaqueRed);
+    Record r = recordAt(c, 0, 0, 40, 10);
+    frame({r});
+    EXPECT_EQ(pixel(30, 5), opaqueRed);
+
+    r.clip = {0.0f, 0.0f, 10.0f, 10.0f};
+    frame({r});
+    EXPECT_EQ(pixel(5, 5), opaqueRed);
+    EXPECT_EQ(pixel(12, 5), background) << "cleared next to the new clip";
+    EXPECT_EQ(pixel(30, 5), background) << "cleared far from it";
+    EXPECT_EQ(pixel(39, 9), background) << "cleared at the far corner";
+
+    r.clip = {20.0f, 0.0f, 10.0f, 10.0f}; // scrolled on, apart from the old one
+    frame({r});
+    EXPECT_EQ(pixel(5, 5), background);
+    EXPECT_EQ(pixel(25, 5), opaqueRed);
+    EXPECT_EQ(pixel(19, 5), background);
+    EXPECT_EQ(pixel(30, 5), background);
+
+    r.clip = {0.0f, 0.0f, 40.0f, 10.0f};
+    frame({r});
+    EXPECT_EQ(c.paints(), 4);
+    for (const int x : {0, 12, 25, 39})
+        EXPECT_EQ(pixel(x, 5), opaqueRed) << "column " << x;
+}
+
 TEST_F(RenderPass, AComponentOfZeroSizeLosesItsSurfaceAndItsTextureAtTheEndOfTheFrame)
 {
     Component c(8, 8, opaqueRed);

@@ -8,11 +8,14 @@
 // context current.
 //
 // Pixels are 8-bit BGRA premultiplied, top row first, tightly packed: the order cairo, JUCE and our
-// raster surfaces hold, uploaded as GL_BGRA so that no pixel is swizzled on the CPU.
+// raster surfaces hold, uploaded as GL_BGRA so that no pixel is swizzled on the CPU. The storage is
+// asked for unsized (GL_RGBA) with that order as the hint, so that a driver may keep the texels as
+// BGRA and copy uploads unchanged (Mesa does; the sized GL_RGBA8 makes it store RGBA and swizzle
+// every upload).
 class QRBTexture : public QRBGPUReleasable
 {
 public:
-    // Makes the GL texture (RGBA8, linear filtering, clamped to the edge), its storage undefined.
+    // Makes the GL texture (8-bit RGBA, linear filtering, clamped to the edge), its storage undefined.
     // The 2D-texture binding is kept.
     QRBTexture(int32_t width, int32_t height);
 
@@ -21,6 +24,12 @@ public:
 
     // Uploads the whole texture from width x height BGRA pixels, then places the quad at (x, y).
     void upload(const void* pixels, float x, float y);
+
+    // Uploads the texels of the rectangle (left, top, areaWidth x areaHeight), clipped to the
+    // texture, from width x height BGRA pixels; the other texels keep what they held. An empty
+    // rectangle uploads nothing. Then places the quad at (x, y). The 2D-texture binding is kept.
+    void uploadArea(const void* pixels, int32_t left, int32_t top, int32_t areaWidth, int32_t areaHeight, float x,
+                    float y);
 
     void release() override;
 
