@@ -59,7 +59,9 @@ nlohmann::json mainBackground(TextShaper& shaper)
         items.push_back(strokedItem("ab-window-edge", ab, {438.0, 290.0, 60.0, 26.0}, colours::displayEdge, 1.0));
     }
 
-    // The bottom strip under the white banner glyphs, with the maker's and the product's names.
+    // The bottom strip under the white banner glyphs, with the maker's and the product's names. The
+    // product's name ends left of the zoom pair, which sits at x 456 to 496 while the advanced pane
+    // is closed.
     {
         const Rect strip{0.0, stripTop, 500.0, canvasHeight - stripTop};
         Path p;
@@ -67,7 +69,7 @@ nlohmann::json mainBackground(TextShaper& shaper)
         items.push_back(filledItem("banner", p, strip, colours::banner));
         items.push_back(
             textItem(shaper, "maker", "LARKSPIRE", type::brand, 10.0, 332.0, Align::left, colours::bannerText));
-        items.push_back(textItem(shaper, "product", "RV47 3  DUAL DELAY", type::brand, 490.0, 332.0, Align::right,
+        items.push_back(textItem(shaper, "product", "RV47 3  DUAL DELAY", type::brand, 448.0, 332.0, Align::right,
                                  colours::bannerText));
     }
 
