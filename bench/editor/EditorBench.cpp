@@ -12,10 +12,14 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -105,8 +109,36 @@ void BM_OpenEditor(benchmark::State& state)
 }
 BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+int64_t threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// CPU time in ns that the threads of this process whose names start with prefix have run so far
+// (the first field of each thread's schedstat).
+int64_t threadsCpuNs(const std::string& prefix)
+{
+    int64_t total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        int64_t onCpu = 0;
+        if (std::ifstream(task.path() / "schedstat") >> onCpu)
+            total += onCpu;
+    }
+    return total;
+}
+
 // One composited frame on the render thread, from its start to glFinish, at a UI scale (range 0,
-// percent); range 1: 1 repaints every component each frame, 0 changes nothing.
+// percent); range 1: 1 repaints every component each frame, 0 changes nothing. The wall time of a
+// frame depends on how many cores are free for Mesa's rasteriser threads; the counters give the
+// work itself, per frame: the render thread's CPU (painting, uploads, issuing draws, swap) and
+// the CPU of Mesa's llvmpipe threads (rasterising and shading).
 void BM_Frame(benchmark::State& state)
 {
     if (!lrk::test::hasDesktop())
@@ -119,11 +151,13 @@ void BM_Frame(benchmark::State& state)
     editor.addToDesktop(0);
     editor.setVisible(true);
     std::atomic<int64_t> lastFrameNs{0};
+    std::atomic<int64_t> renderThreadCpuNs{0};
     editor.setFrameObserver([&](int, int) {
         juce::gl::glFinish();
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
         lastFrameNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() -
                           editor.getLastRenderStartNs());
+        renderThreadCpuNs.store(threadCpuNs());
     });
     lrk::test::pumpMessagesUntil([&] { return editor.getFramesRendered() > 10; }, 5000);
     if (editor.getGPUState() != QRBAudioProcessorEditor::gpuRendering)
@@ -131,6 +165,9 @@ void BM_Frame(benchmark::State& state)
         state.SkipWithError("no GPU frames");
         return;
     }
+    const uint64_t framesBefore = editor.getFramesRendered();
+    const int64_t renderCpuBefore = renderThreadCpuNs.load();
+    const int64_t rasterCpuBefore = threadsCpuNs("llvmpipe");
     for (auto _ : state)
     {
         if (state.range(1) != 0)
@@ -141,6 +178,9 @@ void BM_Frame(benchmark::State& state)
         lrk::test::pumpMessagesUntil([&] { return editor.getFramesRendered() > before; }, 2000);
         state.SetIterationTime(static_cast<double>(lastFrameNs.load()) * 1e-9);
     }
+    const auto frames = static_cast<double>(std::max<uint64_t>(editor.getFramesRendered() - framesBefore, 1));
+    state.counters["renderCpuUs"] = static_cast<double>(renderThreadCpuNs.load() - renderCpuBefore) * 1e-3 / frames;
+    state.counters["rasterCpuUs"] = static_cast<double>(threadsCpuNs("llvmpipe") - rasterCpuBefore) * 1e-3 / frames;
     editor.setFrameObserver(nullptr);
     editor.setUIScalePercent(100.0f);
 }
