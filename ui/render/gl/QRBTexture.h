@@ -40,4 +40,5 @@ public:
     float x = 0.0f, y = 0.0f;             // top-left corner of the quad, target pixels, y down
     uint8_t flipY = 0;                    // rows stored bottom-up (the colour texture of a framebuffer)
     float alpha = 1.0f;                   // opacity the quad is drawn with
+    uint8_t linearFiltering = 1;          // the filter last set on the GL texture (1 linear, 0 nearest)
 };

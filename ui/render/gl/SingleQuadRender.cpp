@@ -5,6 +5,7 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 using namespace juce::gl;
@@ -61,7 +62,7 @@ SingleQuadRender::SingleQuadRender()
     }
 }
 
-void SingleQuadRender::drawTexture(const QRBTexture& t)
+void SingleQuadRender::drawTexture(QRBTexture& t)
 {
     if (t.id == 0)
         return;
@@ -79,6 +80,18 @@ void SingleQuadRender::drawTexture(const QRBTexture& t)
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, t.id);
+    const bool texelPerPixel = t.x == std::floor(t.x) && t.y == std::floor(t.y) &&
+                               t.drawWidth == static_cast<float>(t.width) &&
+                               t.drawHeight == static_cast<float>(t.height) && targetX == std::floor(targetX) &&
+                               targetY == std::floor(targetY);
+    const uint8_t linear = texelPerPixel ? 0 : 1;
+    if (t.linearFiltering != linear)
+    {
+        const GLint filter = linear != 0 ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        t.linearFiltering = linear;
+    }
     glBindVertexArray(vertexArray);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadIndices.size()), GL_UNSIGNED_INT, nullptr);
 }

@@ -24,7 +24,10 @@ public:
 
     // The quad of t at (t.x, t.y) - (targetX, targetY), t.drawWidth x t.drawHeight target pixels,
     // its texels scaled by t.alpha in all four channels. A released texture (id 0) is not drawn.
-    void drawTexture(const QRBTexture& t);
+    // A quad at whole pixels of its texture's own size is sampled nearest (each pixel centre is a
+    // texel centre, so linear filtering would give the same picture for more work on a software
+    // renderer), any other linear; t's filter is switched when that changes.
+    void drawTexture(QRBTexture& t);
 
     uint32_t vertexArray = 0;
     uint32_t vertexBuffer = 0;

@@ -85,6 +85,38 @@ TEST_F(QuadCompositorTest, TheFirstUploadedRowIsDrawnAtTheTopOfTheQuad)
     compositor->popRenderTarget();
 }
 
+// Columns alternating red and blue, one texel wide.
+std::vector<uint32_t> stripes(int width, int height)
+{
+    std::vector<uint32_t> pixels(static_cast<std::size_t>(width * height));
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = (i % static_cast<std::size_t>(width)) % 2 == 0 ? opaqueRed : opaqueBlue;
+    return pixels;
+}
+
+TEST_F(QuadCompositorTest, AQuadAtWholePixelsShowsEachTexelOnItsPixelAndAShiftedOneBlendsNeighbours)
+{
+    const auto texture = makeTexture(8, 4, stripes(8, 4), 10.0f, 5.0f);
+    beginFrame();
+    compositor->renderer->drawTexture(*texture);
+    for (int x = 10; x < 18; ++x)
+        EXPECT_EQ(readPixel(x, 6, height), x % 2 == 0 ? opaqueRed : opaqueBlue) << "column " << x;
+    EXPECT_EQ(texture->linearFiltering, 0) << "sampled nearest";
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    texture->x = 30.5f; // between two pixels, as a component moving without repainting
+    compositor->renderer->drawTexture(*texture);
+    EXPECT_EQ(texture->linearFiltering, 1);
+    EXPECT_TRUE(coloursNear(readPixel(32, 6, height), 0xFF800080, 2)) << "half of each neighbour";
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    texture->x = 40.0f;
+    compositor->renderer->drawTexture(*texture);
+    EXPECT_EQ(readPixel(41, 6, height), opaqueBlue) << "exact again at a whole pixel";
+    EXPECT_EQ(texture->linearFiltering, 0);
+    compositor->popRenderTarget();
+}
+
 TEST_F(QuadCompositorTest, AFramebufferTextureDrawnIntoItsParentShowsItsContentUpright)
 {
     const auto source = makeTexture(8, 4, rowsOf(8, 4, opaqueRed, opaqueBlue), 20.0f, 8.0f);
