@@ -249,6 +249,44 @@ void Vectorized<T>::processPair(Vectorized& a, T* dataA, Vectorized& b, T* dataB
 }
 
 template <typename T>
+void Vectorized<T>::processPairChain(Vectorized* const* chainA, T* dataA, Vectorized* const* chainB, T* dataB,
+                                     uint32_t stages, uint32_t n)
+{
+    if constexpr (std::is_same_v<T, double>)
+    {
+        // Stages where neither filter runs drop out; a stage where only one runs, or a chain too
+        // long for the pass, goes stage by stage.
+        constexpr uint32_t most = 4;
+        lrk::ipp::IIRStateBiquadF64* statesA[most];
+        lrk::ipp::IIRStateBiquadF64* statesB[most];
+        uint32_t taken = 0;
+        bool chained = stages <= most && n != 0;
+        for (uint32_t s = 0; s < stages && chained; ++s)
+        {
+            const Vectorized& a = *chainA[s];
+            const Vectorized& b = *chainB[s];
+            const bool runsA = a.activeSections != 0 && a.iir->state != nullptr;
+            const bool runsB = b.activeSections != 0 && b.iir->state != nullptr;
+            chained = runsA == runsB && a.activeSections == b.activeSections;
+            if (chained && runsA)
+            {
+                statesA[taken] = a.iir->state;
+                statesB[taken] = b.iir->state;
+                ++taken;
+            }
+        }
+        if (chained)
+        {
+            if (taken != 0)
+                lrk::ipp::iirFilterInPlacePairChain(dataA, dataB, int(n), statesA, statesB, int(taken));
+            return;
+        }
+    }
+    for (uint32_t s = 0; s < stages; ++s)
+        processPair(*chainA[s], dataA, *chainB[s], dataB, n);
+}
+
+template <typename T>
 void Vectorized<T>::processGroup(Vectorized* const* filters, T* const* data, uint32_t count, uint32_t n)
 {
     if (n == 0)

@@ -85,6 +85,10 @@ public:
     // a.process(dataA, n) and b.process(dataB, n) in one pass (both results bit-identical to the
     // separate calls); a and b are different filters, dataA and dataB different blocks.
     static void processPair(Vectorized& a, T* dataA, Vectorized& b, T* dataB, uint32_t n);
+    // For s = 0 .. stages - 1: processPair(*chainA[s], dataA, *chainB[s], dataB, n), in one pass
+    // over the two blocks (results bit-identical to the stage-by-stage calls).
+    static void processPairChain(Vectorized* const* chainA, T* dataA, Vectorized* const* chainB, T* dataB,
+                                 uint32_t stages, uint32_t n);
     // filters[c]->process(data[c], n) for every c, the cascades several at a time (results
     // bit-identical to the separate calls); the filters all different, and so the blocks.
     static void processGroup(Vectorized* const* filters, T* const* data, uint32_t count, uint32_t n);

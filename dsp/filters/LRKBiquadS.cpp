@@ -184,6 +184,34 @@ void LRKBiquadS<double>::process(LRKAudioBuffer<double>& buffer, uint32_t n)
         processPiece(buffer, offset, std::min(n - offset, blockSize));
 }
 
+void LRKBiquadS<double>::processCascade(LRKBiquadS& first, LRKBiquadS& second, LRKAudioBuffer<double>& buffer,
+                                        uint32_t n)
+{
+    const uint32_t channels = std::min(first.channelCount, buffer.getNumChannels());
+    const bool atRest = first.smoothingInProgress == 0 && second.smoothingInProgress == 0 && first.twoSetMode == 0 &&
+                        second.twoSetMode == 0 && first.blockSize != 0 && second.blockSize != 0 &&
+                        second.channelCount == first.channelCount;
+    if (!atRest || channels < 2)
+    {
+        first.process(buffer, n);
+        second.process(buffer, n);
+        return;
+    }
+    using Filter = vLRK_biquad::Vectorized<double>;
+    uint32_t c = 0;
+    for (; c + 2 <= channels; c += 2)
+    {
+        Filter* chainA[2] = {&first.setA.vectorized[c], &second.setA.vectorized[c]};
+        Filter* chainB[2] = {&first.setA.vectorized[c + 1], &second.setA.vectorized[c + 1]};
+        Filter::processPairChain(chainA, buffer[c], chainB, buffer[c + 1], 2, n);
+    }
+    if (c < channels)
+    {
+        first.setA.vectorized[c].process(buffer[c], n);
+        second.setA.vectorized[c].process(buffer[c], n);
+    }
+}
+
 void LRKBiquadS<double>::processPiece(LRKAudioBuffer<double>& buffer, uint32_t offset, uint32_t n)
 {
     const uint32_t channels = std::min(channelCount, buffer.getNumChannels());

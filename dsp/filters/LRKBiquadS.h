@@ -40,6 +40,10 @@ public:
     // In place on the buffer's channels (up to the filter's channel count); blocks longer than
     // the set-up size run in pieces.
     void process(LRKAudioBuffer<double>& buffer, uint32_t n);
+    // first.process(buffer, n), then second.process(buffer, n); while both are at rest with one
+    // filter set (low- and high-pass types), each pair of channels runs through both cascades in
+    // one pass (bit-identical to the two calls).
+    static void processCascade(LRKBiquadS& first, LRKBiquadS& second, LRKAudioBuffer<double>& buffer, uint32_t n);
     // Clears every cascade's state.
     void reset();
     // The next settings are taken at once.

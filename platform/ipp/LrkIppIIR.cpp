@@ -142,29 +142,28 @@ Status filter(T* data, int n, S* state)
     return ok;
 }
 
-// Sections [first, first + S) of 2P cascades over their blocks, each pair of cascades in the two
-// lanes of one register and the P pairs' recursions interleaved, so that their latencies overlap:
-// every lane performs exactly the scalar steps of runSection, so each output is bit-identical to
-// filtering that cascade alone.
+// S sections of 2P cascades over their blocks, each pair of cascades in the two lanes of one
+// register and the P pairs' recursions interleaved, so that their latencies overlap: every lane
+// performs exactly the scalar steps of runSection, so each output is bit-identical to filtering
+// that cascade alone. taps[S * c + j] and delays[S * c + j] address section j of cascade c (six
+// taps, two state values), so that the sections of one cascade may come from several states.
 template <int S, int P>
 void runPairSections(double* const* data, int n, const double* const* taps, double* const* delays)
 {
     __m128d k[P][S][5], s0[P][S], s1[P][S];
     for (int p = 0; p < P; ++p)
-    {
-        const double* ta = taps[2 * p];
-        const double* tb = taps[2 * p + 1];
-        const double* da = delays[2 * p];
-        const double* db = delays[2 * p + 1];
         for (int j = 0; j < S; ++j)
         {
+            const double* ta = taps[S * (2 * p) + j];
+            const double* tb = taps[S * (2 * p + 1) + j];
+            const double* da = delays[S * (2 * p) + j];
+            const double* db = delays[S * (2 * p + 1) + j];
             const int t[5] = {0, 1, 2, 4, 5};
             for (int m = 0; m < 5; ++m)
-                k[p][j][m] = _mm_set_pd(tb[6 * j + t[m]], ta[6 * j + t[m]]);
-            s0[p][j] = _mm_set_pd(db[2 * j], da[2 * j]);
-            s1[p][j] = _mm_set_pd(db[2 * j + 1], da[2 * j + 1]);
+                k[p][j][m] = _mm_set_pd(tb[t[m]], ta[t[m]]);
+            s0[p][j] = _mm_set_pd(db[0], da[0]);
+            s1[p][j] = _mm_set_pd(db[1], da[1]);
         }
-    }
     const auto step = [&](int p, __m128d x) {
         for (int j = 0; j < S; ++j)
         {
@@ -199,12 +198,12 @@ void runPairSections(double* const* data, int n, const double* const* taps, doub
     for (int p = 0; p < P; ++p)
         for (int j = 0; j < S; ++j)
         {
-            double* da = delays[2 * p];
-            double* db = delays[2 * p + 1];
-            _mm_storel_pd(da + 2 * j, s0[p][j]);
-            _mm_storeh_pd(db + 2 * j, s0[p][j]);
-            _mm_storel_pd(da + 2 * j + 1, s1[p][j]);
-            _mm_storeh_pd(db + 2 * j + 1, s1[p][j]);
+            double* da = delays[S * (2 * p) + j];
+            double* db = delays[S * (2 * p + 1) + j];
+            _mm_storel_pd(da, s0[p][j]);
+            _mm_storeh_pd(db, s0[p][j]);
+            _mm_storel_pd(da + 1, s1[p][j]);
+            _mm_storeh_pd(db + 1, s1[p][j]);
         }
 }
 
@@ -213,16 +212,17 @@ template <int P>
 void runPairs(double* const* data, int n, IIRStateBiquadF64* const* states)
 {
     const int sections = states[0]->sections;
-    const double* taps[2 * P];
-    double* delays[2 * P];
+    const double* taps[4 * 2 * P];
+    double* delays[4 * 2 * P];
     int k = 0;
     const auto run = [&](auto count) {
         constexpr int S = decltype(count)::value;
         for (int c = 0; c < 2 * P; ++c)
-        {
-            taps[c] = states[c]->taps + 6 * k;
-            delays[c] = states[c]->delay + 2 * k;
-        }
+            for (int j = 0; j < S; ++j)
+            {
+                taps[S * c + j] = states[c]->taps + 6 * (k + j);
+                delays[S * c + j] = states[c]->delay + 2 * (k + j);
+            }
         runPairSections<S, P>(data, n, taps, delays);
         k += S;
     };
@@ -250,6 +250,71 @@ Status filterPair(double* a, double* b, int n, IIRStateBiquadF64* sa, IIRStateBi
     double* data[2] = {a, b};
     IIRStateBiquadF64* states[2] = {sa, sb};
     runPairs<1>(data, n, states);
+    return ok;
+}
+
+// Two blocks, each through its chain of cascades in order, the chains' sections concatenated and
+// run up to four at a time in one pass over the pair.
+Status filterPairChain(double* a, double* b, int n, IIRStateBiquadF64* const* chainA, IIRStateBiquadF64* const* chainB,
+                       int stages)
+{
+    if (a == nullptr || b == nullptr || chainA == nullptr || chainB == nullptr)
+        return nullPointerError;
+    constexpr int most = 16;
+    const double* sectionTaps[2][most];
+    double* sectionDelays[2][most];
+    int sections = 0;
+    bool paired = a != b && stages >= 0;
+    for (int s = 0; s < stages && paired; ++s)
+    {
+        if (chainA[s] == nullptr || chainB[s] == nullptr)
+            return nullPointerError;
+        const int count = chainA[s]->sections;
+        paired = count == chainB[s]->sections && sections + count <= most;
+        for (int j = 0; j < count && paired; ++j, ++sections)
+        {
+            sectionTaps[0][sections] = chainA[s]->taps + 6 * j;
+            sectionTaps[1][sections] = chainB[s]->taps + 6 * j;
+            sectionDelays[0][sections] = chainA[s]->delay + 2 * j;
+            sectionDelays[1][sections] = chainB[s]->delay + 2 * j;
+        }
+    }
+    if (n < 1)
+        return sizeError;
+    if (!paired)
+    {
+        for (int s = 0; s < stages; ++s)
+        {
+            if (chainA[s] == nullptr || chainB[s] == nullptr)
+                return nullPointerError;
+            filter(a, n, chainA[s]);
+            filter(b, n, chainB[s]);
+        }
+        return ok;
+    }
+    double* data[2] = {a, b};
+    const double* taps[8];
+    double* delays[8];
+    int k = 0;
+    const auto run = [&](auto count) {
+        constexpr int S = decltype(count)::value;
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < S; ++j)
+            {
+                taps[S * c + j] = sectionTaps[c][k + j];
+                delays[S * c + j] = sectionDelays[c][k + j];
+            }
+        runPairSections<S, 1>(data, n, taps, delays);
+        k += S;
+    };
+    while (k + 4 <= sections)
+        run(std::integral_constant<int, 4>{});
+    if (k + 3 <= sections)
+        run(std::integral_constant<int, 3>{});
+    else if (k + 2 <= sections)
+        run(std::integral_constant<int, 2>{});
+    else if (k + 1 <= sections)
+        run(std::integral_constant<int, 1>{});
     return ok;
 }
 
@@ -332,6 +397,11 @@ Status iirFilterInPlace(double* data, int n, IIRStateBiquadF64* s) { return filt
 Status iirFilterInPlacePair(double* a, double* b, int n, IIRStateBiquadF64* sa, IIRStateBiquadF64* sb)
 {
     return filterPair(a, b, n, sa, sb);
+}
+Status iirFilterInPlacePairChain(double* a, double* b, int n, IIRStateBiquadF64* const* chainA,
+                                 IIRStateBiquadF64* const* chainB, int stages)
+{
+    return filterPairChain(a, b, n, chainA, chainB, stages);
 }
 Status iirFilterInPlaceGroup(double* const* data, IIRStateBiquadF64* const* states, int count, int n)
 {

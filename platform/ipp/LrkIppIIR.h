@@ -27,6 +27,12 @@ Status iirFilterInPlace(double* data, int n, IIRStateBiquadF64* state);
 // bit-identical to two iirFilterInPlace calls; cascades of different section counts run one
 // after the other.
 Status iirFilterInPlacePair(double* a, double* b, int n, IIRStateBiquadF64* stateA, IIRStateBiquadF64* stateB);
+// Blocks a and b (a != b), each through its chain of stages cascades in order (chainA[s] and
+// chainB[s] of one section count), in one pass over the pair: results bit-identical to an
+// iirFilterInPlacePair call per stage. Chains of mismatched counts, or longer than 16 sections
+// together, run stage by stage.
+Status iirFilterInPlacePairChain(double* a, double* b, int n, IIRStateBiquadF64* const* chainA,
+                                 IIRStateBiquadF64* const* chainB, int stages);
 // count cascades, each over its own block of n samples, in as few passes as the section counts
 // allow: neighbours of one count run up to eight at a time, their recursions interleaved. Results
 // bit-identical to an iirFilterInPlace call per cascade in order (which is how cascades that

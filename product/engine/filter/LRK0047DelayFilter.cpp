@@ -109,8 +109,14 @@ void LRK0047DelayFilter::process(LRKAudioBuffer<double>& x, uint32_t n,
 void LRK0047DelayFilter::runChain(LRKAudioBuffer<double>& y, uint32_t n)
 {
     compensation.measureInput(y, n);
-    runSwitchedFilter(highPass, highPassOn, y, n);
-    runSwitchedFilter(lowPass, lowPassOn, y, n);
+    const auto fullyOn = [](const LRKEasingFloat<double>& on) { return !on.isActive() && on.getOutput() == 1.0; };
+    if (fullyOn(highPassOn) && fullyOn(lowPassOn))
+        LRKBiquadS<double>::processCascade(highPass, lowPass, y, n);
+    else
+    {
+        runSwitchedFilter(highPass, highPassOn, y, n);
+        runSwitchedFilter(lowPass, lowPassOn, y, n);
+    }
     compensation.apply(y, n);
 }
 

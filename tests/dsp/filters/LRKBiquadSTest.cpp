@@ -257,3 +257,42 @@ TEST(BiquadS, RegisteredJumpMakesTheNextSettingImmediate)
     run(filter, std::vector<double>(block, 0.0));
     EXPECT_FALSE(filter.isSmoothing());
 }
+
+// The cascade of a high-pass and a low-pass gives the bits of the two filters run one after the
+// other: at rest, while either glides, across a type change to a two-set type, with an odd channel.
+TEST(BiquadS, CascadeMatchesTheFiltersInTurnBitForBit)
+{
+    for (uint32_t channels : {2u, 3u})
+    {
+        LRKBiquadS<double> highA(channels, block, fs), lowA(channels, block, fs);
+        LRKBiquadS<double> highB(channels, block, fs), lowB(channels, block, fs);
+        LRKAudioBuffer<double> inTurn(channels, block), cascaded(channels, block);
+        uint32_t seed = 7;
+        for (uint32_t b = 0; b < 60; ++b)
+        {
+            // Settings change every 20 blocks; the last change makes the low-pass a two-set type.
+            const double lowHz = b < 20 ? 120.0 : 400.0;
+            const double highHz = b < 20 ? 5000.0 : 2000.0;
+            const int32_t lowType = b < 40 ? type::lowPass : type::butterworthLowPass;
+            if (b % 20 == 0)
+                for (int k = 0; k < 2; ++k)
+                {
+                    (k == 0 ? highA : highB).setParameters(lowHz, 0.0, 0.7071, 0.0, type::highPass);
+                    (k == 0 ? lowA : lowB).setParameters(highHz, 0.0, 0.7071, 1.5, lowType);
+                }
+            for (uint32_t c = 0; c < channels; ++c)
+                for (uint32_t i = 0; i < block; ++i)
+                {
+                    seed = seed * 1664525u + 1013904223u;
+                    inTurn[c][i] = cascaded[c][i] = double(seed) / 4294967296.0 - 0.5;
+                }
+            const uint32_t n = b % 3 == 0 ? block - 5 : block;
+            highA.process(inTurn, n);
+            lowA.process(inTurn, n);
+            LRKBiquadS<double>::processCascade(highB, lowB, cascaded, n);
+            for (uint32_t c = 0; c < channels; ++c)
+                for (uint32_t i = 0; i < n; ++i)
+                    ASSERT_EQ(inTurn[c][i], cascaded[c][i]) << channels << " " << b << " " << c << " " << i;
+        }
+    }
+}

@@ -95,10 +95,11 @@ TEST(IppLayer, BiquadFilterKeepsItsDelayLine)
     lrk::ipp::free(buffer);
 }
 
-// Two cascades filtered in one pass, and groups of cascades, give the bits and delay lines of single
-// passes, for every section count (equal ones, and different ones that run one after the other),
-// groups longer than one pass, blocks that two cascades share, and odd lengths.
-TEST(IppLayer, BiquadPairAndGroupMatchSinglePassesBitForBit)
+// Two cascades filtered in one pass, chains of cascades over a pair of blocks, and groups of
+// cascades, give the bits and delay lines of single passes, for every section count (equal ones,
+// and different ones that run one after the other), groups longer than one pass, blocks that two
+// cascades share, and odd lengths.
+TEST(IppLayer, BiquadPairChainAndGroupMatchSinglePassesBitForBit)
 {
     struct Cascade
     {
@@ -155,6 +156,61 @@ TEST(IppLayer, BiquadPairAndGroupMatchSinglePassesBitForBit)
             lrk::ipp::iirGetDelayLine(singleA.state, d1.data());
             lrk::ipp::iirGetDelayLine(pairA.state, d2.data());
             EXPECT_EQ(std::memcmp(d1.data(), d2.data(), d1.size() * sizeof(double)), 0) << sectionsA << " " << n;
+        }
+
+    // Chains of stages through one pass over a pair of blocks, against a pair pass per stage: chains
+    // that fit one run of four sections, that need several, mismatched stage counts, blocks shared.
+    struct Chain
+    {
+        std::vector<int> sectionsA, sectionsB;
+        bool shared;
+    };
+    const Chain chains[] = {{{1, 1}, {1, 1}, false},       {{2, 1}, {2, 1}, false}, {{1, 2, 3}, {1, 2, 3}, false},
+                            {{4, 4, 1}, {4, 4, 1}, false}, {{1, 2}, {1, 3}, false}, {{1, 1}, {1, 1}, true},
+                            {{9, 9}, {9, 9}, false}};
+    for (const Chain& chain : chains)
+        for (int n : {1, 2, 37, 64})
+        {
+            std::vector<Cascade> stageA, stageB, chainedA, chainedB;
+            const std::size_t stages = chain.sectionsA.size();
+            for (auto* v : {&stageA, &stageB, &chainedA, &chainedB})
+                v->reserve(stages);
+            std::vector<lrk::ipp::IIRStateBiquadF64*> statesA, statesB;
+            for (std::size_t s = 0; s < stages; ++s)
+            {
+                stageA.emplace_back(chain.sectionsA[s], uint32_t(2 * s + 1));
+                stageB.emplace_back(chain.sectionsB[s], uint32_t(2 * s + 2));
+                chainedA.emplace_back(chain.sectionsA[s], uint32_t(2 * s + 1));
+                chainedB.emplace_back(chain.sectionsB[s], uint32_t(2 * s + 2));
+                statesA.push_back(chainedA.back().state);
+                statesB.push_back(chainedB.back().state);
+            }
+            std::vector<double> a = signal(5, n), b = signal(6, n), ca = a, cb = b;
+            double* const secondA = chain.shared ? a.data() : b.data();
+            double* const secondC = chain.shared ? ca.data() : cb.data();
+            for (int round = 0; round < 2; ++round)
+            {
+                for (std::size_t s = 0; s < stages; ++s)
+                    if (chain.shared)
+                    {
+                        lrk::ipp::iirFilterInPlace(a.data(), n, stageA[s].state);
+                        lrk::ipp::iirFilterInPlace(a.data(), n, stageB[s].state);
+                    }
+                    else
+                        lrk::ipp::iirFilterInPlacePair(a.data(), secondA, n, stageA[s].state, stageB[s].state);
+                ASSERT_EQ(lrk::ipp::iirFilterInPlacePairChain(ca.data(), secondC, n, statesA.data(), statesB.data(),
+                                                              int(stages)),
+                          lrk::ipp::ok);
+            }
+            EXPECT_EQ(std::memcmp(a.data(), ca.data(), a.size() * sizeof(double)), 0) << stages << " " << n;
+            EXPECT_EQ(std::memcmp(b.data(), cb.data(), b.size() * sizeof(double)), 0) << stages << " " << n;
+            for (std::size_t s = 0; s < stages; ++s)
+            {
+                std::vector<double> d1(std::size_t(2 * chain.sectionsB[s])), d2(d1.size());
+                lrk::ipp::iirGetDelayLine(stageB[s].state, d1.data());
+                lrk::ipp::iirGetDelayLine(chainedB[s].state, d2.data());
+                EXPECT_EQ(std::memcmp(d1.data(), d2.data(), d1.size() * sizeof(double)), 0) << s << " " << n;
+            }
         }
 
     struct Group
