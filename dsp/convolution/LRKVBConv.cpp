@@ -170,7 +170,7 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
         headIm = LRKArray<float>(b);
         if (k > 1)
         {
-            firstInput = std::make_unique<Ring>(1, 2 * b, false);
+            firstInput = std::make_unique<Ring>(1, 2 * b, false, b);
             for (uint32_t slot = 0; slot < k - 1; ++slot)
             {
                 firstHistoryRe.emplace_back(b);
@@ -179,7 +179,7 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
         }
         for (uint32_t g = 0; g < 3 && s > g + 1; ++g)
         {
-            inputs[g] = std::make_unique<Ring>(1, c << g, false);
+            inputs[g] = std::make_unique<Ring>(1, c << g, false, (c / 2) << g);
             units[g] = std::make_unique<LRKConvolutionPartition>(c << g);
         }
         const uint32_t largestBins = s > 3 ? 2 * c : s > 2 ? c : s > 1 ? c / 2 : 0;
@@ -206,10 +206,10 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
             if (k > 1)
             {
                 ch.firstTail = LRKArray<float>(b);
-                ch.firstOutput = std::make_unique<Ring>(1, 2 * b, false);
+                ch.firstOutput = std::make_unique<Ring>(1, 2 * b, false, b);
             }
             for (uint32_t g = 0; g < 3 && s > g + 1; ++g)
-                ch.outputs[g] = std::make_unique<Ring>(1, c << g, false);
+                ch.outputs[g] = std::make_unique<Ring>(1, c << g, false, b);
             if (s > 1)
                 ch.tail1 = LRKArray<float>(c / 2);
             if (s > 2)

@@ -161,6 +161,9 @@ public:
     uint32_t partitionLength(uint32_t j) const { return layout.partitionLength(j); }
 
 private:
+    // Each ring mirrors only the frames its longest read runs past the end: an input ring is read
+    // a block of half its capacity at a time, an output ring a chunk of at most b samples, so
+    // that most writes store their frames once.
     using Ring = LRKMirroredRingBuffer<float>;
 
     // The running state of one impulse slot.
