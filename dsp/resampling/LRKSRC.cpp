@@ -261,6 +261,22 @@ void LRKSRC<T>::storeOutput(LRKAudioBuffer<float>& destination, uint32_t n)
 }
 
 template <typename T>
+T* LRKSRC<T>::outputChannel(LRKAudioBuffer<float>& destination, uint32_t c)
+{
+    if constexpr (std::is_same_v<T, float>)
+        if (destination.getNumChannels() == channelCount)
+            return destination.getChannel(c);
+    return outputWork.getChannel(c);
+}
+
+template <typename T>
+void LRKSRC<T>::finishOutput(LRKAudioBuffer<float>& destination, uint32_t n)
+{
+    if (!std::is_same_v<T, float> || destination.getNumChannels() != channelCount)
+        storeOutput(destination, n);
+}
+
+template <typename T>
 uint64_t LRKSRC<T>::expectedOutput(uint32_t n) const
 {
     if (mode == copyMode)
@@ -316,10 +332,20 @@ void LRKSRC<T>::processUp(const LRKAudioBuffer<float>& source, uint32_t n, LRKAu
     if (out > int64_t(outputCapacity))
         throw std::runtime_error("LRKSRC: processSrc(), destLength too big");
 
-    loadInput(source, n);
-    // Make up for the L - 1 zeros stuffed between input frames.
-    for (uint32_t c = 0; c < channelCount; ++c)
-        scale(inputWork.getChannel(c), T(factor), n);
+    // Make up for the L - 1 zeros stuffed between input frames (a float source of the same
+    // channel count scaled on its way in).
+    if (std::is_same_v<T, float> && source.getNumChannels() == channelCount)
+    {
+        for (uint32_t c = 0; c < channelCount; ++c)
+            if constexpr (std::is_same_v<T, float>)
+                vLRK::multiplyScalarF32(source[c], T(factor), inputWork.getChannel(c), n);
+    }
+    else
+    {
+        loadInput(source, n);
+        for (uint32_t c = 0; c < channelCount; ++c)
+            scale(inputWork.getChannel(c), T(factor), n);
+    }
     store.write(inputWork.getChannelPointers(), n);
     if (out <= 0)
     {
@@ -338,7 +364,7 @@ void LRKSRC<T>::processUp(const LRKAudioBuffer<float>& source, uint32_t n, LRKAu
         for (uint32_t c = 0; c < channelCount; ++c)
         {
             const T* from = store.channelData(c) + store.getReadPosition();
-            T* to = outputWork.getChannel(c);
+            T* to = outputChannel(destination, c);
             for (uint32_t p = 0; p < l; ++p)
             {
                 const T* x = from + (p == 0 ? 0 : 1);
@@ -351,7 +377,7 @@ void LRKSRC<T>::processUp(const LRKAudioBuffer<float>& source, uint32_t n, LRKAu
                     to[p + l * q] = phaseOutput[q];
             }
         }
-        storeOutput(destination, produced);
+        finishOutput(destination, produced);
         store.consume(produced / l);
         return;
     }
@@ -364,9 +390,9 @@ void LRKSRC<T>::processUp(const LRKAudioBuffer<float>& source, uint32_t n, LRKAu
             vLRK::stridedCopyF32(from, 1, zeroStuff.data, int32_t(l), frames);
         else
             vLRK::stridedCopyF64(from, 1, zeroStuff.data, int32_t(l), frames);
-        upFilter->process(zeroStuff.data, outputWork.getChannel(c), produced);
+        upFilter->process(zeroStuff.data, outputChannel(destination, c), produced);
     }
-    storeOutput(destination, produced);
+    finishOutput(destination, produced);
     store.consume(produced / l);
 }
 
@@ -378,8 +404,22 @@ void LRKSRC<T>::processDown(const LRKAudioBuffer<float>& source, uint32_t n, LRK
     const uint32_t m = downFactor;
     if (store.getCapacity() - store.getFill() < n)
         throw std::runtime_error("LRKSRC: processSrc(), mSourceCirc not enough free space");
-    loadInput(source, n);
-    store.write(inputWork.getChannelPointers(), n);
+    // A float source of the same channel count goes into the store as it is.
+    if constexpr (std::is_same_v<T, float>)
+    {
+        if (source.getNumChannels() == channelCount)
+            store.write(source.getChannelPointers(), n);
+        else
+        {
+            loadInput(source, n);
+            store.write(inputWork.getChannelPointers(), n);
+        }
+    }
+    else
+    {
+        loadInput(source, n);
+        store.write(inputWork.getChannelPointers(), n);
+    }
 
     const int64_t out = (int64_t(store.getFill()) - int64_t(taps)) / int64_t(m);
     if (out <= 0)
@@ -398,8 +438,9 @@ void LRKSRC<T>::processDown(const LRKAudioBuffer<float>& source, uint32_t n, LRK
         const T* x1 = store.channelData(c) + start;
         const T* x2 = store.channelData(c + 1) + start;
         if constexpr (std::is_same_v<T, float>)
-            vLRK::activeSIMD->correlateLags2F32(x1, x2, int32_t(m), coefficients.data, taps, outputWork.getChannel(c),
-                                                outputWork.getChannel(c + 1), produced);
+            vLRK::activeSIMD->correlateLags2F32(x1, x2, int32_t(m), coefficients.data, taps,
+                                                outputChannel(destination, c), outputChannel(destination, c + 1),
+                                                produced);
         else
             vLRK::activeSIMD->correlateLags2F64(x1, x2, int32_t(m), coefficients.data, taps, outputWork.getChannel(c),
                                                 outputWork.getChannel(c + 1), produced);
@@ -408,13 +449,13 @@ void LRKSRC<T>::processDown(const LRKAudioBuffer<float>& source, uint32_t n, LRK
     {
         const T* x = store.channelData(c) + start;
         if constexpr (std::is_same_v<T, float>)
-            vLRK::activeSIMD->correlateLagsF32(x, int32_t(m), coefficients.data, taps, outputWork.getChannel(c),
+            vLRK::activeSIMD->correlateLagsF32(x, int32_t(m), coefficients.data, taps, outputChannel(destination, c),
                                                produced);
         else
             vLRK::activeSIMD->correlateLagsF64(x, int32_t(m), coefficients.data, taps, outputWork.getChannel(c),
                                                produced);
     }
-    storeOutput(destination, produced);
+    finishOutput(destination, produced);
     store.consume(m * produced);
 }
 

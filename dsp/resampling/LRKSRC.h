@@ -104,6 +104,10 @@ private:
                          uint32_t& produced);
     void loadInput(const LRKAudioBuffer<float>& source, uint32_t n);
     void storeOutput(LRKAudioBuffer<float>& destination, uint32_t n);
+    // Where the up- and down-samplers put channel c's output: straight into a float destination
+    // of the same channel count, else into outputWork, which finishOutput then stores.
+    T* outputChannel(LRKAudioBuffer<float>& destination, uint32_t c);
+    void finishOutput(LRKAudioBuffer<float>& destination, uint32_t n);
 
     uint32_t channelCount = 0;
     uint8_t setUpDone = 0;

@@ -145,6 +145,45 @@ TYPED_TEST(SrcTyped, ChannelsAreConvertedIndependently)
     }
 }
 
+// Buffers follow the audio buffer's channel rule whatever path the samples take: a one-channel
+// source feeds every channel, a one-channel destination takes channel 0, and a destination that
+// is the source itself gets the same samples as a separate one; all bit for bit.
+TYPED_TEST(SrcTyped, BuffersOfOtherChannelCountsFollowTheChannelRule)
+{
+    for (const RatePair& p : {RatePair{96000, 48000}, RatePair{48000, 96000}, RatePair{44100, 48000}})
+    {
+        const uint32_t block = 256;
+        LRKSRC<TypeParam> pairs, mono, narrow, inPlace;
+        for (auto* src : {&pairs, &mono, &narrow, &inPlace})
+            ASSERT_EQ(src->setup(p.from, block, p.to, 2, 0, 0), 0);
+        const uint32_t capacity = std::max(block, pairs.getOutputCapacity());
+        LRKAudioBuffer<float> in(2, block), monoIn(1, block), out(2, capacity), monoOut(2, capacity),
+            narrowOut(1, capacity), shared(2, capacity);
+        const auto x = sine(700.0, p.from, 4 * block, 0.5);
+        for (uint32_t b = 0; b < 4; ++b)
+        {
+            for (uint32_t i = 0; i < block; ++i)
+                in[0][i] = in[1][i] = monoIn[0][i] = shared[0][i] = shared[1][i] = x[b * block + i];
+            uint32_t produced = 0, monoProduced = 0, narrowProduced = 0, sharedProduced = 0;
+            pairs.processSrc(in, block, out, produced);
+            mono.processSrc(monoIn, block, monoOut, monoProduced);
+            narrow.processSrc(in, block, narrowOut, narrowProduced);
+            inPlace.processSrc(shared, block, shared, sharedProduced);
+            ASSERT_EQ(monoProduced, produced);
+            ASSERT_EQ(narrowProduced, produced);
+            ASSERT_EQ(sharedProduced, produced);
+            for (uint32_t i = 0; i < produced; ++i)
+            {
+                ASSERT_EQ(monoOut[0][i], out[0][i]) << name(p) << " " << b << " " << i;
+                ASSERT_EQ(monoOut[1][i], out[1][i]) << name(p) << " " << b << " " << i;
+                ASSERT_EQ(narrowOut[0][i], out[0][i]) << name(p) << " " << b << " " << i;
+                ASSERT_EQ(shared[0][i], out[0][i]) << name(p) << " " << b << " " << i;
+                ASSERT_EQ(shared[1][i], out[1][i]) << name(p) << " " << b << " " << i;
+            }
+        }
+    }
+}
+
 TYPED_TEST(SrcTyped, FilterOf48To96MatchesItsDesign)
 {
     LRKSRC<TypeParam> src;
