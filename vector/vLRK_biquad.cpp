@@ -289,12 +289,25 @@ void Vectorized<T>::processPairChain(Vectorized* const* chainA, T* dataA, Vector
 template <typename T>
 void Vectorized<T>::processGroup(Vectorized* const* filters, T* const* data, uint32_t count, uint32_t n)
 {
+    processGroup(filters, data, data, count, n);
+}
+
+template <typename T>
+void Vectorized<T>::processGroup(Vectorized* const* filters, const T* const* sources, T* const* data, uint32_t count,
+                                 uint32_t n)
+{
     if (n == 0)
         return;
+    const auto take = [&](uint32_t c) {
+        if (sources[c] != data[c])
+            std::memcpy(data[c], sources[c], std::size_t(n) * sizeof(T));
+    };
     if constexpr (std::is_same_v<T, double>)
     {
-        // The running cascades through the layer's group pass, eight at a time; the others do nothing.
+        // The running cascades through the layer's group pass, eight at a time; the others only
+        // take their source.
         constexpr uint32_t most = 8;
+        const double* from[most];
         double* blocks[most];
         lrk::ipp::IIRStateBiquadF64* states[most];
         uint32_t taken = 0;
@@ -302,21 +315,28 @@ void Vectorized<T>::processGroup(Vectorized* const* filters, T* const* data, uin
         {
             Vectorized& f = *filters[c];
             if (f.activeSections == 0 || f.iir->state == nullptr)
+            {
+                take(c);
                 continue;
+            }
+            from[taken] = sources[c];
             blocks[taken] = data[c];
             states[taken] = f.iir->state;
             if (++taken == most)
             {
-                lrk::ipp::iirFilterInPlaceGroup(blocks, states, int(taken), int(n));
+                lrk::ipp::iirFilterGroup(from, blocks, states, int(taken), int(n));
                 taken = 0;
             }
         }
         if (taken != 0)
-            lrk::ipp::iirFilterInPlaceGroup(blocks, states, int(taken), int(n));
+            lrk::ipp::iirFilterGroup(from, blocks, states, int(taken), int(n));
     }
     else
         for (uint32_t c = 0; c < count; ++c)
+        {
+            take(c);
             filters[c]->process(data[c], n);
+        }
 }
 
 template <typename T>

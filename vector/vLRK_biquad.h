@@ -92,6 +92,10 @@ public:
     // filters[c]->process(data[c], n) for every c, the cascades several at a time (results
     // bit-identical to the separate calls); the filters all different, and so the blocks.
     static void processGroup(Vectorized* const* filters, T* const* data, uint32_t count, uint32_t n);
+    // As processGroup, data[c] first taking sources[c] (the copy folded into the first pass of
+    // the double cascades). sources[c] is data[c] or a block none of the calls writes.
+    static void processGroup(Vectorized* const* filters, const T* const* sources, T* const* data, uint32_t count,
+                             uint32_t n);
 
 private:
     struct IIRRecord

@@ -1,5 +1,7 @@
 #include "dsp/filters/LRKBiquad.h"
 
+#include <cstring>
+
 #include "dsp/LRKVectorOps.h"
 
 #include <algorithm>
@@ -131,15 +133,23 @@ void LRKBiquad<T>::processPair(LRKBiquad& a, T* samplesA, LRKBiquad& b, T* sampl
 template <typename T>
 void LRKBiquad<T>::processGroup(LRKBiquad* const* filters, T* const* samples, uint32_t count, uint32_t n)
 {
+    processGroup(filters, samples, samples, count, n);
+}
+
+template <typename T>
+void LRKBiquad<T>::processGroup(LRKBiquad* const* filters, const T* const* sources, T* const* samples, uint32_t count,
+                                uint32_t n)
+{
     if (n == 0)
         return;
     // Those that run their settled cascade alone go through the vector group, eight at a time.
     constexpr uint32_t most = 8;
     vLRK_biquad::Vectorized<T>* mains[most];
+    const T* from[most];
     T* blocks[most];
     uint32_t taken = 0;
     const auto flush = [&] {
-        vLRK_biquad::Vectorized<T>::processGroup(mains, blocks, taken, n);
+        vLRK_biquad::Vectorized<T>::processGroup(mains, from, blocks, taken, n);
         taken = 0;
     };
     for (uint32_t c = 0; c < count; ++c)
@@ -147,10 +157,13 @@ void LRKBiquad<T>::processGroup(LRKBiquad* const* filters, T* const* samples, ui
         LRKBiquad& f = *filters[c];
         if (!f.runsMainFilterOnly(n))
         {
+            if (sources[c] != samples[c])
+                std::memcpy(samples[c], sources[c], std::size_t(n) * sizeof(T));
             f.process(samples[c], n);
             continue;
         }
         mains[taken] = &f.mainFilter;
+        from[taken] = sources[c];
         blocks[taken] = samples[c];
         if (f.smoothing != 0 && f.crossfadeSmoother != nullptr)
             f.crossfadeSmoother->computeBlock(n);

@@ -55,6 +55,10 @@ public:
     // filters[c]->process(samples[c], n) for every c, those that run their settled cascade alone
     // several in one pass; bit-identical either way. The filters all different, and so the blocks.
     static void processGroup(LRKBiquad* const* filters, T* const* samples, uint32_t count, uint32_t n);
+    // As processGroup, samples[c] first taking sources[c] (the copy folded into the filters' first
+    // pass where it can be). sources[c] is samples[c] or a block none of the calls writes.
+    static void processGroup(LRKBiquad* const* filters, const T* const* sources, T* const* samples, uint32_t count,
+                             uint32_t n);
     // Clears the filter state (both cascades while crossfading).
     void reset();
     // The next coefficient change is taken without a crossfade.

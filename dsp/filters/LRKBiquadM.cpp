@@ -72,6 +72,22 @@ void LRKBiquadM<T>::processBuffer(LRKAudioBuffer<T>& buffer, uint32_t n)
 }
 
 template <typename T>
+void LRKBiquadM<T>::processBuffer(const LRKAudioBuffer<T>& source, LRKAudioBuffer<T>& destination, uint32_t n)
+{
+    constexpr uint32_t most = 8;
+    if (source.getNumChannels() != channelCount || destination.getNumChannels() != channelCount || channelCount > most)
+    {
+        destination.copyFrom(source, n);
+        processBuffer(destination, n);
+        return;
+    }
+    LRKBiquad<T>* filters[most];
+    for (uint32_t c = 0; c < channelCount; ++c)
+        filters[c] = channels[c].get();
+    LRKBiquad<T>::processGroup(filters, source.getChannelPointers(), destination.getChannelPointers(), channelCount, n);
+}
+
+template <typename T>
 void LRKBiquadM<T>::setSmoothingTime(double timeMs)
 {
     for (auto& channel : channels)

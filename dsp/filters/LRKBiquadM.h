@@ -31,6 +31,10 @@ public:
 
     // Channel c filters buffer channel c in place (the channels both have).
     void processBuffer(LRKAudioBuffer<T>& buffer, uint32_t n);
+    // destination.copyFrom(source, n), then processBuffer(destination, n); with source,
+    // destination and bank all of one channel count the copy is folded into the filters' first
+    // pass. source and destination are different buffers.
+    void processBuffer(const LRKAudioBuffer<T>& source, LRKAudioBuffer<T>& destination, uint32_t n);
     // Coefficient crossfade time of every smoothing channel; 0 ms makes changes immediate.
     void setSmoothingTime(double timeMs);
     // The next coefficient change of every smoothing channel is taken without a crossfade.

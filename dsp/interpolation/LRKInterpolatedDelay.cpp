@@ -103,11 +103,11 @@ void LRKInterpolatedDelay<double>::writeGroup(LRKInterpolatedDelay* const* lines
     for (uint32_t k = 0; k < count; ++k)
     {
         LRKInterpolatedDelay& d = *lines[k];
-        ops::copy(samples[k], d.filterWork[0], n);
         filters[k] = &d.interpolator.getPreFilter()->getChannel(0);
         blocks[k] = d.filterWork[0];
     }
-    LRKBiquad<double>::processGroup(filters, blocks, count, n);
+    // The pre-filters read the samples and write the lines' work blocks.
+    LRKBiquad<double>::processGroup(filters, samples, blocks, count, n);
     for (uint32_t k = 0; k < count; ++k)
         lines[k]->ring->write(lines[k]->filterWork.getChannelPointers(), n);
 }

@@ -148,7 +148,8 @@ Status filter(T* data, int n, S* state)
 // that cascade alone. taps[S * c + j] and delays[S * c + j] address section j of cascade c (six
 // taps, two state values), so that the sections of one cascade may come from several states.
 template <int S, int P>
-void runPairSections(double* const* data, int n, const double* const* taps, double* const* delays)
+void runPairSections(const double* const* in, double* const* data, int n, const double* const* taps,
+                     double* const* delays)
 {
     __m128d k[P][S][5], s0[P][S], s1[P][S];
     for (int p = 0; p < P; ++p)
@@ -180,7 +181,7 @@ void runPairSections(double* const* data, int n, const double* const* taps, doub
         {
             double* a = data[2 * p];
             double* b = data[2 * p + 1];
-            const __m128d va = _mm_loadu_pd(a + i), vb = _mm_loadu_pd(b + i);
+            const __m128d va = _mm_loadu_pd(in[2 * p] + i), vb = _mm_loadu_pd(in[2 * p + 1] + i);
             const __m128d y0 = step(p, _mm_unpacklo_pd(va, vb));
             const __m128d y1 = step(p, _mm_unpackhi_pd(va, vb));
             _mm_storeu_pd(a + i, _mm_unpacklo_pd(y0, y1));
@@ -191,7 +192,7 @@ void runPairSections(double* const* data, int n, const double* const* taps, doub
         {
             double* a = data[2 * p];
             double* b = data[2 * p + 1];
-            const __m128d y = step(p, _mm_set_pd(b[i], a[i]));
+            const __m128d y = step(p, _mm_set_pd(in[2 * p + 1][i], in[2 * p][i]));
             _mm_storel_pd(a + i, y);
             _mm_storeh_pd(b + i, y);
         }
@@ -208,8 +209,9 @@ void runPairSections(double* const* data, int n, const double* const* taps, doub
 }
 
 // P pairs of cascades of one section count, by runs of up to four sections.
+// The first pass reads in[c] (which may be data[c]); the later ones run in place on data[c].
 template <int P>
-void runPairs(double* const* data, int n, IIRStateBiquadF64* const* states)
+void runPairs(const double* const* in, double* const* data, int n, IIRStateBiquadF64* const* states)
 {
     const int sections = states[0]->sections;
     const double* taps[4 * 2 * P];
@@ -223,7 +225,7 @@ void runPairs(double* const* data, int n, IIRStateBiquadF64* const* states)
                 taps[S * c + j] = states[c]->taps + 6 * (k + j);
                 delays[S * c + j] = states[c]->delay + 2 * (k + j);
             }
-        runPairSections<S, P>(data, n, taps, delays);
+        runPairSections<S, P>(k == 0 ? in : data, data, n, taps, delays);
         k += S;
     };
     while (k + 4 <= sections)
@@ -249,7 +251,7 @@ Status filterPair(double* a, double* b, int n, IIRStateBiquadF64* sa, IIRStateBi
     }
     double* data[2] = {a, b};
     IIRStateBiquadF64* states[2] = {sa, sb};
-    runPairs<1>(data, n, states);
+    runPairs<1>(data, data, n, states);
     return ok;
 }
 
@@ -304,7 +306,7 @@ Status filterPairChain(double* a, double* b, int n, IIRStateBiquadF64* const* ch
                 taps[S * c + j] = sectionTaps[c][k + j];
                 delays[S * c + j] = sectionDelays[c][k + j];
             }
-        runPairSections<S, 1>(data, n, taps, delays);
+        runPairSections<S, 1>(data, data, n, taps, delays);
         k += S;
     };
     while (k + 4 <= sections)
@@ -318,7 +320,8 @@ Status filterPairChain(double* a, double* b, int n, IIRStateBiquadF64* const* ch
     return ok;
 }
 
-Status filterGroup(double* const* data, IIRStateBiquadF64* const* states, int count, int n)
+Status filterGroup(const double* const* sources, double* const* data, IIRStateBiquadF64* const* states, int count,
+                   int n)
 {
     if (count < 0 || (count > 0 && (data == nullptr || states == nullptr)))
         return nullPointerError;
@@ -332,11 +335,16 @@ Status filterGroup(double* const* data, IIRStateBiquadF64* const* states, int co
     }
     if (n < 1)
         return sizeError;
+    const auto single = [&](int c) {
+        if (sources[c] != data[c])
+            std::memcpy(data[c], sources[c], std::size_t(n) * sizeof(double));
+        filter(data[c], n, states[c]);
+    };
     // A block that two cascades share runs through them in turn.
     if (shared)
     {
         for (int c = 0; c < count; ++c)
-            filter(data[c], n, states[c]);
+            single(c);
         return ok;
     }
     int c = 0;
@@ -349,11 +357,11 @@ Status filterGroup(double* const* data, IIRStateBiquadF64* const* states, int co
         const int pairs = run / 2;
         switch (pairs)
         {
-            case 0: filter(data[c], n, states[c]); break;
-            case 1: runPairs<1>(data + c, n, states + c); break;
-            case 2: runPairs<2>(data + c, n, states + c); break;
-            case 3: runPairs<3>(data + c, n, states + c); break;
-            default: runPairs<4>(data + c, n, states + c); break;
+            case 0: single(c); break;
+            case 1: runPairs<1>(sources + c, data + c, n, states + c); break;
+            case 2: runPairs<2>(sources + c, data + c, n, states + c); break;
+            case 3: runPairs<3>(sources + c, data + c, n, states + c); break;
+            default: runPairs<4>(sources + c, data + c, n, states + c); break;
         }
         c += pairs == 0 ? 1 : 2 * pairs;
     }
@@ -405,7 +413,17 @@ Status iirFilterInPlacePairChain(double* a, double* b, int n, IIRStateBiquadF64*
 }
 Status iirFilterInPlaceGroup(double* const* data, IIRStateBiquadF64* const* states, int count, int n)
 {
-    return filterGroup(data, states, count, n);
+    return filterGroup(data, data, states, count, n);
+}
+Status iirFilterGroup(const double* const* sources, double* const* data, IIRStateBiquadF64* const* states, int count,
+                      int n)
+{
+    if (count < 0 || (count > 0 && sources == nullptr))
+        return nullPointerError;
+    for (int c = 0; c < count; ++c)
+        if (sources[c] == nullptr)
+            return nullPointerError;
+    return filterGroup(sources, data, states, count, n);
 }
 Status iirGetDelayLine(const IIRStateBiquadF32* s, float* d) { return getDelayLine(s, d); }
 Status iirGetDelayLine(const IIRStateBiquadF64* s, double* d) { return getDelayLine(s, d); }

@@ -38,6 +38,10 @@ Status iirFilterInPlacePairChain(double* a, double* b, int n, IIRStateBiquadF64*
 // bit-identical to an iirFilterInPlace call per cascade in order (which is how cascades that
 // share a block run).
 Status iirFilterInPlaceGroup(double* const* data, IIRStateBiquadF64* const* states, int count, int n);
+// As iirFilterInPlaceGroup, cascade c filtering sources[c] into data[c] (the copy folded into the
+// first pass). sources[c] is data[c] or a block no cascade writes; the data blocks all different.
+Status iirFilterGroup(const double* const* sources, double* const* data, IIRStateBiquadF64* const* states, int count,
+                      int n);
 Status iirGetDelayLine(const IIRStateBiquadF32* state, float* delayLine);
 Status iirGetDelayLine(const IIRStateBiquadF64* state, double* delayLine);
 // delayLine null clears it.

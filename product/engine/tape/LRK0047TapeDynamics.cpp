@@ -54,8 +54,7 @@ void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
     }
     running = 1;
     const uint32_t channels = std::min(channelCount, x.getNumChannels());
-    filtered.copyFrom(x, n);
-    detector.processBuffer(filtered, n);
+    detector.processBuffer(x, filtered, n);
     noiseSource.process(noise.data, n);
 
     // The knee wanders with the noise: exponent k, threshold t and the make-up gain at -20 dB

@@ -265,8 +265,7 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     // Drive, the head filter on a copy, and the drive's power-law normalisation.
     for (uint32_t c = 0; c < channels; ++c)
         drive.applyInPlace(x[c], n);
-    headCopy.copyFrom(x, n);
-    headFilter.processBuffer(headCopy, n);
+    headFilter.processBuffer(x, headCopy, n);
     const bool drivePerSample = drive.hasPerSampleValues();
     const double scalarPowerLaw = std::pow(drive.getOutput(), levelPower);
     if (drivePerSample)

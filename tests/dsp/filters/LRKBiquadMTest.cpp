@@ -154,3 +154,35 @@ TEST(FilterBank, PairedChannelsMatchLoneFiltersBitForBit)
         }
     }
 }
+
+// Filtering from a source buffer gives the bits of a copy filtered in place: settled, while a
+// coefficient change crossfades, with one and three channels, and from a source of another
+// channel count (the copy's channel rule).
+TEST(FilterBank, FilteringFromASourceMatchesACopyFilteredInPlaceBitForBit)
+{
+    for (uint32_t channels : {1u, 2u, 3u})
+        for (uint32_t sourceChannels : {channels, 1u})
+        {
+            LRKBiquadM<double> inPlace(channels, 2, block, fs, true), fromSource(channels, 2, block, fs, true);
+            LRKAudioBuffer<double> source(sourceChannels, block), copied(channels, block), filtered(channels, block);
+            uint32_t seed = 3;
+            for (uint32_t b = 0; b < 40; ++b)
+            {
+                if (b % 10 == 0)
+                    for (auto* bank : {&inPlace, &fromSource})
+                        bank->setParameters(300.0 + 400.0 * b, 0.0, 0.0, 3.0, type::butterworthLowPass);
+                for (uint32_t c = 0; c < sourceChannels; ++c)
+                    for (uint32_t i = 0; i < block; ++i)
+                    {
+                        seed = seed * 1664525u + 1013904223u;
+                        source[c][i] = double(seed) / 4294967296.0 - 0.5;
+                    }
+                copied.copyFrom(source, block);
+                inPlace.processBuffer(copied, block);
+                fromSource.processBuffer(source, filtered, block);
+                for (uint32_t c = 0; c < channels; ++c)
+                    for (uint32_t i = 0; i < block; ++i)
+                        ASSERT_EQ(filtered[c][i], copied[c][i]) << channels << " " << sourceChannels << " " << b;
+            }
+        }
+}

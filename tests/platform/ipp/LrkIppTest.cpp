@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <vector>
 
 TEST(IppLayer, InitialisesAndReportsVersion2021_7)
@@ -228,32 +229,50 @@ TEST(IppLayer, BiquadPairChainAndGroupMatchSinglePassesBitForBit)
         for (int n : {1, 2, 37, 64})
         {
             const std::size_t count = g.sections.size();
-            std::vector<Cascade> single, grouped;
+            std::vector<Cascade> single, grouped, copying;
             single.reserve(count);
             grouped.reserve(count);
-            std::vector<std::vector<double>> x, y;
+            copying.reserve(count);
+            std::vector<std::vector<double>> x, y, source, z;
             for (std::size_t c = 0; c < count; ++c)
             {
                 single.emplace_back(g.sections[c], uint32_t(c + 1));
                 grouped.emplace_back(g.sections[c], uint32_t(c + 1));
+                copying.emplace_back(g.sections[c], uint32_t(c + 1));
                 x.push_back(signal(uint32_t(c + 3), n));
             }
             y = x;
-            std::vector<double*> data(count);
-            std::vector<lrk::ipp::IIRStateBiquadF64*> states(count);
+            z = x;
+            std::vector<double*> data(count), copied(count);
+            std::vector<const double*> sources(count);
+            std::vector<lrk::ipp::IIRStateBiquadF64*> states(count), copyingStates(count);
             for (std::size_t c = 0; c < count; ++c)
             {
                 data[c] = y[std::size_t(g.blocks[c])].data();
                 states[c] = grouped[c].state;
+                copied[c] = z[std::size_t(g.blocks[c])].data();
+                copyingStates[c] = copying[c].state;
             }
             for (int round = 0; round < 2; ++round)
             {
+                // The copying group filters each block's previous contents from a separate source.
+                source = z;
+                for (std::size_t c = 0; c < count; ++c)
+                    sources[c] = source[std::size_t(g.blocks[c])].data();
                 for (std::size_t c = 0; c < count; ++c)
                     lrk::ipp::iirFilterInPlace(x[std::size_t(g.blocks[c])].data(), n, single[c].state);
                 ASSERT_EQ(lrk::ipp::iirFilterInPlaceGroup(data.data(), states.data(), int(count), n), lrk::ipp::ok);
+                const bool shared = std::set<int>(g.blocks.begin(), g.blocks.end()).size() != count;
+                if (!shared)
+                    ASSERT_EQ(
+                        lrk::ipp::iirFilterGroup(sources.data(), copied.data(), copyingStates.data(), int(count), n),
+                        lrk::ipp::ok);
+                else
+                    z = y;
             }
             for (std::size_t c = 0; c < count; ++c)
             {
+                EXPECT_EQ(std::memcmp(x[c].data(), z[c].data(), x[c].size() * sizeof(double)), 0) << c << " " << n;
                 EXPECT_EQ(std::memcmp(x[c].data(), y[c].data(), x[c].size() * sizeof(double)), 0) << c << " " << n;
                 std::vector<double> d1(std::size_t(2 * g.sections[c])), d2(d1.size());
                 lrk::ipp::iirGetDelayLine(single[c].state, d1.data());
