@@ -59,8 +59,7 @@ void LRKInterpolatedDelay<double>::writeBuffer(const LRKAudioBuffer<double>& buf
         return;
     }
     n = std::min(n, filterWork.getNumFrames());
-    filterWork.copyFrom(buffer, n);
-    interpolator.getPreFilter()->processBuffer(filterWork, n);
+    interpolator.getPreFilter()->processBuffer(buffer, filterWork, n);
     ring->write(filterWork.getChannelPointers(), n);
 }
 

@@ -187,8 +187,7 @@ void LRKStereoPlacerDSP::processSpectralPan(LRKAudioBuffer<double>& buffer, uint
     // At rest at 0 both gains are G(0) = 1 and the bank holds no section: nothing to do.
     if (!perSample && spectralAmountSmoother.getOutput() == 0.0 && spectralBank.isPassThrough())
         return;
-    spectralFiltered.copyFrom(buffer, n);
-    spectralBank.processBuffer(spectralFiltered, n);
+    spectralBank.processBuffer(buffer, spectralFiltered, n);
     if (!perSample)
     {
         const double s = std::clamp(pan.getOutput(), -1.0, 1.0) * spectralAmountSmoother.getOutput();
