@@ -208,6 +208,21 @@ void runPairSections(const double* const* in, double* const* data, int n, const 
         }
 }
 
+// Calls run with std::integral_constant<int, S> for runs of S <= 4 sections until k reaches
+// sections (run advances k by S): fours, then one run of the rest.
+template <typename Run>
+void forSectionRuns(const int& k, int sections, Run&& run)
+{
+    while (k + 4 <= sections)
+        run(std::integral_constant<int, 4>{});
+    if (k + 3 <= sections)
+        run(std::integral_constant<int, 3>{});
+    else if (k + 2 <= sections)
+        run(std::integral_constant<int, 2>{});
+    else if (k + 1 <= sections)
+        run(std::integral_constant<int, 1>{});
+}
+
 // P pairs of cascades of one section count, by runs of up to four sections.
 // The first pass reads in[c] (which may be data[c]); the later ones run in place on data[c].
 template <int P>
@@ -228,14 +243,7 @@ void runPairs(const double* const* in, double* const* data, int n, IIRStateBiqua
         runPairSections<S, P>(k == 0 ? in : data, data, n, taps, delays);
         k += S;
     };
-    while (k + 4 <= sections)
-        run(std::integral_constant<int, 4>{});
-    if (k + 3 <= sections)
-        run(std::integral_constant<int, 3>{});
-    else if (k + 2 <= sections)
-        run(std::integral_constant<int, 2>{});
-    else if (k + 1 <= sections)
-        run(std::integral_constant<int, 1>{});
+    forSectionRuns(k, sections, run);
 }
 
 Status filterPair(double* a, double* b, int n, IIRStateBiquadF64* sa, IIRStateBiquadF64* sb)
@@ -309,14 +317,7 @@ Status filterPairChain(double* a, double* b, int n, IIRStateBiquadF64* const* ch
         runPairSections<S, 1>(data, data, n, taps, delays);
         k += S;
     };
-    while (k + 4 <= sections)
-        run(std::integral_constant<int, 4>{});
-    if (k + 3 <= sections)
-        run(std::integral_constant<int, 3>{});
-    else if (k + 2 <= sections)
-        run(std::integral_constant<int, 2>{});
-    else if (k + 1 <= sections)
-        run(std::integral_constant<int, 1>{});
+    forSectionRuns(k, sections, run);
     return ok;
 }
 
