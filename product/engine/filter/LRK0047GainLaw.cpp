@@ -1,27 +1,23 @@
 #include "product/engine/filter/LRK0047GainLaw.h"
 
+#include "vector/LRKBackends.h"
+
 #include <algorithm>
 
 namespace
 {
 constexpr double lnTen = 2.302585092994046;
 
-LRK0047GainLaw::BlockFunction fastest()
-{
-    return LRK0047GainLaw::hasFma() ? LRK0047GainLaw::runFused : LRK0047GainLaw::runPlain;
-}
+// Chosen when the module loads, so the audio thread never meets a first-use guard.
+const LRK0047GainLaw::BlockFunction chosen =
+    LRK0047GainLaw::hasFma() ? LRK0047GainLaw::runFused : LRK0047GainLaw::runPlain;
 } // namespace
 
-bool LRK0047GainLaw::hasFma()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("fma");
-}
+bool LRK0047GainLaw::hasFma() { return vLRK::hasFMA3(); }
 
 double LRK0047GainLaw::run(double state, const double* targetDb, double* out, uint32_t n, double slowSamples,
                            double slope)
 {
-    static const BlockFunction chosen = fastest();
     return chosen(state, targetDb, out, n, slowSamples, slope);
 }
 
