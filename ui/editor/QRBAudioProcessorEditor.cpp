@@ -13,6 +13,7 @@
 #include "ui/editor/QRBPresetBrowserView.h"
 #include "ui/editor/QRBTaskActions.h"
 #include "ui/render/QRBColorPalette.h"
+#include "ui/render/QRBComponentRenderPass.h"
 #include "ui/render/QRBGPUCheck.h"
 #include "ui/render/QRBLayoutComponent.h"
 #include "ui/render/QRBLookAndFeel.h"

@@ -44,6 +44,7 @@ class QRBTaskButtons;
 class QRBTextButton;
 class QRBToolbar;
 class QuadCompositor;
+class QRBComponentPainting;
 
 // Holds whether one of the editor's popup menus is open; the controls' popup signal sets it.
 class QRBPopupMenuHandler
@@ -335,7 +336,8 @@ private:
     QRBAudioSettings audioSettings;
     bool audioSettingsReceived = false;
     std::atomic<bool> resizing{false};
-    std::unique_ptr<QuadCompositor> compositor; // render thread
+    std::unique_ptr<QuadCompositor> compositor;     // render thread
+    std::unique_ptr<QRBComponentPainting> painting; // render thread: the threads that paint components
 
     std::shared_ptr<QRBFocusRingParent> focusRingParent;
     QRBRenderSnapshotExchange<QRBFocusRing::Data> renderSnapshots;

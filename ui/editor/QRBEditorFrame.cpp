@@ -295,6 +295,7 @@ void QRBAudioProcessorEditor::newOpenGLContextCreated()
         releaseGPUObjects();
         sketchHost->forgetPixelScale();
         compositor = QuadCompositor::create();
+        painting = std::make_unique<QRBComponentPainting>();
         backgroundDirty.store(true);
     });
 }
@@ -311,6 +312,7 @@ void QRBAudioProcessorEditor::releaseGPUObjects()
     sketchHost->removeAllMeterListeners();
     if (compositor != nullptr)
         compositor->releaseAll();
+    painting.reset();
 }
 
 bool QRBAudioProcessorEditor::passesGPUCheck()
@@ -344,7 +346,7 @@ void QRBAudioProcessorEditor::renderFrame()
         gpuState.store(gpuUnusable);
         return;
     }
-    if (compositor == nullptr || !compositor->isUsable())
+    if (compositor == nullptr || !compositor->isUsable() || painting == nullptr)
     {
         gpuState.store(gpuUnusable);
         return;
@@ -391,6 +393,16 @@ void QRBAudioProcessorEditor::renderFrame()
     const bool drawSketch = !modalLayerShown.load() && gpuState.load() == gpuRendering;
     const auto& snapshot = renderSnapshots.acquire();
 
+    // The components paint on the painting threads while this thread draws the visualisation and
+    // the backgrounds.
+    focusRingParent->setRingStyle(snapshot.focusRing != nullptr ? *snapshot.focusRing : QRBFocusRingParent::noRing());
+    beginComponentFrame(*compositor, snapshot.roots, *painting);
+    struct AbandonUnfinished
+    {
+        QRBComponentPainting& painting;
+        ~AbandonUnfinished() { painting.abandon(); }
+    } abandonUnfinished{*painting};
+
     QRBSketchRenderContext sketchContext;
     sketchContext.glContext = currentGLContextHandle();
     sketchContext.renderScale = contextScale;
@@ -423,8 +435,7 @@ void QRBAudioProcessorEditor::renderFrame()
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    focusRingParent->setRingStyle(snapshot.focusRing != nullptr ? *snapshot.focusRing : QRBFocusRingParent::noRing());
-    renderComponentFrame(*compositor, snapshot.roots);
+    endComponentFrame(*compositor, snapshot.roots, *painting);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     {

@@ -6,6 +6,7 @@
 
 #include <juce_opengl/juce_opengl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -17,20 +18,106 @@ QRBTextureSize textureSizeFor(int32_t width, int32_t height, float pixelScale)
             static_cast<int64_t>(std::ceil(static_cast<float>(height) * pixelScale + 1.0f))};
 }
 
-void renderComponentFrame(QuadCompositor& compositor, const std::vector<QRBSkiaComponent::RenderRecord>& roots)
+void renderComponentFrame(QuadCompositor& compositor, const std::vector<QRBSkiaComponent::RenderRecord>& roots,
+                          QRBComponentPainting* painting)
 {
+    QRBComponentPainting serial(0);
+    QRBComponentPainting& used = painting != nullptr ? *painting : serial;
+    beginComponentFrame(compositor, roots, used);
+    endComponentFrame(compositor, roots, used);
+}
+
+void beginComponentFrame(QuadCompositor& compositor, const std::vector<QRBSkiaComponent::RenderRecord>& roots,
+                         QRBComponentPainting& painting)
+{
+    painting.abandon();
     for (const auto& root : roots)
         if (root.scaffold != nullptr)
             root.scaffold->applyRenderRecord(root);
     for (const auto& root : roots)
         if (root.scaffold != nullptr)
-            root.scaffold->renderTree(&compositor);
+            root.scaffold->collectPaintJobs(compositor, painting.jobs);
+    painting.start();
+}
 
+void endComponentFrame(QuadCompositor& compositor, const std::vector<QRBSkiaComponent::RenderRecord>& roots,
+                       QRBComponentPainting& painting)
+{
+    painting.finish();
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (const auto& root : roots)
         if (root.scaffold != nullptr)
             root.scaffold->compositeTree(&compositor);
+}
+
+QRBComponentPainting::QRBComponentPainting(int32_t helpers) : team(helpers) {}
+
+QRBComponentPainting::~QRBComponentPainting() { abandon(); }
+
+void QRBComponentPainting::paintOne(void* context, int32_t index)
+{
+    PaintJob& job = static_cast<QRBComponentPainting*>(context)->at(index);
+    job.scaffold->paintJob(job);
+}
+
+void QRBComponentPainting::uploadOne(void* context, int32_t index)
+{
+    auto& self = *static_cast<QRBComponentPainting*>(context);
+    PaintJob& job = self.at(index);
+    try
+    {
+        job.scaffold->uploadJob(job);
+    }
+    catch (...)
+    {
+        if (self.uploadError == nullptr)
+            self.uploadError = std::current_exception();
+    }
+}
+
+void QRBComponentPainting::start()
+{
+    // Largest first, so that the long paintings do not start last; ties keep the list order.
+    order.resize(jobs.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        return jobs[static_cast<std::size_t>(a)].texels > jobs[static_cast<std::size_t>(b)].texels;
+    });
+    uploadError = nullptr;
+    started = true;
+    team.start(static_cast<int32_t>(jobs.size()), this, &paintOne);
+}
+
+void QRBComponentPainting::finish()
+{
+    if (!started)
+        return;
+    started = false;
+    struct Clear
+    {
+        std::vector<PaintJob>& list;
+        ~Clear() { list.clear(); }
+    } clear{jobs};
+    team.complete(this, &uploadOne);
+    for (const PaintJob& job : jobs)
+        if (job.error != nullptr)
+            std::rethrow_exception(job.error);
+    if (uploadError != nullptr)
+        std::rethrow_exception(uploadError);
+}
+
+void QRBComponentPainting::abandon() noexcept
+{
+    if (started)
+    {
+        started = false;
+        team.complete(this, [](void*, int32_t) {});
+    }
+    for (const PaintJob& job : jobs)
+        job.scaffold->needsRedraw.store(1, std::memory_order_release);
+    jobs.clear();
 }
 
 namespace
@@ -76,13 +163,21 @@ void QRBSkiaComponent::Scaffold::renderTree(QuadCompositor* compositor)
 {
     if (compositor == nullptr)
         return;
-    renderPainter(*compositor);
-    for (const RenderRecord& child : applied.children)
-        if (child.scaffold != nullptr)
-            child.scaffold->renderTree(compositor);
+    QRBComponentPainting painting(0);
+    collectPaintJobs(*compositor, painting.jobs);
+    painting.start();
+    painting.finish();
 }
 
-void QRBSkiaComponent::Scaffold::renderPainter(QuadCompositor& compositor)
+void QRBSkiaComponent::Scaffold::collectPaintJobs(QuadCompositor& compositor, std::vector<PaintJob>& jobs)
+{
+    renderPainter(compositor, jobs);
+    for (const RenderRecord& child : applied.children)
+        if (child.scaffold != nullptr)
+            child.scaffold->collectPaintJobs(compositor, jobs);
+}
+
+void QRBSkiaComponent::Scaffold::renderPainter(QuadCompositor& compositor, std::vector<PaintJob>& jobs)
 {
     QRBRenderCache& cache = renderCache;
     std::shared_ptr<QRBTexture> ownTexture = texture.lock();
@@ -185,9 +280,18 @@ void QRBSkiaComponent::Scaffold::renderPainter(QuadCompositor& compositor)
     const bool moved = !cache.lastPixelPosition.has_value() || *cache.lastPixelPosition != position;
     cache.lastPixelPosition = position;
 
+    const auto queuePainting = [&](bool resetMatrix) {
+        needsComposite = 1;
+        PaintJob& job = jobs.emplace_back();
+        job.scaffold = this;
+        job.texture = ownTexture;
+        job.target = ownTarget;
+        job.resetMatrix = resetMatrix;
+        job.texels = static_cast<int64_t>(ownTexture->width) * ownTexture->height;
+    };
     if (redraw || clipChanged)
     {
-        paintPainter(*ownTexture, ownTarget.get(), *canvas, surfaceIsNew);
+        queuePainting(surfaceIsNew);
     }
     else if (moved)
     {
@@ -212,7 +316,7 @@ void QRBSkiaComponent::Scaffold::renderPainter(QuadCompositor& compositor)
     else if (cache.moveFrames >= 1)
     {
         if (cache.moveFrames >= 3)
-            paintPainter(*ownTexture, ownTarget.get(), *canvas, false);
+            queuePainting(false);
         else
             ++cache.moveFrames;
     }
@@ -221,11 +325,23 @@ void QRBSkiaComponent::Scaffold::renderPainter(QuadCompositor& compositor)
         ownTarget->texture->alpha = cache.lastAlpha;
 }
 
-void QRBSkiaComponent::Scaffold::paintPainter(QRBTexture& ownTexture, QRBRenderTarget* ownTarget, SkCanvas& canvas,
-                                              bool resetMatrix)
+void QRBSkiaComponent::Scaffold::paintJob(PaintJob& job) noexcept
+{
+    try
+    {
+        paintInto(job);
+    }
+    catch (...)
+    {
+        job.error = std::current_exception();
+    }
+}
+
+void QRBSkiaComponent::Scaffold::paintInto(PaintJob& job)
 {
     QRBRenderCache& cache = renderCache;
-    needsComposite = 1;
+    SkCanvas& canvas = *cache.surface->getCanvas();
+    bool resetMatrix = job.resetMatrix;
 
     // The texture sits at whole pixels (truncated towards zero); the content is painted at the
     // component's exact sub-pixel position inside it.
@@ -248,13 +364,17 @@ void QRBSkiaComponent::Scaffold::paintPainter(QRBTexture& ownTexture, QRBRenderT
 
     // Only the texels this painting or the last one may cover are cleared and uploaded: outside
     // both the pixels and the texture are already clear.
-    const juce::Rectangle<int> textureArea(ownTexture.width, ownTexture.height);
+    const juce::Rectangle<int> textureArea(job.texture->width, job.texture->height);
     const juce::Rectangle<float>& clip = applied.clip;
     const juce::Rectangle<int> clipArea = paintableArea(clip, fraction, cache.lastScale, textureArea);
     const juce::Rectangle<int> area = cache.paintedArea.has_value()
                                           ? clipArea.getUnion(*cache.paintedArea).getIntersection(textureArea)
                                           : textureArea;
     cache.paintedArea = area; // until the upload: a painter that throws leaves any of it painted
+    job.uploadArea = area;
+    job.clipArea = clipArea;
+    job.wholeX = wholeX;
+    job.wholeY = wholeY;
 
     {
         const CanvasRestore restore(canvas);
@@ -274,18 +394,24 @@ void QRBSkiaComponent::Scaffold::paintPainter(QRBTexture& ownTexture, QRBRenderT
             painter->paint(&canvas);
     }
     canvas.flush();
+}
 
-    ownTexture.uploadArea(cache.pixels.data, area.getX(), area.getY(), area.getWidth(), area.getHeight(), wholeX,
-                          wholeY);
-    cache.paintedArea = clipArea;
-    if (ownTarget != nullptr)
+void QRBSkiaComponent::Scaffold::uploadJob(const PaintJob& job)
+{
+    if (job.error != nullptr)
+        return;
+    const juce::Rectangle<int>& area = job.uploadArea;
+    job.texture->uploadArea(renderCache.pixels.data, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                            job.wholeX, job.wholeY);
+    renderCache.paintedArea = job.clipArea;
+    if (QRBRenderTarget* ownTarget = job.target.get(); ownTarget != nullptr)
     {
-        ownTarget->x = wholeX;
-        ownTarget->y = wholeY;
+        ownTarget->x = job.wholeX;
+        ownTarget->y = job.wholeY;
         if (ownTarget->texture != nullptr)
         {
-            ownTarget->texture->x = wholeX;
-            ownTarget->texture->y = wholeY;
+            ownTarget->texture->x = job.wholeX;
+            ownTarget->texture->y = job.wholeY;
         }
     }
 }

@@ -173,14 +173,25 @@ public:
     // child record to its own Scaffold.
     void applyRenderRecord(const RenderRecord& record);
 
+    // One painting of a component into its pixel buffer, and the upload that follows it.
+    struct PaintJob;
+
     // Render thread, the component render pass (QRBComponentRenderPass.cpp); the caller has the
     // compositor's context current. Nothing happens for a null compositor.
     //
     // Brings the textures of this subtree up to date: a painter paints only when its look
     // (needsRedraw), clip, size or pixel scale changed, or on the third still frame after a move.
     void renderTree(QuadCompositor* compositor);
+    // Brings this subtree's textures and render targets up to date and appends the paintings it
+    // needs, parents before children, for the caller to run (paintJob) and upload (uploadJob).
+    void collectPaintJobs(QuadCompositor& compositor, std::vector<PaintJob>& jobs);
     // This component's texture only.
-    void renderPainter(QuadCompositor& compositor);
+    void renderPainter(QuadCompositor& compositor, std::vector<PaintJob>& jobs);
+    // Any thread, one job of this scaffold at a time and no other use of it meanwhile: paints into
+    // the pixel buffer, catching what the painter throws into the job. Touches no GL object.
+    void paintJob(PaintJob& job) noexcept;
+    // Render thread, after paintJob: uploads the painted texels and places the render target.
+    void uploadJob(const PaintJob& job);
     // Draws this subtree's textures into the current render target, children after their parent;
     // a component with alpha below 1 is composited with its subtree into its own render target
     // first (only when something in it changed), which is then drawn with that alpha. A component
@@ -209,8 +220,7 @@ public:
     const std::shared_ptr<QRBLookAndFeel> lookAndFeel;
 
 private:
-    // One painting into the pixel buffer at the current sub-pixel position, and its upload.
-    void paintPainter(QRBTexture& texture, QRBRenderTarget* renderTarget, SkCanvas& canvas, bool resetMatrix);
+    void paintInto(PaintJob& job);
 
     // Set once palette first holds a palette (it never becomes empty again), so that components
     // without own colours skip the shared-pointer load, which takes the runtime's lock.

@@ -1,17 +1,25 @@
 #include "ui/render/QRBComponentRenderPass.h"
 
+#include "platform/skia/core/SkBlurMask.h"
 #include "platform/skia/core/SkCanvas.h"
+#include "platform/skia/core/SkMaskFilter.h"
 #include "platform/skia/core/SkPaint.h"
+#include "platform/skia/core/SkRRect.h"
 #include "tests/ui/render/GLTestSupport.h"
 #include "tests/ui/render/RenderTestSupport.h"
 #include "ui/render/gl/QuadCompositor.h"
+#include "ui/render/text/QRBParagraph.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace
@@ -168,14 +176,15 @@ protected:
     }
 
     // One editor frame: the window target pushed and cleared, the component pass, the pop.
-    void frame(const std::vector<Record>& roots, uint32_t clearColour = background)
+    void frame(const std::vector<Record>& roots, uint32_t clearColour = background,
+               QRBComponentPainting* painting = nullptr)
     {
         QRBRenderTarget window(0u, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
         compositor->pushRenderTarget(&window);
         glClearColor(lrk::test::redOf(clearColour) / 255.0f, lrk::test::greenOf(clearColour) / 255.0f,
                      lrk::test::blueOf(clearColour) / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        renderComponentFrame(*compositor, roots);
+        renderComponentFrame(*compositor, roots, painting);
         compositor->popRenderTarget();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -510,5 +519,127 @@ TEST_F(RenderPass, AJuceTreeIsDrawnFromItsSnapshotWhereItsComponentsAre)
     EXPECT_EQ(pixel(12, 27), opaqueRed);
     EXPECT_EQ(pixel(12, 12), background);
     EXPECT_EQ(left.painter->paints.load(), 1) << "a move does not paint";
+}
+// Text, a blurred outline and a stroked curve, different for every index: the kinds of painting
+// the controls do, through the caches the paintings share (glyphs, shaped fonts).
+std::function<void(SkCanvas*)> controlLikePainting(int index)
+{
+    auto text = std::make_shared<QRBParagraph>();
+    QRBParagraphStyle style;
+    style.size = 7.0f + static_cast<float>(index % 5);
+    style.fillColour = 0xFF000000u | (0x3F1F7Fu * static_cast<uint32_t>(index + 1) & 0xFFFFFFu);
+    text->begin(false);
+    text->addText(std::to_string(index * 37) + " ms", style);
+    text->layout(20.0f);
+    return [text, index](SkCanvas* canvas) {
+        SkPaint outline;
+        outline.setAntiAlias(true);
+        outline.setStyle(SkPaint::kStroke_Style);
+        outline.setStrokeWidth(1.0f + 0.25f * static_cast<float>(index % 3));
+        outline.setColor(0xC0FFFFFFu - static_cast<uint32_t>(index) * 0x050301u);
+        outline.setMaskFilter(SkMaskFilter::MakeBlur(kNormal_SkBlurStyle, SkBlurMask::ConvertRadiusToSigma(1.0f)));
+        canvas->drawRRect(SkRRect::MakeRectXY(SkRect::MakeXYWH(1.5f, 1.5f, 18.0f, 10.0f), 3.0f, 3.0f), outline);
+        SkPath curve;
+        curve.moveTo(2.0f, 11.0f);
+        curve.cubicTo(6.0f, static_cast<float>(index % 11), 14.0f, 12.0f, 19.0f, 2.0f);
+        SkPaint stroke;
+        stroke.setAntiAlias(true);
+        stroke.setStyle(SkPaint::kStroke_Style);
+        stroke.setStrokeWidth(1.5f);
+        stroke.setColor(0xFF20A0E0u);
+        canvas->drawPath(curve, stroke);
+        text->paint(canvas, SkRect::MakeXYWH(0.0f, 0.0f, 22.0f, 13.0f));
+    };
+}
+
+TEST_F(RenderPass, PaintingOnSeveralThreadsGivesThePixelsOfOneThread)
+{
+    constexpr int count = 32;
+    std::vector<std::unique_ptr<Component>> serial, parallel;
+    for (int i = 0; i < count; ++i)
+    {
+        serial.push_back(std::make_unique<Component>(controlLikePainting(i)));
+        parallel.push_back(std::make_unique<Component>(controlLikePainting(i)));
+    }
+    // A grid of 22 x 13 components at sub-pixel positions, overlapping their neighbours.
+    const auto rootsOf = [&](const std::vector<std::unique_ptr<Component>>& set, float shift) {
+        std::vector<Record> roots;
+        for (int i = 0; i < count; ++i)
+        {
+            const float x = static_cast<float>(i % 8) * 12.0f + shift;
+            const float y = static_cast<float>(i / 8) * 12.0f + 0.25f;
+            roots.push_back(recordOf(*set[static_cast<std::size_t>(i)], {0, 0, 22, 13}, {x, y}));
+        }
+        return roots;
+    };
+    const auto windowPixels = [&] {
+        std::vector<uint32_t> pixels(static_cast<std::size_t>(width * height));
+        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+
+    QRBComponentPainting painting(3);
+    ASSERT_EQ(painting.helperCount(), 3);
+    for (const float shift : {0.0f, 0.5f})
+    {
+        frame(rootsOf(serial, shift));
+        const std::vector<uint32_t> one = windowPixels();
+        ASSERT_GT(std::count_if(one.begin(), one.end(), [](uint32_t p) { return p != background; }),
+                  width * height / 4);
+        frame(rootsOf(parallel, shift), background, &painting);
+        EXPECT_EQ(windowPixels(), one) << "shift " << shift;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& a = serial[static_cast<std::size_t>(i)]->scaffold->renderCache.pixels;
+            const auto& b = parallel[static_cast<std::size_t>(i)]->scaffold->renderCache.pixels;
+            ASSERT_EQ(a.size(), b.size());
+            EXPECT_EQ(std::memcmp(a.data, b.data, a.size()), 0) << "component " << i << ", shift " << shift;
+        }
+        for (const auto& set : {&serial, &parallel})
+            for (const auto& component : *set)
+                component->scaffold->needsRedraw.store(1);
+    }
+}
+
+TEST_F(RenderPass, APainterThatThrowsOnAHelperStopsNoOtherPainting)
+{
+    Component left(10, 10, opaqueRed);
+    Component right(10, 10, opaqueGreen);
+    std::atomic<bool> failing{true};
+    Component faulty([&](SkCanvas* canvas) {
+        if (failing.load())
+            throw std::runtime_error("painter fault");
+        fillRect(SkRect::MakeWH(10.0f, 10.0f), opaqueBlue)(canvas);
+    });
+    const std::vector<Record> roots = {recordAt(left, 0, 0, 10, 10), recordAt(faulty, 20, 0, 10, 10),
+                                       recordAt(right, 40, 0, 10, 10)};
+    QRBComponentPainting painting(2);
+    EXPECT_THROW(frame(roots, background, &painting), std::runtime_error);
+    while (!compositor->targets.empty())
+        compositor->popRenderTarget();
+    frame(roots, background, &painting);
+    EXPECT_EQ(pixel(5, 5), opaqueRed);
+    EXPECT_EQ(pixel(45, 5), opaqueGreen);
+    EXPECT_EQ(pixel(25, 5), background) << "the faulty painter paints only when asked again";
+
+    failing.store(false);
+    faulty.scaffold->needsRedraw.store(1);
+    frame(roots, background, &painting);
+    EXPECT_EQ(pixel(25, 5), opaqueBlue);
+}
+
+TEST_F(RenderPass, AnAbandonedFramePaintsItsComponentsAgainNextFrame)
+{
+    Component a(10, 10, opaqueRed), b(10, 10, opaqueGreen);
+    const std::vector<Record> roots = {recordAt(a, 0, 0, 10, 10), recordAt(b, 20, 0, 10, 10)};
+    QRBComponentPainting painting(2);
+    beginComponentFrame(*compositor, roots, painting);
+    painting.abandon();
+    EXPECT_EQ(a.scaffold->needsRedraw.load(), 1);
+    EXPECT_EQ(b.scaffold->needsRedraw.load(), 1);
+
+    frame(roots, background, &painting);
+    EXPECT_EQ(pixel(5, 5), opaqueRed);
+    EXPECT_EQ(pixel(25, 5), opaqueGreen);
 }
 } // namespace
