@@ -78,7 +78,13 @@ void QRBPaintTeam::start(int32_t count, void* context, Job job)
         posted = &batch;
         ++generation;
     }
-    wake.notify_all();
+    // A small batch wakes only the helpers it can keep busy besides the caller.
+    const int32_t wanted = std::min(helpers, batch.count - 1);
+    if (wanted == helpers)
+        wake.notify_all();
+    else
+        for (int32_t i = 0; i < wanted; ++i)
+            wake.notify_one();
 }
 
 void QRBPaintTeam::complete(void* context, Finish finish)
