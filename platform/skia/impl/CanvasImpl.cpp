@@ -110,7 +110,12 @@ SkCanvas::Impl::Impl(cairo_surface_t* t, const SkImageInfo& i, bool swapRB) : ta
     levels.emplace_back();
 }
 
-SkCanvas::Impl::~Impl() { cairo_destroy(cr); }
+SkCanvas::Impl::~Impl()
+{
+    cairo_destroy(cr);
+    if (pixelSurface != nullptr)
+        cairo_surface_destroy(pixelSurface);
+}
 
 SkIRect SkCanvas::Impl::deviceClip() const
 {
@@ -255,6 +260,9 @@ void SkCanvas::Impl::render(const SkPath& path, SkPaint::Style style, const SkPa
 
     if (!maskFilter && !diffMask && style != SkPaint::kStrokeAndFill_Style)
     {
+        if (op == CAIRO_OPERATOR_OVER && !paint.getShader() && paint.getColor4f().fA >= 1.0f &&
+            !path.isInverseFillType() && renderCachedCoverage(path, style, paint, geometryMatrix, aa))
+            return;
         if (!setSource(cr, paint))
             return;
         cairo_set_operator(cr, op);
@@ -343,6 +351,249 @@ void SkCanvas::Impl::render(const SkPath& path, SkPaint::Style style, const SkPa
         return;
     cairo_set_operator(cr, op);
     cairo_mask_surface(cr, mask->surface, area.fLeft, area.fTop);
+}
+
+namespace
+{
+// cairo's in-place span arithmetic (cairo-image-compositor.c): two channels at a time, products
+// rounded with 0x7f and sums saturated.
+inline uint32_t mul8x2_8(uint32_t a, uint32_t b)
+{
+    const uint32_t t = (a & 0xff00ff) * b + 0x7f007f;
+    return ((t + ((t >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+}
+
+inline uint32_t add8x2_8x2(uint32_t a, uint32_t b)
+{
+    uint32_t t = a + b;
+    t |= 0x1000100 - ((t >> 8) & 0xff00ff);
+    return t & 0xff00ff;
+}
+
+inline uint32_t lerp8x4(uint32_t src, uint32_t a, uint32_t dst)
+{
+    const uint32_t ia = 255 - a;
+    return add8x2_8x2(mul8x2_8(src, a), mul8x2_8(dst, ia)) | add8x2_8x2(mul8x2_8(src >> 8, a), mul8x2_8(dst >> 8, ia))
+                                                                 << 8;
+}
+
+struct KeySink final : lrk::skia::CubicSink
+{
+    lrk::skia::CoverageKey* key;
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    static double c(SkScalar v)
+    {
+        return std::clamp(double(v), -lrk::skia::kCoordinateLimit, lrk::skia::kCoordinateLimit);
+    }
+    void extend(double x, double y)
+    {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    void moveTo(SkPoint p) override
+    {
+        key->moveTo(c(p.fX), c(p.fY));
+        extend(c(p.fX), c(p.fY));
+    }
+    void lineTo(SkPoint p) override
+    {
+        key->lineTo(c(p.fX), c(p.fY));
+        extend(c(p.fX), c(p.fY));
+    }
+    void cubicTo(SkPoint a, SkPoint b, SkPoint p) override
+    {
+        key->curveTo(c(a.fX), c(a.fY), c(b.fX), c(b.fY), c(p.fX), c(p.fY));
+        extend(c(a.fX), c(a.fY));
+        extend(c(b.fX), c(b.fY));
+        extend(c(p.fX), c(p.fY));
+    }
+    void close() override { key->close(); }
+};
+
+// Masks above this many pixels are drawn directly (a large shape's fill is cheap per pixel).
+constexpr double kMaxCoverageArea = 512.0 * 512.0;
+} // namespace
+
+uint32_t SkCanvas::Impl::opaquePixel(const SkColor4f& colour)
+{
+    if (pixelSurface != nullptr && colour == pixelColour)
+        return pixel;
+    if (pixelSurface == nullptr)
+        pixelSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* pc = cairo_create(pixelSurface);
+    order.setSource(pc, colour);
+    cairo_set_operator(pc, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(pc);
+    cairo_destroy(pc);
+    cairo_surface_flush(pixelSurface);
+    std::memcpy(&pixel, cairo_image_surface_get_data(pixelSurface), 4);
+    pixelColour = colour;
+    return pixel;
+}
+
+bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style style, const SkPaint& paint,
+                                          const SkMatrix& geometryMatrix, cairo_antialias_t aa)
+{
+    cairo_surface_t* dst = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(dst) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(dst) != CAIRO_FORMAT_ARGB32)
+        return false;
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(dst, &offsetX, &offsetY);
+    if (offsetX != std::floor(offsetX) || offsetY != std::floor(offsetY))
+        return false;
+
+    // The key: what is rasterised and how, then the path as cairo receives it.
+    const bool hairline = style != SkPaint::kFill_Style && paint.getStrokeWidth() == 0;
+    const bool stroke = style != SkPaint::kFill_Style && !hairline;
+    if (stroke && !geometryMatrix.invert(nullptr))
+        return false;
+    auto& key = coverageKey;
+    key.clear();
+    const auto ft = path.getFillType();
+    key.param(style == SkPaint::kFill_Style ? 0 : hairline ? 1 : 2);
+    key.param(aa);
+    key.param(ft == SkPathFillType::kWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    const auto cap = paint.getStrokeCap() == SkPaint::kRound_Cap    ? CAIRO_LINE_CAP_ROUND
+                     : paint.getStrokeCap() == SkPaint::kSquare_Cap ? CAIRO_LINE_CAP_SQUARE
+                                                                    : CAIRO_LINE_CAP_BUTT;
+    const auto join = paint.getStrokeJoin() == SkPaint::kRound_Join   ? CAIRO_LINE_JOIN_ROUND
+                      : paint.getStrokeJoin() == SkPaint::kBevel_Join ? CAIRO_LINE_JOIN_BEVEL
+                                                                      : CAIRO_LINE_JOIN_MITER;
+    const double miter = std::max(1.0f, paint.getStrokeMiter());
+    const double width = hairline ? 1.0 : double(paint.getStrokeWidth());
+    if (style != SkPaint::kFill_Style)
+        for (const double v : {double(cap), double(join), miter, width})
+            key.param(v);
+    if (stroke)
+        for (const SkScalar v :
+             {geometryMatrix.getScaleX(), geometryMatrix.getSkewY(), geometryMatrix.getSkewX(),
+              geometryMatrix.getScaleY(), geometryMatrix.getTranslateX(), geometryMatrix.getTranslateY()})
+            key.param(v);
+    const size_t firstPathValue = style == SkPaint::kFill_Style ? 3 : stroke ? 13 : 7;
+    KeySink sink;
+    sink.key = &key;
+    lrk::skia::walkAsCubics(path, stroke ? SkMatrix::I() : geometryMatrix, sink);
+    // Rectilinear shapes take cairo's box paths, whose compositing differs.
+    if (!key.hasCurves() || sink.minX > sink.maxX)
+        return false;
+
+    // Device box of every pixel the shape may touch.
+    SkRect bounds =
+        SkRect::MakeLTRB(SkScalar(sink.minX), SkScalar(sink.minY), SkScalar(sink.maxX), SkScalar(sink.maxY));
+    if (stroke)
+        bounds = geometryMatrix.mapRect(bounds);
+    if (style != SkPaint::kFill_Style)
+    {
+        const SkScalar w = hairline ? 1 : geometryMatrix.mapRadius(paint.getStrokeWidth());
+        const SkScalar pad = w * std::max(2.0f, paint.getStrokeMiter()) * 0.5f + 1;
+        bounds.outset(pad, pad);
+    }
+    const double left = std::floor(bounds.fLeft) - 1, top = std::floor(bounds.fTop) - 1;
+    const double right = std::ceil(bounds.fRight) + 1, bottom = std::ceil(bounds.fBottom) + 1;
+    if (!(right > left && bottom > top) || (right - left) * (bottom - top) > kMaxCoverageArea)
+        return false;
+
+    cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+    if (clips->status != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_rectangle_list_destroy(clips);
+        return false;
+    }
+    for (int i = 0; i < clips->num_rectangles; ++i)
+    {
+        const cairo_rectangle_t& r = clips->rectangles[i];
+        if (r.x != std::floor(r.x) || r.y != std::floor(r.y) || r.width != std::floor(r.width) ||
+            r.height != std::floor(r.height))
+        {
+            cairo_rectangle_list_destroy(clips);
+            return false;
+        }
+    }
+
+    const uint64_t hash = key.hash();
+    std::shared_ptr<const lrk::skia::Coverage> coverage = lrk::skia::findCoverage(key, hash);
+    if (coverage == nullptr)
+    {
+        auto made = std::make_shared<lrk::skia::Coverage>();
+        made->x = int(left);
+        made->y = int(top);
+        made->width = int(right - left);
+        made->height = int(bottom - top);
+        cairo_surface_t* ms = cairo_image_surface_create(CAIRO_FORMAT_A8, made->width, made->height);
+        if (cairo_surface_status(ms) != CAIRO_STATUS_SUCCESS)
+        {
+            cairo_surface_destroy(ms);
+            cairo_rectangle_list_destroy(clips);
+            return false;
+        }
+        cairo_surface_set_device_offset(ms, -left, -top);
+        cairo_t* mc = cairo_create(ms);
+        cairo_set_antialias(mc, aa);
+        cairo_set_source_rgba(mc, 0, 0, 0, 1);
+        if (style == SkPaint::kFill_Style)
+        {
+            key.appendTo(mc, firstPathValue);
+            cairo_set_fill_rule(mc,
+                                ft == SkPathFillType::kWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_fill(mc);
+        }
+        else
+        {
+            cairo_set_line_cap(mc, cap);
+            cairo_set_line_join(mc, join);
+            cairo_set_miter_limit(mc, miter);
+            if (stroke)
+                lrk::skia::setCairoMatrix(mc, geometryMatrix);
+            key.appendTo(mc, firstPathValue);
+            cairo_set_line_width(mc, width);
+            cairo_stroke(mc);
+        }
+        cairo_destroy(mc);
+        cairo_surface_flush(ms);
+        made->alpha.resize(size_t(made->width) * size_t(made->height));
+        const uint8_t* data = cairo_image_surface_get_data(ms);
+        const int stride = cairo_image_surface_get_stride(ms);
+        for (int y = 0; y < made->height; ++y)
+            std::memcpy(made->alpha.data() + size_t(y) * size_t(made->width), data + size_t(y) * size_t(stride),
+                        size_t(made->width));
+        cairo_surface_destroy(ms);
+        lrk::skia::storeCoverage(key, hash, made);
+        coverage = std::move(made);
+    }
+
+    const uint32_t source = opaquePixel(paint.getColor4f());
+    cairo_surface_flush(dst);
+    uint8_t* pixels = cairo_image_surface_get_data(dst);
+    const int dstStride = cairo_image_surface_get_stride(dst);
+    const int dstWidth = cairo_image_surface_get_width(dst), dstHeight = cairo_image_surface_get_height(dst);
+    const int ox = int(offsetX), oy = int(offsetY);
+    for (int i = 0; i < clips->num_rectangles; ++i)
+    {
+        const cairo_rectangle_t& r = clips->rectangles[i];
+        // Device space to the target's pixels: the box of the clip, the mask and the target.
+        const int x0 = std::max({int(r.x), coverage->x, -ox}), y0 = std::max({int(r.y), coverage->y, -oy});
+        const int x1 = std::min({int(r.x + r.width), coverage->x + coverage->width, dstWidth - ox});
+        const int y1 = std::min({int(r.y + r.height), coverage->y + coverage->height, dstHeight - oy});
+        if (x1 <= x0 || y1 <= y0)
+            continue;
+        for (int y = y0; y < y1; ++y)
+        {
+            const uint8_t* a =
+                coverage->alpha.data() + size_t(y - coverage->y) * size_t(coverage->width) + size_t(x0 - coverage->x);
+            auto* d = reinterpret_cast<uint32_t*>(pixels + size_t(y + oy) * size_t(dstStride)) + (x0 + ox);
+            for (int x = x0; x < x1; ++x, ++a, ++d)
+                if (*a == 255)
+                    *d = source;
+                else if (*a != 0)
+                    *d = lerp8x4(source, *a, *d);
+        }
+        cairo_surface_mark_dirty_rectangle(dst, x0, y0, x1 - x0, y1 - y0);
+    }
+    cairo_rectangle_list_destroy(clips);
+    return true;
 }
 
 void SkCanvas::Impl::compositeLayer(cairo_pattern_t* group, const Level& lv)

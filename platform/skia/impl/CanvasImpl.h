@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/skia/core/SkCanvas.h"
+#include "platform/skia/impl/CoverageCache.h"
 
 namespace lrk::skia
 {
@@ -60,6 +61,12 @@ struct SkCanvas::Impl
     void renderGeometry(cairo_t* target, const SkPath& path, SkPaint::Style style, const SkPaint& paint,
                         const SkMatrix& geometryMatrix) const;
     bool setSource(cairo_t* target, const SkPaint& paint) const;
+    // An opaque solid fill or stroke over the target from cached coverage, composited as cairo's
+    // span renderer does; false when the draw is not one it reproduces exactly (nothing drawn).
+    bool renderCachedCoverage(const SkPath& path, SkPaint::Style style, const SkPaint& paint,
+                              const SkMatrix& geometryMatrix, cairo_antialias_t aa);
+    // The target pixel of an opaque colour as cairo's solid fills compute it.
+    uint32_t opaquePixel(const SkColor4f& colour);
     SkIRect deviceClip() const;
     void compositeLayer(cairo_pattern_t* group, const Level& level);
     // Text from cached glyph masks; false when the matrix or paint needs the outlines instead.
@@ -72,4 +79,8 @@ struct SkCanvas::Impl
     SkImageInfo info;
     lrk::skia::ChannelOrder order;
     std::vector<Level> levels;
+    lrk::skia::CoverageKey coverageKey; // reused for every draw
+    cairo_surface_t* pixelSurface = nullptr;
+    SkColor4f pixelColour{-1, -1, -1, -1};
+    uint32_t pixel = 0;
 };
