@@ -86,7 +86,10 @@ struct Target
         SkCanvas& canvas = *surface->getCanvas();
         const int count = canvas.save();
         canvas.resetMatrix();
+        canvas.save();
+        canvas.clipRect(SkRect::MakeWH(static_cast<float>(width), static_cast<float>(height)));
         canvas.drawColor(SK_ColorTRANSPARENT, SkBlendMode::kSrc);
+        canvas.restore();
         canvas.translate(fractionX, fractionY);
         canvas.scale(scale, scale);
         canvas.clipRect(SkRect::MakeLTRB(clip.getX(), clip.getY(), clip.getRight(), clip.getBottom()),

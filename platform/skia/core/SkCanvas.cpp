@@ -96,6 +96,7 @@ void SkCanvas::clipPath(const SkPath& path, SkClipOp op, bool doAntiAlias)
         cairo_set_fill_rule(s.cr, rule);
         cairo_set_antialias(s.cr, aa);
         cairo_clip(s.cr);
+        s.level().clipped = true;
         return;
     }
     // Difference (or intersecting an inverse path): keep a device-sized mask of what stays visible.
@@ -174,7 +175,11 @@ void SkCanvas::drawPaint(const SkPaint& paint)
     {
         if (!s.setSource(s.cr, paint))
             return;
-        cairo_set_operator(s.cr, lrk::skia::cairoOperator(paint.getBlendMode_or(SkBlendMode::kSrcOver)));
+        const SkBlendMode mode = paint.getBlendMode_or(SkBlendMode::kSrcOver);
+        if (!s.level().clipped && (mode == SkBlendMode::kClear ||
+                                   (mode == SkBlendMode::kSrc && !paint.getShader() && paint.getAlphaf() <= 0)))
+            s.targetMayBeClear = true;
+        cairo_set_operator(s.cr, lrk::skia::cairoOperator(mode));
         cairo_paint(s.cr);
         return;
     }

@@ -260,8 +260,8 @@ void SkCanvas::Impl::render(const SkPath& path, SkPaint::Style style, const SkPa
 
     if (!maskFilter && !diffMask && style != SkPaint::kStrokeAndFill_Style)
     {
-        if (op == CAIRO_OPERATOR_OVER && !paint.getShader() && paint.getColor4f().fA >= 1.0f &&
-            !path.isInverseFillType() && renderCachedCoverage(path, style, paint, geometryMatrix, aa))
+        if (op == CAIRO_OPERATOR_OVER && !paint.getShader() && !path.isInverseFillType() &&
+            renderCachedCoverage(path, style, paint, geometryMatrix, aa))
             return;
         if (!setSource(cr, paint))
             return;
@@ -363,6 +363,38 @@ inline uint32_t mul8x2_8(uint32_t a, uint32_t b)
     return ((t + ((t >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
 }
 
+// pixman's OVER of a solid source under an 8-bit mask (combine_over_u): the source times the
+// mask, then the destination times the inverse of that alpha plus it, rounded with 0x80.
+inline uint32_t pixmanMul(uint32_t x, uint32_t a)
+{
+    uint32_t t = (x & 0xff00ff) * a + 0x800080;
+    t = ((t + ((t >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+    uint32_t u = ((x >> 8) & 0xff00ff) * a + 0x800080;
+    u = (u + ((u >> 8) & 0xff00ff)) & 0xff00ff00;
+    return t + u;
+}
+
+inline uint32_t pixmanMulAdd(uint32_t x, uint32_t a, uint32_t y)
+{
+    uint32_t t = (x & 0xff00ff) * a + 0x800080;
+    t = ((t + ((t >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+    t += y & 0xff00ff;
+    t |= 0x1000100 - ((t >> 8) & 0xff00ff);
+    t &= 0xff00ff;
+    uint32_t u = ((x >> 8) & 0xff00ff) * a + 0x800080;
+    u = ((u + ((u >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+    u += (y >> 8) & 0xff00ff;
+    u |= 0x1000100 - ((u >> 8) & 0xff00ff);
+    u &= 0xff00ff;
+    return t | (u << 8);
+}
+
+inline uint32_t pixmanOver(uint32_t src, uint32_t m, uint32_t dst)
+{
+    const uint32_t s = pixmanMul(src, m);
+    return pixmanMulAdd(dst, 255 - (s >> 24), s);
+}
+
 inline uint32_t add8x2_8x2(uint32_t a, uint32_t b)
 {
     uint32_t t = a + b;
@@ -416,7 +448,7 @@ struct KeySink final : lrk::skia::CubicSink
 constexpr double kMaxCoverageArea = 512.0 * 512.0;
 } // namespace
 
-uint32_t SkCanvas::Impl::opaquePixel(const SkColor4f& colour)
+uint32_t SkCanvas::Impl::solidPixel(const SkColor4f& colour)
 {
     if (pixelSurface != nullptr && colour == pixelColour)
         return pixel;
@@ -437,6 +469,10 @@ bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style sty
                                           const SkMatrix& geometryMatrix, cairo_antialias_t aa)
 {
     cairo_surface_t* dst = cairo_get_group_target(cr);
+    const bool opaque = paint.getColor4f().fA >= 1.0f;
+    // A layer starts clear, so translucent colours blend into it in two ways.
+    if (!opaque && (dst != target || targetMayBeClear))
+        return false;
     if (cairo_surface_get_type(dst) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(dst) != CAIRO_FORMAT_ARGB32)
         return false;
@@ -564,7 +600,7 @@ bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style sty
         coverage = std::move(made);
     }
 
-    const uint32_t source = opaquePixel(paint.getColor4f());
+    const uint32_t source = solidPixel(paint.getColor4f());
     cairo_surface_flush(dst);
     uint8_t* pixels = cairo_image_surface_get_data(dst);
     const int dstStride = cairo_image_surface_get_stride(dst);
@@ -584,15 +620,24 @@ bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style sty
             const uint8_t* a =
                 coverage->alpha.data() + size_t(y - coverage->y) * size_t(coverage->width) + size_t(x0 - coverage->x);
             auto* d = reinterpret_cast<uint32_t*>(pixels + size_t(y + oy) * size_t(dstStride)) + (x0 + ox);
-            for (int x = x0; x < x1; ++x, ++a, ++d)
-                if (*a == 255)
-                    *d = source;
-                else if (*a != 0)
-                    *d = lerp8x4(source, *a, *d);
+            if (opaque)
+                for (int x = x0; x < x1; ++x, ++a, ++d)
+                {
+                    if (*a == 255)
+                        *d = source;
+                    else if (*a != 0)
+                        *d = lerp8x4(source, *a, *d);
+                }
+            else
+                for (int x = x0; x < x1; ++x, ++a, ++d)
+                    if (*a != 0)
+                        *d = pixmanOver(source, *a, *d);
         }
         cairo_surface_mark_dirty_rectangle(dst, x0, y0, x1 - x0, y1 - y0);
     }
     cairo_rectangle_list_destroy(clips);
+    if (dst == target)
+        targetMayBeClear = false;
     return true;
 }
 
@@ -670,6 +715,7 @@ void SkCanvas::Impl::saveLayer(const SkRect* bounds, const SkPaint* paint)
     cairo_save(s.cr);
     if (bounds && bounds->isFinite())
     {
+        s.level().clipped = true;
         cairo_new_path(s.cr);
         lrk::skia::appendPath(s.cr, SkPath::Rect(*bounds), s.ctm());
         cairo_clip(s.cr);

@@ -45,6 +45,7 @@ struct SkCanvas::Impl
         SkMatrix matrix;
         std::shared_ptr<lrk::skia::A8Mask> differenceMask; // product of (1 - coverage) of difference clips
         bool layer = false;
+        bool clipped = false; // a clip is set on cairo's state (whatever its extent)
         SkPaint layerPaint;
         SkMatrix layerMatrix;
     };
@@ -61,12 +62,12 @@ struct SkCanvas::Impl
     void renderGeometry(cairo_t* target, const SkPath& path, SkPaint::Style style, const SkPaint& paint,
                         const SkMatrix& geometryMatrix) const;
     bool setSource(cairo_t* target, const SkPaint& paint) const;
-    // An opaque solid fill or stroke over the target from cached coverage, composited as cairo's
-    // span renderer does; false when the draw is not one it reproduces exactly (nothing drawn).
+    // A solid fill or stroke over the target from cached coverage, composited as cairo's span
+    // renderer does; false when the draw is not one it reproduces exactly (nothing drawn).
     bool renderCachedCoverage(const SkPath& path, SkPaint::Style style, const SkPaint& paint,
                               const SkMatrix& geometryMatrix, cairo_antialias_t aa);
-    // The target pixel of an opaque colour as cairo's solid fills compute it.
-    uint32_t opaquePixel(const SkColor4f& colour);
+    // The premultiplied target pixel of a colour as cairo's solid fills compute it.
+    uint32_t solidPixel(const SkColor4f& colour);
     SkIRect deviceClip() const;
     void compositeLayer(cairo_pattern_t* group, const Level& level);
     // Text from cached glyph masks; false when the matrix or paint needs the outlines instead.
@@ -83,4 +84,8 @@ struct SkCanvas::Impl
     cairo_surface_t* pixelSurface = nullptr;
     SkColor4f pixelColour{-1, -1, -1, -1};
     uint32_t pixel = 0;
+    // cairo blends a translucent colour into a surface it knows to be clear as it blends an opaque
+    // one, into any other with pixman's OVER. It marks a surface clear only after an unclipped
+    // clearing paint; only this canvas's own writes are known to end that state here.
+    bool targetMayBeClear = false;
 };
