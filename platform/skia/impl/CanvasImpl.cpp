@@ -248,111 +248,6 @@ void SkCanvas::Impl::drawPath(const SkPath& src, const SkPaint& paint, bool forc
     render(*path, forceStroke ? SkPaint::kStroke_Style : paint.getStyle(), paint, ctm());
 }
 
-void SkCanvas::Impl::render(const SkPath& path, SkPaint::Style style, const SkPaint& paint,
-                            const SkMatrix& geometryMatrix)
-{
-    if (path.isEmpty() && !path.isInverseFillType())
-        return;
-    const cairo_antialias_t aa = paint.isAntiAlias() ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE;
-    const SkMaskFilter* maskFilter = paint.getMaskFilter();
-    const auto& diffMask = level().differenceMask;
-    const cairo_operator_t op = lrk::skia::cairoOperator(paint.getBlendMode_or(SkBlendMode::kSrcOver));
-
-    if (!maskFilter && !diffMask && style != SkPaint::kStrokeAndFill_Style)
-    {
-        if (op == CAIRO_OPERATOR_OVER && !paint.getShader() && !path.isInverseFillType() &&
-            renderCachedCoverage(path, style, paint, geometryMatrix, aa))
-            return;
-        if (!setSource(cr, paint))
-            return;
-        cairo_set_operator(cr, op);
-        cairo_set_antialias(cr, aa);
-        renderGeometry(cr, path, style, paint, geometryMatrix);
-        cairo_new_path(cr);
-        return;
-    }
-
-    // Coverage goes through an 8-bit mask: blurred, cut by difference clips, then used to paint the source.
-    float sigmaX = 0, sigmaY = 0;
-    if (maskFilter)
-    {
-        const SkScalar s = maskFilter->respectsCTM() ? ctm().mapRadius(maskFilter->sigma()) : maskFilter->sigma();
-        sigmaX = sigmaY = s;
-    }
-    const int marginX = lrk::skia::blurMargin(sigmaX), marginY = lrk::skia::blurMargin(sigmaY);
-    SkIRect area = deviceClip();
-    if (area.isEmpty())
-        return;
-    if (!path.isInverseFillType())
-    {
-        SkRect bounds = geometryMatrix.mapRect(path.getBounds());
-        if (style != SkPaint::kFill_Style)
-        {
-            const SkScalar w = paint.getStrokeWidth() == 0 ? 1 : geometryMatrix.mapRadius(paint.getStrokeWidth());
-            const SkScalar pad = w * std::max(1.0f, paint.getStrokeMiter()) * 0.5f + 1;
-            bounds.outset(pad, pad);
-        }
-        SkIRect shape = bounds.roundOut();
-        shape.outset(marginX + 1, marginY + 1);
-        area.outset(marginX, marginY);
-        if (!area.intersect(shape))
-            return;
-    }
-    else
-        area.outset(marginX, marginY);
-
-    auto mask = std::make_shared<A8Mask>(area.fLeft, area.fTop, area.width(), area.height());
-    if (!mask->valid())
-        return;
-    {
-        cairo_surface_set_device_offset(mask->surface, -area.fLeft, -area.fTop);
-        cairo_t* mc = cairo_create(mask->surface);
-        cairo_set_antialias(mc, aa);
-        cairo_set_source_rgba(mc, 0, 0, 0, 1);
-        renderGeometry(mc, path, style, paint, geometryMatrix);
-        cairo_destroy(mc);
-        cairo_surface_flush(mask->surface);
-        cairo_surface_set_device_offset(mask->surface, 0, 0);
-    }
-    if (maskFilter)
-    {
-        const SkBlurStyle blurStyle = maskFilter->blurStyle();
-        std::vector<uint8_t> original;
-        if (blurStyle != kNormal_SkBlurStyle)
-            for (int y = 0; y < mask->height; ++y)
-                original.insert(original.end(), mask->data() + y * mask->stride(),
-                                mask->data() + y * mask->stride() + mask->width);
-        lrk::skia::gaussianBlurA8(mask->data(), mask->width, mask->height, mask->stride(), sigmaX, sigmaY);
-        if (blurStyle != kNormal_SkBlurStyle)
-            for (int y = 0; y < mask->height; ++y)
-                for (int x = 0; x < mask->width; ++x)
-                {
-                    uint8_t& b = mask->data()[y * mask->stride() + x];
-                    const unsigned o = original[size_t(y * mask->width + x)];
-                    if (blurStyle == kSolid_SkBlurStyle)
-                        b = uint8_t(std::max<unsigned>(b, o));
-                    else if (blurStyle == kOuter_SkBlurStyle)
-                        b = uint8_t((b * (255 - o) + 127) / 255);
-                    else
-                        b = uint8_t((b * o + 127) / 255);
-                }
-    }
-    if (diffMask)
-    {
-        cairo_t* mc = cairo_create(mask->surface);
-        cairo_set_operator(mc, CAIRO_OPERATOR_DEST_IN);
-        cairo_set_source_surface(mc, diffMask->surface, diffMask->x - area.fLeft, diffMask->y - area.fTop);
-        cairo_paint(mc);
-        cairo_destroy(mc);
-        cairo_surface_flush(mask->surface);
-    }
-    cairo_surface_mark_dirty(mask->surface);
-    if (!setSource(cr, paint))
-        return;
-    cairo_set_operator(cr, op);
-    cairo_mask_surface(cr, mask->surface, area.fLeft, area.fTop);
-}
-
 namespace
 {
 // cairo's in-place span arithmetic (cairo-image-compositor.c): two channels at a time, products
@@ -448,10 +343,162 @@ struct KeySink final : lrk::skia::CubicSink
 constexpr double kMaxCoverageArea = 512.0 * 512.0;
 } // namespace
 
+void SkCanvas::Impl::render(const SkPath& path, SkPaint::Style style, const SkPaint& paint,
+                            const SkMatrix& geometryMatrix)
+{
+    if (path.isEmpty() && !path.isInverseFillType())
+        return;
+    const cairo_antialias_t aa = paint.isAntiAlias() ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE;
+    const SkMaskFilter* maskFilter = paint.getMaskFilter();
+    const auto& diffMask = level().differenceMask;
+    const cairo_operator_t op = lrk::skia::cairoOperator(paint.getBlendMode_or(SkBlendMode::kSrcOver));
+
+    if (!maskFilter && !diffMask && style != SkPaint::kStrokeAndFill_Style)
+    {
+        if (op == CAIRO_OPERATOR_OVER && !paint.getShader() && !path.isInverseFillType() &&
+            renderCachedCoverage(path, style, paint, geometryMatrix, aa))
+            return;
+        if (!setSource(cr, paint))
+            return;
+        cairo_set_operator(cr, op);
+        cairo_set_antialias(cr, aa);
+        renderGeometry(cr, path, style, paint, geometryMatrix);
+        cairo_new_path(cr);
+        return;
+    }
+
+    // Coverage goes through an 8-bit mask: blurred, cut by difference clips, then used to paint the source.
+    float sigmaX = 0, sigmaY = 0;
+    if (maskFilter)
+    {
+        const SkScalar s = maskFilter->respectsCTM() ? ctm().mapRadius(maskFilter->sigma()) : maskFilter->sigma();
+        sigmaX = sigmaY = s;
+    }
+    const int marginX = lrk::skia::blurMargin(sigmaX), marginY = lrk::skia::blurMargin(sigmaY);
+    SkIRect area = deviceClip();
+    if (area.isEmpty())
+        return;
+    if (!path.isInverseFillType())
+    {
+        SkRect bounds = geometryMatrix.mapRect(path.getBounds());
+        if (style != SkPaint::kFill_Style)
+        {
+            const SkScalar w = paint.getStrokeWidth() == 0 ? 1 : geometryMatrix.mapRadius(paint.getStrokeWidth());
+            const SkScalar pad = w * std::max(1.0f, paint.getStrokeMiter()) * 0.5f + 1;
+            bounds.outset(pad, pad);
+        }
+        SkIRect shape = bounds.roundOut();
+        shape.outset(marginX + 1, marginY + 1);
+        area.outset(marginX, marginY);
+        if (!area.intersect(shape))
+            return;
+    }
+    else
+        area.outset(marginX, marginY);
+
+    // A blurred mask without difference clips depends only on what it is made from: it is kept.
+    const bool keep = maskFilter != nullptr && !diffMask;
+    uint64_t hash = 0;
+    if (keep)
+    {
+        auto& key = coverageKey;
+        key.clear();
+        for (const double v :
+             {double(sigmaX), double(sigmaY), double(maskFilter->blurStyle()), double(area.fLeft), double(area.fTop),
+              double(area.width()), double(area.height()), double(style), double(aa), double(path.getFillType()),
+              double(paint.getStrokeCap()), double(paint.getStrokeJoin()), double(paint.getStrokeMiter()),
+              double(paint.getStrokeWidth())})
+            key.param(v);
+        for (const SkScalar v : {geometryMatrix.getScaleX(), geometryMatrix.getSkewX(), geometryMatrix.getTranslateX(),
+                                 geometryMatrix.getSkewY(), geometryMatrix.getScaleY(), geometryMatrix.getTranslateY()})
+            key.param(v);
+        KeySink sink;
+        sink.key = &key;
+        lrk::skia::walkAsCubics(path, SkMatrix::I(), sink);
+        hash = key.hash();
+        if (const auto kept = lrk::skia::findCoverage(key, hash); kept != nullptr)
+        {
+            cairo_surface_t* ms = cairo_image_surface_create_for_data(
+                const_cast<uint8_t*>(kept->alpha.data()), CAIRO_FORMAT_A8, kept->width, kept->height, kept->stride);
+            if (setSource(cr, paint))
+            {
+                cairo_set_operator(cr, op);
+                cairo_mask_surface(cr, ms, kept->x, kept->y);
+            }
+            cairo_surface_destroy(ms);
+            return;
+        }
+    }
+
+    auto mask = std::make_shared<A8Mask>(area.fLeft, area.fTop, area.width(), area.height());
+    if (!mask->valid())
+        return;
+    {
+        cairo_surface_set_device_offset(mask->surface, -area.fLeft, -area.fTop);
+        cairo_t* mc = cairo_create(mask->surface);
+        cairo_set_antialias(mc, aa);
+        cairo_set_source_rgba(mc, 0, 0, 0, 1);
+        renderGeometry(mc, path, style, paint, geometryMatrix);
+        cairo_destroy(mc);
+        cairo_surface_flush(mask->surface);
+        cairo_surface_set_device_offset(mask->surface, 0, 0);
+    }
+    if (maskFilter)
+    {
+        const SkBlurStyle blurStyle = maskFilter->blurStyle();
+        std::vector<uint8_t> original;
+        if (blurStyle != kNormal_SkBlurStyle)
+            for (int y = 0; y < mask->height; ++y)
+                original.insert(original.end(), mask->data() + y * mask->stride(),
+                                mask->data() + y * mask->stride() + mask->width);
+        lrk::skia::gaussianBlurA8(mask->data(), mask->width, mask->height, mask->stride(), sigmaX, sigmaY);
+        if (blurStyle != kNormal_SkBlurStyle)
+            for (int y = 0; y < mask->height; ++y)
+                for (int x = 0; x < mask->width; ++x)
+                {
+                    uint8_t& b = mask->data()[y * mask->stride() + x];
+                    const unsigned o = original[size_t(y * mask->width + x)];
+                    if (blurStyle == kSolid_SkBlurStyle)
+                        b = uint8_t(std::max<unsigned>(b, o));
+                    else if (blurStyle == kOuter_SkBlurStyle)
+                        b = uint8_t((b * (255 - o) + 127) / 255);
+                    else
+                        b = uint8_t((b * o + 127) / 255);
+                }
+    }
+    if (diffMask)
+    {
+        cairo_t* mc = cairo_create(mask->surface);
+        cairo_set_operator(mc, CAIRO_OPERATOR_DEST_IN);
+        cairo_set_source_surface(mc, diffMask->surface, diffMask->x - area.fLeft, diffMask->y - area.fTop);
+        cairo_paint(mc);
+        cairo_destroy(mc);
+        cairo_surface_flush(mask->surface);
+    }
+    cairo_surface_mark_dirty(mask->surface);
+    if (keep)
+    {
+        auto made = std::make_shared<lrk::skia::Coverage>();
+        made->x = area.fLeft;
+        made->y = area.fTop;
+        made->width = mask->width;
+        made->height = mask->height;
+        made->stride = mask->stride();
+        cairo_surface_flush(mask->surface);
+        made->alpha.assign(mask->data(), mask->data() + size_t(made->stride) * size_t(made->height));
+        lrk::skia::storeCoverage(coverageKey, hash, std::move(made));
+    }
+    if (!setSource(cr, paint))
+        return;
+    cairo_set_operator(cr, op);
+    cairo_mask_surface(cr, mask->surface, area.fLeft, area.fTop);
+}
+
 uint32_t SkCanvas::Impl::solidPixel(const SkColor4f& colour)
 {
-    if (pixelSurface != nullptr && colour == pixelColour)
-        return pixel;
+    for (const auto& [known, value] : pixels)
+        if (known == colour)
+            return value;
     if (pixelSurface == nullptr)
         pixelSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* pc = cairo_create(pixelSurface);
@@ -460,9 +507,11 @@ uint32_t SkCanvas::Impl::solidPixel(const SkColor4f& colour)
     cairo_paint(pc);
     cairo_destroy(pc);
     cairo_surface_flush(pixelSurface);
-    std::memcpy(&pixel, cairo_image_surface_get_data(pixelSurface), 4);
-    pixelColour = colour;
-    return pixel;
+    uint32_t value = 0;
+    std::memcpy(&value, cairo_image_surface_get_data(pixelSurface), 4);
+    pixels[nextPixel] = {colour, value};
+    nextPixel = (nextPixel + 1) % pixels.size();
+    return value;
 }
 
 bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style style, const SkPaint& paint,
@@ -557,6 +606,7 @@ bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style sty
         made->x = int(left);
         made->y = int(top);
         made->width = int(right - left);
+        made->stride = made->width;
         made->height = int(bottom - top);
         cairo_surface_t* ms = cairo_image_surface_create(CAIRO_FORMAT_A8, made->width, made->height);
         if (cairo_surface_status(ms) != CAIRO_STATUS_SUCCESS)
@@ -592,9 +642,20 @@ bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style sty
         made->alpha.resize(size_t(made->width) * size_t(made->height));
         const uint8_t* data = cairo_image_surface_get_data(ms);
         const int stride = cairo_image_surface_get_stride(ms);
+        made->rowBegin.assign(size_t(made->height), 0);
+        made->rowEnd.assign(size_t(made->height), 0);
         for (int y = 0; y < made->height; ++y)
-            std::memcpy(made->alpha.data() + size_t(y) * size_t(made->width), data + size_t(y) * size_t(stride),
-                        size_t(made->width));
+        {
+            uint8_t* row = made->alpha.data() + size_t(y) * size_t(made->width);
+            std::memcpy(row, data + size_t(y) * size_t(stride), size_t(made->width));
+            int begin = 0, end = made->width;
+            while (begin < end && row[begin] == 0)
+                ++begin;
+            while (end > begin && row[end - 1] == 0)
+                --end;
+            made->rowBegin[size_t(y)] = begin;
+            made->rowEnd[size_t(y)] = end;
+        }
         cairo_surface_destroy(ms);
         lrk::skia::storeCoverage(key, hash, made);
         coverage = std::move(made);
@@ -602,7 +663,7 @@ bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style sty
 
     const uint32_t source = solidPixel(paint.getColor4f());
     cairo_surface_flush(dst);
-    uint8_t* pixels = cairo_image_surface_get_data(dst);
+    uint8_t* targetPixels = cairo_image_surface_get_data(dst);
     const int dstStride = cairo_image_surface_get_stride(dst);
     const int dstWidth = cairo_image_surface_get_width(dst), dstHeight = cairo_image_surface_get_height(dst);
     const int ox = int(offsetX), oy = int(offsetY);
@@ -617,11 +678,13 @@ bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style sty
             continue;
         for (int y = y0; y < y1; ++y)
         {
-            const uint8_t* a =
-                coverage->alpha.data() + size_t(y - coverage->y) * size_t(coverage->width) + size_t(x0 - coverage->x);
-            auto* d = reinterpret_cast<uint32_t*>(pixels + size_t(y + oy) * size_t(dstStride)) + (x0 + ox);
+            const auto row = size_t(y - coverage->y);
+            const int xs = std::max(x0, coverage->x + coverage->rowBegin[row]);
+            const int xe = std::min(x1, coverage->x + coverage->rowEnd[row]);
+            const uint8_t* a = coverage->alpha.data() + row * size_t(coverage->stride) + size_t(xs - coverage->x);
+            auto* d = reinterpret_cast<uint32_t*>(targetPixels + size_t(y + oy) * size_t(dstStride)) + (xs + ox);
             if (opaque)
-                for (int x = x0; x < x1; ++x, ++a, ++d)
+                for (int x = xs; x < xe; ++x, ++a, ++d)
                 {
                     if (*a == 255)
                         *d = source;
@@ -629,7 +692,7 @@ bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style sty
                         *d = lerp8x4(source, *a, *d);
                 }
             else
-                for (int x = x0; x < x1; ++x, ++a, ++d)
+                for (int x = xs; x < xe; ++x, ++a, ++d)
                     if (*a != 0)
                         *d = pixmanOver(source, *a, *d);
         }

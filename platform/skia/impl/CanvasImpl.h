@@ -2,7 +2,9 @@
 // Internal state of a canvas: a cairo context over an ARGB32 image surface plus our own stacks.
 #include <cairo.h>
 
+#include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/skia/core/SkCanvas.h"
@@ -51,6 +53,12 @@ struct SkCanvas::Impl
     };
 
     Impl(cairo_surface_t* target, const SkImageInfo& info, bool swapRB);
+    static std::array<std::pair<SkColor4f, uint32_t>, 8> makeUnusedPixels()
+    {
+        std::array<std::pair<SkColor4f, uint32_t>, 8> unused;
+        unused.fill({SkColor4f{-1, -1, -1, -1}, 0});
+        return unused;
+    }
     ~Impl();
 
     Level& level() { return levels.back(); }
@@ -82,8 +90,9 @@ struct SkCanvas::Impl
     std::vector<Level> levels;
     lrk::skia::CoverageKey coverageKey; // reused for every draw
     cairo_surface_t* pixelSurface = nullptr;
-    SkColor4f pixelColour{-1, -1, -1, -1};
-    uint32_t pixel = 0;
+    // Recent colours and their pixels (colours outside 0..1 until filled).
+    std::array<std::pair<SkColor4f, uint32_t>, 8> pixels = makeUnusedPixels();
+    size_t nextPixel = 0;
     // cairo blends a translucent colour into a surface it knows to be clear as it blends an opaque
     // one, into any other with pixman's OVER. It marks a surface clear only after an unclipped
     // clearing paint; only this canvas's own writes are known to end that state here.

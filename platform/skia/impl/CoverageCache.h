@@ -42,11 +42,12 @@ private:
     bool curves = false;
 };
 
-// An 8-bit coverage mask at (x, y) in device pixels, rows of width bytes.
+// An 8-bit coverage mask at (x, y) in device pixels, rows stride bytes apart.
 struct Coverage
 {
-    int x = 0, y = 0, width = 0, height = 0;
+    int x = 0, y = 0, width = 0, height = 0, stride = 0;
     std::vector<uint8_t> alpha;
+    std::vector<int32_t> rowBegin, rowEnd; // each row's covered columns [begin, end)
 };
 
 // The shared cache (any thread; the masks it hands out are never changed). Dropped whole when its
