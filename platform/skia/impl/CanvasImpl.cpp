@@ -642,20 +642,27 @@ bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style sty
         made->alpha.resize(size_t(made->width) * size_t(made->height));
         const uint8_t* data = cairo_image_surface_get_data(ms);
         const int stride = cairo_image_surface_get_stride(ms);
-        made->rowBegin.assign(size_t(made->height), 0);
-        made->rowEnd.assign(size_t(made->height), 0);
+        made->rowStart.reserve(size_t(made->height) + 1);
         for (int y = 0; y < made->height; ++y)
         {
             uint8_t* row = made->alpha.data() + size_t(y) * size_t(made->width);
             std::memcpy(row, data + size_t(y) * size_t(stride), size_t(made->width));
-            int begin = 0, end = made->width;
-            while (begin < end && row[begin] == 0)
-                ++begin;
-            while (end > begin && row[end - 1] == 0)
-                --end;
-            made->rowBegin[size_t(y)] = begin;
-            made->rowEnd[size_t(y)] = end;
+            made->rowStart.push_back(uint32_t(made->spans.size()));
+            for (int x = 0; x < made->width;)
+            {
+                if (row[x] == 0)
+                {
+                    ++x;
+                    continue;
+                }
+                const bool full = row[x] == 255;
+                const int begin = x;
+                while (x < made->width && row[x] != 0 && (row[x] == 255) == full)
+                    ++x;
+                made->spans.push_back({begin, x, full});
+            }
         }
+        made->rowStart.push_back(uint32_t(made->spans.size()));
         cairo_surface_destroy(ms);
         lrk::skia::storeCoverage(key, hash, made);
         coverage = std::move(made);
@@ -676,25 +683,39 @@ bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style sty
         const int y1 = std::min({int(r.y + r.height), coverage->y + coverage->height, dstHeight - oy});
         if (x1 <= x0 || y1 <= y0)
             continue;
+        const uint32_t inverseAlpha = 255 - (source >> 24);
         for (int y = y0; y < y1; ++y)
         {
             const auto row = size_t(y - coverage->y);
-            const int xs = std::max(x0, coverage->x + coverage->rowBegin[row]);
-            const int xe = std::min(x1, coverage->x + coverage->rowEnd[row]);
-            const uint8_t* a = coverage->alpha.data() + row * size_t(coverage->stride) + size_t(xs - coverage->x);
-            auto* d = reinterpret_cast<uint32_t*>(targetPixels + size_t(y + oy) * size_t(dstStride)) + (xs + ox);
-            if (opaque)
-                for (int x = xs; x < xe; ++x, ++a, ++d)
+            const uint8_t* alphaRow = coverage->alpha.data() + row * size_t(coverage->stride) - coverage->x;
+            auto* dstRow = reinterpret_cast<uint32_t*>(targetPixels + size_t(y + oy) * size_t(dstStride)) + ox;
+            for (uint32_t k = coverage->rowStart[row]; k < coverage->rowStart[row + 1]; ++k)
+            {
+                const auto& span = coverage->spans[k];
+                const int xs = std::max(x0, coverage->x + span.begin), xe = std::min(x1, coverage->x + span.end);
+                uint32_t* d = dstRow + xs;
+                const int n = xe - xs;
+                if (n <= 0)
+                    continue;
+                if (span.full)
                 {
-                    if (*a == 255)
-                        *d = source;
-                    else if (*a != 0)
-                        *d = lerp8x4(source, *a, *d);
+                    if (opaque)
+                        std::fill_n(d, n, source);
+                    else
+                        for (int i = 0; i < n; ++i)
+                            d[i] = pixmanMulAdd(d[i], inverseAlpha, source);
                 }
-            else
-                for (int x = xs; x < xe; ++x, ++a, ++d)
-                    if (*a != 0)
-                        *d = pixmanOver(source, *a, *d);
+                else
+                {
+                    const uint8_t* a = alphaRow + xs;
+                    if (opaque)
+                        for (int i = 0; i < n; ++i)
+                            d[i] = lerp8x4(source, a[i], d[i]);
+                    else
+                        for (int i = 0; i < n; ++i)
+                            d[i] = pixmanOver(source, a[i], d[i]);
+                }
+            }
         }
         cairo_surface_mark_dirty_rectangle(dst, x0, y0, x1 - x0, y1 - y0);
     }

@@ -47,7 +47,14 @@ struct Coverage
 {
     int x = 0, y = 0, width = 0, height = 0, stride = 0;
     std::vector<uint8_t> alpha;
-    std::vector<int32_t> rowBegin, rowEnd; // each row's covered columns [begin, end)
+    // Runs of covered columns (relative to x), row after row: spans[rowStart[r] .. rowStart[r + 1]).
+    struct Span
+    {
+        int32_t begin, end;
+        bool full; // every pixel 255; else every pixel 1..254
+    };
+    std::vector<Span> spans;
+    std::vector<uint32_t> rowStart;
 };
 
 // The shared cache (any thread; the masks it hands out are never changed). Dropped whole when its
