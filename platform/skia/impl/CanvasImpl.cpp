@@ -304,14 +304,24 @@ inline uint32_t lerp8x4(uint32_t src, uint32_t a, uint32_t dst)
                                                                  << 8;
 }
 
+// Records the path into the key, with its device box and whether cairo will scan-convert it: a
+// rectilinear path (every segment horizontal or vertical once cairo has it in 24.8 fixed point)
+// takes cairo's box paths instead, whose compositing differs. A line counts as slanted, and a
+// curve as moving, only when it does so by more than four fixed-point units.
 struct KeySink final : lrk::skia::CubicSink
 {
     lrk::skia::CoverageKey* key;
+    const SkMatrix* toDevice = nullptr; // for points the key holds in local space
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    SkPoint last{}, start{};
+    bool scanConverted = false;
+    static constexpr float kMargin = 4.0f / 256.0f;
+
     static double c(SkScalar v)
     {
         return std::clamp(double(v), -lrk::skia::kCoordinateLimit, lrk::skia::kCoordinateLimit);
     }
+    SkPoint device(SkPoint p) const { return toDevice != nullptr ? toDevice->mapPoint(p) : p; }
     void extend(double x, double y)
     {
         minX = std::min(minX, x);
@@ -319,15 +329,24 @@ struct KeySink final : lrk::skia::CubicSink
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
     }
+    void segmentTo(SkPoint p)
+    {
+        const SkPoint d = device(p);
+        if (std::fabs(d.fX - last.fX) > kMargin && std::fabs(d.fY - last.fY) > kMargin)
+            scanConverted = true;
+        last = d;
+    }
     void moveTo(SkPoint p) override
     {
         key->moveTo(c(p.fX), c(p.fY));
         extend(c(p.fX), c(p.fY));
+        last = start = device(p);
     }
     void lineTo(SkPoint p) override
     {
         key->lineTo(c(p.fX), c(p.fY));
         extend(c(p.fX), c(p.fY));
+        segmentTo(p);
     }
     void cubicTo(SkPoint a, SkPoint b, SkPoint p) override
     {
@@ -335,8 +354,19 @@ struct KeySink final : lrk::skia::CubicSink
         extend(c(a.fX), c(a.fY));
         extend(c(b.fX), c(b.fY));
         extend(c(p.fX), c(p.fY));
+        for (const SkPoint q : {device(a), device(b), device(p)})
+            if (std::fabs(q.fX - last.fX) > kMargin || std::fabs(q.fY - last.fY) > kMargin)
+                scanConverted = true;
+        last = device(p);
     }
-    void close() override { key->close(); }
+    void close() override
+    {
+        key->close();
+        const SkPoint d = start;
+        if (std::fabs(d.fX - last.fX) > kMargin && std::fabs(d.fY - last.fY) > kMargin)
+            scanConverted = true;
+        last = start;
+    }
 };
 
 // Masks above this many pixels are drawn directly (a large shape's fill is cheap per pixel).
@@ -560,9 +590,10 @@ bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style sty
     const size_t firstPathValue = style == SkPaint::kFill_Style ? 3 : stroke ? 13 : 7;
     KeySink sink;
     sink.key = &key;
+    if (stroke)
+        sink.toDevice = &geometryMatrix;
     lrk::skia::walkAsCubics(path, stroke ? SkMatrix::I() : geometryMatrix, sink);
-    // Rectilinear shapes take cairo's box paths, whose compositing differs.
-    if (!key.hasCurves() || sink.minX > sink.maxX)
+    if (!sink.scanConverted || sink.minX > sink.maxX)
         return false;
 
     // Device box of every pixel the shape may touch.

@@ -10,7 +10,6 @@ void CoverageKey::clear()
 {
     ops.clear();
     values.clear();
-    curves = false;
 }
 
 void CoverageKey::moveTo(double x, double y)
@@ -29,7 +28,6 @@ void CoverageKey::curveTo(double x1, double y1, double x2, double y2, double x3,
 {
     ops.push_back(kCurve);
     values.insert(values.end(), {x1, y1, x2, y2, x3, y3});
-    curves = true;
 }
 
 void CoverageKey::appendTo(cairo_t* cr, size_t firstValue) const

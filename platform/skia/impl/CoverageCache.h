@@ -31,7 +31,6 @@ public:
 
     // Replays the path calls into cr (after the parameters).
     void appendTo(cairo_t* cr, size_t firstValue) const;
-    bool hasCurves() const { return curves; }
     uint64_t hash() const;
     bool operator==(const CoverageKey& o) const { return ops == o.ops && values == o.values; }
     size_t bytes() const { return ops.size() + values.size() * sizeof(double); }
@@ -39,7 +38,6 @@ public:
 private:
     std::vector<uint8_t> ops;
     std::vector<double> values;
-    bool curves = false;
 };
 
 // An 8-bit coverage mask at (x, y) in device pixels, rows stride bytes apart.
