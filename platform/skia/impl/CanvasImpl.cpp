@@ -382,6 +382,9 @@ void SkCanvas::Impl::render(const SkPath& path, SkPaint::Style style, const SkPa
     const SkMaskFilter* maskFilter = paint.getMaskFilter();
     const auto& diffMask = level().differenceMask;
     const cairo_operator_t op = lrk::skia::cairoOperator(paint.getBlendMode_or(SkBlendMode::kSrcOver));
+    // A transparent colour over the target changes nothing (cairo too returns before drawing).
+    if (op == CAIRO_OPERATOR_OVER && !paint.getShader() && !(paint.getColor4f().fA > 0.0f))
+        return;
 
     if (!maskFilter && !diffMask && style != SkPaint::kStrokeAndFill_Style)
     {
