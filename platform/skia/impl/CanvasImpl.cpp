@@ -304,14 +304,13 @@ inline uint32_t lerp8x4(uint32_t src, uint32_t a, uint32_t dst)
                                                                  << 8;
 }
 
-// Records the path into the key, with its device box and whether cairo will scan-convert it: a
-// rectilinear path (every segment horizontal or vertical once cairo has it in 24.8 fixed point)
-// takes cairo's box paths instead, whose compositing differs. A line counts as slanted, and a
-// curve as moving, only when it does so by more than four fixed-point units.
-struct KeySink final : lrk::skia::CubicSink
+// A path's device box and whether cairo will scan-convert it: a rectilinear path (every segment
+// horizontal or vertical once cairo has it in 24.8 fixed point) takes cairo's box paths instead,
+// whose compositing differs. A line counts as slanted, and a curve as moving, only when it does so
+// by more than four fixed-point units.
+struct ShapeSink final : lrk::skia::CubicSink
 {
-    lrk::skia::CoverageKey* key;
-    const SkMatrix* toDevice = nullptr; // for points the key holds in local space
+    const SkMatrix* toDevice = nullptr; // for points walked in local space
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
     SkPoint last{}, start{};
     bool scanConverted = false;
@@ -322,51 +321,41 @@ struct KeySink final : lrk::skia::CubicSink
         return std::clamp(double(v), -lrk::skia::kCoordinateLimit, lrk::skia::kCoordinateLimit);
     }
     SkPoint device(SkPoint p) const { return toDevice != nullptr ? toDevice->mapPoint(p) : p; }
-    void extend(double x, double y)
+    void extend(SkPoint p)
     {
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
+        minX = std::min(minX, c(p.fX));
+        maxX = std::max(maxX, c(p.fX));
+        minY = std::min(minY, c(p.fY));
+        maxY = std::max(maxY, c(p.fY));
     }
-    void segmentTo(SkPoint p)
+    void segmentTo(SkPoint d)
     {
-        const SkPoint d = device(p);
         if (std::fabs(d.fX - last.fX) > kMargin && std::fabs(d.fY - last.fY) > kMargin)
             scanConverted = true;
         last = d;
     }
     void moveTo(SkPoint p) override
     {
-        key->moveTo(c(p.fX), c(p.fY));
-        extend(c(p.fX), c(p.fY));
+        extend(p);
         last = start = device(p);
     }
     void lineTo(SkPoint p) override
     {
-        key->lineTo(c(p.fX), c(p.fY));
-        extend(c(p.fX), c(p.fY));
-        segmentTo(p);
+        extend(p);
+        segmentTo(device(p));
     }
     void cubicTo(SkPoint a, SkPoint b, SkPoint p) override
     {
-        key->curveTo(c(a.fX), c(a.fY), c(b.fX), c(b.fY), c(p.fX), c(p.fY));
-        extend(c(a.fX), c(a.fY));
-        extend(c(b.fX), c(b.fY));
-        extend(c(p.fX), c(p.fY));
-        for (const SkPoint q : {device(a), device(b), device(p)})
-            if (std::fabs(q.fX - last.fX) > kMargin || std::fabs(q.fY - last.fY) > kMargin)
+        for (const SkPoint q : {a, b, p})
+        {
+            extend(q);
+            const SkPoint d = device(q);
+            if (std::fabs(d.fX - last.fX) > kMargin || std::fabs(d.fY - last.fY) > kMargin)
                 scanConverted = true;
+        }
         last = device(p);
     }
-    void close() override
-    {
-        key->close();
-        const SkPoint d = start;
-        if (std::fabs(d.fX - last.fX) > kMargin && std::fabs(d.fY - last.fY) > kMargin)
-            scanConverted = true;
-        last = start;
-    }
+    void close() override { segmentTo(start); }
 };
 
 // Masks above this many pixels are drawn directly (a large shape's fill is cheap per pixel).
@@ -445,9 +434,7 @@ void SkCanvas::Impl::render(const SkPath& path, SkPaint::Style style, const SkPa
         for (const SkScalar v : {geometryMatrix.getScaleX(), geometryMatrix.getSkewX(), geometryMatrix.getTranslateX(),
                                  geometryMatrix.getSkewY(), geometryMatrix.getScaleY(), geometryMatrix.getTranslateY()})
             key.param(v);
-        KeySink sink;
-        sink.key = &key;
-        lrk::skia::walkAsCubics(path, SkMatrix::I(), sink);
+        key.path(path);
         hash = key.hash();
         if (const auto kept = lrk::skia::findCoverage(key, hash); kept != nullptr)
         {
@@ -547,6 +534,109 @@ uint32_t SkCanvas::Impl::solidPixel(const SkColor4f& colour)
     return value;
 }
 
+std::shared_ptr<const lrk::skia::Coverage> SkCanvas::Impl::rasteriseCoverage(const SkPath& path, SkPaint::Style style,
+                                                                             const SkPaint& paint,
+                                                                             const SkMatrix& geometryMatrix,
+                                                                             cairo_antialias_t aa)
+{
+    auto made = std::make_shared<lrk::skia::Coverage>();
+    made->drawable = false;
+    const bool hairline = style != SkPaint::kFill_Style && paint.getStrokeWidth() == 0;
+    const bool stroke = style != SkPaint::kFill_Style && !hairline;
+    if (stroke && !geometryMatrix.invert(nullptr))
+        return made;
+    ShapeSink sink;
+    if (stroke)
+        sink.toDevice = &geometryMatrix;
+    lrk::skia::walkAsCubics(path, stroke ? SkMatrix::I() : geometryMatrix, sink);
+    if (!sink.scanConverted || sink.minX > sink.maxX)
+        return made;
+
+    // Device box of every pixel the shape may touch.
+    SkRect bounds =
+        SkRect::MakeLTRB(SkScalar(sink.minX), SkScalar(sink.minY), SkScalar(sink.maxX), SkScalar(sink.maxY));
+    if (stroke)
+        bounds = geometryMatrix.mapRect(bounds);
+    if (style != SkPaint::kFill_Style)
+    {
+        const SkScalar w = hairline ? 1 : geometryMatrix.mapRadius(paint.getStrokeWidth());
+        const SkScalar pad = w * std::max(2.0f, paint.getStrokeMiter()) * 0.5f + 1;
+        bounds.outset(pad, pad);
+    }
+    const double left = std::floor(bounds.fLeft) - 1, top = std::floor(bounds.fTop) - 1;
+    const double right = std::ceil(bounds.fRight) + 1, bottom = std::ceil(bounds.fBottom) + 1;
+    if (!(right > left && bottom > top) || (right - left) * (bottom - top) > kMaxCoverageArea)
+        return made;
+
+    made->x = int(left);
+    made->y = int(top);
+    made->width = int(right - left);
+    made->stride = made->width;
+    made->height = int(bottom - top);
+    cairo_surface_t* ms = cairo_image_surface_create(CAIRO_FORMAT_A8, made->width, made->height);
+    if (cairo_surface_status(ms) != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_surface_destroy(ms);
+        return made;
+    }
+    // The same calls renderGeometry makes, into a mask of its own.
+    cairo_surface_set_device_offset(ms, -left, -top);
+    cairo_t* mc = cairo_create(ms);
+    cairo_set_antialias(mc, aa);
+    cairo_set_source_rgba(mc, 0, 0, 0, 1);
+    if (style == SkPaint::kFill_Style)
+    {
+        lrk::skia::appendPath(mc, path, geometryMatrix);
+        cairo_set_fill_rule(mc, path.getFillType() == SkPathFillType::kWinding ? CAIRO_FILL_RULE_WINDING
+                                                                               : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(mc);
+    }
+    else
+    {
+        cairo_set_line_cap(mc, paint.getStrokeCap() == SkPaint::kRound_Cap    ? CAIRO_LINE_CAP_ROUND
+                               : paint.getStrokeCap() == SkPaint::kSquare_Cap ? CAIRO_LINE_CAP_SQUARE
+                                                                              : CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(mc, paint.getStrokeJoin() == SkPaint::kRound_Join   ? CAIRO_LINE_JOIN_ROUND
+                                : paint.getStrokeJoin() == SkPaint::kBevel_Join ? CAIRO_LINE_JOIN_BEVEL
+                                                                                : CAIRO_LINE_JOIN_MITER);
+        cairo_set_miter_limit(mc, std::max(1.0f, paint.getStrokeMiter()));
+        if (stroke)
+            lrk::skia::setCairoMatrix(mc, geometryMatrix);
+        lrk::skia::appendPath(mc, path, stroke ? SkMatrix::I() : geometryMatrix);
+        cairo_set_line_width(mc, hairline ? 1.0 : double(paint.getStrokeWidth()));
+        cairo_stroke(mc);
+    }
+    cairo_destroy(mc);
+    cairo_surface_flush(ms);
+    made->alpha.resize(size_t(made->width) * size_t(made->height));
+    const uint8_t* data = cairo_image_surface_get_data(ms);
+    const int stride = cairo_image_surface_get_stride(ms);
+    made->rowStart.reserve(size_t(made->height) + 1);
+    for (int y = 0; y < made->height; ++y)
+    {
+        uint8_t* row = made->alpha.data() + size_t(y) * size_t(made->width);
+        std::memcpy(row, data + size_t(y) * size_t(stride), size_t(made->width));
+        made->rowStart.push_back(uint32_t(made->spans.size()));
+        for (int x = 0; x < made->width;)
+        {
+            if (row[x] == 0)
+            {
+                ++x;
+                continue;
+            }
+            const bool full = row[x] == 255;
+            const int begin = x;
+            while (x < made->width && row[x] != 0 && (row[x] == 255) == full)
+                ++x;
+            made->spans.push_back({begin, x, full});
+        }
+    }
+    made->rowStart.push_back(uint32_t(made->spans.size()));
+    cairo_surface_destroy(ms);
+    made->drawable = true;
+    return made;
+}
+
 bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style style, const SkPaint& paint,
                                           const SkMatrix& geometryMatrix, cairo_antialias_t aa)
 {
@@ -563,17 +653,9 @@ bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style sty
     if (offsetX != std::floor(offsetX) || offsetY != std::floor(offsetY))
         return false;
 
-    // The key: what is rasterised and how, then the path as cairo receives it.
     const bool hairline = style != SkPaint::kFill_Style && paint.getStrokeWidth() == 0;
-    const bool stroke = style != SkPaint::kFill_Style && !hairline;
-    if (stroke && !geometryMatrix.invert(nullptr))
-        return false;
-    auto& key = coverageKey;
-    key.clear();
     const auto ft = path.getFillType();
-    key.param(style == SkPaint::kFill_Style ? 0 : hairline ? 1 : 2);
-    key.param(aa);
-    key.param(ft == SkPathFillType::kWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    const auto fillRule = ft == SkPathFillType::kWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
     const auto cap = paint.getStrokeCap() == SkPaint::kRound_Cap    ? CAIRO_LINE_CAP_ROUND
                      : paint.getStrokeCap() == SkPaint::kSquare_Cap ? CAIRO_LINE_CAP_SQUARE
                                                                     : CAIRO_LINE_CAP_BUTT;
@@ -582,37 +664,26 @@ bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style sty
                                                                       : CAIRO_LINE_JOIN_MITER;
     const double miter = std::max(1.0f, paint.getStrokeMiter());
     const double width = hairline ? 1.0 : double(paint.getStrokeWidth());
-    if (style != SkPaint::kFill_Style)
-        for (const double v : {double(cap), double(join), miter, width})
-            key.param(v);
-    if (stroke)
-        for (const SkScalar v :
-             {geometryMatrix.getScaleX(), geometryMatrix.getSkewY(), geometryMatrix.getSkewX(),
-              geometryMatrix.getScaleY(), geometryMatrix.getTranslateX(), geometryMatrix.getTranslateY()})
-            key.param(v);
-    const size_t firstPathValue = style == SkPaint::kFill_Style ? 3 : stroke ? 13 : 7;
-    KeySink sink;
-    sink.key = &key;
-    if (stroke)
-        sink.toDevice = &geometryMatrix;
-    lrk::skia::walkAsCubics(path, stroke ? SkMatrix::I() : geometryMatrix, sink);
-    if (!sink.scanConverted || sink.minX > sink.maxX)
-        return false;
 
-    // Device box of every pixel the shape may touch.
-    SkRect bounds =
-        SkRect::MakeLTRB(SkScalar(sink.minX), SkScalar(sink.minY), SkScalar(sink.maxX), SkScalar(sink.maxY));
-    if (stroke)
-        bounds = geometryMatrix.mapRect(bounds);
-    if (style != SkPaint::kFill_Style)
+    auto& key = coverageKey;
+    key.clear();
+    for (const double v : {double(style == SkPaint::kFill_Style ? 0
+                                  : hairline                    ? 1
+                                                                : 2),
+                           double(aa), double(fillRule), double(cap), double(join), miter, width})
+        key.param(v);
+    for (const SkScalar v : {geometryMatrix.getScaleX(), geometryMatrix.getSkewX(), geometryMatrix.getTranslateX(),
+                             geometryMatrix.getSkewY(), geometryMatrix.getScaleY(), geometryMatrix.getTranslateY()})
+        key.param(v);
+    key.path(path);
+    const uint64_t hash = key.hash();
+    std::shared_ptr<const lrk::skia::Coverage> coverage = lrk::skia::findCoverage(key, hash);
+    if (coverage == nullptr)
     {
-        const SkScalar w = hairline ? 1 : geometryMatrix.mapRadius(paint.getStrokeWidth());
-        const SkScalar pad = w * std::max(2.0f, paint.getStrokeMiter()) * 0.5f + 1;
-        bounds.outset(pad, pad);
+        coverage = rasteriseCoverage(path, style, paint, geometryMatrix, aa);
+        lrk::skia::storeCoverage(key, hash, coverage);
     }
-    const double left = std::floor(bounds.fLeft) - 1, top = std::floor(bounds.fTop) - 1;
-    const double right = std::ceil(bounds.fRight) + 1, bottom = std::ceil(bounds.fBottom) + 1;
-    if (!(right > left && bottom > top) || (right - left) * (bottom - top) > kMaxCoverageArea)
+    if (!coverage->drawable)
         return false;
 
     cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
@@ -630,76 +701,6 @@ bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style sty
             cairo_rectangle_list_destroy(clips);
             return false;
         }
-    }
-
-    const uint64_t hash = key.hash();
-    std::shared_ptr<const lrk::skia::Coverage> coverage = lrk::skia::findCoverage(key, hash);
-    if (coverage == nullptr)
-    {
-        auto made = std::make_shared<lrk::skia::Coverage>();
-        made->x = int(left);
-        made->y = int(top);
-        made->width = int(right - left);
-        made->stride = made->width;
-        made->height = int(bottom - top);
-        cairo_surface_t* ms = cairo_image_surface_create(CAIRO_FORMAT_A8, made->width, made->height);
-        if (cairo_surface_status(ms) != CAIRO_STATUS_SUCCESS)
-        {
-            cairo_surface_destroy(ms);
-            cairo_rectangle_list_destroy(clips);
-            return false;
-        }
-        cairo_surface_set_device_offset(ms, -left, -top);
-        cairo_t* mc = cairo_create(ms);
-        cairo_set_antialias(mc, aa);
-        cairo_set_source_rgba(mc, 0, 0, 0, 1);
-        if (style == SkPaint::kFill_Style)
-        {
-            key.appendTo(mc, firstPathValue);
-            cairo_set_fill_rule(mc,
-                                ft == SkPathFillType::kWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-            cairo_fill(mc);
-        }
-        else
-        {
-            cairo_set_line_cap(mc, cap);
-            cairo_set_line_join(mc, join);
-            cairo_set_miter_limit(mc, miter);
-            if (stroke)
-                lrk::skia::setCairoMatrix(mc, geometryMatrix);
-            key.appendTo(mc, firstPathValue);
-            cairo_set_line_width(mc, width);
-            cairo_stroke(mc);
-        }
-        cairo_destroy(mc);
-        cairo_surface_flush(ms);
-        made->alpha.resize(size_t(made->width) * size_t(made->height));
-        const uint8_t* data = cairo_image_surface_get_data(ms);
-        const int stride = cairo_image_surface_get_stride(ms);
-        made->rowStart.reserve(size_t(made->height) + 1);
-        for (int y = 0; y < made->height; ++y)
-        {
-            uint8_t* row = made->alpha.data() + size_t(y) * size_t(made->width);
-            std::memcpy(row, data + size_t(y) * size_t(stride), size_t(made->width));
-            made->rowStart.push_back(uint32_t(made->spans.size()));
-            for (int x = 0; x < made->width;)
-            {
-                if (row[x] == 0)
-                {
-                    ++x;
-                    continue;
-                }
-                const bool full = row[x] == 255;
-                const int begin = x;
-                while (x < made->width && row[x] != 0 && (row[x] == 255) == full)
-                    ++x;
-                made->spans.push_back({begin, x, full});
-            }
-        }
-        made->rowStart.push_back(uint32_t(made->spans.size()));
-        cairo_surface_destroy(ms);
-        lrk::skia::storeCoverage(key, hash, made);
-        coverage = std::move(made);
     }
 
     const uint32_t source = solidPixel(paint.getColor4f());

@@ -74,6 +74,10 @@ struct SkCanvas::Impl
     // renderer does; false when the draw is not one it reproduces exactly (nothing drawn).
     bool renderCachedCoverage(const SkPath& path, SkPaint::Style style, const SkPaint& paint,
                               const SkMatrix& geometryMatrix, cairo_antialias_t aa);
+    // The coverage of a shape cairo scan-converts, else a Coverage that is not drawable.
+    std::shared_ptr<const lrk::skia::Coverage> rasteriseCoverage(const SkPath& path, SkPaint::Style style,
+                                                                 const SkPaint& paint, const SkMatrix& geometryMatrix,
+                                                                 cairo_antialias_t aa);
     // The premultiplied target pixel of a colour as cairo's solid fills compute it.
     uint32_t solidPixel(const SkColor4f& colour);
     SkIRect deviceClip() const;

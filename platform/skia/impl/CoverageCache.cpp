@@ -6,64 +6,39 @@
 
 namespace lrk::skia
 {
-void CoverageKey::clear()
+void CoverageKey::param(double v)
 {
-    ops.clear();
-    values.clear();
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    words.push_back(bits);
 }
 
-void CoverageKey::moveTo(double x, double y)
+void CoverageKey::path(const SkPath& path)
 {
-    ops.push_back(kMove);
-    values.insert(values.end(), {x, y});
-}
-
-void CoverageKey::lineTo(double x, double y)
-{
-    ops.push_back(kLine);
-    values.insert(values.end(), {x, y});
-}
-
-void CoverageKey::curveTo(double x1, double y1, double x2, double y2, double x3, double y3)
-{
-    ops.push_back(kCurve);
-    values.insert(values.end(), {x1, y1, x2, y2, x3, y3});
-}
-
-void CoverageKey::appendTo(cairo_t* cr, size_t firstValue) const
-{
-    const double* v = values.data() + firstValue;
-    for (const uint8_t op : ops)
-        switch (op)
-        {
-            case kMove:
-                cairo_move_to(cr, v[0], v[1]);
-                v += 2;
-                break;
-            case kLine:
-                cairo_line_to(cr, v[0], v[1]);
-                v += 2;
-                break;
-            case kCurve:
-                cairo_curve_to(cr, v[0], v[1], v[2], v[3], v[4], v[5]);
-                v += 6;
-                break;
-            default: cairo_close_path(cr); break;
-        }
+    const auto& points = path.points();
+    const auto& verbs = path.verbs();
+    const auto& weights = path.conicWeights();
+    words.push_back(uint64_t(points.size()) | uint64_t(verbs.size()) << 32);
+    words.push_back(weights.size());
+    // Whole words of each array, its last one padded with zeros.
+    auto append = [this](const void* data, size_t size) {
+        const size_t start = words.size();
+        words.resize(start + (size + 7) / 8, 0);
+        if (size > 0)
+            std::memcpy(words.data() + start, data, size);
+    };
+    append(points.data(), points.size() * sizeof(SkPoint));
+    append(verbs.data(), verbs.size() * sizeof(SkPathVerb));
+    append(weights.data(), weights.size() * sizeof(SkScalar));
 }
 
 uint64_t CoverageKey::hash() const
 {
-    // FNV-1a over the operations and the numbers' bits.
-    uint64_t h = 14695981039346656037ull;
-    auto mix = [&h](uint64_t word) { h = (h ^ word) * 1099511628211ull; };
-    for (const uint8_t op : ops)
-        mix(op);
-    for (const double v : values)
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (const uint64_t w : words)
     {
-        uint64_t bits = 0;
-        std::memcpy(&bits, &v, sizeof bits);
-        mix(bits);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
     }
     return h;
 }
