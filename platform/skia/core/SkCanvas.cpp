@@ -126,7 +126,20 @@ void SkCanvas::clipPath(const SkPath& path, SkClipOp op, bool doAntiAlias)
 
 void SkCanvas::clipRect(const SkRect& rect, SkClipOp op, bool doAntiAlias)
 {
-    clipPath(SkPath::Rect(rect.makeSorted()), op, doAntiAlias);
+    const SkRect sorted = rect.makeSorted();
+    if (op != SkClipOp::kIntersect || !sorted.isFinite())
+    {
+        clipPath(SkPath::Rect(sorted), op, doAntiAlias);
+        return;
+    }
+    // What clipPath does with SkPath::Rect(sorted), without building the path.
+    Impl& s = *state;
+    cairo_new_path(s.cr);
+    lrk::skia::appendRect(s.cr, sorted, s.ctm());
+    cairo_set_fill_rule(s.cr, CAIRO_FILL_RULE_WINDING);
+    cairo_set_antialias(s.cr, doAntiAlias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    cairo_clip(s.cr);
+    s.level().clipped = true;
 }
 
 void SkCanvas::clipRRect(const SkRRect& rrect, SkClipOp op, bool doAntiAlias)

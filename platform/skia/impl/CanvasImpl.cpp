@@ -90,6 +90,19 @@ void appendPath(cairo_t* cr, const SkPath& path, const SkMatrix& matrix)
     walkAsCubics(path, matrix, sink);
 }
 
+void appendRect(cairo_t* cr, const SkRect& rect, const SkMatrix& matrix)
+{
+    CairoSink sink;
+    sink.cr = cr;
+    const bool identity = matrix.isIdentity();
+    auto map = [&](SkPoint p) { return identity ? p : matrix.mapPoint(p); };
+    sink.moveTo(map({rect.fLeft, rect.fTop}));
+    sink.lineTo(map({rect.fRight, rect.fTop}));
+    sink.lineTo(map({rect.fRight, rect.fBottom}));
+    sink.lineTo(map({rect.fLeft, rect.fBottom}));
+    sink.close();
+}
+
 bool setCairoMatrix(cairo_t* cr, const SkMatrix& m)
 {
     if (!m.invert(nullptr))

@@ -37,6 +37,8 @@ struct ChannelOrder
 
 cairo_operator_t cairoOperator(SkBlendMode mode);
 void appendPath(cairo_t* cr, const SkPath& path, const SkMatrix& matrix);
+// The calls appendPath makes for SkPath::Rect(rect).
+void appendRect(cairo_t* cr, const SkRect& rect, const SkMatrix& matrix);
 bool setCairoMatrix(cairo_t* cr, const SkMatrix& m);
 } // namespace lrk::skia
 
