@@ -34,11 +34,27 @@ void CoverageKey::path(const SkPath& path)
 
 uint64_t CoverageKey::hash() const
 {
-    uint64_t h = 0x9e3779b97f4a7c15ull;
-    for (const uint64_t w : words)
+    // Four independent lanes (the multiplications overlap), folded at the end.
+    constexpr uint64_t k = 0xff51afd7ed558ccdull;
+    uint64_t lanes[4] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull, 0x27d4eb2f165667c5ull};
+    const size_t n = words.size();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (size_t l = 0; l < 4; ++l)
+        {
+            lanes[l] = (lanes[l] ^ words[i + l]) * k;
+            lanes[l] ^= lanes[l] >> 32;
+        }
+    for (; i < n; ++i)
     {
-        h = (h ^ w) * 0xff51afd7ed558ccdull;
-        h ^= h >> 32;
+        lanes[0] = (lanes[0] ^ words[i]) * k;
+        lanes[0] ^= lanes[0] >> 32;
+    }
+    uint64_t h = n;
+    for (const uint64_t lane : lanes)
+    {
+        h = (h ^ lane) * k;
+        h ^= h >> 29;
     }
     return h;
 }
