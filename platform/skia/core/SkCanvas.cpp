@@ -24,9 +24,12 @@ int SkCanvas::getSaveCount() const { return int(state->levels.size()); }
 int SkCanvas::save()
 {
     const int count = getSaveCount();
-    Impl::Level lv = state->level();
-    lv.layer = false;
-    state->levels.push_back(lv);
+    // A plain level: what it inherits, without the layer's paint.
+    Impl::Level lv;
+    lv.matrix = state->level().matrix;
+    lv.differenceMask = state->level().differenceMask;
+    lv.clipped = state->level().clipped;
+    state->levels.push_back(std::move(lv));
     cairo_save(state->cr);
     return count;
 }

@@ -860,7 +860,7 @@ void SkCanvas::Impl::restore()
     Impl& s = *this;
     if (s.levels.size() <= 1)
         return;
-    const SkCanvas::Impl::Level lv = s.levels.back();
+    const SkCanvas::Impl::Level lv = std::move(s.levels.back());
     s.levels.pop_back();
     if (lv.layer)
     {
