@@ -208,6 +208,8 @@ int dump(const std::filesystem::path& folder)
             int index = 0;
             for (auto& target : painted.targets)
             {
+                // Twice: the second painting starts from the first one's pixels, as repaints do.
+                target.paint();
                 target.paint();
                 char prefix[16];
                 std::snprintf(prefix, sizeof prefix, "%03d-", index++);

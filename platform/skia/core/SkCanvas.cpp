@@ -192,8 +192,11 @@ void SkCanvas::drawPaint(const SkPaint& paint)
         if (!s.setSource(s.cr, paint))
             return;
         const SkBlendMode mode = paint.getBlendMode_or(SkBlendMode::kSrcOver);
-        if (!s.level().clipped && (mode == SkBlendMode::kClear ||
-                                   (mode == SkBlendMode::kSrc && !paint.getShader() && paint.getAlphaf() <= 0)))
+        const bool clears =
+            mode == SkBlendMode::kClear || (mode == SkBlendMode::kSrc && !paint.getShader() && paint.getAlphaf() <= 0);
+        if (clears && s.level().clipped && s.clearClip())
+            return;
+        if (clears && !s.level().clipped)
             s.targetMayBeClear = true;
         cairo_set_operator(s.cr, lrk::skia::cairoOperator(mode));
         cairo_paint(s.cr);

@@ -773,6 +773,47 @@ bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style sty
     return true;
 }
 
+bool SkCanvas::Impl::clearClip()
+{
+    if (cairo_get_group_target(cr) != target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    if (offsetX != 0 || offsetY != 0)
+        return false;
+    cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+    bool whole = clips->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; whole && i < clips->num_rectangles; ++i)
+    {
+        const cairo_rectangle_t& r = clips->rectangles[i];
+        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+                r.height == std::floor(r.height);
+    }
+    if (!whole)
+    {
+        cairo_rectangle_list_destroy(clips);
+        return false;
+    }
+    cairo_surface_flush(target);
+    uint8_t* pixels = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    for (int i = 0; i < clips->num_rectangles; ++i)
+    {
+        const cairo_rectangle_t& r = clips->rectangles[i];
+        const int x0 = std::max(int(r.x), 0), y0 = std::max(int(r.y), 0);
+        const int x1 = std::min(int(r.x + r.width), width), y1 = std::min(int(r.y + r.height), height);
+        if (x1 <= x0 || y1 <= y0)
+            continue;
+        for (int y = y0; y < y1; ++y)
+            std::memset(pixels + size_t(y) * size_t(stride) + size_t(x0) * 4, 0, size_t(x1 - x0) * 4);
+        cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0, y1 - y0);
+    }
+    cairo_rectangle_list_destroy(clips);
+    return true;
+}
+
 void SkCanvas::Impl::compositeLayer(cairo_pattern_t* group, const Level& lv)
 {
     const double alpha = std::clamp(lv.layerPaint.getAlphaf(), 0.0f, 1.0f);

@@ -76,6 +76,9 @@ struct SkCanvas::Impl
     // renderer does; false when the draw is not one it reproduces exactly (nothing drawn).
     bool renderCachedCoverage(const SkPath& path, SkPaint::Style style, const SkPaint& paint,
                               const SkMatrix& geometryMatrix, cairo_antialias_t aa);
+    // Zeroes the target inside a clip of whole-pixel rectangles, as cairo's clipped clear does;
+    // false (nothing done) for any other clip or a layer.
+    bool clearClip();
     // The coverage of a shape cairo scan-converts, else a Coverage that is not drawable.
     std::shared_ptr<const lrk::skia::Coverage> rasteriseCoverage(const SkPath& path, SkPaint::Style style,
                                                                  const SkPaint& paint, const SkMatrix& geometryMatrix,

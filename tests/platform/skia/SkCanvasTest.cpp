@@ -72,6 +72,50 @@ TEST(SkCanvas, SourceAndClearReplacePixels)
         EXPECT_EQ(r.at(7, 7)[c], 0);
 }
 
+// A clearing paint under clips of whole pixels (two rectangles intersected), half a pixel off, and rotated
+// makes the clip's inside transparent and leaves the rest.
+TEST(SkCanvas, ClearingPaintsClearOnlyTheClip)
+{
+    struct Case
+    {
+        const char* name;
+        void (*clip)(SkCanvas*);
+        int clearedX, clearedY, keptX, keptY;
+    };
+    const Case cases[] = {
+        {"whole pixels",
+         [](SkCanvas* c) {
+             c->clipRect(SkRect::MakeLTRB(2, 2, 8, 12));
+             c->clipRect(SkRect::MakeLTRB(4, 1, 16, 10));
+         },
+         5, 5, 3, 5},
+        {"half pixels", [](SkCanvas* c) { c->clipRect(SkRect::MakeLTRB(2.5f, 2.5f, 8.5f, 8.5f)); }, 5, 5, 10, 10},
+        {"rotated",
+         [](SkCanvas* c) {
+             c->rotate(30, 8, 8);
+             c->clipRect(SkRect::MakeLTRB(4, 4, 12, 12));
+         },
+         8, 8, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const SkBlendMode mode : {SkBlendMode::kClear, SkBlendMode::kSrc})
+        {
+            Raster r(16, 16);
+            r.canvas()->drawColor(0xFF204080);
+            r.canvas()->save();
+            c.clip(r.canvas());
+            r.canvas()->drawColor(SK_ColorTRANSPARENT, mode);
+            r.canvas()->restore();
+            r.canvas()->flush();
+            EXPECT_EQ(r.alpha(c.clearedX, c.clearedY), 0);
+            EXPECT_EQ(r.alpha(c.keptX, c.keptY), 255);
+            EXPECT_EQ(r.at(c.keptX, c.keptY)[0], 0x80);
+        }
+    }
+}
+
 TEST(SkCanvas, LayerAtHalfAlphaGives128)
 {
     Raster r(20, 20);
