@@ -373,6 +373,10 @@ struct ShapeSink final : lrk::skia::CubicSink
 
 // Masks above this many pixels are drawn directly (a large shape's fill is cheap per pixel).
 constexpr double kMaxCoverageArea = 512.0 * 512.0;
+
+// The first word of each kind of key in the shared cache.
+constexpr double kCoverageKey = 1.0;
+constexpr double kBlurredMaskKey = 2.0;
 } // namespace
 
 void SkCanvas::Impl::render(const SkPath& path, SkPaint::Style style, const SkPaint& paint,
@@ -438,6 +442,7 @@ void SkCanvas::Impl::render(const SkPath& path, SkPaint::Style style, const SkPa
     {
         auto& key = coverageKey;
         key.clear();
+        key.param(kBlurredMaskKey);
         for (const double v :
              {double(sigmaX), double(sigmaY), double(maskFilter->blurStyle()), double(area.fLeft), double(area.fTop),
               double(area.width()), double(area.height()), double(style), double(aa), double(path.getFillType()),
@@ -449,7 +454,7 @@ void SkCanvas::Impl::render(const SkPath& path, SkPaint::Style style, const SkPa
             key.param(v);
         key.path(path);
         hash = key.hash();
-        if (const auto kept = lrk::skia::findCoverage(key, hash); kept != nullptr)
+        if (const auto kept = lrk::skia::findCoverage(key, hash); kept != nullptr && kept->drawable)
         {
             cairo_surface_t* ms = cairo_image_surface_create_for_data(
                 const_cast<uint8_t*>(kept->alpha.data()), CAIRO_FORMAT_A8, kept->width, kept->height, kept->stride);
@@ -680,6 +685,7 @@ bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style sty
 
     auto& key = coverageKey;
     key.clear();
+    key.param(kCoverageKey);
     for (const double v : {double(style == SkPaint::kFill_Style ? 0
                                   : hairline                    ? 1
                                                                 : 2),
