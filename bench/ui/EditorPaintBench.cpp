@@ -5,9 +5,9 @@
 //
 //     editor_paint_bench [--dump FOLDER] [benchmark options]
 //
-// --dump writes every component's pixels (advanced pane open) at 100 % and 200 % in both themes to FOLDER (one file per
-// component, raw premultiplied BGRA, the size in the name) and exits, so that two builds' paintings
-// can be compared byte for byte.
+// --dump writes every component's pixels (advanced pane open, each painted twice as repaints do)
+// at 100 % and 200 % in both themes to FOLDER, one file per component (raw premultiplied BGRA, the
+// size in the name), and exits, so that two builds' paintings can be compared byte for byte.
 #include <benchmark/benchmark.h>
 
 #include "core/processor/QRBAudioProcessor.h"
