@@ -1,11 +1,12 @@
 // editor_paint_bench: the painters of the real editor, painted into raster surfaces as the render
 // pass paints them (sub-pixel offset, pixel scale, cleared area, clip), without GL. One benchmark
 // per painter class and texture size at 100 % and 200 % in the light theme, and every painter of
-// the editor once (the painting of a fully repainted frame) at both scales in both themes.
+// the editor once (the painting of a fully repainted frame) at both scales in both themes, also
+// with the coverage cache emptied first.
 //
 //     editor_paint_bench [--dump FOLDER] [benchmark options]
 //
-// --dump writes every component's pixels (advanced pane open, each painted twice as repaints do)
+// --dump writes every component's pixels (advanced pane open, each painted three times)
 // at 100 % and 200 % in both themes to FOLDER, one file per component (raw premultiplied BGRA, the
 // size in the name), and exits, so that two builds' paintings can be compared byte for byte.
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include "core/processor/QRBAudioProcessor.h"
 #include "platform/skia/core/SkCanvas.h"
 #include "platform/skia/core/SkSurface.h"
+#include "platform/skia/impl/CoverageCache.h"
 #include "platform/win32/RecordingRegistry.h"
 #include "tests/support/TemporaryFolder.h"
 #include "ui/editor/QRBAudioProcessorEditor.h"
@@ -173,6 +175,19 @@ BENCHMARK(BM_PaintAll)
     ->Args({200, 1})
     ->Unit(benchmark::kMicrosecond);
 
+// The same with every shape new to the coverage cache, as in a first painting or after a change.
+void BM_PaintAllFirstTime(benchmark::State& state)
+{
+    auto& painted = paintedEditor(static_cast<int>(state.range(0)), false);
+    for (auto _ : state)
+    {
+        lrk::skia::purgeCoverageCache();
+        for (auto& target : painted.targets)
+            target.paint();
+    }
+}
+BENCHMARK(BM_PaintAllFirstTime)->ArgName("scale")->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+
 // One benchmark per painter class and texture size (the first component of each).
 void registerPainters(int scalePercent)
 {
@@ -208,9 +223,10 @@ int dump(const std::filesystem::path& folder)
             int index = 0;
             for (auto& target : painted.targets)
             {
-                // Twice: the second painting starts from the first one's pixels, as repaints do.
-                target.paint();
-                target.paint();
+                // Three times: shapes are drawn by cairo, then rasterised for the coverage cache,
+                // then drawn from it, each painting starting from the last one's pixels.
+                for (int i = 0; i < 3; ++i)
+                    target.paint();
                 char prefix[16];
                 std::snprintf(prefix, sizeof prefix, "%03d-", index++);
                 auto name = target.name;

@@ -699,6 +699,11 @@ bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style sty
     std::shared_ptr<const lrk::skia::Coverage> coverage = lrk::skia::findCoverage(key, hash);
     if (coverage == nullptr)
     {
+        lrk::skia::storeCoverage(key, hash, lrk::skia::seenOnceCoverage());
+        return false;
+    }
+    if (coverage->seenOnce)
+    {
         coverage = rasteriseCoverage(path, style, paint, geometryMatrix, aa);
         lrk::skia::storeCoverage(key, hash, coverage);
     }

@@ -101,7 +101,14 @@ void storeCoverage(const CoverageKey& key, uint64_t hash, std::shared_ptr<const 
     const auto [first, last] = cache.entries.equal_range(hash);
     for (auto it = first; it != last; ++it)
         if (it->second.key == key)
+        {
+            if (it->second.coverage->seenOnce)
+            {
+                cache.bytes += coverage->alpha.size();
+                it->second.coverage = std::move(coverage);
+            }
             return;
+        }
     if (cache.bytes + size > Cache::kBudgetBytes)
     {
         cache.entries.clear();
@@ -109,5 +116,23 @@ void storeCoverage(const CoverageKey& key, uint64_t hash, std::shared_ptr<const 
     }
     cache.entries.emplace(hash, Entry{key, std::move(coverage)});
     cache.bytes += size;
+}
+const std::shared_ptr<const Coverage>& seenOnceCoverage()
+{
+    static const std::shared_ptr<const Coverage> note = [] {
+        auto made = std::make_shared<Coverage>();
+        made->drawable = false;
+        made->seenOnce = true;
+        return made;
+    }();
+    return note;
+}
+
+void purgeCoverageCache()
+{
+    Cache& cache = Cache::get();
+    const std::lock_guard lock(cache.mutex);
+    cache.entries.clear();
+    cache.bytes = 0;
 }
 } // namespace lrk::skia

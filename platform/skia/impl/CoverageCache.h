@@ -26,10 +26,13 @@ private:
 };
 
 // An 8-bit coverage mask at (x, y) in device pixels, rows stride bytes apart; or, when not
-// drawable, the note that the shape is one cairo draws itself.
+// drawable, the note that the shape is one cairo draws itself, or (seenOnce) that it was drawn
+// once: a shape is rasterised for keeping when it comes again, so shapes that change with every
+// painting cost nothing more than cairo's own drawing.
 struct Coverage
 {
     bool drawable = true;
+    bool seenOnce = false;
     int x = 0, y = 0, width = 0, height = 0, stride = 0;
     std::vector<uint8_t> alpha;
     // Runs of covered columns (relative to x), row after row: spans[rowStart[r] .. rowStart[r + 1]).
@@ -43,7 +46,11 @@ struct Coverage
 };
 
 // The shared cache (any thread; the masks it hands out are never changed). Dropped whole when its
-// budget is full.
+// budget is full. Storing replaces only a seen-once note.
 std::shared_ptr<const Coverage> findCoverage(const CoverageKey& key, uint64_t hash);
 void storeCoverage(const CoverageKey& key, uint64_t hash, std::shared_ptr<const Coverage> coverage);
+// The shared seen-once note.
+const std::shared_ptr<const Coverage>& seenOnceCoverage();
+// Drops every kept mask (benchmarks of first paintings).
+void purgeCoverageCache();
 } // namespace lrk::skia

@@ -14,8 +14,8 @@ using lrk::skia::test::Raster;
 namespace
 {
 // Fills and strokes that cairo scan-converts come from cached coverage; each must match cairo's own
-// fill or stroke of the same path byte for byte, first drawn (rasterised) and again (from the
-// cache), over a background of varied pixels or on a surface just cleared. Shapes of horizontal
+// fill or stroke of the same path byte for byte, first drawn (by cairo), again (rasterised for the
+// cache) and a third time (from the cache), over a background of varied pixels or on a surface just cleared. Shapes of horizontal
 // and vertical edges only, which cairo draws as boxes, are left to cairo and must match too.
 enum class Shape
 {
@@ -163,6 +163,7 @@ TEST(CoverageCache, SolidDrawsMatchCairosOwnByteForByte)
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> expected = drawnWithCairo(c);
         EXPECT_EQ(drawnWithCanvas(c), expected) << "first drawing";
+        EXPECT_EQ(drawnWithCanvas(c), expected) << "rasterised for the cache";
         EXPECT_EQ(drawnWithCanvas(c), expected) << "from the cache";
     }
 }
