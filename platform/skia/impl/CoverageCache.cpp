@@ -67,26 +67,34 @@ struct Entry
     std::shared_ptr<const Coverage> coverage;
 };
 
-struct Cache
+// Sixteen shards chosen by the hash's top bits, so that canvases painting on several threads
+// seldom wait for one another.
+struct Shard
 {
     std::mutex mutex;
     std::unordered_multimap<uint64_t, Entry> entries;
     size_t bytes = 0;
-    static constexpr size_t kBudgetBytes = 16u << 20; // an editor's shapes at two scales fit many times over
+};
 
-    static Cache& get()
+struct Cache
+{
+    static constexpr size_t kShards = 16;
+    static constexpr size_t kShardBudgetBytes = (16u << 20) / kShards; // an editor's shapes at two scales fit
+    Shard shards[kShards];
+
+    static Shard& shardFor(uint64_t hash)
     {
         static Cache cache;
-        return cache;
+        return cache.shards[hash >> 60];
     }
 };
 } // namespace
 
 std::shared_ptr<const Coverage> findCoverage(const CoverageKey& key, uint64_t hash)
 {
-    Cache& cache = Cache::get();
-    const std::lock_guard lock(cache.mutex);
-    const auto [first, last] = cache.entries.equal_range(hash);
+    Shard& shard = Cache::shardFor(hash);
+    const std::lock_guard lock(shard.mutex);
+    const auto [first, last] = shard.entries.equal_range(hash);
     for (auto it = first; it != last; ++it)
         if (it->second.key == key)
             return it->second.coverage;
@@ -95,28 +103,29 @@ std::shared_ptr<const Coverage> findCoverage(const CoverageKey& key, uint64_t ha
 
 void storeCoverage(const CoverageKey& key, uint64_t hash, std::shared_ptr<const Coverage> coverage)
 {
-    Cache& cache = Cache::get();
+    Shard& shard = Cache::shardFor(hash);
     const size_t size = key.bytes() + coverage->alpha.size() + sizeof(Entry) + 64;
-    const std::lock_guard lock(cache.mutex);
-    const auto [first, last] = cache.entries.equal_range(hash);
+    const std::lock_guard lock(shard.mutex);
+    const auto [first, last] = shard.entries.equal_range(hash);
     for (auto it = first; it != last; ++it)
         if (it->second.key == key)
         {
             if (it->second.coverage->seenOnce)
             {
-                cache.bytes += coverage->alpha.size();
+                shard.bytes += coverage->alpha.size();
                 it->second.coverage = std::move(coverage);
             }
             return;
         }
-    if (cache.bytes + size > Cache::kBudgetBytes)
+    if (shard.bytes + size > Cache::kShardBudgetBytes)
     {
-        cache.entries.clear();
-        cache.bytes = 0;
+        shard.entries.clear();
+        shard.bytes = 0;
     }
-    cache.entries.emplace(hash, Entry{key, std::move(coverage)});
-    cache.bytes += size;
+    shard.entries.emplace(hash, Entry{key, std::move(coverage)});
+    shard.bytes += size;
 }
+
 const std::shared_ptr<const Coverage>& seenOnceCoverage()
 {
     static const std::shared_ptr<const Coverage> note = [] {
@@ -130,9 +139,12 @@ const std::shared_ptr<const Coverage>& seenOnceCoverage()
 
 void purgeCoverageCache()
 {
-    Cache& cache = Cache::get();
-    const std::lock_guard lock(cache.mutex);
-    cache.entries.clear();
-    cache.bytes = 0;
+    for (uint64_t i = 0; i < Cache::kShards; ++i)
+    {
+        Shard& shard = Cache::shardFor(i << 60);
+        const std::lock_guard lock(shard.mutex);
+        shard.entries.clear();
+        shard.bytes = 0;
+    }
 }
 } // namespace lrk::skia
