@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/editor/EditorBenchEnvironment.h"
 #include "core/processor/QRBAudioProcessor.h"
 #include "platform/win32/RecordingRegistry.h"
 #include "tests/support/TemporaryFolder.h"
@@ -23,27 +24,14 @@
 
 namespace
 {
-// Private folders, an in-memory registry and juce's GUI runtime on the main thread for the whole
-// program; the staged text font.
-struct Environment
+// The benchmarks' environment; X errors of windows closed under Mesa are not fatal.
+struct Environment : lrk::bench::EditorBenchEnvironment
 {
-    Environment()
+    Environment() : EditorBenchEnvironment("lrk_editor_bench")
     {
-        for (const char* name : {"XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_COMMON_APPDATA_DIR"})
-        {
-            const auto path = folder.path() / name;
-            std::filesystem::create_directories(path);
-            ::setenv(name, path.c_str(), 1);
-        }
-        ::setenv("LRK_PROGRAM_FILES_DIR", LRK_STAGED_PROGRAM_FILES_DIR, 1);
         if (lrk::test::hasDesktop())
             lrk::test::ignoreXErrors();
     }
-    lrk::test::TemporaryFolder folder{"lrk_editor_bench"};
-    lrk::win32::RecordingRegistry registry;
-    lrk::win32::ScopedRegistryStore scope{registry};
-    juce::ScopedJuceInitialiser_GUI juce;
-    QRBAudioProcessor processor;
 };
 
 Environment& environment()

@@ -11,6 +11,7 @@
 // size in the name), and exits, so that two builds' paintings can be compared byte for byte.
 #include <benchmark/benchmark.h>
 
+#include "bench/editor/EditorBenchEnvironment.h"
 #include "core/processor/QRBAudioProcessor.h"
 #include "platform/skia/core/SkCanvas.h"
 #include "platform/skia/core/SkSurface.h"
@@ -36,29 +37,12 @@
 
 namespace
 {
-struct Environment
-{
-    Environment()
-    {
-        for (const char* name : {"XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_COMMON_APPDATA_DIR"})
-        {
-            const auto path = folder.path() / name;
-            std::filesystem::create_directories(path);
-            ::setenv(name, path.c_str(), 1);
-        }
-        ::setenv("LRK_PROGRAM_FILES_DIR", LRK_STAGED_PROGRAM_FILES_DIR, 1);
-    }
-    lrk::test::TemporaryFolder folder{"lrk_editor_paint_bench"};
-    lrk::win32::RecordingRegistry registry;
-    lrk::win32::ScopedRegistryStore scope{registry};
-    juce::ScopedJuceInitialiser_GUI juce;
-    QRBAudioProcessor processor;
-};
+using Environment = lrk::bench::EditorBenchEnvironment;
 
 Environment& environment()
 {
     // Never destroyed: juce's singletons go with the process.
-    static Environment* instance = new Environment;
+    static Environment* instance = new Environment("lrk_editor_paint_bench");
     return *instance;
 }
 
