@@ -21,10 +21,14 @@ QRBTextureSize textureSizeFor(int32_t width, int32_t height, float pixelScale)
 void renderComponentFrame(QuadCompositor& compositor, const std::vector<QRBSkiaComponent::RenderRecord>& roots,
                           QRBComponentPainting* painting)
 {
-    QRBComponentPainting serial(0);
-    QRBComponentPainting& used = painting != nullptr ? *painting : serial;
-    beginComponentFrame(compositor, roots, used);
-    endComponentFrame(compositor, roots, used);
+    if (painting == nullptr)
+    {
+        QRBComponentPainting serial(0);
+        renderComponentFrame(compositor, roots, &serial);
+        return;
+    }
+    beginComponentFrame(compositor, roots, *painting);
+    endComponentFrame(compositor, roots, *painting);
 }
 
 void beginComponentFrame(QuadCompositor& compositor, const std::vector<QRBSkiaComponent::RenderRecord>& roots,
@@ -78,13 +82,16 @@ void QRBComponentPainting::uploadOne(void* context, int32_t index)
 
 void QRBComponentPainting::start()
 {
-    // Largest first, so that the long paintings do not start last; ties keep the list order.
+    // Largest texture first (its area is the estimate of a painting's cost), so that the long
+    // paintings do not start last; ties keep the list order.
     order.resize(jobs.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int32_t>(i);
-    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-        return jobs[static_cast<std::size_t>(a)].texels > jobs[static_cast<std::size_t>(b)].texels;
-    });
+    const auto texels = [&](int32_t index) {
+        const QRBTexture& texture = *jobs[static_cast<std::size_t>(index)].texture;
+        return static_cast<int64_t>(texture.width) * texture.height;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return texels(a) > texels(b); });
     uploadError = nullptr;
     started = true;
     team.start(static_cast<int32_t>(jobs.size()), this, &paintOne);
@@ -287,7 +294,6 @@ void QRBSkiaComponent::Scaffold::renderPainter(QuadCompositor& compositor, std::
         job.texture = ownTexture;
         job.target = ownTarget;
         job.resetMatrix = resetMatrix;
-        job.texels = static_cast<int64_t>(ownTexture->width) * ownTexture->height;
     };
     if (redraw || clipChanged)
     {

@@ -33,7 +33,6 @@ struct QRBSkiaComponent::Scaffold::PaintJob
     std::shared_ptr<QRBTexture> texture;
     std::shared_ptr<QRBRenderTarget> target; // null unless the component has one
     bool resetMatrix = false;                // the surface is new: its matrix is set up first
-    int64_t texels = 0;                      // texture area, the estimate of the painting's cost
     // Set by the painting.
     juce::Rectangle<int> uploadArea; // texels cleared and painted
     juce::Rectangle<int> clipArea;   // texels the painting may cover

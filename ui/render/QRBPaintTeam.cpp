@@ -23,13 +23,13 @@ int32_t QRBPaintTeam::defaultHelpers()
     return std::clamp<int32_t>(hardware / 2 - 1, 0, 7);
 }
 
-void QRBPaintTeam::work(Batch& batch)
+void QRBPaintTeam::work()
 {
     for (int32_t index = batch.next.fetch_add(1, std::memory_order_relaxed); index < batch.count;
          index = batch.next.fetch_add(1, std::memory_order_relaxed))
     {
         batch.job(batch.context, index);
-        std::atomic<int32_t>& flag = (*batch.done)[static_cast<std::size_t>(index)];
+        std::atomic<int32_t>& flag = done[static_cast<std::size_t>(index)];
         flag.store(1, std::memory_order_release);
         flag.notify_one();
     }
@@ -41,14 +41,13 @@ void QRBPaintTeam::helperLoop()
     std::unique_lock<std::mutex> guard(lock);
     for (;;)
     {
-        wake.wait(guard, [&] { return stopping || (posted != nullptr && generation != seen); });
+        wake.wait(guard, [&] { return stopping || (posted && generation != seen); });
         if (stopping)
             return;
         seen = generation;
-        Batch* batch = posted;
         ++active;
         guard.unlock();
-        work(*batch);
+        work();
         guard.lock();
         if (--active == 0)
             idle.notify_all();
@@ -61,7 +60,6 @@ void QRBPaintTeam::start(int32_t count, void* context, Job job)
     batch.context = context;
     batch.job = job;
     batch.next.store(0, std::memory_order_relaxed);
-    batch.done = &done;
     open = true;
     if (helpers == 0 || batch.count <= 1)
         return;
@@ -75,7 +73,7 @@ void QRBPaintTeam::start(int32_t count, void* context, Job job)
         if (threads.empty())
             for (int32_t i = 0; i < helpers; ++i)
                 threads.emplace_back([this] { helperLoop(); });
-        posted = &batch;
+        posted = true;
         ++generation;
     }
     // A small batch wakes only the helpers it can keep busy besides the caller.
@@ -124,6 +122,6 @@ void QRBPaintTeam::complete(void* context, Finish finish)
     }
 
     std::unique_lock<std::mutex> guard(lock);
-    posted = nullptr;
+    posted = false;
     idle.wait(guard, [&] { return active == 0; });
 }

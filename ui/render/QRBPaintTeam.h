@@ -54,11 +54,11 @@ private:
         void* context = nullptr;
         Job job = nullptr;
         std::atomic<int32_t> next{0};
-        std::vector<std::atomic<int32_t>>* done = nullptr;
     };
 
     void helperLoop();
-    static void work(Batch& batch);
+    // Runs jobs of the batch until none is left to take, marking each done.
+    void work();
 
     const int32_t helpers;
     std::vector<std::thread> threads;
@@ -68,7 +68,7 @@ private:
     std::condition_variable idle; // the last helper left a batch
     Batch batch;                  // the started batch; its fields change only while no helper is in it
     bool open = false;            // caller: a batch was started and not completed
-    Batch* posted = nullptr;      // under lock
+    bool posted = false;          // under lock: helpers may join the batch
     uint64_t generation = 0;      // under lock: counts posted batches
     int32_t active = 0;           // under lock: helpers inside a batch
     bool stopping = false;        // under lock

@@ -83,6 +83,36 @@ struct CairoSink final : CubicSink
 };
 } // namespace
 
+// The fill rule, caps, joins and miter limit cairo is given for a path and a paint (an inverse fill
+// type counts as even-odd; inverse fills add their own enclosing rectangle).
+cairo_fill_rule_t cairoFillRule(SkPathFillType type)
+{
+    return type == SkPathFillType::kWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
+}
+
+cairo_line_cap_t cairoLineCap(SkPaint::Cap cap)
+{
+    return cap == SkPaint::kRound_Cap    ? CAIRO_LINE_CAP_ROUND
+           : cap == SkPaint::kSquare_Cap ? CAIRO_LINE_CAP_SQUARE
+                                         : CAIRO_LINE_CAP_BUTT;
+}
+
+cairo_line_join_t cairoLineJoin(SkPaint::Join join)
+{
+    return join == SkPaint::kRound_Join   ? CAIRO_LINE_JOIN_ROUND
+           : join == SkPaint::kBevel_Join ? CAIRO_LINE_JOIN_BEVEL
+                                          : CAIRO_LINE_JOIN_MITER;
+}
+
+double cairoMiterLimit(const SkPaint& paint) { return std::max(1.0f, paint.getStrokeMiter()); }
+
+void setStrokeStyle(cairo_t* cr, const SkPaint& paint)
+{
+    cairo_set_line_cap(cr, cairoLineCap(paint.getStrokeCap()));
+    cairo_set_line_join(cr, cairoLineJoin(paint.getStrokeJoin()));
+    cairo_set_miter_limit(cr, cairoMiterLimit(paint));
+}
+
 void appendPath(cairo_t* cr, const SkPath& path, const SkMatrix& matrix)
 {
     CairoSink sink;
@@ -192,8 +222,7 @@ void SkCanvas::Impl::renderGeometry(cairo_t* t, const SkPath& path, SkPaint::Sty
 {
     cairo_new_path(t);
     auto fillRule = [&] {
-        const auto ft = path.getFillType();
-        cairo_set_fill_rule(t, ft == SkPathFillType::kWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_fill_rule(t, lrk::skia::cairoFillRule(path.getFillType()));
         if (path.isInverseFillType())
         {
             // Inverse fills are the clip area with the path cut out (parity against an enclosing rectangle).
@@ -210,13 +239,7 @@ void SkCanvas::Impl::renderGeometry(cairo_t* t, const SkPath& path, SkPaint::Sty
     }
     if (style == SkPaint::kFill_Style)
         return;
-    cairo_set_line_cap(t, paint.getStrokeCap() == SkPaint::kRound_Cap    ? CAIRO_LINE_CAP_ROUND
-                          : paint.getStrokeCap() == SkPaint::kSquare_Cap ? CAIRO_LINE_CAP_SQUARE
-                                                                         : CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(t, paint.getStrokeJoin() == SkPaint::kRound_Join   ? CAIRO_LINE_JOIN_ROUND
-                           : paint.getStrokeJoin() == SkPaint::kBevel_Join ? CAIRO_LINE_JOIN_BEVEL
-                                                                           : CAIRO_LINE_JOIN_MITER);
-    cairo_set_miter_limit(t, std::max(1.0f, paint.getStrokeMiter()));
+    lrk::skia::setStrokeStyle(t, paint);
     if (paint.getStrokeWidth() == 0)
     {
         // Hairline: one device pixel whatever the matrix.
@@ -605,19 +628,12 @@ std::shared_ptr<const lrk::skia::Coverage> SkCanvas::Impl::rasteriseCoverage(con
     if (style == SkPaint::kFill_Style)
     {
         lrk::skia::appendPath(mc, path, geometryMatrix);
-        cairo_set_fill_rule(mc, path.getFillType() == SkPathFillType::kWinding ? CAIRO_FILL_RULE_WINDING
-                                                                               : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_fill_rule(mc, lrk::skia::cairoFillRule(path.getFillType()));
         cairo_fill(mc);
     }
     else
     {
-        cairo_set_line_cap(mc, paint.getStrokeCap() == SkPaint::kRound_Cap    ? CAIRO_LINE_CAP_ROUND
-                               : paint.getStrokeCap() == SkPaint::kSquare_Cap ? CAIRO_LINE_CAP_SQUARE
-                                                                              : CAIRO_LINE_CAP_BUTT);
-        cairo_set_line_join(mc, paint.getStrokeJoin() == SkPaint::kRound_Join   ? CAIRO_LINE_JOIN_ROUND
-                                : paint.getStrokeJoin() == SkPaint::kBevel_Join ? CAIRO_LINE_JOIN_BEVEL
-                                                                                : CAIRO_LINE_JOIN_MITER);
-        cairo_set_miter_limit(mc, std::max(1.0f, paint.getStrokeMiter()));
+        lrk::skia::setStrokeStyle(mc, paint);
         if (stroke)
             lrk::skia::setCairoMatrix(mc, geometryMatrix);
         lrk::skia::appendPath(mc, path, stroke ? SkMatrix::I() : geometryMatrix);
@@ -672,15 +688,10 @@ bool SkCanvas::Impl::renderCachedCoverage(const SkPath& path, SkPaint::Style sty
         return false;
 
     const bool hairline = style != SkPaint::kFill_Style && paint.getStrokeWidth() == 0;
-    const auto ft = path.getFillType();
-    const auto fillRule = ft == SkPathFillType::kWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
-    const auto cap = paint.getStrokeCap() == SkPaint::kRound_Cap    ? CAIRO_LINE_CAP_ROUND
-                     : paint.getStrokeCap() == SkPaint::kSquare_Cap ? CAIRO_LINE_CAP_SQUARE
-                                                                    : CAIRO_LINE_CAP_BUTT;
-    const auto join = paint.getStrokeJoin() == SkPaint::kRound_Join   ? CAIRO_LINE_JOIN_ROUND
-                      : paint.getStrokeJoin() == SkPaint::kBevel_Join ? CAIRO_LINE_JOIN_BEVEL
-                                                                      : CAIRO_LINE_JOIN_MITER;
-    const double miter = std::max(1.0f, paint.getStrokeMiter());
+    const auto fillRule = lrk::skia::cairoFillRule(path.getFillType());
+    const auto cap = lrk::skia::cairoLineCap(paint.getStrokeCap());
+    const auto join = lrk::skia::cairoLineJoin(paint.getStrokeJoin());
+    const double miter = lrk::skia::cairoMiterLimit(paint);
     const double width = hairline ? 1.0 : double(paint.getStrokeWidth());
 
     auto& key = coverageKey;
