@@ -220,8 +220,7 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
         inputRing->write(buses, 0, n);
     }
 
-    // Gated input; feedback times the line's amount, limited (the ceiling compares each sample
-    // with its level before the amount), then summed.
+    // Gated input; feedback times the line's amount, limited, then summed.
     const auto ringOf = [&](uint32_t c) { return feedbackRing->channelData(c) + feedbackRing->getReadPosition(); };
     for (uint32_t c = 0; c < channels; ++c)
     {
@@ -230,10 +229,10 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
     }
     // The two channels' limiter recursions in one loop.
     if (channels == 2)
-        limiter.processPairWithRunawayCeiling(feedback[0], ringOf(0), feedback[1], ringOf(1), d);
+        limiter.processPairWithRunawayCeiling(feedback[0], feedback[1], d);
     else
         for (uint32_t c = 0; c < channels; ++c)
-            limiter.processWithRunawayCeiling(feedback[c], ringOf(c), c, d);
+            limiter.processWithRunawayCeiling(feedback[c], c, d);
     for (uint32_t c = 0; c < channels; ++c)
         ops::add(feedback[c], gatedInput[c], lineInput[c], d);
 

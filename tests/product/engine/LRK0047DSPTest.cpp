@@ -319,7 +319,10 @@ void sweepEveryStage(LRK0047DSP& e, uint32_t b)
 // re-rendered since the tape's clean and tape paths share one output high-pass, which keeps
 // running in the tape bypass: the tape path no longer comes back from the bypass with the stale
 // filter state and slope crossfade it had when the bypass began (-3.4e-5 relative in the 48 kHz
-// sweep's energy, -1.5e-6 in the 44.1 kHz HQ one).
+// sweep's energy, -1.5e-6 in the 44.1 kHz HQ one). They moved again when the feedback limiter's
+// bound against a runaway loop became a fixed ceiling above the levels the law settles at, in
+// place of one that clipped the law's own attack (their feedback reaches 110 %): +1.0e-3 and
+// +2.5e-4 relative in the energy.
 TEST(Engine, SoundMatchesTheReferenceFigures)
 {
     struct Case
@@ -362,7 +365,7 @@ TEST(Engine, SoundMatchesTheReferenceFigures)
          6.0,
          {},
          sweepEveryStage,
-         {{2904.8428338186809, 2552.0650557110325}, {30.216113285350623, -29.012720559961153}}},
+         {{2907.7945075977059, 2554.4696137907031}, {30.691134236876877, -28.952981557849835}}},
         {"heavy HQ, every stage moving, 44.1 kHz",
          44100.0,
          128,
@@ -370,7 +373,7 @@ TEST(Engine, SoundMatchesTheReferenceFigures)
          4.0,
          heavy,
          sweepEveryStage,
-         {{1285.1616735455975, 1504.4719684359384}, {45.86959790415532, -15.052551868358702}}},
+         {{1285.4828939528441, 1504.8804158054779}, {45.871949164565365, -15.053788285537985}}},
     };
     for (const Case& c : cases)
     {
