@@ -208,6 +208,20 @@ TEST(Engine, NonFiniteInputEntersAsSilence)
     EXPECT_GT(std::abs(outLeft[30000 + 19845]), 1e-3f);
 }
 
+TEST(Engine, HqLofiKeepsDigitalSilenceSilent)
+{
+    // A fresh HQ engine (as after every HQ switch) with the tape's lo-fi bias: no click, no residue.
+    for (float lofi : {30.0f, 100.0f, 200.0f})
+    {
+        EngineRun run(44100.0, 512, true);
+        run.set(ids::TapeLofi, lofi);
+        std::vector<float> silence(44100, 0.0f), outLeft, outRight;
+        run.render(silence, silence, outLeft, outRight, 512);
+        for (std::size_t i = 0; i < silence.size(); ++i)
+            ASSERT_TRUE(outLeft[i] == 0.0f && outRight[i] == 0.0f) << "lo-fi " << lofi << " %, frame " << i;
+    }
+}
+
 TEST(Engine, InfiniteHoldTurnedOnOffAndOnAgainKeepsTheOutputFinite)
 {
     // 48 kHz, host blocks of 512, silent input, defaults: hold on, off 6 blocks later, on again 8
@@ -322,7 +336,8 @@ void sweepEveryStage(LRK0047DSP& e, uint32_t b)
 // sweep's energy, -1.5e-6 in the 44.1 kHz HQ one). They moved again when the feedback limiter's
 // bound against a runaway loop became a fixed ceiling above the levels the law settles at, in
 // place of one that clipped the law's own attack (their feedback reaches 110 %): +1.0e-3 and
-// +2.5e-4 relative in the energy.
+// +2.5e-4 relative in the energy. The HQ sweep moved once more (1e-7 to 9e-7 relative) when the
+// tape's lo-fi bias came to be corrected at the oversampled rate, in step with the converters.
 TEST(Engine, SoundMatchesTheReferenceFigures)
 {
     struct Case
@@ -373,7 +388,7 @@ TEST(Engine, SoundMatchesTheReferenceFigures)
          4.0,
          heavy,
          sweepEveryStage,
-         {{1285.4828939528441, 1504.8804158054779}, {45.871949164565365, -15.053788285537985}}},
+         {{1285.4830499137238, 1504.8791005684616}, {45.869637921576441, -15.054895683668422}}},
     };
     for (const Case& c : cases)
     {
