@@ -454,10 +454,7 @@ void LRK0047DSP::reseed()
     // The buffer switch and the reseeded generators run in full.
     quietFrames = 0;
     if (inBlock != 0)
-    {
-        core->lineA().requestBufferSwitch();
-        core->lineB().requestBufferSwitch();
-    }
+        core->requestRestartSwitch();
     core->getWobble().reseed(seed);
     core->requestTapeNoiseReseed();
 }

@@ -122,6 +122,44 @@ TEST(Engine, ReseedDerivesOneSeedFromAllValuesAndSwitchesBuffersOnlyAfterABlock)
     EXPECT_FALSE(engine.isInBlock());
 }
 
+TEST(Engine, APlaybackStartKeepsTheRepeatsOfWhatFollowsAtFullLevel)
+{
+    // 250 ms repeats at 50 % feedback, tape and filter off, host blocks of 1024: transport stopped
+    // for a second, then started, and an impulse soon after. The start clears the repeats, but what
+    // comes after it echoes and repeats as it would without a start.
+    const double rate = 48000.0;
+    const uint32_t hostBlock = 1024, startBlock = 47;
+    const std::size_t start = std::size_t(startBlock) * hostBlock, period = 12000;
+    for (double afterStartMs : {0.0, 50.0, 120.0, 170.0})
+    {
+        const std::size_t impulse = start + std::size_t(afterStartMs * rate / 1000.0);
+        std::vector<float> outputs[2];
+        for (bool transport : {false, true})
+        {
+            EngineRun run(rate, hostBlock);
+            run.plainDelay(50.0f);
+            run.set(ids::TempoMode, 1.0f);
+            run.set(ids::TempoBPM, 240.0f);
+            run.set(ids::ATime, 1000.0f);
+            std::vector<float> left(impulse + 3 * period + 100, 0.0f), right(left.size(), 0.0f);
+            left[impulse] = 0.5f;
+            std::vector<float>& out = outputs[transport ? 1 : 0];
+            out.assign(left.size(), 0.0f);
+            std::vector<float> scratch(hostBlock);
+            for (std::size_t offset = 0, b = 0; offset < left.size(); offset += hostBlock, ++b)
+            {
+                if (transport && b == startBlock)
+                    run.engine->setIsPlaying(true);
+                const auto n = uint32_t(std::min<std::size_t>(hostBlock, left.size() - offset));
+                run.block(left.data() + offset, right.data() + offset, out.data() + offset, scratch.data(), n);
+            }
+        }
+        ASSERT_GT(std::abs(outputs[0][impulse + 2 * period]), 0.1f);
+        for (std::size_t i = 0; i < outputs[0].size(); ++i)
+            ASSERT_EQ(outputs[1][i], outputs[0][i]) << afterStartMs << " ms after the start, frame " << i;
+    }
+}
+
 TEST(Engine, MeterItemsCarryTheTimesAndTheLineBlocks)
 {
     EngineRun run(48000.0, 200);
