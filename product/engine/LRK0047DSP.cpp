@@ -499,7 +499,7 @@ void LRK0047DSP::processIdle(LRKAudioBuffer<float>& output, uint32_t offset, uin
         pushMeters(AOutputMeter, 0, delayInput[0], n);
         pushMeters(BOutputMeter, 0, delayInput[1], n);
     }
-    for (uint32_t c = 0; c < std::min(channelCount, output.getNumChannels()); ++c)
+    for (uint32_t c = 0; c < output.getNumChannels(); ++c)
         std::fill_n(output[c] + offset, n, 0.0f);
 }
 

@@ -56,13 +56,13 @@ public:
     // Blocks in which the parameter intake recomputed the delay times (for tests and diagnostics).
     uint32_t getTimeComputations() const { return timeComputations; }
     const LRK0047DelayTimes::Times& getTimes() const { return times; }
-    // The whole last block rested. The engine rests once, for a hold (a second, or longer while an
-    // echo may still be on its way), the input was exactly silent and the spring, the line outputs
-    // and the output inaudible (at most -150 dBFS), no parameter or tempo changed, and no glide,
-    // switch or kill runs and the filter's level detectors are at their floor. Resting, the stages
-    // are skipped (the filter's compensation alone carries on) and the output is silence; the
-    // first non-zero input frame or a change wakes them, from the state the rest began with. Rest
-    // begins and ends at frames that do not depend on the host's block sizes.
+    // The whole last block rested. The engine rests once the input has been exactly silent, and
+    // the spring, the line outputs and the output inaudible (at most -150 dBFS), for a hold (a
+    // second, or longer while an echo may still be on its way), with no parameter or tempo change,
+    // no glide, switch or kill running and the filter's level detectors at their floor. Resting,
+    // the stages are skipped (the filter's compensation alone carries on) and the output is
+    // silence; the first non-zero input frame or a change wakes them, from the state the rest
+    // began with. Rest begins and ends at frames that do not depend on the host's block sizes.
     bool isIdle() const { return restedWholeBlock != 0; }
     // The engine rests at the end of the last block.
     bool isResting() const { return idle != 0; }
