@@ -27,23 +27,31 @@ float inputModeB(float mode)
     return mode == 0.0f ? 1.0f : mode == 2.0f ? 0.5f : 0.0f; // Right, Left, Sum
 }
 
-// Every value exactly zero (either sign; a NaN counts as sound).
-bool silent(const float* x, uint32_t n)
+// -150 dBFS: far below audibility, and below half a 24-bit step (-144.5 dBFS), which rounds to 0.
+constexpr float inaudibleLevel = 3.1622776e-8f;
+
+// One past the last frame above the inaudible level (a NaN counts as sound), 0 when there is none.
+uint32_t lastAudible(const float* x, uint32_t n)
 {
-    for (uint32_t i = 0; i < n; ++i)
-        if (x[i] != 0.0f)
-            return false;
-    return true;
+    for (uint32_t i = n; i > 0; --i)
+        if (!(std::abs(x[i - 1]) <= inaudibleLevel))
+            return i;
+    return 0;
+}
+
+// One past the last frame that is not zero, 0 when there is none.
+uint32_t lastNonZero(const float* x, uint32_t n)
+{
+    for (uint32_t i = n; i > 0; --i)
+        if (x[i - 1] != 0.0f)
+            return i;
+    return 0;
 }
 
 // A quiet second before the engine idles: longer than every smoother's ramp but a glide's.
 constexpr double idleAfterSeconds = 1.0;
-// Beyond the filter's gain compensation state the idle stretch holds (its slow drift back to 0 dB
-// pauses while idle), in dB.
-constexpr double idleCompensationDb = 0.01;
-// Silent input for longer than the spring's longest response (about 6 s) before the spring too is
-// skipped.
-constexpr double springHorizonSeconds = 7.0;
+// A rest check that finds a stage still moving looks again after this long.
+constexpr double recheckSeconds = 0.1;
 } // namespace
 
 LRK0047DSP::LRK0047DSP(uint32_t blockSize, double sampleRateHz, uint32_t inputChannels, uint32_t outputChannels,
@@ -97,6 +105,7 @@ LRK0047DSP::LRK0047DSP(uint32_t blockSize, double sampleRateHz, uint32_t inputCh
         g.setPositionOffset(stage == 0 ? -1.0f : 1.0f);
     }
     dryPan[1]->setPositionSmoother(&dryPan[0]->getOwnSmoother());
+    restCheckFrame = holdFrames();
 }
 
 LRK0047DSP::~LRK0047DSP() = default;
@@ -289,50 +298,120 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
     intake();
     LRK0047DelayLine& a = core->lineA();
     LRK0047DelayLine& b = core->lineB();
-    const auto& hub = getMeterHub();
-    const bool metering = hub && hub->isActive();
-    if (metering)
+    if (const auto& hub = getMeterHub(); hub && hub->isActive())
     {
         const float readout[2] = {a.getSetDelaySamples() * 1000.0f / float(a.getLineRate()),
                                   b.getSetDelaySamples() * 1000.0f / float(b.getLineRate())};
         pushMeters(DelayTimesReadout, 0, readout, 2);
     }
-
-    // Dry copy, input routing, spring.
-    dry.copyFrom(input, n);
-    silenceNonFinite(n);
-
-    // Idle once quiet for a second with every stage settled.
-    const bool quiet = coreSilent != 0 && outputSilent != 0 && silent(dry[0], n) && silent(dry[1], n) &&
-                       !hasTempoChanged() && !anyParameterChangedThisBlock();
-    quietFrames = quiet ? quietFrames + n : 0;
-    const bool settled = quiet && double(quietFrames) >= idleAfterSeconds * engineRate && stagesSettled();
-    idle = settled && double(quietFrames) >= springHorizonSeconds * engineRate ? 1 : 0;
-    if (idle != 0)
+    if (hasTempoChanged() || anyParameterChangedThisBlock())
     {
-        processIdle(output, n);
-        return;
+        idle = 0;
+        noteSound(frame);
     }
+
+    // The engine rests from a frame and wakes at a frame that do not depend on how the host cuts
+    // its blocks: from the first rest check that finds everything quiet and settled, until the
+    // first non-zero input frame.
+    bool restedThroughout = true;
+    uint32_t offset = 0;
+    while (offset < n)
+    {
+        if (idle != 0)
+        {
+            uint32_t onset = offset;
+            while (onset < n && !soundingInput(input, onset))
+                ++onset;
+            processIdle(output, offset, onset - offset);
+            frame += onset - offset;
+            offset = onset;
+            if (offset < n)
+            {
+                idle = 0;
+                noteSound(frame);
+            }
+            continue;
+        }
+        restedThroughout = false;
+        uint32_t count = n - offset;
+        if (restCheckFrame >= frame && restCheckFrame - frame < count)
+            count = uint32_t(restCheckFrame - frame);
+        if (count > 0)
+        {
+            processFrames(input, output, offset, count);
+            frame += count;
+            offset += count;
+        }
+        if (frame >= restCheckFrame)
+        {
+            if (mayRest())
+                idle = 1;
+            else
+                restCheckFrame = frame + uint64_t(std::ceil(recheckSeconds * engineRate));
+        }
+    }
+    restedWholeBlock = restedThroughout ? 1 : 0;
+}
+
+bool LRK0047DSP::soundingInput(const LRKAudioBuffer<float>& input, uint32_t i) const
+{
+    // Non-finite input enters as silence.
+    for (uint32_t c = 0; c < std::min(input.getNumChannels(), channelCount); ++c)
+        if (const float x = input[c][i]; x != 0.0f && std::isfinite(x))
+            return true;
+    return false;
+}
+
+void LRK0047DSP::noteSound(uint64_t quietFrom)
+{
+    quietSince = std::max(quietSince, quietFrom);
+    restCheckFrame = quietSince + holdFrames();
+}
+
+uint64_t LRK0047DSP::holdFrames() const
+{
+    // A quiet second, and longer than the lines may still hold an echo: as far back as their
+    // reads reach, the delay, the wobble's largest excursion, the feedback ring and the
+    // evaluator's points (core samples).
+    const double reach =
+        double(std::max(core->lineA().getCurrentDelaySamples(), core->lineB().getCurrentDelaySamples())) +
+        double(core->getWobble().getClipSamples()) + double(core->getSubBlock() + core->getFeedbackLatency()) + 8.0;
+    return uint64_t(std::ceil(std::max(idleAfterSeconds * engineRate, reach / double(core->getFactor()))));
+}
+
+void LRK0047DSP::processFrames(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t offset,
+                               uint32_t n)
+{
+    LRK0047DelayLine& a = core->lineA();
+    LRK0047DelayLine& b = core->lineB();
+    const auto& hub = getMeterHub();
+    const bool metering = hub && hub->isActive();
+
+    // Dry copy (the channel rule of copyFrom), input routing, spring.
+    const uint32_t inputs = input.getNumChannels();
+    for (uint32_t c = 0; c < channelCount && inputs != 0; ++c)
+        if (inputs == 1 || c < inputs)
+            ops::copy(input[inputs == 1 ? 0 : c] + offset, dry[c], n);
+    silenceNonFinite(n);
+    // The last frame with sound, counting from the segment's start (0: none).
+    uint32_t sounding = 0;
+    for (uint32_t c = 0; c < channelCount; ++c)
+        sounding = std::max(sounding, lastNonZero(dry[c], n));
 
     routeInput(n);
     spring->process(delayInput, dry, n);
-    // Until then the spring runs; its silence lets the rest idle.
-    if (settled && silent(delayInput[0], n) && silent(delayInput[1], n) && silent(dry[0], n) && silent(dry[1], n))
-    {
-        idle = 1;
-        processIdle(output, n);
-        return;
-    }
+    for (uint32_t c = 0; c < channelCount; ++c)
+        sounding = std::max({sounding, lastAudible(delayInput[c], n), lastAudible(dry[c], n)});
 
     // The core in sub-blocks.
     const uint32_t step = core->getEngineSubBlock();
-    for (uint32_t offset = 0; offset < n; offset += step)
+    for (uint32_t done = 0; done < n; done += step)
     {
-        float* buses[channelCount] = {delayInput[0] + offset, delayInput[1] + offset};
-        core->process(buses, std::min(step, n - offset));
+        float* buses[channelCount] = {delayInput[0] + done, delayInput[1] + done};
+        core->process(buses, std::min(step, n - done));
     }
-
-    coreSilent = silent(delayInput[0], n) && silent(delayInput[1], n) ? 1 : 0;
+    for (uint32_t c = 0; c < channelCount; ++c)
+        sounding = std::max(sounding, lastAudible(delayInput[c], n));
 
     // Delay views, line output gains, output meters.
     if (metering)
@@ -372,12 +451,13 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
     const uint32_t outputs = std::min(channelCount, output.getNumChannels());
     for (uint32_t c = 0; c < outputs; ++c)
     {
-        mix.equalPowerMix(wet[0], delayInput[c], dry[c], output[c], n);
-        outputGain.applyInPlace(output[c], n);
+        float* y = output[c] + offset;
+        mix.equalPowerMix(wet[0], delayInput[c], dry[c], y, n);
+        outputGain.applyInPlace(y, n);
+        sounding = std::max(sounding, lastAudible(y, n));
     }
-    outputSilent = 1;
-    for (uint32_t c = 0; c < outputs && outputSilent != 0; ++c)
-        outputSilent = silent(output[c], n) ? 1 : 0;
+    if (sounding != 0)
+        noteSound(frame + sounding);
 }
 
 bool LRK0047DSP::anyParameterChangedThisBlock() const
@@ -388,25 +468,22 @@ bool LRK0047DSP::anyParameterChangedThisBlock() const
     return false;
 }
 
-bool LRK0047DSP::stagesSettled()
+bool LRK0047DSP::mayRest()
 {
     for (LRK0047DelayLine* line : {&core->lineA(), &core->lineB()})
         if (line->getCurrentDelaySamples() != line->getSetDelaySamples() || line->isSwitchingBuffers() ||
             line->isKillPending())
             return false;
-    // The lines may still hold an echo as far back as their reads reach: the delay, the wobble's
-    // largest excursion, the feedback ring and the evaluator's points (core samples).
-    const double reach =
-        double(std::max(core->lineA().getCurrentDelaySamples(), core->lineB().getCurrentDelaySamples())) +
-        double(core->getWobble().getClipSamples()) + double(core->getSubBlock() + core->getFeedbackLatency()) + 8.0;
-    if (double(quietFrames) * double(core->getFactor()) < reach)
-        return false;
-    return std::abs(core->getFilter().getGainStateDb()) < idleCompensationDb;
+    return frame - quietSince >= holdFrames() && core->getFilter().canRest();
 }
 
-void LRK0047DSP::processIdle(LRKAudioBuffer<float>& output, uint32_t n)
+void LRK0047DSP::processIdle(LRKAudioBuffer<float>& output, uint32_t offset, uint32_t n)
 {
-    // The stages' blocks would repeat the silence they gave; the meters still hear it.
+    if (n == 0)
+        return;
+    // The stages' blocks would repeat the silence they gave, but for the filter's compensation
+    // drifting back to 0 dB; the meters still hear the silence.
+    core->getFilter().advanceOverSilence(n * core->getFactor());
     if (const auto& hub = getMeterHub(); hub && hub->isActive())
     {
         delayInput.clear(n);
@@ -422,15 +499,17 @@ void LRK0047DSP::processIdle(LRKAudioBuffer<float>& output, uint32_t n)
         pushMeters(AOutputMeter, 0, delayInput[0], n);
         pushMeters(BOutputMeter, 0, delayInput[1], n);
     }
-    output.clear(n);
+    for (uint32_t c = 0; c < output.getNumChannels(); ++c)
+        std::fill_n(output[c] + offset, n, 0.0f);
 }
 
 void LRK0047DSP::reset()
 {
     core->reset();
     inBlock = 0;
-    quietFrames = 0;
-    idle = coreSilent = outputSilent = 0;
+    frame = quietSince = 0;
+    idle = restedWholeBlock = 0;
+    restCheckFrame = holdFrames();
     LRKAbstractDSP::reset();
 }
 
@@ -452,12 +531,10 @@ void LRK0047DSP::reseed()
 {
     const uint32_t seed = computeSeed();
     // The buffer switch and the reseeded generators run in full.
-    quietFrames = 0;
+    idle = 0;
+    noteSound(frame);
     if (inBlock != 0)
-    {
-        core->lineA().requestBufferSwitch();
-        core->lineB().requestBufferSwitch();
-    }
+        core->requestRestartSwitch();
     core->getWobble().reseed(seed);
     core->requestTapeNoiseReseed();
 }

@@ -56,12 +56,16 @@ public:
     // Blocks in which the parameter intake recomputed the delay times (for tests and diagnostics).
     uint32_t getTimeComputations() const { return timeComputations; }
     const LRK0047DelayTimes::Times& getTimes() const { return times; }
-    // The last block was idle: for a second the input, the line outputs and the output were
-    // exactly silent, no parameter or tempo changed, no glide, switch or kill ran and the
-    // filter's gain compensation had relaxed; the stages were then skipped and the block is
-    // silence. The next block with sound or a change processes in full from the state the idle
-    // stretch began with.
-    bool isIdle() const { return idle != 0; }
+    // The whole last block rested. The engine rests once the input has been exactly silent, and
+    // the spring, the line outputs and the output inaudible (at most -150 dBFS), for a hold (a
+    // second, or longer while an echo may still be on its way), with no parameter or tempo change,
+    // no glide, switch or kill running and the filter's level detectors at their floor. Resting,
+    // the stages are skipped (the filter's compensation alone carries on) and the output is
+    // silence; the first non-zero input frame or a change wakes them, from the state the rest
+    // began with. Rest begins and ends at frames that do not depend on the host's block sizes.
+    bool isIdle() const { return restedWholeBlock != 0; }
+    // The engine rests at the end of the last block.
+    bool isResting() const { return idle != 0; }
 
 private:
     void makeStereoPlacers();
@@ -73,8 +77,16 @@ private:
     void routeInput(uint32_t n);
     void panDry(uint32_t n);
     bool anyParameterChangedThisBlock() const;
-    bool stagesSettled();
-    void processIdle(LRKAudioBuffer<float>& output, uint32_t n);
+    // Frames [offset, offset + n) of the block, every stage; a sound among them moves the rest
+    // check on.
+    void processFrames(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t offset, uint32_t n);
+    bool soundingInput(const LRKAudioBuffer<float>& input, uint32_t i) const;
+    // Quiet from that frame on: the rest check comes a hold later.
+    void noteSound(uint64_t quietFrom);
+    uint64_t holdFrames() const;
+    // At a rest check: quiet for the hold, no glide, switch or kill, the filter at rest.
+    bool mayRest();
+    void processIdle(LRKAudioBuffer<float>& output, uint32_t offset, uint32_t n);
 
     std::shared_ptr<LRKStereoPlacerDSP> placers[2];
     uint32_t placerLatency = 0;
@@ -96,8 +108,11 @@ private:
     std::unique_ptr<LRKSmoothedGain> dryPan[2];
     LRK0047DelayTimes::Times times;
     uint32_t timeComputations = 0;
-    uint64_t quietFrames = 0;
+    // Frames since construction or reset, at the start of the next segment; the first frame of
+    // the current quiet; the frame of the next rest check.
+    uint64_t frame = 0;
+    uint64_t quietSince = 0;
+    uint64_t restCheckFrame = 0;
     uint8_t idle = 0;
-    uint8_t coreSilent = 0;
-    uint8_t outputSilent = 0;
+    uint8_t restedWholeBlock = 0;
 };

@@ -138,11 +138,24 @@ void LRK0047DelayCore::updateFeedback(const std::vector<LRKDSPParameterState>& s
     }
 
     if (s[ids::KillAll].rose != 0)
+    {
+        killClearPending = 1;
         for (auto& line : lines)
             line->startKill();
+    }
     if (s[ids::KillFeedback].rose != 0)
+    {
+        killClearPending = 1;
         for (auto& line : lines)
             line->requestBufferSwitch();
+    }
+}
+
+void LRK0047DelayCore::requestRestartSwitch()
+{
+    restartClearPending = 1;
+    for (auto& line : lines)
+        line->requestBufferSwitch();
 }
 
 void LRK0047DelayCore::reset()
@@ -150,6 +163,7 @@ void LRK0047DelayCore::reset()
     tape.reset();
     inputRing->reset();
     feedbackRing->reset();
+    restartClearPending = killClearPending = 0;
     limiter.reset();
     filter->reset();
     for (auto& line : lines)
@@ -220,8 +234,7 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
         inputRing->write(buses, 0, n);
     }
 
-    // Gated input; feedback times the line's amount, limited (the ceiling compares each sample
-    // with its level before the amount), then summed.
+    // Gated input; feedback times the line's amount, limited, then summed.
     const auto ringOf = [&](uint32_t c) { return feedbackRing->channelData(c) + feedbackRing->getReadPosition(); };
     for (uint32_t c = 0; c < channels; ++c)
     {
@@ -230,10 +243,10 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
     }
     // The two channels' limiter recursions in one loop.
     if (channels == 2)
-        limiter.processPairWithRunawayCeiling(feedback[0], ringOf(0), feedback[1], ringOf(1), d);
+        limiter.processPairWithRunawayCeiling(feedback[0], feedback[1], d);
     else
         for (uint32_t c = 0; c < channels; ++c)
-            limiter.processWithRunawayCeiling(feedback[c], ringOf(c), c, d);
+            limiter.processWithRunawayCeiling(feedback[c], c, d);
     for (uint32_t c = 0; c < channels; ++c)
         ops::add(feedback[c], gatedInput[c], lineInput[c], d);
 
@@ -259,6 +272,9 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
     {
         feedbackRing->reset();
         feedbackGain.jumpTo(0.0);
+        const bool restart = restartClearPending != 0 && killClearPending == 0;
+        feedbackGain.setIncrement(restart ? 1000.0 / restartFadeMs / coreRate : 2.0 / coreRate);
+        restartClearPending = killClearPending = 0;
     }
     if (feedbackGain.getTarget() != 1.0 && parameters[ids::KillFeedback].value == 0.0f &&
         parameters[ids::KillAll].value == 0.0f)

@@ -50,6 +50,11 @@ public:
     void updateFeedback(const std::vector<LRKDSPParameterState>& states, bool timesChanged);
 
     void setPingPong(bool crossed) { pingPong.setTarget(crossed ? 1.0 : 0.0); }
+    // Playback start: both lines switch to their other buffer as a KillFeedback rise makes them,
+    // which clears the repeats; the feedback is back within restartFadeMs of the switch's end
+    // instead of the kill's 500 ms, so that what arrives after the start repeats at full level.
+    void requestRestartSwitch();
+    static constexpr double restartFadeMs = 10.0;
     // Reseed: the tape noise is reseeded at the next sub-block.
     void requestTapeNoiseReseed() { reseedTapeNoise = 1; }
     // Rings, limiter and filter states, tape and both lines' buffers.
@@ -84,6 +89,9 @@ private:
     uint32_t maximumSubBlock;
     TapeProcessor tape;
     uint8_t reseedTapeNoise = 0;
+    // The next clear of the lines comes from a restart alone, or from a kill.
+    uint8_t restartClearPending = 0;
+    uint8_t killClearPending = 0;
     std::unique_ptr<LRKOversampler> oversampler;
     uint32_t pathLatency = 0;
     uint32_t feedbackLatency = 0;

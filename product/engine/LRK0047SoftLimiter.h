@@ -13,17 +13,18 @@
 // pi / (2 k), about 0.708; small signals pass unchanged, and a transient shorter than the attack
 // passes at nearly its full level.
 //
-// With a feedback amount above 1 such a transient would grow on every pass, so the loop uses
-// processWithRunawayCeiling: on top of the law above, no sample leaves louder than both the
-// steady law allows (atan(k |x|) / k) and the limiter's gain times the sample's level before the
-// feedback amount. That ceiling only acts where the amount exceeds 1 and the gain is still
-// falling; up to 100 % feedback, and for held signals at any amount, the output is the law's.
-// Audio thread, no allocation.
+// Above a feedback amount of 1 that transient grows on every pass, without end: the law bounds
+// sustained signals only. So the loop uses processWithRunawayCeiling, which holds every sample to
+// +-runawayCeiling, far above the levels at which the law settles (pi / (2 k), or a full-scale
+// input's first pass at the largest amount); a signal the law keeps below it passes exactly as the
+// law gives it. Audio thread, no allocation.
 class LRK0047SoftLimiter
 {
 public:
     static constexpr double k = 2.218808650970459;
     static constexpr double floorLevel = 1.0000002248489182e-6;
+    // Twice full scale: a full-scale input's first pass at the largest feedback amount (2).
+    static constexpr double runawayCeiling = 2.0;
 
     // Allocates the per-channel states.
     LRK0047SoftLimiter(double rateHz, uint32_t channels)
@@ -32,19 +33,14 @@ public:
     {}
 
     // x *= the limiter's gain, per sample.
-    void process(double* x, uint32_t channel, uint32_t n) { run<false>(x, nullptr, channel, n); }
+    void process(double* x, uint32_t channel, uint32_t n) { run<false>(x, channel, n); }
 
-    // As process, with the ceiling against a runaway loop; unscaled[i] is x[i] before the
-    // feedback amount (the level the sample had on its last pass).
-    void processWithRunawayCeiling(double* x, const double* unscaled, uint32_t channel, uint32_t n)
-    {
-        run<true>(x, unscaled, channel, n);
-    }
+    // As process, each result then held to +-runawayCeiling.
+    void processWithRunawayCeiling(double* x, uint32_t channel, uint32_t n) { run<true>(x, channel, n); }
 
     // processWithRunawayCeiling on channels 0 and 1 at once, their recursions in one loop;
     // bit-identical to two calls.
-    void processPairWithRunawayCeiling(double* x0, const double* unscaled0, double* x1, const double* unscaled1,
-                                       uint32_t n)
+    void processPairWithRunawayCeiling(double* x0, double* x1, uint32_t n)
     {
         double state0 = states[0];
         double state1 = states[1];
@@ -57,8 +53,8 @@ public:
             computeLaw(x1 + start, law1, m);
             for (uint32_t i = 0; i < m; ++i)
             {
-                step<true>(x0[start + i], law0[i], unscaled0[start + i], state0);
-                step<true>(x1[start + i], law1[i], unscaled1[start + i], state1);
+                step<true>(x0[start + i], law0[i], state0);
+                step<true>(x1[start + i], law1[i], state1);
             }
         }
         states[0] = state0;
@@ -76,7 +72,6 @@ public:
     float getReleaseCoefficient() const { return release; }
 
 private:
-    // The law's gains atan(k v) / (k v) of a stretch through the vector arctangent.
     // The law's gains atan(k v) / (k v) of a stretch, v = max(|y|, floorLevel), through vector
     // kernels (these loops written out stay scalar).
     static void computeLaw(const double* y, double* law, uint32_t m)
@@ -91,26 +86,23 @@ private:
 
     // One sample of the state's recursion toward the law's gain t.
     template <bool ceiling>
-    void step(double& y, double t, double unscaled, double& state) const
+    void step(double& y, double t, double& state) const
     {
         if (!std::isfinite(y))
         {
             y = 0.0; // never fed back: it would stay in the loop for good
             return;
         }
-        const double v = std::max(std::abs(y), floorLevel);
         state = state > t ? t + (state - t) * double(attack) : t + (state - t) * double(release);
-        double out = y * state;
+        const double out = y * state;
         if constexpr (ceiling)
-        {
-            const double limit = std::max(t * v, state * std::abs(unscaled));
-            out = std::clamp(out, -limit, limit);
-        }
-        y = out;
+            y = std::clamp(out, -runawayCeiling, runawayCeiling);
+        else
+            y = out;
     }
 
     template <bool ceiling>
-    void run(double* x, const double* unscaled, uint32_t channel, uint32_t n)
+    void run(double* x, uint32_t channel, uint32_t n)
     {
         double state = states[channel];
         double law[stretch];
@@ -120,7 +112,7 @@ private:
             double* y = x + start;
             computeLaw(y, law, m);
             for (uint32_t i = 0; i < m; ++i)
-                step<ceiling>(y[i], law[i], ceiling ? unscaled[start + i] : 0.0, state);
+                step<ceiling>(y[i], law[i], state);
         }
         states[channel] = state;
     }

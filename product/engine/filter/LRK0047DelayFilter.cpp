@@ -148,3 +148,16 @@ void LRK0047DelayFilter::reset()
     settleTimeMs = 0.0;
     active = 0;
 }
+
+bool LRK0047DelayFilter::canRest() const
+{
+    if (filterOn.isActive() || highPassOn.isActive() || lowPassOn.isActive() || settleTimeMs < settleMs)
+        return false;
+    return filterOn.getOutput() != 1.0 || compensation.levelsAtFloor();
+}
+
+void LRK0047DelayFilter::advanceOverSilence(uint32_t n)
+{
+    if (active != 0 && filterOn.getOutput() == 1.0)
+        compensation.advanceOverSilence(n);
+}

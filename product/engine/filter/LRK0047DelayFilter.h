@@ -42,6 +42,11 @@ public:
     void process(LRKAudioBuffer<double>& x, uint32_t n, const std::map<uint32_t, LRKDSPParameterState>& parameters);
     // Filters, detectors, compensation gain, settle time and active flag cleared.
     void reset();
+    // The next blocks of silence would change nothing but the compensation's drift back to 0 dB
+    // (switches at rest, both levels at their floor), which advanceOverSilence carries on while
+    // the engine rests.
+    bool canRest() const;
+    void advanceOverSilence(uint32_t n);
 
     Cuts getCuts() const { return cuts; }
     double getGainStateDb() const { return compensation.getStateDb(); }

@@ -27,6 +27,25 @@ double LRK0047GainCompensation::advance(double targetDb)
     return stateDb = LRK0047GainLaw::run(stateDb, &targetDb, &out, 1, slowSamples, slope);
 }
 
+bool LRK0047GainCompensation::levelsAtFloor() const
+{
+    return before.getLevel() <= levelFloor && after.getLevel() <= levelFloor;
+}
+
+void LRK0047GainCompensation::advanceOverSilence(uint32_t n)
+{
+    constexpr uint32_t stretch = 64;
+    static constexpr double zeros[stretch] = {};
+    double out[stretch];
+    // Within 1e-9 dB of 0 (a gain within 1.2e-10 of 1) the drift is left where it is.
+    while (n > 0 && std::abs(stateDb) > 1e-9)
+    {
+        const uint32_t m = std::min(n, stretch);
+        stateDb = LRK0047GainLaw::run(stateDb, zeros, out, m, slowSamples, slope);
+        n -= m;
+    }
+}
+
 double LRK0047GainCompensation::step(double levelBefore, double levelAfter)
 {
     const double r1 = std::max(levelBefore, levelFloor);

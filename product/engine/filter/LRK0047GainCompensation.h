@@ -26,6 +26,11 @@ public:
     double step(double levelBefore, double levelAfter);
     // One sample of the gain law (LRK0047GainLaw) toward the level ratio in dB.
     double advance(double targetDb);
+    // Both levels at the -72 dB floor: silence ahead gives a target of 0 dB.
+    bool levelsAtFloor() const;
+    // n samples of the gain law toward 0 dB, what silence on both detectors gives (until within
+    // 1e-9 dB of it).
+    void advanceOverSilence(uint32_t n);
     void clear();
 
     double getStateDb() const { return stateDb; }

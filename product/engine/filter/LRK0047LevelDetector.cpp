@@ -148,3 +148,8 @@ void LRK0047LevelDetector::clear()
     sum = 0.0;
     weighting.reset();
 }
+
+double LRK0047LevelDetector::getLevel() const
+{
+    return std::sqrt(std::max(sum, 0.0) / (double(channelCount) * double(window)));
+}

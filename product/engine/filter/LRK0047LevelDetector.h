@@ -31,6 +31,8 @@ public:
     // The owner may reuse the result array until the next measure.
     double* getResult() { return result.data; }
     double getRunningSum() const { return sum; }
+    // The RMS over the window up to the last measured frame.
+    double getLevel() const;
 
 private:
     // Squares of the weighted work channels summed, the running window sum, RMS.

@@ -103,6 +103,8 @@ LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rate
         alignmentLatency = oversampler->getLatency();
         alignment.setup(channels, subBlock, alignmentLatency);
         upWork = LRKAudioBuffer<float>(channels, oversampler->getUp().getMaximumOutputBlock());
+        biasUp = LRKArray<float>(oversampler->getUp().getMaximumOutputBlock());
+        biasCurveUp = LRKArray<float>(oversampler->getUp().getMaximumOutputBlock());
         curveFloat = LRKArray<float>(LRK0047TapeCurves::saturationSize);
         for (uint32_t j = 0; j < LRK0047TapeCurves::saturationSize; ++j)
             curveFloat[j] = float(LRK0047TapeCurves::saturation[j]);
@@ -193,25 +195,49 @@ void LRK0047TapeProcessor::applyControls()
 void LRK0047TapeProcessor::saturate(uint32_t n)
 {
     const uint32_t channels = std::min(channelCount, headCopy.getNumChannels());
-    if (!oversampler)
-    {
-        for (uint32_t c = 0; c < channels; ++c)
-            vLRK::lookupTable4097F64(headCopy[c], curveRange, curvePositions, LRK0047TapeCurves::saturation,
-                                     saturated[c], n);
-        return;
-    }
+    for (uint32_t c = 0; c < channels; ++c)
+        vLRK::lookupTable4097F64(headCopy[c], curveRange, curvePositions, LRK0047TapeCurves::saturation, saturated[c],
+                                 n);
+}
+
+void LRK0047TapeProcessor::saturateOversampled(uint32_t n)
+{
+    const uint32_t channels = std::min(channelCount, headCopy.getNumChannels());
     for (uint32_t c = 0; c < channels; ++c)
         for (uint32_t i = 0; i < n; ++i)
             floatWork[c][i] = float(headCopy[c][i]);
     uint32_t upCount = 0, downCount = 0;
     oversampler->getUp().processSrc(floatWork, n, upWork, upCount);
+
+    // The bias held over each sample's high-rate frames (it moves over 250 ms at the fastest), and
+    // its curve read with the same call as the signal's, so that a silent frame cancels exactly.
+    const bool biasPerSample = bias.isPerSample();
+    const float constantBias = float(bias.getConstantSignal());
+    const bool withBias = biasPerSample || constantBias != 0.0f;
+    if (withBias)
+    {
+        const double* b = bias.getSignal();
+        for (uint32_t j = 0; j < upCount; ++j)
+            biasUp[j] = biasPerSample ? float(b[std::min(j / oversampling, n - 1)]) : constantBias;
+        vLRK::lookupTable4097F32(biasUp.data, {-2.0f, 2.0f}, {0.0f, 4096.0f}, curveFloat.data, biasCurveUp.data,
+                                 upCount);
+    }
     for (uint32_t c = 0; c < channels; ++c)
-        vLRK::lookupTable4097F32(upWork[c], {-2.0f, 2.0f}, {0.0f, 4096.0f}, curveFloat.data, upWork[c], upCount);
+    {
+        float* u = upWork[c];
+        if (withBias)
+            for (uint32_t j = 0; j < upCount; ++j)
+                u[j] += biasUp[j];
+        vLRK::lookupTable4097F32(u, {-2.0f, 2.0f}, {0.0f, 4096.0f}, curveFloat.data, u, upCount);
+        if (withBias)
+            for (uint32_t j = 0; j < upCount; ++j)
+                u[j] -= biasCurveUp[j];
+    }
     oversampler->getDown().processSrc(upWork, upCount, floatWork, downCount);
     // The converters keep their frame counts in step; a short count leaves silence behind it.
     for (uint32_t c = 0; c < channels; ++c)
         for (uint32_t i = 0; i < n; ++i)
-            saturated[c][i] = i < downCount ? double(floatWork[c][i]) : 0.0;
+            headCopy[c][i] = i < downCount ? double(floatWork[c][i]) : 0.0;
 }
 
 void LRK0047TapeProcessor::bypass(LRKAudioBuffer<double>& x, uint32_t channels, uint32_t n)
@@ -271,52 +297,60 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     if (drivePerSample)
         vLRK::powerF64(drive.getValues(), levelPower, powerLaw.data, n);
 
-    // The bias alone through the curve, to take its offset out again.
     bias.computeLevel(wetGain, n);
-    const bool biasPerSample = bias.isPerSample();
-    const double* biasSignal = bias.getSignal();
-    if (!biasPerSample)
-        std::fill(biasCurve.data, biasCurve.data + n, bias.getConstantSignal());
-    if (biasPerSample)
-        biasDirty = 1;
-    if (biasDirty != 0)
-    {
-        vLRK::lookupTable4097F64(biasPerSample ? biasSignal : biasCurve.data, curveRange, curvePositions,
-                                 LRK0047TapeCurves::saturation, biasCurve.data, n);
-        // Settled once the curve's value moves by less than 1e-6 per sample.
-        if (bias.isResting() && std::abs(lastBiasCurve - biasCurve[n - 1]) / n < 0.000001)
-            biasDirty = 0;
-        lastBiasCurve = biasCurve[n - 1];
-    }
-
-    // Pre gain and bias into the saturation; its distortion component after the post gain.
-    for (uint32_t c = 0; c < channels; ++c)
-    {
-        preGain.applyInPlace(headCopy[c], n);
-        double* h = headCopy[c];
-        if (biasPerSample)
-            for (uint32_t i = 0; i < n; ++i)
-                h[i] += biasSignal[i];
-        else if (const double b = bias.getConstantSignal(); b != 0.0)
-            for (uint32_t i = 0; i < n; ++i)
-                h[i] += b;
-    }
-    saturate(n);
     if (oversampler)
     {
+        for (uint32_t c = 0; c < channels; ++c)
+            preGain.applyInPlace(headCopy[c], n);
+        saturateOversampled(n);
         alignment.writeBuffer(x, n);
         alignment.readAll(alignmentLatency, x, n);
+        for (uint32_t c = 0; c < channels; ++c)
+            postGain.applyInPlace(headCopy[c], n);
     }
-    for (uint32_t c = 0; c < channels; ++c)
+    else
     {
-        double* h = headCopy[c];
+        // The bias alone through the curve, to take its offset out again.
+        const bool biasPerSample = bias.isPerSample();
+        const double* biasSignal = bias.getSignal();
+        if (!biasPerSample)
+            std::fill(biasCurve.data, biasCurve.data + n, bias.getConstantSignal());
+        if (biasPerSample)
+            biasDirty = 1;
         if (biasDirty != 0)
-            for (uint32_t i = 0; i < n; ++i)
-                h[i] = saturated[c][i] - biasCurve[i];
-        else
-            for (uint32_t i = 0; i < n; ++i)
-                h[i] = saturated[c][i] - lastBiasCurve;
-        postGain.applyInPlace(h, n);
+        {
+            vLRK::lookupTable4097F64(biasPerSample ? biasSignal : biasCurve.data, curveRange, curvePositions,
+                                     LRK0047TapeCurves::saturation, biasCurve.data, n);
+            // Settled once the curve's value moves by less than 1e-6 per sample.
+            if (bias.isResting() && std::abs(lastBiasCurve - biasCurve[n - 1]) / n < 0.000001)
+                biasDirty = 0;
+            lastBiasCurve = biasCurve[n - 1];
+        }
+
+        // Pre gain and bias into the saturation; its distortion component after the post gain.
+        for (uint32_t c = 0; c < channels; ++c)
+        {
+            preGain.applyInPlace(headCopy[c], n);
+            double* h = headCopy[c];
+            if (biasPerSample)
+                for (uint32_t i = 0; i < n; ++i)
+                    h[i] += biasSignal[i];
+            else if (const double b = bias.getConstantSignal(); b != 0.0)
+                for (uint32_t i = 0; i < n; ++i)
+                    h[i] += b;
+        }
+        saturate(n);
+        for (uint32_t c = 0; c < channels; ++c)
+        {
+            double* h = headCopy[c];
+            if (biasDirty != 0)
+                for (uint32_t i = 0; i < n; ++i)
+                    h[i] = saturated[c][i] - biasCurve[i];
+            else
+                for (uint32_t i = 0; i < n; ++i)
+                    h[i] = saturated[c][i] - lastBiasCurve;
+            postGain.applyInPlace(h, n);
+        }
     }
 
     // Limit signal plus distortion, keep the limited distortion. The soft level k atan(v / k) is
@@ -369,6 +403,7 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
             if (!(wetGain.getValues()[i] > 0.0))
                 levelBasePower[i] = 1.0;
     }
+    const bool biasPerSample = bias.isPerSample();
     const double* biasLevel = bias.getLevel();
     const double constantLevel = bias.getConstantLevel();
     // The clean and the tape path share the output high-pass: being linear, it runs once on

@@ -23,7 +23,9 @@
 // modulated dynamics, a response interpolated from three measured curves, a drive into the
 // tabulated saturation with a lo-fi bias, a limiter on the tape path and an output high-pass.
 // Amount 0 is a bypass. In HQ mode the saturation runs oversampled toward 352.8 kHz
-// between its own converters, the clean path delayed to match.
+// between its own converters, the clean path delayed to match; there the bias is added and its
+// own share of the curve taken out again at the high rate, so that the correction passes the
+// converters with the signal (silence gives exact silence).
 //
 // Construction allocates; everything else runs on the audio thread at the core rate.
 class LRK0047TapeProcessor
@@ -76,6 +78,9 @@ private:
     // clean path's alignment delay keeps running).
     void clearState();
     void saturate(uint32_t n);
+    // The head copy's distortion component through the oversampled curve, in place, the bias's
+    // own share removed before the down converter.
+    void saturateOversampled(uint32_t n);
     void bypass(LRKAudioBuffer<double>& x, uint32_t channels, uint32_t n);
 
     uint32_t subBlock;
@@ -98,6 +103,9 @@ private:
     LRKAudioBuffer<float> floatWork;
     LRKAudioBuffer<float> upWork;
     LRKArray<float> curveFloat;
+    // The bias at the high rate and its curve (HQ only).
+    LRKArray<float> biasUp;
+    LRKArray<float> biasCurveUp;
     LRKBiquadM<double> headFilter;
     // On the clean path in the bypass, on the sum of the clean and the tape path otherwise.
     LRKVSButterworth<double> outputFilter;

@@ -118,7 +118,8 @@ TEST(EngineEcho, TwiceTheFeedbackStaysBoundedAndFinite)
         for (std::size_t i = 6000; i < 24000; i += 1777)
             right[i] = 1.0f;
         run.render(left, right, outLeft, outRight, 512);
-        // Once the input has stopped, the limiter holds the loop: no second grows past the last.
+        // Once the input has stopped, the limiter and its runaway ceiling hold the loop: no second
+        // grows past the last.
         float peaks[3] = {};
         for (std::size_t i = 0; i < outLeft.size(); ++i)
         {
@@ -126,7 +127,7 @@ TEST(EngineEcho, TwiceTheFeedbackStaysBoundedAndFinite)
             float& p = peaks[i / 48000];
             p = std::max({p, std::abs(outLeft[i]), std::abs(outRight[i])});
         }
-        EXPECT_LT(peaks[2], 1.5f) << noiseBurst;
+        EXPECT_LE(peaks[2], float(LRK0047SoftLimiter::runawayCeiling)) << noiseBurst;
         EXPECT_LE(peaks[2], peaks[1] * 1.01f) << noiseBurst;
         EXPECT_GT(peaks[2], 0.1f) << noiseBurst; // still ringing
     }

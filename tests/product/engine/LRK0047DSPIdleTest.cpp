@@ -173,3 +173,116 @@ TEST(EngineIdle, StaysAwakeWhileAnEchoIsOnItsWay)
         EXPECT_TRUE(run.engine->isIdle()); // and idle once the echo has been gone as long as the delay
     }
 }
+
+// After a noise burst at the default settings (and in HQ with the tape's lo-fi) the engine rests
+// soon after its output has fallen to -150 dBFS, though the repeats keep shrinking below it for
+// long after.
+TEST(EngineIdle, RestsSoonAfterTheTailIsInaudible)
+{
+    LRKScopedNoDenormals noDenormals; // as inside the DSP host
+    for (bool hq : {false, true})
+    {
+        EngineRun run(rate, hostBlock, hq);
+        if (hq)
+            run.set(ids::TapeLofi, 100.0f);
+        std::vector<float> l(hostBlock), r(hostBlock), ol(hostBlock), orr(hostBlock);
+        uint32_t noise = 1;
+        double lastAudible = 0.0, idleAt = 0.0;
+        for (uint32_t b = 0; idleAt == 0.0 && b < uint32_t(20.0 * rate) / hostBlock; ++b)
+        {
+            for (uint32_t i = 0; i < hostBlock; ++i)
+            {
+                noise = noise * 1664525u + 1013904223u;
+                l[i] = r[i] = b * hostBlock + i < 14400 ? 0.5f * (float(noise) / 2147483648.0f - 1.0f) : 0.0f;
+            }
+            run.block(l.data(), r.data(), ol.data(), orr.data(), hostBlock);
+            const double t = double(b * hostBlock) / rate;
+            for (uint32_t i = 0; i < hostBlock; ++i)
+                if (std::max(std::abs(ol[i]), std::abs(orr[i])) > 3.1622776e-8f) // -150 dBFS
+                    lastAudible = t;
+            if (run.engine->isIdle())
+                idleAt = t;
+        }
+        ASSERT_GT(lastAudible, 5.0) << "HQ " << hq;
+        ASSERT_GT(idleAt, 0.0) << "HQ " << hq;
+        EXPECT_LT(idleAt - lastAudible, 2.0) << "HQ " << hq;
+        RecordProperty(hq ? "restAfterInaudibleHqSeconds" : "restAfterInaudibleSeconds",
+                       std::to_string(idleAt - lastAudible));
+    }
+}
+
+// At the default settings (filter on) a rest of a few seconds ends with the filter's compensation
+// where a twin kept awake has let it drift, so the next sound is the twin's.
+TEST(EngineIdle, ResumesWithTheFiltersCompensationAsATwinKeptAwake)
+{
+    LRKScopedNoDenormals noDenormals; // as inside the DSP host
+    EngineRun idler(rate, hostBlock), twin(rate, hostBlock);
+    std::vector<float> l(hostBlock), r(hostBlock), a0(hostBlock), a1(hostBlock), b0(hostBlock), b1(hostBlock);
+    const uint32_t second = uint32_t(rate) / hostBlock;
+    uint32_t noise = 1;
+    bool rested = false;
+    double peak = 0.0, difference = 0.0;
+    for (uint32_t b = 0; b < 16 * second; ++b)
+    {
+        const bool sounding = b < second / 3 || b >= 15 * second;
+        for (uint32_t i = 0; i < hostBlock; ++i)
+        {
+            noise = noise * 1664525u + 1013904223u;
+            l[i] = r[i] = sounding ? 0.5f * (float(noise) / 2147483648.0f - 1.0f) : 0.0f;
+        }
+        twin.set(ids::PanLinkAB, float(b % 2));
+        idler.block(l.data(), r.data(), a0.data(), a1.data(), hostBlock);
+        twin.block(l.data(), r.data(), b0.data(), b1.data(), hostBlock);
+        rested = rested || idler.engine->isIdle();
+        if (b < 15 * second)
+            continue;
+        for (uint32_t i = 0; i < hostBlock; ++i)
+        {
+            peak = std::max(peak, double(std::abs(b0[i])));
+            difference = std::max(difference, double(std::abs(a0[i] - b0[i])) + double(std::abs(a1[i] - b1[i])));
+        }
+    }
+    ASSERT_TRUE(rested);
+    EXPECT_NE(twin.engine->getCore().getFilter().getGainStateDb(), 0.0);
+    EXPECT_LT(difference, 1e-5 * peak);
+}
+
+// The rest begins and ends at the same frames whatever the host's blocks: with the tape's noise-
+// modulated dynamics (lo-fi) paused while resting, renders in blocks of 37 and of 1024 frames
+// still agree once the next sound has woken the engine.
+TEST(EngineIdle, RestsFromAndToTheSameFramesWhateverTheBlockSize)
+{
+    LRKScopedNoDenormals noDenormals; // as inside the DSP host
+    const std::size_t total = std::size_t(6.5 * rate), resume = std::size_t(4.3 * rate);
+    std::vector<float> left(total), right(total);
+    uint32_t noise = 1;
+    for (std::size_t i = 0; i < total; ++i)
+    {
+        noise = noise * 1664525u + 1013904223u;
+        left[i] = right[i] = i < 14400 || i >= resume ? 0.3f * (float(noise) / 2147483648.0f - 1.0f) : 0.0f;
+    }
+    std::vector<float> outputs[2][2];
+    const uint32_t blocks[2] = {37, 1024};
+    for (uint32_t k = 0; k < 2; ++k)
+    {
+        EngineRun run(rate, 1024);
+        run.set(ids::TapeLofi, 100.0f);
+        run.set(ids::Feedback, 0.0f);
+        outputs[k][0].assign(total, 0.0f);
+        outputs[k][1].assign(total, 0.0f);
+        double rested = 0.0;
+        for (std::size_t offset = 0; offset < total; offset += blocks[k])
+        {
+            const auto n = uint32_t(std::min<std::size_t>(blocks[k], total - offset));
+            run.block(left.data() + offset, right.data() + offset, outputs[k][0].data() + offset,
+                      outputs[k][1].data() + offset, n);
+            rested += run.engine->isResting() ? double(n) / rate : 0.0;
+        }
+        EXPECT_GT(rested, 1.0) << blocks[k];
+    }
+    double difference = 0.0;
+    for (uint32_t c = 0; c < 2; ++c)
+        for (std::size_t i = 0; i < total; ++i)
+            difference = std::max(difference, double(std::abs(outputs[0][c][i] - outputs[1][c][i])));
+    EXPECT_LT(difference, 3.1622776e-7); // -130 dBFS
+}

@@ -122,6 +122,44 @@ TEST(Engine, ReseedDerivesOneSeedFromAllValuesAndSwitchesBuffersOnlyAfterABlock)
     EXPECT_FALSE(engine.isInBlock());
 }
 
+TEST(Engine, APlaybackStartKeepsTheRepeatsOfWhatFollowsAtFullLevel)
+{
+    // 250 ms repeats at 50 % feedback, tape and filter off, host blocks of 1024: transport stopped
+    // for a second, then started, and an impulse soon after. The start clears the repeats, but what
+    // comes after it echoes and repeats as it would without a start.
+    const double rate = 48000.0;
+    const uint32_t hostBlock = 1024, startBlock = 47;
+    const std::size_t start = std::size_t(startBlock) * hostBlock, period = 12000;
+    for (double afterStartMs : {0.0, 50.0, 120.0, 170.0})
+    {
+        const std::size_t impulse = start + std::size_t(afterStartMs * rate / 1000.0);
+        std::vector<float> outputs[2];
+        for (bool transport : {false, true})
+        {
+            EngineRun run(rate, hostBlock);
+            run.plainDelay(50.0f);
+            run.set(ids::TempoMode, 1.0f);
+            run.set(ids::TempoBPM, 240.0f);
+            run.set(ids::ATime, 1000.0f);
+            std::vector<float> left(impulse + 3 * period + 100, 0.0f), right(left.size(), 0.0f);
+            left[impulse] = 0.5f;
+            std::vector<float>& out = outputs[transport ? 1 : 0];
+            out.assign(left.size(), 0.0f);
+            std::vector<float> scratch(hostBlock);
+            for (std::size_t offset = 0, b = 0; offset < left.size(); offset += hostBlock, ++b)
+            {
+                if (transport && b == startBlock)
+                    run.engine->setIsPlaying(true);
+                const auto n = uint32_t(std::min<std::size_t>(hostBlock, left.size() - offset));
+                run.block(left.data() + offset, right.data() + offset, out.data() + offset, scratch.data(), n);
+            }
+        }
+        ASSERT_GT(std::abs(outputs[0][impulse + 2 * period]), 0.1f);
+        for (std::size_t i = 0; i < outputs[0].size(); ++i)
+            ASSERT_EQ(outputs[1][i], outputs[0][i]) << afterStartMs << " ms after the start, frame " << i;
+    }
+}
+
 TEST(Engine, MeterItemsCarryTheTimesAndTheLineBlocks)
 {
     EngineRun run(48000.0, 200);
@@ -206,6 +244,20 @@ TEST(Engine, NonFiniteInputEntersAsSilence)
     for (std::size_t i = 0; i < outLeft.size(); ++i)
         ASSERT_TRUE(std::isfinite(outLeft[i]) && std::isfinite(outRight[i])) << i;
     EXPECT_GT(std::abs(outLeft[30000 + 19845]), 1e-3f);
+}
+
+TEST(Engine, HqLofiKeepsDigitalSilenceSilent)
+{
+    // A fresh HQ engine (as after every HQ switch) with the tape's lo-fi bias: no click, no residue.
+    for (float lofi : {30.0f, 100.0f, 200.0f})
+    {
+        EngineRun run(44100.0, 512, true);
+        run.set(ids::TapeLofi, lofi);
+        std::vector<float> silence(44100, 0.0f), outLeft, outRight;
+        run.render(silence, silence, outLeft, outRight, 512);
+        for (std::size_t i = 0; i < silence.size(); ++i)
+            ASSERT_TRUE(outLeft[i] == 0.0f && outRight[i] == 0.0f) << "lo-fi " << lofi << " %, frame " << i;
+    }
 }
 
 TEST(Engine, InfiniteHoldTurnedOnOffAndOnAgainKeepsTheOutputFinite)
@@ -319,7 +371,11 @@ void sweepEveryStage(LRK0047DSP& e, uint32_t b)
 // re-rendered since the tape's clean and tape paths share one output high-pass, which keeps
 // running in the tape bypass: the tape path no longer comes back from the bypass with the stale
 // filter state and slope crossfade it had when the bypass began (-3.4e-5 relative in the 48 kHz
-// sweep's energy, -1.5e-6 in the 44.1 kHz HQ one).
+// sweep's energy, -1.5e-6 in the 44.1 kHz HQ one). They moved again when the feedback limiter's
+// bound against a runaway loop became a fixed ceiling above the levels the law settles at, in
+// place of one that clipped the law's own attack (their feedback reaches 110 %): +1.0e-3 and
+// +2.5e-4 relative in the energy. The HQ sweep moved once more (1e-7 to 9e-7 relative) when the
+// tape's lo-fi bias came to be corrected at the oversampled rate, in step with the converters.
 TEST(Engine, SoundMatchesTheReferenceFigures)
 {
     struct Case
@@ -362,7 +418,7 @@ TEST(Engine, SoundMatchesTheReferenceFigures)
          6.0,
          {},
          sweepEveryStage,
-         {{2904.8428338186809, 2552.0650557110325}, {30.216113285350623, -29.012720559961153}}},
+         {{2907.7945075977059, 2554.4696137907031}, {30.691134236876877, -28.952981557849835}}},
         {"heavy HQ, every stage moving, 44.1 kHz",
          44100.0,
          128,
@@ -370,7 +426,7 @@ TEST(Engine, SoundMatchesTheReferenceFigures)
          4.0,
          heavy,
          sweepEveryStage,
-         {{1285.1616735455975, 1504.4719684359384}, {45.86959790415532, -15.052551868358702}}},
+         {{1285.4830499137238, 1504.8791005684616}, {45.869637921576441, -15.054895683668422}}},
     };
     for (const Case& c : cases)
     {

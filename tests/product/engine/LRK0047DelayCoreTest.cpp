@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -41,23 +42,22 @@ TEST(DelayCore, SoftLimiterSettlesOnTheArcTangentAfterItsAttack)
             EXPECT_GT(x[0], ceiling) << db << " dB";
         }
     }
-    // Single clicks up to +60 dB under a feedback amount of 2, with the runaway ceiling: none
-    // leaves louder than it was before the amount (it would grow on every pass), and a loud one
-    // is not cut down to the steady law either: it keeps the gain of the attack's first sample.
-    LRK0047SoftLimiter looped(48000.0, 1);
+    // Single clicks up to +60 dB under a feedback amount of 2: the runaway ceiling gives the law's
+    // output wherever that stays within it (a loud click keeps the gain of the attack's first
+    // sample), and the ceiling elsewhere.
+    LRK0047SoftLimiter looped(48000.0, 1), plain(48000.0, 1);
+    const double runaway = LRK0047SoftLimiter::runawayCeiling;
     for (double db = -20.0; db <= 60.0; db += 5.0)
     {
         const double level = std::pow(10.0, db / 20.0);
-        std::vector<double> unscaled(2400, 0.0), x(2400, 0.0);
-        unscaled[1200] = -level;
-        x[1200] = 2.0 * unscaled[1200];
-        looped.processWithRunawayCeiling(x.data(), unscaled.data(), 0, uint32_t(x.size()));
+        std::vector<double> x(2400, 0.0);
+        x[1200] = -2.0 * level;
+        std::vector<double> law = x;
+        looped.processWithRunawayCeiling(x.data(), 0, uint32_t(x.size()));
+        plain.process(law.data(), 0, uint32_t(law.size()));
         for (std::size_t i = 0; i < x.size(); ++i)
-            ASSERT_LE(std::abs(x[i]), std::max(ceiling, std::abs(unscaled[i]))) << db << " dB, sample " << i;
-        if (db >= 0.0)
-        {
-            EXPECT_GT(std::abs(x[1200]), 0.97 * level) << db << " dB";
-        }
+            ASSERT_EQ(x[i], std::clamp(law[i], -runaway, runaway)) << db << " dB, sample " << i;
+        EXPECT_GT(std::abs(law[1200]), 0.97 * 2.0 * level) << db << " dB";
     }
     // A non-finite sample is dropped and leaves the gain as it was.
     double y[3] = {0.25, std::nan(""), 0.25};
@@ -83,15 +83,14 @@ TEST(DelayCore, SoftLimiterPairEqualsTwoChannelsAlone)
             {
                 seed = seed * 1664525u + 1013904223u;
                 const double level = std::pow(10.0, (double(b % 6) * 10.0 - 20.0) / 20.0);
-                u[c].push_back(level * (double(seed) / 2147483648.0 - 1.0));
-                x[c].push_back(u[c].back() * (c == 0 ? 1.5 : 0.8));
+                x[c].push_back(level * (double(seed) / 2147483648.0 - 1.0) * (c == 0 ? 1.5 : 0.8));
             }
             if (b == 7)
                 x[c][n / 2] = std::nan("");
             y[c] = x[c];
-            alone.processWithRunawayCeiling(x[c].data(), u[c].data(), c, n);
+            alone.processWithRunawayCeiling(x[c].data(), c, n);
         }
-        paired.processPairWithRunawayCeiling(y[0].data(), u[0].data(), y[1].data(), u[1].data(), n);
+        paired.processPairWithRunawayCeiling(y[0].data(), y[1].data(), n);
         for (uint32_t c = 0; c < 2; ++c)
             for (uint32_t i = 0; i < n; ++i)
                 ASSERT_EQ(x[c][i], y[c][i]) << b << " " << c << " " << i;
@@ -333,33 +332,99 @@ TEST(DelayCore, LoudRepeatsFallOverTheLimitersAttack)
     }
 }
 
-TEST(DelayCore, AboveUnityFeedbackAClickNeverOutgrowsItsFirstEcho)
+namespace
 {
-    // A click of 1.0, far shorter than the limiter's attack, at 200 % feedback: the runaway
-    // ceiling keeps every repeat at or below the one before it until the arctangent law holds
-    // the loop, which then keeps ringing at its own level.
+// The feedback loop's law in double precision, tape and filter off: y[t] = x[t - d] + lim(a y[t - d])
+// with the limiter's recursion run over a y in time order, from rest.
+std::vector<double> loopLaw(const std::vector<double>& x, double amount, std::size_t d, double rateHz)
+{
+    const double k = LRK0047SoftLimiter::k;
+    const double attack = std::pow(0.10000002f, float(1.0 / (rateHz * 0.00175)));
+    const double release = std::pow(0.10000002f, float(1.0 / (rateHz * 0.037)));
+    std::vector<double> y(x.size(), 0.0), limited(x.size(), 0.0);
+    double state = 1.0;
+    for (std::size_t t = 0; t < x.size(); ++t)
+    {
+        if (t >= d)
+            y[t] = x[t - d] + limited[t - d];
+        const double u = amount * y[t];
+        const double v = std::max(std::abs(u), LRK0047SoftLimiter::floorLevel);
+        const double target = std::atan(k * v) / (k * v);
+        state = target + (state - target) * (state > target ? attack : release);
+        limited[t] = u * state;
+    }
+    return y;
+}
+
+// 50 ms repeats at 48 kHz with tape and filter off, mix 100 %.
+std::vector<float> loopRender(float feedback, const std::vector<float>& left)
+{
     EngineRun run(48000.0, 256);
-    run.plainDelay(200.0f);
+    run.plainDelay(feedback);
     run.set(ids::TempoMode, 1.0f);
     run.set(ids::TempoBPM, 300.0f);
     run.set(ids::ATime, 250.0f);
-    const std::size_t t = 2400, start = 300, repeats = 60;
-    std::vector<float> left(start + (repeats + 1) * t, 0.0f), right(left.size(), 0.0f), outLeft, outRight;
-    left[start] = 1.0f;
+    std::vector<float> right(left.size(), 0.0f), outLeft, outRight;
     run.render(left, right, outLeft, outRight, 256);
-    std::vector<float> peak(repeats + 1, 0.0f); // repeat k: within half a period of k t
-    for (std::size_t i = start + t / 2; i < start + repeats * t + t / 2; ++i)
+    return outLeft;
+}
+} // namespace
+
+TEST(DelayCore, AboveUnityFeedbackASustainedSineFollowsTheLoopLaw)
+{
+    // A 0.5 sine at 440 Hz held for a second: the law keeps it bounded (its own peaks, the onsets
+    // of the first passes included, stay under the runaway ceiling), so every repeat is the law's.
+    const double rate = 48000.0;
+    const std::size_t t = 2400;
+    std::vector<float> left(48000);
+    std::vector<double> input(left.size());
+    for (std::size_t i = 0; i < left.size(); ++i)
+        input[i] = left[i] = float(0.5 * std::sin(2.0 * 3.141592653589793 * 440.0 * double(i) / rate));
+    for (float feedback : {110.0f, 150.0f, 200.0f})
     {
-        float& p = peak[(i - start + t / 2) / t];
-        p = std::max(p, std::abs(outLeft[i]));
+        const std::vector<float> out = loopRender(feedback, left);
+        const std::vector<double> law = loopLaw(input, feedback / 100.0, t, rate);
+        double difference = 0.0, peak = 0.0;
+        for (std::size_t i = 0; i < out.size(); ++i)
+        {
+            difference = std::max(difference, std::abs(double(out[i]) - law[i]));
+            peak = std::max(peak, std::abs(law[i]));
+        }
+        EXPECT_LT(difference, 2e-6) << feedback << " %";
+        EXPECT_GT(peak, 1.0) << feedback << " %"; // well above pi / (2 k)
     }
-    EXPECT_NEAR(peak[1], 1.0f, 1e-4f);
-    for (std::size_t k = 2; k <= repeats; ++k)
-        ASSERT_LE(peak[k], peak[k - 1] * 1.0001f) << "repeat " << k;
-    // The loop's own level at 200 %: the x with x = atan(2 k x) / k.
-    const double k = LRK0047SoftLimiter::k;
-    double held = 1.0;
-    for (int i = 0; i < 200; ++i)
-        held = std::atan(2.0 * k * held) / k;
-    EXPECT_NEAR(peak[repeats], held, 1e-3);
+}
+
+TEST(DelayCore, AboveUnityFeedbackAClickStaysBounded)
+{
+    // A click, far shorter than the limiter's attack, grows on every pass above 100 % as the law
+    // lets it, up to the runaway ceiling, and rings there; at 100 % it only falls.
+    const std::size_t t = 2400, start = 300, repeats = 60;
+    std::vector<float> left(start + (repeats + 1) * t, 0.0f);
+    left[start] = 1.0f;
+    for (float feedback : {100.0f, 150.0f, 200.0f})
+    {
+        const std::vector<float> out = loopRender(feedback, left);
+        std::vector<float> peak(repeats + 1, 0.0f); // repeat k: within half a period of k t
+        for (std::size_t i = start + t / 2; i < start + repeats * t + t / 2; ++i)
+        {
+            ASSERT_TRUE(std::isfinite(out[i]));
+            float& p = peak[(i - start + t / 2) / t];
+            p = std::max(p, std::abs(out[i]));
+        }
+        EXPECT_NEAR(peak[1], 1.0f, 1e-4f) << feedback << " %";
+        for (std::size_t k = 2; k <= repeats; ++k)
+        {
+            ASSERT_LE(peak[k], float(LRK0047SoftLimiter::runawayCeiling)) << feedback << " %, repeat " << k;
+            if (feedback == 100.0f)
+            {
+                ASSERT_LE(peak[k], peak[k - 1]) << "repeat " << k;
+            }
+        }
+        if (feedback > 100.0f)
+        {
+            EXPECT_GT(peak[2], peak[1]) << feedback << " %";
+            EXPECT_NEAR(peak[repeats], LRK0047SoftLimiter::runawayCeiling, 1e-6) << feedback << " %";
+        }
+    }
 }

@@ -317,6 +317,8 @@ RenderFigures renderTape(double rate, bool hq, float lofi, std::initializer_list
 // one ulp per function and the figures here agree to about 1e-15; the vector back-ends' own float
 // rounding (the EQ runs in float) moves them by up to 2e-9 between back-ends. The tolerance of
 // 1e-7 relative (-140 dB) keeps clear of both and still fails for any change of law or order.
+// The HQ case moved (+5e-7 relative in the energy) when the bias came to be added, and its share
+// of the curve taken out, at the oversampled rate instead of beside the converters.
 TEST(TapeProcessor, SoundMatchesTheReferenceFigures)
 {
     struct Case
@@ -347,7 +349,7 @@ TEST(TapeProcessor, SoundMatchesTheReferenceFigures)
          true,
          0.3f,
          {{0, 1.7f}, {150, 0.6f}},
-         {{1877.4303260422769, 1832.5103668946924}, {-23.580253695878227, 8.5714584760300525}}},
+         {{1877.4312904237154, 1832.5112578761909}, {-23.580267790259278, 8.5714840710256759}}},
     };
     for (const Case& c : cases)
     {
@@ -389,4 +391,44 @@ TEST(TapeProcessor, BypassReentryFadesInWithoutAStep)
     }
     // A 200 Hz sine of 0.5 moves by at most 0.013 per sample; the tape's own shaping adds little.
     EXPECT_LT(largestStep, 0.03);
+}
+
+TEST(TapeProcessor, HqLofiGivesSilenceForSilenceAndItsTailEnds)
+{
+    // HQ at 88.2 kHz, each lo-fi from construction: the bias steps in at once, yet its correction
+    // passes the converters with it. Silence stays exact silence; after a noise burst the output
+    // falls beneath the smallest float within three seconds instead of keeping a residue.
+    const double rate = 88200.0;
+    const auto second = uint32_t(rate);
+    for (float lofi : {0.15f, 0.5f, 1.0f})
+    {
+        LRK0047TapeProcessor tape(block, rate, 2, true);
+        tape.setParameter(LRK0047TapeProcessor::amountKey, 1.0f);
+        tape.setParameter(LRK0047TapeProcessor::lofiKey, lofi);
+        LRKAudioBuffer<double> x(2, block);
+        uint32_t noise = 3;
+        double late = 0.0;
+        for (uint32_t t = 0; t < 4 * second; t += block)
+        {
+            for (uint32_t i = 0; i < block; ++i)
+            {
+                noise = noise * 1664525u + 1013904223u;
+                const bool burst = t + i >= second / 2 && t + i < second / 2 + second / 20;
+                x[0][i] = x[1][i] = burst ? 0.5 * (double(noise) / 2147483648.0 - 1.0) : 0.0;
+            }
+            tape.process(x, block);
+            tape.clearParameterFlags();
+            for (uint32_t i = 0; i < block; ++i)
+            {
+                if (t + i < second / 2)
+                {
+                    ASSERT_EQ(x[0][i], 0.0) << "lofi " << lofi << ", frame " << t + i;
+                    ASSERT_EQ(x[1][i], 0.0) << "lofi " << lofi << ", frame " << t + i;
+                }
+                if (t + i >= 7 * second / 2)
+                    late = std::max({late, std::abs(x[0][i]), std::abs(x[1][i])});
+            }
+        }
+        EXPECT_LT(late, 1e-45) << "lofi " << lofi;
+    }
 }
