@@ -69,8 +69,9 @@ TEST(LayoutComponentDrawings, GroupCaptionsByLanguage)
     QRDrawingJSON document(lrk::test::fixtureDocument());
     EXPECT_TRUE(QRBLayoutComponent::buildClumpLabels(document, QRBLanguage::English, 0, false).shapes.empty());
     EXPECT_EQ(QRBLayoutComponent::buildClumpLabels(document, QRBLanguage::English, 0, true).shapes.size(), 1u);
-    EXPECT_TRUE(QRBLayoutComponent::buildClumpLabels(document, QRBLanguage::Korean, 0, true).shapes.empty());
-    EXPECT_TRUE(QRBLayoutComponent::buildClumpLabels(document, 99, 0, true).shapes.empty());
+    // A language without captions of its own shows the English ones.
+    EXPECT_EQ(QRBLayoutComponent::buildClumpLabels(document, QRBLanguage::Korean, 0, true).shapes.size(), 1u);
+    EXPECT_EQ(QRBLayoutComponent::buildClumpLabels(document, 99, 0, true).shapes.size(), 1u);
     EXPECT_EQ(QRBLayoutComponent::buildClumpLabels(*embeddedDocument(), QRBLanguage::English, 1, true).shapes.size(),
               6u);
 }
