@@ -125,14 +125,15 @@ nlohmann::json advancedBackground(TextShaper&)
     return toJson(items);
 }
 
-// Captions are kept clear of the switches beside them; a longer translation is narrowed to fit.
+// Each caption has the width of its card, less the switch beside it on the advanced pane; a longer
+// translation is narrowed to fit.
 nlohmann::json mainCaptions(const Labeller& labels)
 {
     TextShaper& shaper = labels.shaper;
     std::vector<Item> items;
     items.push_back(textItem(shaper, "caption", labels.text("DELAY A"), type::caption, 32.0, 23.0, Align::centre,
                              colours::delay, 56.0));
-    // Inside the first delay card, 3 units above its lower edge, over the switch below the card.
+    // It names the switch under the first delay card, and keeps 3 units inside the card's edge.
     items.push_back(textItem(shaper, "caption", labels.text("PING-PONG"), type::label, 32.0, 116.0, Align::centre,
                              colours::text, 56.0));
     items.push_back(textItem(shaper, "caption", labels.text("DELAY B"), type::caption, 32.0, 172.0, Align::centre,

@@ -144,8 +144,9 @@ struct NameLabel
 
 const std::map<int, NameLabel>& nameLabels()
 {
-    // The knobs' names sit inside the top of their circles, the slider names beside a track end
-    // clear of the thumb there.
+    // Widths given: the knobs' names sit inside the top of their circles, the names beside a
+    // track's end keep clear of the thumb there, "IN" of the value after it and "DRY PAN" of the
+    // scale's middle ticks.
     constexpr double insideKnob = 36.0;
     static const std::map<int, NameLabel> labels = {
         {P::ATime, {"DELAY TIME", {16.0, 14.0}, Align::left}},
@@ -214,7 +215,7 @@ void addMarks(const Labeller& labels, const Record& r, std::vector<Item>& items)
         const double centre = (mark.start + mark.end) / 2.0;
         if (isVertical(r))
         {
-            // Right-aligned before the left ticks, and no further left than the control's frame.
+            // Right-aligned before the left ticks, 2 units inside the control's frame (its card's edge).
             const double right = track.start.x - ticks.offset - ticks.length - markGap;
             const double maxWidth = right - (r.frame.x + 2.0);
             const TextFit fit = fitText(shaper, text, type::mark, maxWidth);
@@ -424,23 +425,6 @@ double valueWidth(const Record& r)
     return r.dragArea.width - (r.controlKind == kindArrows ? 24.0 : 6.0);
 }
 
-// Values drawn as an icon rather than a text.
-bool drawnAsIcon(const Record& r)
-{
-    switch (r.index)
-    {
-        case P::MasterOnOff:
-        case P::TempoMultiplierMode:
-        case P::TapeWobbleStereo:
-        case 32:
-        case P::TapeOnOff:
-        case P::FilterOnOff:
-        case P::GlideOnOff:
-        case P::SpringOnOff: return true;
-        default: return false;
-    }
-}
-
 std::vector<Item> valueItems(const Labeller& labels, const Record& r, int v)
 {
     TextShaper& shaper = labels.shaper;
@@ -524,7 +508,8 @@ nlohmann::json parameterStringTranslations(const Labeller& labels)
     {
         if (valueCountOf(r) == 0 || r.controlKind == kindSlider || r.controlKind == kindNumber)
             continue;
-        if (!english && drawnAsIcon(r))
+        // Values drawn as icons read alike in every language: only English carries them.
+        if (!english && !valueTexts().contains(r.index))
             continue;
         nlohmann::json values = nlohmann::json::object();
         for (int v = 0; v < valueCountOf(r); ++v)
