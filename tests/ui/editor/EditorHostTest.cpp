@@ -40,43 +40,30 @@ std::size_t distinctColours(const juce::Image& image)
     return colours.size();
 }
 
-// The main panel alone (background and captions), as the editor paints it at scale 1.
-juce::Image mainPanelPicture()
-{
-    QRBLayoutComponent background(0, 0, 0, QRBLayoutComponent::documentBuilders());
-    background.setBounds(0, 0, 562, 340);
-    juce::Image picture(juce::Image::ARGB, 562, 340, true);
-    {
-        juce::Graphics g(picture);
-        background.paintEntireComponent(g, false);
-    }
-    return picture;
-}
-
-// Runs the editor host on the built module, writing its pictures to prefix-*.png, and returns
-// what it printed; a host that fails fails the test.
-void runEditorHost(const std::string& prefix, const char* seconds, juce::String& output)
-{
-    juce::ChildProcess host;
-    ASSERT_TRUE(host.start(juce::StringArray{LRK_EDITORHOST_PATH, "--output", prefix.c_str(), "--seconds", seconds}));
-    output = host.readAllProcessOutput();
-    ASSERT_TRUE(host.waitForProcessToFinish(60000));
-    ASSERT_EQ(host.getExitCode(), 0u) << output;
-}
-
 // The editor host opens the built module's editor through the VST2 interface in an X11 window
 // while audio plays, and writes its pictures; they show the panel, the controls at their places
-// and a moving visualisation, also after the editor was closed and opened again.
+// and a moving visualisation, also after the editor was closed and opened again. The editor is set
+// to Japanese: its labels (the parameters' names, the buttons' texts) come from the drawing
+// document and the localisation table installed beside the data, where an English-only document
+// left them blank.
 TEST_F(EditorTest, AHostOpensTheModulesEditorAndItDrawsWhileAudioPlays)
 {
     LRK_REQUIRE_DESKTOP();
     lrk::test::TemporaryFolder pictures("lrk_editor_host");
     lrk::test::ScopedEnvironment environment;
     environment.set("LRK_PROGRAM_FILES_DIR", LRK_STAGED_PROGRAM_FILES_DIR);
+    const char* configuration = std::getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(configuration, nullptr);
+    const std::filesystem::path registry = std::filesystem::path(configuration) / "Larkspire" / "registry.json";
+    std::filesystem::create_directories(registry.parent_path());
+    std::ofstream(registry) << R"({"SOFTWARE\\Larkspire": {"Language": {"type": "sz", "data": "Japanese"}}})";
     const std::string prefix = (pictures.path() / "editor").string();
 
-    juce::String output;
-    ASSERT_NO_FATAL_FAILURE(runEditorHost(prefix, "1", output));
+    juce::ChildProcess host;
+    ASSERT_TRUE(host.start(juce::StringArray{LRK_EDITORHOST_PATH, "--output", prefix.c_str(), "--seconds", "1"}));
+    const juce::String output = host.readAllProcessOutput();
+    ASSERT_TRUE(host.waitForProcessToFinish(60000));
+    ASSERT_EQ(host.getExitCode(), 0u) << output;
     EXPECT_TRUE(output.contains("editor 562 x 340")) << output;
 
     const auto load = [&](const char* suffix) {
@@ -85,7 +72,14 @@ TEST_F(EditorTest, AHostOpensTheModulesEditorAndItDrawsWhileAudioPlays)
     const juce::Image first = load("-1.png"), second = load("-2.png"), reopened = load("-reopened.png");
     ASSERT_TRUE(first.isValid() && second.isValid() && reopened.isValid());
     ASSERT_EQ(first.getBounds(), juce::Rectangle<int>(0, 0, 562, 340));
-    const juce::Image reference = mainPanelPicture();
+
+    QRBLayoutComponent background(0, 0, 0, QRBLayoutComponent::documentBuilders());
+    background.setBounds(0, 0, 562, 340);
+    juce::Image reference(juce::Image::ARGB, 562, 340, true);
+    {
+        juce::Graphics g(reference);
+        background.paintEntireComponent(g, false);
+    }
 
     const unsigned mix = parameterNamed("Mix");
     const auto& mixBounds = LRK0047Params::parameterSpec(mix).bounds;
@@ -100,36 +94,14 @@ TEST_F(EditorTest, AHostOpensTheModulesEditorAndItDrawsWhileAudioPlays)
         EXPECT_GT(differingPixels(*picture, reference, mixArea), mixArea.getWidth() * mixArea.getHeight() / 50)
             << "no control drawn at the Mix parameter's place";
     }
-    // The delay diagrams pulse with the host's beat.
-    EXPECT_GT(differingPixels(first, second, {0, 0, 500, 288}, 2), 20) << "the visualisation stands still";
-}
-// With another language chosen, the module's editor draws its labels (the parameters' names and
-// the buttons' texts come from the drawing document and the localisation table installed beside
-// the data), where an English-only document left them blank.
-TEST_F(EditorTest, AHostShowsTheEditorsLabelsInAnotherLanguage)
-{
-    LRK_REQUIRE_DESKTOP();
-    lrk::test::TemporaryFolder pictures("lrk_editor_host");
-    lrk::test::ScopedEnvironment environment;
-    environment.set("LRK_PROGRAM_FILES_DIR", LRK_STAGED_PROGRAM_FILES_DIR);
-    const char* configuration = std::getenv("XDG_CONFIG_HOME");
-    ASSERT_NE(configuration, nullptr);
-    const std::filesystem::path registry = std::filesystem::path(configuration) / "Larkspire" / "registry.json";
-    std::filesystem::create_directories(registry.parent_path());
-    std::ofstream(registry) << R"({"SOFTWARE\\Larkspire": {"Language": {"type": "sz", "data": "Japanese"}}})";
-    const std::string prefix = (pictures.path() / "editor").string();
-
-    juce::String output;
-    ASSERT_NO_FATAL_FAILURE(runEditorHost(prefix, "0.3", output));
-    const juce::Image picture = juce::ImageFileFormat::loadFrom(juce::File(juce::String(prefix) + "-1.png"));
-    ASSERT_TRUE(picture.isValid());
-    const juce::Image reference = mainPanelPicture();
     // The names over the mixer column and under the first quantize slider, the mix slider's name
     // and the text of the first momentary button: drawn by the controls, nowhere in the panel.
     const std::pair<const char*, juce::Rectangle<int>> labels[] = {
         {"spring", {366, 3, 34, 8}},         {"feedback", {410, 3, 40, 8}}, {"output", {457, 3, 40, 8}},
         {"quantization", {329, 105, 28, 9}}, {"mix", {410, 169, 40, 9}},    {"kill all", {380, 215, 82, 10}}};
     for (const auto& [what, area] : labels)
-        EXPECT_GT(differingPixels(picture, reference, area, 40), 8) << "no label drawn for " << what;
+        EXPECT_GT(differingPixels(first, reference, area, 40), 8) << "no label drawn for " << what;
+    // The delay diagrams pulse with the host's beat.
+    EXPECT_GT(differingPixels(first, second, {0, 0, 500, 288}, 2), 20) << "the visualisation stands still";
 }
 } // namespace
