@@ -95,6 +95,7 @@ TEST_F(ModuleInstallTest, InstallsWhereHostsSearchAndFindsItsDataThere)
         ASSERT_EQ(install(c.prefix), 0);
         EXPECT_TRUE(fs::is_regular_file(c.folder / moduleName));
         EXPECT_TRUE(fs::is_regular_file(c.folder / "Larkspire" / "RV3X" / "QRPresets.json"));
+        EXPECT_TRUE(fs::is_regular_file(c.folder / "Larkspire" / "v3.11.0" / "0047_i18n.gz"));
         EXPECT_EQ(startingPreset(c.folder / moduleName), favourite);
     }
 

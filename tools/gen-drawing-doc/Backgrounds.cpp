@@ -10,6 +10,7 @@ namespace lrk::drawing
 namespace
 {
 const Rect canvas{0.0, 0.0, canvasWidth, canvasHeight};
+const Rect mainPane{0.0, 0.0, mainPaneWidth, canvasHeight};
 const Rect advancedPane{mainPaneWidth, 0.0, canvasWidth - mainPaneWidth, stripTop};
 
 Rect taskButton(int id)
@@ -35,8 +36,10 @@ nlohmann::json mainBackground(TextShaper& shaper)
 {
     std::vector<Item> items;
     {
+        // The window colour under the main pane only: the editor paints this panel after the
+        // advanced pane's, which it must leave showing.
         Path p;
-        p.addRect(canvas);
+        p.addRect(mainPane);
         items.push_back(filledItem("background", p, canvas, colours::window));
     }
 
@@ -122,24 +125,38 @@ nlohmann::json advancedBackground(TextShaper&)
     return toJson(items);
 }
 
-nlohmann::json mainCaptions(TextShaper& shaper)
+// Each caption has the width of its card, less the switch beside it on the advanced pane; a longer
+// translation is narrowed to fit.
+nlohmann::json mainCaptions(const Labeller& labels)
 {
+    TextShaper& shaper = labels.shaper;
     std::vector<Item> items;
-    items.push_back(textItem(shaper, "caption", "DELAY A", type::caption, 32.0, 23.0, Align::centre, colours::delay));
-    items.push_back(textItem(shaper, "caption", "PING-PONG", type::label, 32.0, 118.0, Align::centre, colours::text));
-    items.push_back(textItem(shaper, "caption", "DELAY B", type::caption, 32.0, 172.0, Align::centre, colours::delay));
-    return nlohmann::json{{"en", toJson(items)}};
+    items.push_back(textItem(shaper, "caption", labels.text("DELAY A"), type::caption, 32.0, 23.0, Align::centre,
+                             colours::delay, 56.0));
+    // It names the switch under the first delay card, and keeps 3 units inside the card's edge.
+    items.push_back(textItem(shaper, "caption", labels.text("PING-PONG"), type::label, 32.0, 116.0, Align::centre,
+                             colours::text, 56.0));
+    items.push_back(textItem(shaper, "caption", labels.text("DELAY B"), type::caption, 32.0, 172.0, Align::centre,
+                             colours::delay, 56.0));
+    return nlohmann::json{{labels.code, toJson(items)}};
 }
 
-nlohmann::json advancedCaptions(TextShaper& shaper)
+nlohmann::json advancedCaptions(const Labeller& labels)
 {
+    TextShaper& shaper = labels.shaper;
     std::vector<Item> items;
-    items.push_back(textItem(shaper, "caption", "TAPE", type::caption, 570.0, 17.5, Align::left, colours::delay));
-    items.push_back(textItem(shaper, "caption", "FILTER", type::caption, 570.0, 200.5, Align::left, colours::filter));
-    items.push_back(textItem(shaper, "caption", "LINE A", type::caption, 713.0, 53.0, Align::centre, colours::output));
-    items.push_back(textItem(shaper, "caption", "LINE B", type::caption, 839.0, 53.0, Align::centre, colours::output));
-    items.push_back(textItem(shaper, "caption", "GLIDE", type::caption, 658.0, 242.0, Align::left, colours::delay));
-    items.push_back(textItem(shaper, "caption", "SPRING", type::caption, 784.0, 242.0, Align::left, colours::spring));
-    return nlohmann::json{{"en", toJson(items)}};
+    items.push_back(textItem(shaper, "caption", labels.text("TAPE"), type::caption, 570.0, 17.5, Align::left,
+                             colours::delay, 54.0));
+    items.push_back(textItem(shaper, "caption", labels.text("FILTER"), type::caption, 570.0, 200.5, Align::left,
+                             colours::filter, 54.0));
+    items.push_back(textItem(shaper, "caption", labels.text("LINE A"), type::caption, 713.0, 53.0, Align::centre,
+                             colours::output, 84.0));
+    items.push_back(textItem(shaper, "caption", labels.text("LINE B"), type::caption, 839.0, 53.0, Align::centre,
+                             colours::output, 84.0));
+    items.push_back(textItem(shaper, "caption", labels.text("GLIDE"), type::caption, 658.0, 242.0, Align::left,
+                             colours::delay, 90.0));
+    items.push_back(textItem(shaper, "caption", labels.text("SPRING"), type::caption, 784.0, 242.0, Align::left,
+                             colours::spring, 90.0));
+    return nlohmann::json{{labels.code, toJson(items)}};
 }
 } // namespace lrk::drawing

@@ -1,5 +1,6 @@
 #include "tools/gen-drawing-doc/Builders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -28,21 +29,56 @@ Item shadowItem(std::string tag, Path path, Rect bounds, Rect clip, int radius, 
     return item;
 }
 
-Item textItem(TextShaper& shaper, std::string tag, const std::string& text, const TextStyle& style, double x,
-              double baseline, Align align, Themed colour)
+TextFit fitText(TextShaper& shaper, const std::string& text, const TextStyle& style, double maxWidth)
 {
-    const TextOutline probe = shaper.shape(text, style);
+    TextFit fit{style};
+    double advance = shaper.shape(text, style).advance;
+    if (maxWidth <= 0.0 || advance <= maxWidth)
+        return fit;
+    constexpr float narrowestWidth = 50.0f;
+    while (fit.style.width > narrowestWidth && advance > maxWidth)
+    {
+        fit.style.width = std::max(narrowestWidth, fit.style.width - 2.0f);
+        advance = shaper.shape(text, fit.style).advance;
+    }
+    if (advance <= maxWidth)
+        return fit;
+    constexpr double narrowestCondense = 0.8;
+    const double factor = maxWidth / advance;
+    fit.scaleX = factor;
+    fit.scaleY = factor >= narrowestCondense ? 1.0 : factor / narrowestCondense;
+    return fit;
+}
+
+TextOutline shapeFitted(TextShaper& shaper, const std::string& text, const TextFit& fit, double x, double baseline)
+{
+    TextOutline outline = shaper.shape(text, fit.style, x, baseline);
+    if (fit.scaleX != 1.0 || fit.scaleY != 1.0)
+    {
+        outline.path = outline.path.scaled(fit.scaleX, fit.scaleY, {x, baseline});
+        outline.advance *= fit.scaleX;
+        outline.capHeight *= fit.scaleY;
+    }
+    return outline;
+}
+
+Item textItem(TextShaper& shaper, std::string tag, const std::string& text, const TextStyle& style, double x,
+              double baseline, Align align, Themed colour, double maxWidth)
+{
+    const TextFit fit = fitText(shaper, text, style, maxWidth);
+    const TextOutline probe = shapeFitted(shaper, text, fit, 0.0, 0.0);
     const double x0 = align == Align::left ? x : align == Align::centre ? x - probe.advance / 2.0 : x - probe.advance;
-    TextOutline outline = shaper.shape(text, style, x0, baseline);
+    TextOutline outline = shapeFitted(shaper, text, fit, x0, baseline);
     return filledItem(std::move(tag), std::move(outline.path),
                       {x0, baseline - outline.capHeight, outline.advance, outline.capHeight}, colour);
 }
 
 Item centredTextItem(TextShaper& shaper, std::string tag, const std::string& text, const TextStyle& style,
-                     double height, Themed colour)
+                     double height, Themed colour, double maxWidth)
 {
-    const TextOutline probe = shaper.shape(text, style);
-    TextOutline outline = shaper.shape(text, style, 0.0, height / 2.0 + probe.capHeight / 2.0);
+    const TextFit fit = fitText(shaper, text, style, maxWidth);
+    const TextOutline probe = shapeFitted(shaper, text, fit, 0.0, 0.0);
+    TextOutline outline = shapeFitted(shaper, text, fit, 0.0, height / 2.0 + probe.capHeight / 2.0);
     return filledItem(std::move(tag), std::move(outline.path), {0.0, 0.0, outline.advance, height}, colour);
 }
 

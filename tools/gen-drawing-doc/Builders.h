@@ -4,6 +4,7 @@
 #include "tools/gen-drawing-doc/Palette.h"
 #include "tools/gen-drawing-doc/TextOutline.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,38 @@ Item strokedItem(std::string tag, Path path, Rect bounds, Themed colour, double 
 Item shadowItem(std::string tag, Path path, Rect bounds, Rect clip, int radius, double lightOpacity,
                 double darkOpacity);
 
+// The drawn texts of one language: its code, a shaper over fonts that cover its script and the
+// translation of each English text (none for English itself).
+struct Labeller
+{
+    TextShaper& shaper;
+    std::string code = "en";
+    std::function<std::string(const std::string& english)> translate;
+
+    std::string text(const std::string& english) const { return translate ? translate(english) : english; }
+};
+
+// How a text is drawn to fit a width: the style (its width axis narrowed) and a scale of the
+// outline about its origin.
+struct TextFit
+{
+    TextStyle style;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+};
+
+// A text wider than maxWidth is narrowed on the text font's width axis (to 50), then condensed
+// (to 80 %), then made smaller; maxWidth 0 leaves every text as it is.
+TextFit fitText(TextShaper& shaper, const std::string& text, const TextStyle& style, double maxWidth);
+TextOutline shapeFitted(TextShaper& shaper, const std::string& text, const TextFit& fit, double x, double baseline);
+
 // Text at a baseline; the item's rectangle is the text's cap-height box, as text runs measure.
 Item textItem(TextShaper& shaper, std::string tag, const std::string& text, const TextStyle& style, double x,
-              double baseline, Align align, Themed colour);
+              double baseline, Align align, Themed colour, double maxWidth = 0.0);
 
 // A text centred in its own rectangle {0, 0, width, height}, for drawings that their users place.
 Item centredTextItem(TextShaper& shaper, std::string tag, const std::string& text, const TextStyle& style,
-                     double height, Themed colour);
+                     double height, Themed colour, double maxWidth = 0.0);
 
 // A card: a soft shadow, the surface and a hairline edge.
 void addCard(std::vector<Item>& items, const std::string& tag, const Rect& r, double radius, const Rect& clip);

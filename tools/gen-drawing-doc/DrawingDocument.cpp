@@ -12,14 +12,15 @@ namespace lrk::drawing
 {
 nlohmann::json buildDocument(TextShaper& shaper)
 {
+    const Labeller english{shaper, "en", {}};
     nlohmann::json doc = nlohmann::json::object();
     doc["bg"] = mainBackground(shaper);
     doc["bg-adv"] = advancedBackground(shaper);
-    doc["clump-labels"] = mainCaptions(shaper);
-    doc["clump-labels-adv"] = advancedCaptions(shaper);
-    doc["param-labels"] = parameterLabels(shaper);
-    doc["param-bgs"] = parameterBackgrounds();
-    doc["param-string-translations"] = parameterStringTranslations(shaper);
+    doc["clump-labels"] = mainCaptions(english);
+    doc["clump-labels-adv"] = advancedCaptions(english);
+    doc["param-labels"] = parameterLabels(english);
+    doc["param-bgs"] = parameterBackgrounds(shaper);
+    doc["param-string-translations"] = parameterStringTranslations(english);
     // The read-out strip has no buttons in this product.
     doc["hud-controls"] = nlohmann::json::object();
     doc["flags"] = {{"arm", nlohmann::json::array()}};

@@ -154,6 +154,17 @@ Path Path::translated(double dx, double dy) const
     return p;
 }
 
+Path Path::scaled(double sx, double sy, Point about) const
+{
+    Path p = *this;
+    for (Point& pt : p.points)
+    {
+        pt.x = about.x + (pt.x - about.x) * sx;
+        pt.y = about.y + (pt.y - about.y) * sy;
+    }
+    return p;
+}
+
 Rect Path::pointBounds() const
 {
     if (points.empty())

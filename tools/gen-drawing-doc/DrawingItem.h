@@ -61,6 +61,7 @@ public:
     Path& addLineOutline(Point a, Point b, double width);
 
     Path translated(double dx, double dy) const;
+    Path scaled(double sx, double sy, Point about) const;
     bool empty() const { return verbs.empty(); }
     // The points' bounding box (control points included); zero when empty.
     Rect pointBounds() const;

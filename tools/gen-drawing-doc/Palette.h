@@ -48,6 +48,8 @@ namespace type
 inline constexpr TextStyle caption{800.0f, 78.0f, 0.0f, 9.0, 1.1};
 // Parameter names.
 inline constexpr TextStyle label{720.0f, 72.0f, 0.0f, 8.5, 0.55};
+// The names over the mixer column's sliders, a little smaller to stay clear of the scale below.
+inline constexpr TextStyle columnCaption{720.0f, 72.0f, 0.0f, 8.0, 0.5};
 // Scale values along the tracks.
 inline constexpr TextStyle mark{640.0f, 64.0f, 0.0f, 8.0, 0.2};
 // Choice values inside buttons.

@@ -41,6 +41,29 @@ Rect whole(const Record& r) { return {0.0, 0.0, r.bounds.width, r.bounds.height}
 
 bool isVertical(const Record& r) { return r.horizontal == 0; }
 
+// The scale texts keep 2 units from the ticks beside them and 2.5 units from the ticks above them.
+constexpr double markGap = 2.0;
+constexpr double markGapBelow = 2.5;
+// The names over the mixer column's three sliders: their ink keeps 0.8 units from the card's top
+// edge (at 2 to 3 units) and 1 unit from the top scale value (its figures from 11.0 units down).
+constexpr double columnCaptionBaseline = 9.9;
+constexpr double columnCaptionTop = 3.8;
+constexpr double columnCaptionBottom = 10.0;
+
+// Moves the item's ink into the band from top to bottom, centred, made smaller about its anchor
+// x where it is taller (accented capitals, ideographs).
+void fitInkBand(Item& item, double anchorX, double top, double bottom)
+{
+    const Rect ink = item.path.pointBounds();
+    const double scale = std::min(1.0, (bottom - top) / ink.height);
+    const Point about{anchorX, ink.y + ink.height / 2.0};
+    const double shift = (top + bottom) / 2.0 - about.y;
+    item.path = item.path.scaled(scale, scale, about).translated(0.0, shift);
+    const Rect b = item.bounds;
+    item.bounds = {about.x + (b.x - about.x) * scale, about.y + (b.y - about.y) * scale + shift, b.width * scale,
+                   b.height * scale};
+}
+
 // The line the thumb's centre travels along, in control coordinates.
 struct Track
 {
@@ -74,22 +97,57 @@ const std::map<int, std::map<float, std::string>>& markTexts()
         {P::BPanner, {{-100.0f, "L"}, {100.0f, "R"}}},
         {P::AOutputGain, {{-96.0f, "-\xE2\x88\x9E"}, {-24.0f, "-24"}, {-12.0f, "-12"}, {0.0f, "0"}, {12.0f, "+12"}}},
         {P::BOutputGain, {{-96.0f, "-\xE2\x88\x9E"}, {-24.0f, "-24"}, {-12.0f, "-12"}, {0.0f, "0"}, {12.0f, "+12"}}},
-        {P::GlideTime, {{10.0f, "MIN"}, {10000.0f, "10S"}}},
+        {P::GlideTime, {{10.0f, "MIN"}, {10000.0f, "10s"}}},
         {P::SpringDecay, {{0.0f, "0"}, {100.0f, "100"}}},
     };
     return texts;
 }
 
-// Names drawn inside the control's rectangle: text, anchor, alignment.
+// Where a slider's ticks are: 3 units long, from 4.5 units beside (or below) the track's centre
+// line. Under a horizontal track whose English scale texts would not fit below them (the slashes
+// of "1/4" rise above the figures), they move up to 1 unit closer to the track, then get shorter.
+struct Ticks
+{
+    double offset = 4.5;
+    double length = 3.0;
+};
+
+Ticks ticksOf(TextShaper& shaper, const Record& r)
+{
+    Ticks ticks;
+    const auto texts = markTexts().find(r.index);
+    if (isVertical(r) || r.index == P::APanner || r.index == P::BPanner || texts == markTexts().end())
+        return ticks;
+    double inkHeight = 0.0;
+    for (const auto& [value, text] : texts->second)
+        inkHeight = std::max(inkHeight, shaper.shape(text, type::mark).path.pointBounds().height);
+    const double space = r.bounds.height - 0.5 - trackOf(r).start.y;
+    const double deficit = ticks.offset + ticks.length + markGapBelow + inkHeight - space;
+    if (deficit > 0.0)
+    {
+        const double closer = std::min(deficit, 1.0);
+        ticks.offset -= closer;
+        ticks.length = std::max(1.5, ticks.length - (deficit - closer));
+    }
+    return ticks;
+}
+
+// Names drawn inside the control's rectangle: text, anchor, alignment and the width a longer
+// translation is fitted to (0: as far as the anchor is from the rectangle's edges).
 struct NameLabel
 {
     std::string text;
     Point at; // baseline anchor in control coordinates
     Align align = Align::centre;
+    double maxWidth = 0.0;
 };
 
 const std::map<int, NameLabel>& nameLabels()
 {
+    // Widths given: the knobs' names sit inside the top of their circles, the names beside a
+    // track's end keep clear of the thumb there, "IN" of the value after it and "DRY PAN" of the
+    // scale's middle ticks.
+    constexpr double insideKnob = 36.0;
     static const std::map<int, NameLabel> labels = {
         {P::ATime, {"DELAY TIME", {16.0, 14.0}, Align::left}},
         {P::AQuantization, {"QUANT", {17.0, 90.0}, Align::centre}},
@@ -97,58 +155,81 @@ const std::map<int, NameLabel>& nameLabels()
          {"SYNC A\xE2\x86\x92"
           "B",
           {7.0, 20.5},
-          Align::left}},
+          Align::left,
+          52.0}},
         {P::BTime, {"DELAY TIME", {16.0, 14.0}, Align::left}},
         {P::BQuantization, {"QUANT", {17.0, 90.0}, Align::centre}},
         {P::TempoMultiplierDiscrete, {"\xC3\x97", {9.0, 19.5}, Align::centre}},
         {P::TempoMultiplierContinuous, {"\xC3\x97", {6.0, 19.5}, Align::centre}},
-        {P::SpringAmount, {"SPRING", {23.0, 10.5}, Align::centre}},
-        {P::Feedback, {"FEEDBACK", {23.5, 10.5}, Align::centre}},
-        {P::OutputGain, {"OUTPUT", {23.5, 10.5}, Align::centre}},
+        {P::SpringAmount, {"SPRING", {23.0, columnCaptionBaseline}, Align::centre}},
+        {P::Feedback, {"FEEDBACK", {23.5, columnCaptionBaseline}, Align::centre}},
+        {P::OutputGain, {"OUTPUT", {23.5, columnCaptionBaseline}, Align::centre}},
         {P::Mix, {"MIX", {70.0, 10.5}, Align::centre}},
-        {P::TapeAmount, {"DRIVE", {44.0, 13.0}, Align::centre}},
-        {P::TapeLofi, {"LO-FI", {44.0, 19.0}, Align::centre}},
-        {P::TapeWobble, {"WOBBLE", {44.0, 19.0}, Align::centre}},
-        {P::FilterAmount, {"AMOUNT", {44.0, 13.0}, Align::centre}},
-        {P::FilterFreq, {"FREQ", {44.0, 13.5}, Align::centre}},
-        {P::DryPan, {"DRY PAN", {126.0, 33.0}, Align::centre}},
-        {P::AInputMode, {"IN", {15.0, 15.8}, Align::left}},
-        {P::BInputMode, {"IN", {15.0, 15.8}, Align::left}},
+        {P::TapeAmount, {"DRIVE", {44.0, 13.0}, Align::centre, insideKnob}},
+        {P::TapeLofi, {"LO-FI", {44.0, 19.0}, Align::centre, insideKnob}},
+        {P::TapeWobble, {"WOBBLE", {44.0, 19.0}, Align::centre, insideKnob}},
+        {P::FilterAmount, {"AMOUNT", {44.0, 13.0}, Align::centre, insideKnob}},
+        {P::FilterFreq, {"FREQ", {44.0, 13.5}, Align::centre, insideKnob}},
+        {P::DryPan, {"DRY PAN", {126.0, 33.0}, Align::centre, 80.0}},
+        {P::AInputMode, {"IN", {15.0, 15.8}, Align::left, 15.0}},
+        {P::BInputMode, {"IN", {15.0, 15.8}, Align::left, 15.0}},
         {P::AOutputGain, {"OUT A", {28.0, 10.5}, Align::centre}},
         {P::BOutputGain, {"OUT B", {28.0, 10.5}, Align::centre}},
         {P::PanBinauralAmount, {"BINAURAL", {39.0, 67.0}, Align::centre}},
         {P::PanSpread, {"SPREAD", {31.0, 22.0}, Align::centre}},
-        {P::GlideTime, {"TIME", {122.0, 19.5}, Align::right}},
-        {P::SpringDecay, {"DECAY", {122.0, 19.5}, Align::right}},
+        {P::GlideTime, {"TIME", {122.0, 19.5}, Align::right, 31.0}},
+        {P::SpringDecay, {"DECAY", {122.0, 19.5}, Align::right, 35.0}},
     };
     return labels;
 }
 
+double fittedWidth(const NameLabel& n, const Record& r)
+{
+    if (n.maxWidth > 0.0)
+        return n.maxWidth;
+    const double width = r.bounds.width;
+    switch (n.align)
+    {
+        case Align::left: return width - n.at.x - 2.0;
+        case Align::right: return n.at.x - 2.0;
+        case Align::centre: break;
+    }
+    return 2.0 * std::min(n.at.x, width - n.at.x) - 4.0;
+}
+
 // The slider's scale: the mark texts beside or below the track.
-void addMarks(TextShaper& shaper, const Record& r, std::vector<Item>& items)
+void addMarks(const Labeller& labels, const Record& r, std::vector<Item>& items)
 {
     const auto it = markTexts().find(r.index);
     if (it == markTexts().end())
         return;
+    TextShaper& shaper = labels.shaper;
     const Track track = trackOf(r);
+    const Ticks ticks = ticksOf(shaper, r);
     for (const QRBScaleMark& mark : r.scaleMarks)
     {
-        const auto text = it->second.find(mark.value);
-        if (text == it->second.end())
+        const auto found = it->second.find(mark.value);
+        if (found == it->second.end())
             continue;
+        const std::string text = labels.text(found->second);
         const double centre = (mark.start + mark.end) / 2.0;
         if (isVertical(r))
         {
-            const TextOutline probe = shaper.shape(text->second, type::mark);
-            items.push_back(textItem(shaper, "scale", text->second, type::mark, track.start.x - 9.5,
-                                     centre + probe.capHeight / 2.0, Align::right, colours::textSoft));
+            // Right-aligned before the left ticks, 2 units inside the control's frame (its card's edge).
+            const double right = track.start.x - ticks.offset - ticks.length - markGap;
+            const double maxWidth = right - (r.frame.x + 2.0);
+            const TextFit fit = fitText(shaper, text, type::mark, maxWidth);
+            const TextOutline probe = shapeFitted(shaper, text, fit, 0.0, 0.0);
+            items.push_back(textItem(shaper, "scale", text, type::mark, right, centre + probe.capHeight / 2.0,
+                                     Align::right, colours::textSoft, maxWidth));
         }
         else
         {
             double x = centre;
             Align align = Align::centre;
             // Texts at the ends of a track that reaches the control's edge are kept inside it.
-            const TextOutline probe = shaper.shape(text->second, type::mark);
+            const TextFit fit = fitText(shaper, text, type::mark, 40.0);
+            const TextOutline probe = shapeFitted(shaper, text, fit, 0.0, 0.0);
             if (x - probe.advance / 2.0 < 1.0)
             {
                 x = 1.0;
@@ -159,7 +240,9 @@ void addMarks(TextShaper& shaper, const Record& r, std::vector<Item>& items)
                 x = r.bounds.width - 1.0;
                 align = Align::right;
             }
-            double baseline = track.start.y + 7.0 + 2.5 + probe.capHeight;
+            // Below the ticks, the ink (the slash of "1/8" rises above the figures) clear of them.
+            const Rect ink = shapeFitted(shaper, text, fit, 0.0, 0.0).path.pointBounds();
+            double baseline = track.start.y + ticks.offset + ticks.length + markGapBelow - ink.y;
             if (r.index == P::APanner || r.index == P::BPanner)
             {
                 // The pan tracks fill their height: L and R sit beyond the thumb's travel.
@@ -168,30 +251,33 @@ void addMarks(TextShaper& shaper, const Record& r, std::vector<Item>& items)
                 baseline = track.start.y + probe.capHeight / 2.0;
             }
             // Keep descenders (the slash of "1/4") inside the control.
-            const Rect ink = shaper.shape(text->second, type::mark, 0.0, baseline).path.pointBounds();
-            baseline -= std::max(0.0, ink.bottom() - (r.bounds.height - 0.5));
-            items.push_back(textItem(shaper, "scale", text->second, type::mark, x, baseline, align, colours::textSoft));
+            baseline -= std::max(0.0, baseline + ink.bottom() - (r.bounds.height - 0.5));
+            items.push_back(textItem(shaper, "scale", text, type::mark, x, baseline, align, colours::textSoft, 40.0));
         }
     }
 }
 
-std::vector<Item> labelItems(TextShaper& shaper, const Record& r)
+std::vector<Item> labelItems(const Labeller& labels, const Record& r)
 {
     std::vector<Item> items;
     if (const auto it = nameLabels().find(r.index); it != nameLabels().end())
     {
         const NameLabel& n = it->second;
         const Themed colour = r.controlKind == kindSlider ? colours::text : accent(r);
-        items.push_back(textItem(shaper, "parameter-label", n.text, type::label, n.at.x, n.at.y, n.align,
-                                 r.controlKind == kindNumber ? colours::text : colour));
+        const bool columnCaption = r.index == P::SpringAmount || r.index == P::Feedback || r.index == P::OutputGain;
+        items.push_back(textItem(labels.shaper, "parameter-label", labels.text(n.text),
+                                 columnCaption ? type::columnCaption : type::label, n.at.x, n.at.y, n.align,
+                                 r.controlKind == kindNumber ? colours::text : colour, fittedWidth(n, r)));
+        if (columnCaption)
+            fitInkBand(items.back(), n.at.x, columnCaptionTop, columnCaptionBottom);
     }
     if (r.controlKind == kindSlider)
-        addMarks(shaper, r, items);
+        addMarks(labels, r, items);
     return items;
 }
 
 // Tracks, ticks, wells and outlines under the controls' own drawing.
-std::vector<Item> backgroundItems(const Record& r)
+std::vector<Item> backgroundItems(TextShaper& shaper, const Record& r)
 {
     std::vector<Item> items;
     const Rect drag = local(r.dragArea);
@@ -208,17 +294,18 @@ std::vector<Item> backgroundItems(const Record& r)
             else
                 groove.addRoundRect({t.start.x, t.start.y - 1.5, t.end.x - t.start.x, 3.0}, 1.5);
             items.push_back(filledItem("parameter-edges", groove, box, colours::groove));
+            const Ticks at = ticksOf(shaper, r);
             Path ticks;
             for (const QRBScaleMark& mark : r.scaleMarks)
             {
                 const double c = (mark.start + mark.end) / 2.0;
                 if (isVertical(r))
                 {
-                    ticks.addRect({t.start.x - 7.5, c - 0.5, 3.0, 1.0});
-                    ticks.addRect({t.start.x + 4.5, c - 0.5, 3.0, 1.0});
+                    ticks.addRect({t.start.x - at.offset - at.length, c - 0.5, at.length, 1.0});
+                    ticks.addRect({t.start.x + at.offset, c - 0.5, at.length, 1.0});
                 }
                 else if (r.index != P::APanner && r.index != P::BPanner)
-                    ticks.addRect({c - 0.5, t.start.y + 4.5, 1.0, 3.0});
+                    ticks.addRect({c - 0.5, t.start.y + at.offset, 1.0, at.length});
                 else
                     ticks.addRect({c - 0.5, t.start.y - 5.5, 1.0, 11.0});
             }
@@ -329,8 +416,18 @@ Item iconValueItem(std::string tag, Path path, const Rect& box, Themed colour)
     return filledItem(std::move(tag), std::move(path), box, colour);
 }
 
-std::vector<Item> valueItems(TextShaper& shaper, const Record& r, int v)
+// The width a value's text is fitted to: its button, less the arrows of an arrow control and,
+// on the input selectors, the name drawn before the value.
+double valueWidth(const Record& r)
 {
+    if (r.index == P::AInputMode || r.index == P::BInputMode)
+        return 58.0;
+    return r.dragArea.width - (r.controlKind == kindArrows ? 24.0 : 6.0);
+}
+
+std::vector<Item> valueItems(const Labeller& labels, const Record& r, int v)
+{
+    TextShaper& shaper = labels.shaper;
     const Rect drag = local(r.dragArea);
     const Themed colour = onAccentFill(r, v)     ? colours::white
                           : r.index == P::HQMode ? Themed{v ? 0xFFFFFFFFu : 0x8CFFFFFFu, v ? 0xFFFFFFFFu : 0x8CFFFFFFu}
@@ -370,16 +467,16 @@ std::vector<Item> valueItems(TextShaper& shaper, const Record& r, int v)
     const auto it = valueTexts().find(r.index);
     if (it == valueTexts().end() || v >= static_cast<int>(it->second.size()))
         return items;
-    const std::string& text = it->second[static_cast<std::size_t>(v)];
+    const std::string text = labels.text(it->second[static_cast<std::size_t>(v)]);
     if (r.index == P::AOnOff || r.index == P::BOnOff)
         items.push_back(centredTextItem(shaper, "key-letter", text, type::key, drag.height, colour));
     else if (r.gridSide != 0 || r.gridNoteKind != 0)
-        items.push_back(centredTextItem(shaper, "note", text, type::smallValue, 22.0, colour));
+        items.push_back(centredTextItem(shaper, "note", text, type::smallValue, 22.0, colour, drag.width - 2.0));
     else
     {
         const bool momentary = r.momentary != 0;
         items.push_back(centredTextItem(shaper, "value", text, momentary ? type::label : type::value, 22.0,
-                                        momentary ? colours::text : colour));
+                                        momentary ? colours::text : colour, valueWidth(r)));
     }
     return items;
 }
@@ -387,32 +484,36 @@ std::vector<Item> valueItems(TextShaper& shaper, const Record& r, int v)
 int valueCountOf(const Record& r) { return static_cast<int>(r.valueLabels.size()); }
 } // namespace
 
-nlohmann::json parameterLabels(TextShaper& shaper)
+nlohmann::json parameterLabels(const Labeller& labels)
 {
     nlohmann::json out = nlohmann::json::object();
     for (const Record& r : LRK0047Params::parameterSpecs())
-        out[std::to_string(r.index)] = {{"en", toJson(labelItems(shaper, r))}};
+        out[std::to_string(r.index)] = {{labels.code, toJson(labelItems(labels, r))}};
     return out;
 }
 
-nlohmann::json parameterBackgrounds()
+nlohmann::json parameterBackgrounds(TextShaper& shaper)
 {
     nlohmann::json out = nlohmann::json::object();
     for (const Record& r : LRK0047Params::parameterSpecs())
-        out[std::to_string(r.index)] = toJson(backgroundItems(r));
+        out[std::to_string(r.index)] = toJson(backgroundItems(shaper, r));
     return out;
 }
 
-nlohmann::json parameterStringTranslations(TextShaper& shaper)
+nlohmann::json parameterStringTranslations(const Labeller& labels)
 {
+    const bool english = !labels.translate;
     nlohmann::json out = nlohmann::json::object();
     for (const Record& r : LRK0047Params::parameterSpecs())
     {
         if (valueCountOf(r) == 0 || r.controlKind == kindSlider || r.controlKind == kindNumber)
             continue;
+        // Values drawn as icons read alike in every language: only English carries them.
+        if (!english && !valueTexts().contains(r.index))
+            continue;
         nlohmann::json values = nlohmann::json::object();
         for (int v = 0; v < valueCountOf(r); ++v)
-            values[std::to_string(v)] = {{"en", toJson(valueItems(shaper, r, v))}};
+            values[std::to_string(v)] = {{labels.code, toJson(valueItems(labels, r, v))}};
         out[std::to_string(r.index)] = std::move(values);
     }
     return out;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/gen-drawing-doc/TextOutline.h"
+#include "tools/gen-drawing-doc/Builders.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,14 +18,15 @@ inline constexpr double stripTop = 318.0; // the bottom strip of both panes
 
 nlohmann::json mainBackground(TextShaper& shaper);
 nlohmann::json advancedBackground(TextShaper& shaper);
-// Language code -> captions.
-nlohmann::json mainCaptions(TextShaper& shaper);
-nlohmann::json advancedCaptions(TextShaper& shaper);
+// The sections of drawn texts hold the labeller's language only: its code -> items.
+nlohmann::json mainCaptions(const Labeller& labels);
+nlohmann::json advancedCaptions(const Labeller& labels);
 
 // Parameter index -> language code -> items.
-nlohmann::json parameterLabels(TextShaper& shaper);
-// Parameter index -> items.
-nlohmann::json parameterBackgrounds();
-// Parameter index -> value index -> language code -> items.
-nlohmann::json parameterStringTranslations(TextShaper& shaper);
+nlohmann::json parameterLabels(const Labeller& labels);
+// Parameter index -> items (the ticks leave room for the English scale texts).
+nlohmann::json parameterBackgrounds(TextShaper& shaper);
+// Parameter index -> value index -> language code -> items. Values drawn as icons are the same in
+// every language and only English carries them (the lookup falls back to it).
+nlohmann::json parameterStringTranslations(const Labeller& labels);
 } // namespace lrk::drawing

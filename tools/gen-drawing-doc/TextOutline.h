@@ -6,7 +6,8 @@
 #include <string>
 
 // Text turned into outlines: shaped with HarfBuzz on our variable text font at one axis
-// position, glyph outlines taken from FreeType at that position (unhinted, in font units).
+// position, glyph outlines taken from FreeType at that position (unhinted, in font units). Code
+// points the text font lacks come from fallback fonts (the CJK scripts), in the order added.
 namespace lrk::drawing
 {
 struct TextStyle
@@ -22,7 +23,7 @@ struct TextOutline
 {
     Path path;
     double advance = 0.0;   // from the origin to the end of the last glyph
-    double capHeight = 0.0; // of the font at this size
+    double capHeight = 0.0; // of the text font at this size
 };
 
 class TextShaper
@@ -34,10 +35,16 @@ public:
     TextShaper(const TextShaper&) = delete;
     TextShaper& operator=(const TextShaper&) = delete;
 
-    // The text's outline with its baseline origin at (x, y); y grows downwards.
+    // A fallback face: the face of the file (a collection) whose family name is familyName, drawn
+    // at sizeFactor times the style's size. Throws std::runtime_error when there is none.
+    void addFallback(const std::string& fontFile, const std::string& familyName, double sizeFactor);
+
+    // The text's outline with its baseline origin at (x, y); y grows downwards. Throws
+    // std::runtime_error for a code point that no face has.
     TextOutline shape(const std::string& utf8, const TextStyle& style, double x = 0.0, double y = 0.0);
 
 private:
+    struct Face;
     struct Impl;
     std::unique_ptr<Impl> impl;
 };

@@ -52,7 +52,7 @@ public:
 
     // "clump-labels", or "clump-labels-adv" when advanced, the entry of the language's code (after
     // the localisation file has been merged in for a language other than English), in the theme. A
-    // language without an entry gives an empty drawing.
+    // language without an entry shows the English captions.
     static QRBVectorDrawing buildClumpLabels(QRDrawingJSON& document, int32_t language, int32_t theme, bool advanced);
 
     // The builders over the two functions above: what the editor gives its panels.

@@ -5,6 +5,8 @@
 #include "ui/render/QRBLayoutComponent.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace
@@ -40,13 +42,21 @@ std::size_t distinctColours(const juce::Image& image)
 
 // The editor host opens the built module's editor through the VST2 interface in an X11 window
 // while audio plays, and writes its pictures; they show the panel, the controls at their places
-// and a moving visualisation, also after the editor was closed and opened again.
+// and a moving visualisation, also after the editor was closed and opened again. The editor is set
+// to Japanese: its labels (the parameters' names, the buttons' texts) come from the drawing
+// document and the localisation table installed beside the data, where an English-only document
+// left them blank.
 TEST_F(EditorTest, AHostOpensTheModulesEditorAndItDrawsWhileAudioPlays)
 {
     LRK_REQUIRE_DESKTOP();
     lrk::test::TemporaryFolder pictures("lrk_editor_host");
     lrk::test::ScopedEnvironment environment;
     environment.set("LRK_PROGRAM_FILES_DIR", LRK_STAGED_PROGRAM_FILES_DIR);
+    const char* configuration = std::getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(configuration, nullptr);
+    const std::filesystem::path registry = std::filesystem::path(configuration) / "Larkspire" / "registry.json";
+    std::filesystem::create_directories(registry.parent_path());
+    std::ofstream(registry) << R"({"SOFTWARE\\Larkspire": {"Language": {"type": "sz", "data": "Japanese"}}})";
     const std::string prefix = (pictures.path() / "editor").string();
 
     juce::ChildProcess host;
@@ -84,6 +94,13 @@ TEST_F(EditorTest, AHostOpensTheModulesEditorAndItDrawsWhileAudioPlays)
         EXPECT_GT(differingPixels(*picture, reference, mixArea), mixArea.getWidth() * mixArea.getHeight() / 50)
             << "no control drawn at the Mix parameter's place";
     }
+    // The names over the mixer column and under the first quantize slider, the mix slider's name
+    // and the text of the first momentary button: drawn by the controls, nowhere in the panel.
+    const std::pair<const char*, juce::Rectangle<int>> labels[] = {
+        {"spring", {366, 3, 34, 8}},         {"feedback", {410, 3, 40, 8}}, {"output", {457, 3, 40, 8}},
+        {"quantization", {329, 105, 28, 9}}, {"mix", {410, 169, 40, 9}},    {"kill all", {380, 215, 82, 10}}};
+    for (const auto& [what, area] : labels)
+        EXPECT_GT(differingPixels(first, reference, area, 40), 8) << "no label drawn for " << what;
     // The delay diagrams pulse with the host's beat.
     EXPECT_GT(differingPixels(first, second, {0, 0, 500, 288}, 2), 20) << "the visualisation stands still";
 }

@@ -141,6 +141,47 @@ TEST_F(EditorRenderTest, TheGPUFrameShowsThePanelAndTheControlsAtTheirPlaces)
     EXPECT_EQ(differingShare(atZero, atOne, {backgroundX - 3, backgroundY - 3, 6, 6}), 0.0);
 }
 
+// The advanced pane open beside the main one, in both themes: its cards, captions and dark
+// bottom strip show, and the strip's white quality switch and zoom buttons stand out on it.
+TEST_F(EditorRenderTest, TheOpenAdvancedPaneShowsItsOwnArtworkInBothThemes)
+{
+    struct Theme
+    {
+        uint32_t darkMode;
+        uint32_t card, strip;
+    };
+    for (const Theme& theme : {Theme{0, 0xFFFFFFFF, 0xFF2C2332}, Theme{1, 0xFF242127, 0xFF0E0C10}})
+    {
+        SCOPED_TRACE(theme.darkMode);
+        storePreference("AlwaysOpenAdvPane", 1, true);
+        storePreference("DarkMode", theme.darkMode);
+        auto editor = makeEditor();
+        show(*editor);
+        settle(*editor);
+        const Picture frame = captureFrame(*editor);
+        ASSERT_EQ(frame.width, 902);
+        ASSERT_EQ(frame.height, 340);
+
+        EXPECT_LE(channelDistance(frame.at(740, 205), theme.card), 3) << "the line outputs' card";
+        EXPECT_LE(channelDistance(frame.at(700, 330), theme.strip), 3) << "the bottom strip";
+        // Ink of the caption "TAPE" on its card.
+        int caption = 0;
+        for (int y = 11; y < 18; ++y)
+            for (int x = 570; x < 596; ++x)
+                caption += channelDistance(frame.at(x, y), theme.card) > 60 ? 1 : 0;
+        EXPECT_GT(caption, 15);
+        // The quality switch's text and the zoom glyphs stand out from the strip around them.
+        for (const juce::Rectangle<int> area : {juce::Rectangle<int>(566, 318, 30, 22), {858, 318, 40, 22}})
+        {
+            int standingOut = 0;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    standingOut += channelDistance(frame.at(x, y), frame.at(700, 330)) > 40 ? 1 : 0;
+            EXPECT_GT(standingOut, 10) << "nothing shows at " << area.getX();
+        }
+    }
+}
+
 TEST_F(EditorRenderTest, WithoutUsableOpenGLTheWindowPaintsThroughJuce)
 {
     QRBEditorSeams::current().glVersionText = [] { return std::string("3.1.0 Vendor"); };

@@ -38,13 +38,33 @@ QRBVectorDrawing build(const QRDrawingJSON& document, std::initializer_list<std:
         return {};
     return makeVectorDrawing(walk(*root, path), drawingThemeKey(theme));
 }
+
+// The drawing of the language's entry under the path.
+QRBVectorDrawing buildForLanguage(const QRDrawingJSON& document, std::initializer_list<std::string> path,
+                                  QRBLanguage::Language language, int32_t theme)
+{
+    const std::shared_ptr<const json> root = document.load();
+    if (root == nullptr)
+        return {};
+    return makeVectorDrawing(languageEntry(walk(*root, path), language), drawingThemeKey(theme));
+}
 } // namespace
+
+const json& languageEntry(const json& byLanguage, QRBLanguage::Language language)
+{
+    if (!byLanguage.is_object())
+        return nullValue();
+    auto it = byLanguage.find(QRBLanguage::toCode(language));
+    if (it == byLanguage.end())
+        it = byLanguage.find("en");
+    return it != byLanguage.end() ? *it : nullValue();
+}
 
 QRBVectorDrawing getParamLabels(QRDrawingJSON& document, int32_t parameterIndex, QRBLanguage::Language language,
                                 int32_t theme)
 {
     QRBLocalisation::ensureLoaded(document, language);
-    return build(document, {"param-labels", std::to_string(parameterIndex), QRBLanguage::toCode(language)}, theme);
+    return buildForLanguage(document, {"param-labels", std::to_string(parameterIndex)}, language, theme);
 }
 
 QRBVectorDrawing getParamBackgrounds(QRDrawingJSON& document, int32_t parameterIndex, int32_t theme)
@@ -56,21 +76,15 @@ QRBVectorDrawing getParamStringTranslation(QRDrawingJSON& document, int32_t para
                                            QRBLanguage::Language language, int32_t theme)
 {
     QRBLocalisation::ensureLoaded(document, language);
-    const std::shared_ptr<const json> root = document.load();
-    if (root == nullptr)
-        return {};
-    const std::string index = std::to_string(parameterIndex), value = std::to_string(valueIndex);
-    const json& translations = walk(*root, {"param-string-translations", index, value});
-    const std::string code = QRBLanguage::toCode(language);
-    const bool hasLanguage = translations.is_object() && translations.contains(code);
-    return makeVectorDrawing(walk(translations, {hasLanguage ? code : std::string("en")}), drawingThemeKey(theme));
+    return buildForLanguage(document,
+                            {"param-string-translations", std::to_string(parameterIndex), std::to_string(valueIndex)},
+                            language, theme);
 }
 
 QRBVectorDrawing getHudControls(QRDrawingJSON& document, int32_t firstIndex, int32_t secondIndex,
                                 QRBLanguage::Language language)
 {
     QRBLocalisation::ensureLoaded(document, language);
-    return build(
-        document,
-        {"hud-controls", std::to_string(firstIndex), std::to_string(secondIndex), QRBLanguage::toCode(language)}, 0);
+    return buildForLanguage(document, {"hud-controls", std::to_string(firstIndex), std::to_string(secondIndex)},
+                            language, 0);
 }

@@ -15,6 +15,12 @@
 // Message thread (and the painters that rebuild on a language or theme change); the document is
 // read through one atomic load, so a lookup sees one consistent document.
 
+// Every lookup by language reads the language's entry, or the English one ("en") when the
+// language has none: a table that lacks a text shows it in English rather than leaving it blank.
+// The member for the language of an object keyed by language code, else its "en" member; null
+// when it has neither or is not an object.
+const nlohmann::json& languageEntry(const nlohmann::json& byLanguage, QRBLanguage::Language language);
+
 // "param-labels" / index / language code.
 QRBVectorDrawing getParamLabels(QRDrawingJSON& document, int32_t parameterIndex, QRBLanguage::Language language,
                                 int32_t theme);
@@ -22,8 +28,7 @@ QRBVectorDrawing getParamLabels(QRDrawingJSON& document, int32_t parameterIndex,
 // "param-bgs" / index.
 QRBVectorDrawing getParamBackgrounds(QRDrawingJSON& document, int32_t parameterIndex, int32_t theme);
 
-// "param-string-translations" / index / value index / language code, or "en" when the value has
-// no drawing in that language.
+// "param-string-translations" / index / value index / language code.
 QRBVectorDrawing getParamStringTranslation(QRDrawingJSON& document, int32_t parameterIndex, int32_t valueIndex,
                                            QRBLanguage::Language language, int32_t theme);
 

@@ -2,6 +2,7 @@
 
 #include "core/i18n/QRBLanguage.h"
 #include "core/i18n/QRBLocalisation.h"
+#include "ui/render/drawing/QRBDrawingLookups.h"
 
 #include <memory>
 
@@ -44,8 +45,8 @@ QRBVectorDrawing QRBLayoutComponent::buildClumpLabels(QRDrawingJSON& document, i
     if (root == nullptr)
         return {};
     const json* section = member(*root, advanced ? "clump-labels-adv" : "clump-labels");
-    const json* entry = section != nullptr ? member(*section, QRBLanguage::toCode(lang)) : nullptr;
-    return entry != nullptr ? makeVectorDrawing(*entry, drawingThemeKey(theme)) : QRBVectorDrawing{};
+    return section != nullptr ? makeVectorDrawing(languageEntry(*section, lang), drawingThemeKey(theme))
+                              : QRBVectorDrawing{};
 }
 
 QRBLayoutComponent::Builders QRBLayoutComponent::documentBuilders()

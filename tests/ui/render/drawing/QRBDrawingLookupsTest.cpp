@@ -58,8 +58,9 @@ TEST_F(DrawingLookups, ParameterLabelsByLanguageAndTheme)
     EXPECT_EQ(firstFill(getParamLabels(document, 2, English, 1)), 0xFFEEDDCCu);
     EXPECT_EQ(firstFill(getParamLabels(document, 2, English, 2)), 0xFF112233u);
     EXPECT_EQ(firstFill(getParamLabels(document, 2, French, 1)), 0xFF445566u); // no dark style: default
-    // No fallback for labels: a language without an entry draws nothing.
-    EXPECT_TRUE(getParamLabels(document, 2, Korean, 0).shapes.empty());
+    // A language without an entry shows the English label, not a blank.
+    EXPECT_EQ(firstFill(getParamLabels(document, 2, Korean, 0)), 0xFF112233u);
+    EXPECT_EQ(firstFill(getParamLabels(document, 2, Korean, 1)), 0xFFEEDDCCu);
     EXPECT_TRUE(getParamLabels(document, 3, English, 0).shapes.empty());
     EXPECT_TRUE(getParamLabels(document, -1, English, 0).shapes.empty());
 }
@@ -157,7 +158,8 @@ TEST(EmbeddedDrawingDocument, EveryItemFitsAndIsLookedUp)
         }
     }
     EXPECT_GT(labelled, 40u);
-    EXPECT_TRUE(getParamLabels(document, 2, Korean, 0).shapes.empty());
+    // Without a localisation table every language shows the English labels.
+    EXPECT_EQ(getParamLabels(document, 2, Korean, 0).shapes.size(), raw["param-labels"]["2"]["en"].size());
     EXPECT_TRUE(getHudControls(document, 0, 0, English).shapes.empty());
 }
 } // namespace

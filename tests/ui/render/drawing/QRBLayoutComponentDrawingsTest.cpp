@@ -37,19 +37,21 @@ TEST(LayoutComponentDrawings, TheEmbeddedBackgroundsInBothThemes)
     EXPECT_EQ(light.shapes[0].fillColour, 4294440951u);
     EXPECT_EQ(dark.shapes[0].fillColour, 4279900698u);
     EXPECT_EQ(QRBLayoutComponent::buildBackground(document, 2, false).shapes[0].fillColour, 4294440951u);
-    // The canvas rectangle alone covers every pixel in its colour.
-    QRBVectorDrawing lightCanvas, darkCanvas;
-    lightCanvas.shapes = {light.shapes[0]};
-    darkCanvas.shapes = {dark.shapes[0]};
-    EXPECT_EQ(backgroundPixel(lightCanvas, 0, 339), 4294440951u);
-    EXPECT_EQ(backgroundPixel(darkCanvas, 901, 0), 4279900698u);
-    // The whole background is opaque.
+    // The window rectangle covers the main pane in its colour, and the main background leaves the
+    // advanced pane beside it (x 562 on) clear: the editor paints it over the pane's own.
+    QRBVectorDrawing lightWindow, darkWindow;
+    lightWindow.shapes = {light.shapes[0]};
+    darkWindow.shapes = {dark.shapes[0]};
+    EXPECT_EQ(backgroundPixel(lightWindow, 0, 339), 4294440951u);
+    EXPECT_EQ(backgroundPixel(darkWindow, 561, 0), 4279900698u);
     for (const QRBVectorDrawing* d : {&light, &dark})
     {
         Raster raster(902, 340);
         d->draw(raster.canvas());
-        for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {451, 170}, {901, 339}, {200, 300}})
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {451, 170}, {561, 339}, {200, 300}})
             EXPECT_EQ(raster.alpha(x, y), 255);
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{{563, 0}, {700, 170}, {901, 339}, {880, 330}})
+            EXPECT_EQ(raster.alpha(x, y), 0) << x << ", " << y;
     }
     EXPECT_FALSE(QRBLayoutComponent::buildBackground(document, 0, true).shapes.empty());
 }
@@ -69,8 +71,9 @@ TEST(LayoutComponentDrawings, GroupCaptionsByLanguage)
     QRDrawingJSON document(lrk::test::fixtureDocument());
     EXPECT_TRUE(QRBLayoutComponent::buildClumpLabels(document, QRBLanguage::English, 0, false).shapes.empty());
     EXPECT_EQ(QRBLayoutComponent::buildClumpLabels(document, QRBLanguage::English, 0, true).shapes.size(), 1u);
-    EXPECT_TRUE(QRBLayoutComponent::buildClumpLabels(document, QRBLanguage::Korean, 0, true).shapes.empty());
-    EXPECT_TRUE(QRBLayoutComponent::buildClumpLabels(document, 99, 0, true).shapes.empty());
+    // A language without captions of its own shows the English ones.
+    EXPECT_EQ(QRBLayoutComponent::buildClumpLabels(document, QRBLanguage::Korean, 0, true).shapes.size(), 1u);
+    EXPECT_EQ(QRBLayoutComponent::buildClumpLabels(document, 99, 0, true).shapes.size(), 1u);
     EXPECT_EQ(QRBLayoutComponent::buildClumpLabels(*embeddedDocument(), QRBLanguage::English, 1, true).shapes.size(),
               6u);
 }
