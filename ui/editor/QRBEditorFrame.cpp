@@ -7,7 +7,7 @@
 #include "ui/editor/QRBControlFactory.h"
 #include "ui/render/QRBComponentRenderPass.h"
 #include "ui/render/QRBLayoutComponent.h"
-#include "ui/render/QRBShowingCache.h"
+#include "ui/render/QRBQueuedWindowEvents.h"
 #include "ui/render/QRBSkiaJuceComponent.h"
 #include "ui/render/gl/QRBCurrentGLContext.h"
 #include "ui/render/gl/QRBGLVersion.h"
@@ -107,11 +107,13 @@ void QRBAudioProcessorEditor::setHostTempo(double tempo)
 void QRBAudioProcessorEditor::timerCallback()
 {
     guarded([this] { runTick(); });
+    // What this tick's and other X round trips left in Xlib's queue (input above all) is handled
+    // now, not when the next input arrives.
+    guarded([] { dispatchQueuedWindowEvents(); });
 }
 
 void QRBAudioProcessorEditor::runTick()
 {
-    const QRBShowingCache showing;
     processor.getEditorTimerQueue().drainWithEditor(this);
     pollParameters();
 
