@@ -282,6 +282,8 @@ private:
     void showTaskButtonMenu(int taskButtonId, juce::Point<int> anchor);
     void applyTheme();
     void sizeWindowKeepingScale(int base);
+    // The MIDI-learn overlay covers the content component, whatever its width.
+    void placeMidiLearnOverlay();
     void placeContent();
     void runTick();
     void renderFrame();

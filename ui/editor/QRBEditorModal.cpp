@@ -547,7 +547,7 @@ void QRBAudioProcessorEditor::toggleMidiLearn()
     if (midiLearnActive)
     {
         midiLearnOverlay = std::make_shared<QRBMidiLearnOverlay>();
-        midiLearnOverlay->setBounds(0, 0, contentComponent->getWidth(), contentComponent->getHeight());
+        placeMidiLearnOverlay();
         contentComponent->addChild(midiLearnOverlay, true);
     }
     else if (midiLearnOverlay != nullptr)

@@ -316,7 +316,7 @@ TEST_F(EditorTest, RightClickOnAControlOpensItsSettingsMenuAndClosingResetsTheFl
     EXPECT_FALSE(processor->getCPUUsage()->measuring.load());
 }
 
-TEST_F(EditorTest, MidiLearnModeAddsAndRemovesTheOverlayOnTop)
+TEST_F(EditorTest, MidiLearnModeAddsAndRemovesTheOverlayOnTopOfTheWholeWindow)
 {
     auto editor = makeEditor();
     auto& content = editor->getContentComponent();
@@ -325,6 +325,12 @@ TEST_F(EditorTest, MidiLearnModeAddsAndRemovesTheOverlayOnTop)
     ASSERT_NE(editor->getMidiLearnOverlay(), nullptr);
     EXPECT_EQ(content.getChildComponent(content.getNumChildComponents() - 1), editor->getMidiLearnOverlay());
     EXPECT_EQ(editor->getMidiLearnOverlay()->getBounds(), content.getLocalBounds());
+    // It follows the advanced pane's opening and closing.
+    for (const bool open : {true, false})
+    {
+        editor->setAdvancedPaneOpen(open, false);
+        EXPECT_EQ(editor->getMidiLearnOverlay()->getBounds(), juce::Rectangle<int>(open ? 902 : 562, 340)) << open;
+    }
     EXPECT_TRUE(processor->getMidiLearnActive().load());
     EXPECT_TRUE(editor->getMenuEditor().isMidiLearnOn());
     EXPECT_EQ(editor->getControlFactory().getControls().at(3)->midiLearn.load(), 1);
