@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/diagnostics/QRBDiagnosticsReport.h"
 #include "core/prefs/QRBUserPrefs.h"
 #include "core/processor/QRBAudioSettings.h"
 #include "core/signals/QRBSignals.h"
@@ -295,6 +296,10 @@ private:
     void releaseGPUObjects();
     bool passesGPUCheck();
     bool isAAX() const;
+    // The GPU check's advice against acceleration on this adapter turns a stored "Enabled" into
+    // "Reduced"; true when it did.
+    bool applyGPUAdvice();
+    QRBDiagnosticsSources diagnosticsSources() const;
     void updateZoomButtons();
     template <typename Action>
     void guarded(Action&& action) noexcept;
@@ -303,6 +308,7 @@ private:
     bool osDarkMode = false;
     QRBUserPrefs prefs;
     int32_t gpuAcceleration = 1;
+    bool gpuAdviceApplied = false; // the adapter's check was known when applyGPUAdvice last ran
     std::shared_ptr<QRBLookAndFeel> lookAndFeel;
 
     double hostTempo = 0.0, previousHostTempo = 0.0;

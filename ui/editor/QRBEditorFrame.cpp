@@ -2,10 +2,12 @@
 
 #include "core/parameters/QRBAudioParameterUI.h"
 #include "core/processor/QRBAudioProcessor.h"
+#include "product/tables/LRK0047GPUCheck.h"
 #include "product/tables/LRK0047Params.h"
 #include "ui/controls/QRBFocusRingParent.h"
 #include "ui/editor/QRBControlFactory.h"
 #include "ui/render/QRBComponentRenderPass.h"
+#include "ui/render/QRBGPUCheck.h"
 #include "ui/render/QRBLayoutComponent.h"
 #include "ui/render/QRBQueuedWindowEvents.h"
 #include "ui/render/QRBSkiaJuceComponent.h"
@@ -116,6 +118,12 @@ void QRBAudioProcessorEditor::runTick()
 {
     processor.getEditorTimerQueue().drainWithEditor(this);
     pollParameters();
+    if (!gpuAdviceApplied && LRK0047GPU::isGPUChecked())
+    {
+        gpuAdviceApplied = true;
+        if (applyGPUAdvice())
+            gpuAcceleration = static_cast<int32_t>(prefs.gpuAcceleration.value);
+    }
 
     repaintLayer.completed.emit();
     bool changed = mainArea->updateFrame(false);
@@ -348,6 +356,8 @@ void QRBAudioProcessorEditor::renderFrame()
         gpuState.store(gpuUnusable);
         return;
     }
+    // The adapter is known only here, with the context current; the check runs once per process.
+    checkGPUWithCurrentContext();
     if (compositor == nullptr || !compositor->isUsable() || painting == nullptr)
     {
         gpuState.store(gpuUnusable);

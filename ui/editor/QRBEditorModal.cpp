@@ -15,7 +15,6 @@
 #include "ui/editor/QRBPreferencesMenu.h"
 #include "ui/editor/QRBPresetBrowserView.h"
 #include "ui/editor/QRBPresetDialog.h"
-#include "ui/render/QRBGPUCheck.h"
 #include "ui/render/QRBHelpers.h"
 #include "ui/render/QRBLayoutComponent.h"
 #include "ui/render/QRBLookAndFeel.h"
@@ -426,12 +425,7 @@ QRBLanguage::Language QRBAudioProcessorEditor::MenuHost::effectiveLanguage() con
 
 std::unique_ptr<juce::Component> QRBAudioProcessorEditor::MenuHost::createDiagnosticsPopup()
 {
-    QRBDiagnosticsSources sources;
-    if (editor.audioSettingsReceived)
-        sources.audioSettings = editor.audioSettings;
-    sources.displayScale = static_cast<double>(editor.hostScale.load()) * editor.getDesktopScaleFactor();
-    sources.prefs = &editor.prefs;
-    sources.gpuName = juce::String(cachedGPUInfo().name);
+    const QRBDiagnosticsSources sources = editor.diagnosticsSources();
     const auto info = QRBDiagnosticsReport::collectDiagnosticsInfo(editor.processor, sources, true);
     QRBDiagnosticsActions* actions = editor.diagnosticsActions.get();
     juce::Component::SafePointer<juce::Component> owner(&editor);
