@@ -466,16 +466,20 @@ void QRBAudioProcessorEditor::MenuHost::preferenceChanged(int32_t id)
         editor.applyLanguage();
         return;
     }
-    for (const auto& control : editor.factory->getControls())
-        if (control != nullptr)
-            editor.factory->applyPreferences(*control);
     if (id == static_cast<int32_t>(Prefs::DoubleClickKeyEntry))
     {
         const bool singleClick =
             editor.prefs.doubleClickKeyEntry.value != QRBUserPrefs::DoubleClickKeyEntry::DoubleClick;
+        // With double-click entry nothing of the window keeps the focus a click gave it.
+        if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            !singleClick && focused != nullptr && (focused == &editor || editor.isParentOf(focused)))
+            focused->giveAwayKeyboardFocus();
         editor.setWantsKeyboardFocus(singleClick);
         editor.setMouseClickGrabsKeyboardFocus(singleClick);
     }
+    for (const auto& control : editor.factory->getControls())
+        if (control != nullptr)
+            editor.factory->applyPreferences(*control);
 }
 
 // --- Theme, language, MIDI learn ----------------------------------------------------------------
