@@ -124,6 +124,9 @@ QRBAudioProcessorEditor::QRBAudioProcessorEditor(QRBAudioProcessor& processorToE
         std::make_unique<QRBLayoutComponent>(language, theme, 1, QRBLayoutComponent::documentBuilders());
 
     presetController = processor.getPresetController();
+    // A floor level of 0.001 (the distance a fade leaves after its run) before the fade time, whose
+    // change recomputes the per-frame decay from it.
+    repaintLayer.settleFraction.store(0.001f);
     repaintLayer.setFadeTime(500.0f);
     focusRingParent = std::make_shared<QRBFocusRingParent>();
 

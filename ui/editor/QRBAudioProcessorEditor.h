@@ -248,6 +248,8 @@ public:
     int64_t getLastRenderStartNs() const noexcept { return lastRenderStartNs.load(std::memory_order_acquire); }
     // Exceptions caught at the editor's callback entry points.
     int getCaughtExceptionCount() const noexcept { return caughtExceptions.load(std::memory_order_relaxed); }
+    // The editor's own animated layer (fade 500 ms, floor level 0.001), advanced once per tick.
+    QRBSkiaComponent::PainterBase::Layer& getRepaintLayer() noexcept { return repaintLayer; }
     // Whether the UIScale preference still has a write pending from a user resize.
     bool hasPendingScaleWrite() const noexcept { return scaleWrite.isTimerRunning(); }
 

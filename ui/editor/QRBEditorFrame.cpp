@@ -125,7 +125,11 @@ void QRBAudioProcessorEditor::runTick()
             gpuAcceleration = static_cast<int32_t>(prefs.gpuAcceleration.value);
     }
 
-    repaintLayer.completed.emit();
+    // The owner's per-frame duty for the editor's own layer: its listeners hear of a finished run.
+    if (repaintLayer.finished.exchange(0) != 0)
+        repaintLayer.completed.emit();
+    repaintLayer.startSettled = 0;
+    repaintLayer.reactivate.store(0);
     bool changed = mainArea->updateFrame(false);
     changed = sideColumn->updateFrame(false) || changed;
     changed = advancedPane->updateFrame(false) || changed;

@@ -53,10 +53,12 @@ TEST_F(EditorGPUCheckTest, TheFramesCheckTheAdapterOfTheirContextAndTheDiagnosti
         renderer = reinterpret_cast<const char*>(juce::gl::glGetString(juce::gl::GL_RENDERER));
     });
     show(*editor);
-    ASSERT_TRUE(lrk::test::pumpMessagesUntil([&] {
-        const std::lock_guard<std::mutex> guard(lock);
-        return !renderer.empty();
-    }, 5000));
+    ASSERT_TRUE(lrk::test::pumpMessagesUntil(
+        [&] {
+            const std::lock_guard<std::mutex> guard(lock);
+            return !renderer.empty();
+        },
+        5000));
     editor->setFrameObserver(nullptr);
 
     EXPECT_TRUE(LRK0047GPU::isGPUChecked());
