@@ -1,8 +1,10 @@
 #include "product/tables/LRK0047GPUCheck.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
+#include <mutex>
 #include <regex>
 
 namespace LRK0047GPU
@@ -55,21 +57,69 @@ bool isDefaultOnFor(const GPUInfo& info)
     return true;
 }
 
-void probePrimaryAdapter(GPUInfo&) {}
+namespace
+{
+// The adapter is known only to a thread with a GL context current (the editor's render thread),
+// long after the first reader: the record is stored once and published through the flag.
+struct CheckedRecord
+{
+    std::mutex storing;
+    GPUInfo info;
+    std::atomic<bool> stored{false};
+};
+
+CheckedRecord& checked()
+{
+    static CheckedRecord record;
+    return record;
+}
+
+const GPUInfo& initialRecord()
+{
+    static const GPUInfo initial;
+    return initial;
+}
+
+// A test's record in place of the checked one; checkedByTest tells whether it counts as checked.
+std::atomic<const GPUInfo*> testRecord{nullptr};
+std::atomic<bool> checkedByTest{false};
+} // namespace
 
 const GPUInfo& cachedGPUInfo()
 {
-    static const GPUInfo info = [] {
-        GPUInfo probed;
-        probePrimaryAdapter(probed);
-        return probed;
-    }();
-    return info;
+    if (const GPUInfo* overridden = testRecord.load(std::memory_order_acquire))
+        return *overridden;
+    CheckedRecord& record = checked();
+    if (record.stored.load(std::memory_order_acquire))
+        return record.info;
+    return initialRecord();
 }
 
-bool isGPUAccelerationDefaultOn()
+bool storeCheckedGPUInfo(const GPUInfo& info)
 {
-    static const bool defaultOn = isDefaultOnFor(cachedGPUInfo());
-    return defaultOn;
+    CheckedRecord& record = checked();
+    const std::lock_guard<std::mutex> guard(record.storing);
+    if (record.stored.load(std::memory_order_relaxed))
+        return false;
+    record.info = info;
+    record.stored.store(true, std::memory_order_release);
+    return true;
 }
+
+bool isGPUChecked()
+{
+    if (testRecord.load(std::memory_order_acquire) != nullptr)
+        return checkedByTest.load(std::memory_order_acquire);
+    return checked().stored.load(std::memory_order_acquire);
+}
+
+bool isGPUAccelerationDefaultOn() { return isDefaultOnFor(cachedGPUInfo()); }
+
+ScopedGPUInfo::ScopedGPUInfo(std::optional<GPUInfo> info) : record(std::move(info))
+{
+    checkedByTest.store(record.has_value(), std::memory_order_release);
+    testRecord.store(record ? &*record : &initialRecord(), std::memory_order_release);
+}
+
+ScopedGPUInfo::~ScopedGPUInfo() { testRecord.store(nullptr, std::memory_order_release); }
 } // namespace LRK0047GPU

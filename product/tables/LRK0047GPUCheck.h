@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Which graphics adapters get GPU acceleration off by default. The adapter probe fills a
@@ -32,13 +33,32 @@ void classifyAdapterName(GPUInfo& info, const std::string& name);
 // 5450 (AMD) and 620, 630, 770, 3000 (Intel); true otherwise.
 bool isDefaultOnFor(const GPUInfo& info);
 
-// Fills the record from the primary display adapter. This platform has no adapter probe yet:
-// the record keeps its initial values (no adapter found), so acceleration defaults to on.
-void probePrimaryAdapter(GPUInfo& info);
-
-// The process-wide record, probed on first use (thread-safe static initialisation).
+// The process-wide record. It keeps its initial values (no adapter known, so acceleration defaults
+// to on) until the first check that found an adapter has stored its record; from then on that one,
+// for the rest of the process. Any thread.
 const GPUInfo& cachedGPUInfo();
 
-// isDefaultOnFor(cachedGPUInfo()), computed once per process.
+// Stores the checked record unless one was stored before (the first check wins). True when this
+// call stored it. Any thread.
+bool storeCheckedGPUInfo(const GPUInfo& info);
+
+// Whether an adapter's record is stored.
+bool isGPUChecked();
+
+// isDefaultOnFor(cachedGPUInfo()): on until the adapter is known.
 bool isGPUAccelerationDefaultOn();
+
+// For tests: while it lives, the process's record is this one, as if the check had stored it, or
+// none yet (nullopt: the initial values, not checked). Message thread; scopes do not nest.
+class ScopedGPUInfo
+{
+public:
+    explicit ScopedGPUInfo(std::optional<GPUInfo> info);
+    ~ScopedGPUInfo();
+    ScopedGPUInfo(const ScopedGPUInfo&) = delete;
+    ScopedGPUInfo& operator=(const ScopedGPUInfo&) = delete;
+
+private:
+    std::optional<GPUInfo> record;
+};
 } // namespace LRK0047GPU

@@ -119,7 +119,6 @@ std::map<int32_t, LRK0047Params::NoteLength> buildQuantizeMap(int32_t firstIndex
     LRK0047Params::controlOrder();
     LRK0047Params::quantizeMapA();
     LRK0047Params::quantizeMapB();
-    LRK0047Params::gpuAccelerationDefault();
     return true;
 }();
 } // namespace

@@ -112,6 +112,7 @@ const HUDDefinition& hudDefinition();
 const std::map<int32_t, NoteLength>& quantizeMapA();
 const std::map<int32_t, NoteLength>& quantizeMapB();
 
-// Default of the GPU-acceleration preference, from the adapter check run at load.
+// Default of the GPU-acceleration preference: the adapter check's advice (on until the adapter is
+// known).
 bool gpuAccelerationDefault();
 } // namespace LRK0047Params

@@ -3,15 +3,20 @@
 // while the host thread drives the editor (effEditIdle), and writes PNG pictures of the window:
 // two a moment apart, and one after closing and opening the editor again.
 //
-//     lrk_editorhost [--module FILE] [--output PREFIX] [--seconds S]
+//     lrk_editorhost [--module FILE] [--output PREFIX] [--seconds S] [--clicks X,Y;X,Y...]
 //
 // writes PREFIX-1.png, PREFIX-2.png and PREFIX-reopened.png (default prefix "editor") and prints
-// the editor's size. Runs against any X display with GLX (xvfb-run -s "+extension GLX" in tests).
+// the editor's size. With --clicks it writes no pictures: it clicks the points of the editor (its
+// pixels) one after the other with a real pointer and prints, in the order the host sees them,
+// "click N X Y t=MS" before each press and what the plug-in tells the host: "automate INDEX VALUE
+// t=MS" for a parameter change and "resize WIDTH HEIGHT t=MS" for a new window size (t counts
+// milliseconds since the host started). Runs against any X display with GLX (xvfb-run -s "+extension GLX" in tests).
 // Exit status 0 when the editor opened both times and every picture was written.
 #include "plugin/vst2shim/pluginterfaces/vst2.x/aeffectx.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <dlfcn.h>
 #include <png.h>
 
@@ -35,6 +40,7 @@ struct Options
     std::string module = LRK_DEFAULT_MODULE_PATH;
     std::string output = "editor";
     double seconds = 1.0;
+    std::vector<std::pair<int, int>> clicks; // editor pixels
 };
 
 // What the plug-in asks of its host: the version, the rate and block size, a playing transport at
@@ -45,10 +51,16 @@ struct HostState
     Display* display = nullptr;
     Window window = 0;
     std::atomic<double> samplePosition{0.0};
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 HostState host;
 
-VstIntPtr hostCallback(AEffect*, int opcode, int index, VstIntPtr value, void*, float)
+long long elapsedMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - host.start).count();
+}
+
+VstIntPtr hostCallback(AEffect*, int opcode, int index, VstIntPtr value, void* pointer, float option)
 {
     switch (opcode)
     {
@@ -67,7 +79,15 @@ VstIntPtr hostCallback(AEffect*, int opcode, int index, VstIntPtr value, void*, 
             host.time.flags = kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid | kVstTimeSigValid;
             return reinterpret_cast<VstIntPtr>(&host.time);
         }
+        case audioMasterCanDo:
+            return pointer != nullptr && std::strcmp(static_cast<const char*>(pointer), "sizeWindow") == 0 ? 1 : 0;
+        case audioMasterAutomate:
+            std::printf("automate %d %.4f t=%lld\n", index, static_cast<double>(option), elapsedMs());
+            std::fflush(stdout);
+            return 1;
         case audioMasterSizeWindow:
+            std::printf("resize %d %d t=%lld\n", index, static_cast<int>(value), elapsedMs());
+            std::fflush(stdout);
             if (host.display != nullptr && index > 0 && value > 0)
                 XResizeWindow(host.display, host.window, static_cast<unsigned>(index), static_cast<unsigned>(value));
             return 1;
@@ -214,6 +234,31 @@ bool openEditor(AEffect* effect, int& width, int& height)
     return width > 0 && height > 0;
 }
 
+// Clicks with a real pointer (the X test extension) as a user does: the pointer rests on each
+// point long enough for a tooltip to show, presses, holds for 80 ms and releases; then the host
+// idles on without further input.
+void clickThrough(AEffect* effect, const std::vector<std::pair<int, int>>& clicks)
+{
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(host.display, host.window, DefaultRootWindow(host.display), 0, 0, &rootX, &rootY, &child);
+    int n = 0;
+    for (const auto& [x, y] : clicks)
+    {
+        XTestFakeMotionEvent(host.display, -1, rootX + x, rootY + y, CurrentTime);
+        XFlush(host.display);
+        idleFor(effect, 0.9);
+        std::printf("click %d %d %d t=%lld\n", n++, x, y, elapsedMs());
+        std::fflush(stdout);
+        XTestFakeButtonEvent(host.display, 1, True, CurrentTime);
+        XFlush(host.display);
+        idleFor(effect, 0.08);
+        XTestFakeButtonEvent(host.display, 1, False, CurrentTime);
+        XFlush(host.display);
+        idleFor(effect, 0.4);
+    }
+}
+
 bool parseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i)
@@ -227,6 +272,19 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.output = argv[++i];
         else if (arg == "--seconds")
             options.seconds = std::atof(argv[++i]);
+        else if (arg == "--clicks")
+        {
+            std::string list = argv[++i];
+            for (std::size_t at = 0; at < list.size();)
+            {
+                const std::size_t end = std::min(list.find(';', at), list.size());
+                int x = 0, y = 0;
+                if (std::sscanf(list.substr(at, end - at).c_str(), "%d,%d", &x, &y) != 2)
+                    return false;
+                options.clicks.emplace_back(x, y);
+                at = end + 1;
+            }
+        }
         else
             return false;
     }
@@ -239,7 +297,8 @@ int main(int argc, char** argv)
     Options options;
     if (!parseOptions(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: lrk_editorhost [--module FILE] [--output PREFIX] [--seconds S]\n");
+        std::fprintf(stderr,
+                     "usage: lrk_editorhost [--module FILE] [--output PREFIX] [--seconds S] [--clicks X,Y;X,Y...]\n");
         return 2;
     }
 
@@ -279,10 +338,23 @@ int main(int argc, char** argv)
         AudioThread audio(effect);
         int width = 0, height = 0;
         ok = openEditor(effect, width, height);
-        if (ok)
+        if (!ok)
+        {
+            std::fprintf(stderr, "the plug-in did not open its editor\n");
+        }
+        else
         {
             std::printf("editor %d x %d\n", width, height);
+            std::fflush(stdout);
             idleFor(effect, options.seconds);
+        }
+        if (ok && !options.clicks.empty())
+        {
+            clickThrough(effect, options.clicks);
+            dispatch(effect, effEditClose);
+        }
+        else if (ok)
+        {
             ok = writeWindowPng(options.output + "-1.png", width, height);
             idleFor(effect, 0.25);
             ok = writeWindowPng(options.output + "-2.png", width, height) && ok;
@@ -295,10 +367,6 @@ int main(int argc, char** argv)
                 ok = writeWindowPng(options.output + "-reopened.png", width, height);
                 dispatch(effect, effEditClose);
             }
-        }
-        else
-        {
-            std::fprintf(stderr, "the plug-in did not open its editor\n");
         }
     }
 

@@ -119,6 +119,8 @@ QRBControl::~QRBControl()
         endAllOwnGestures(source);
 }
 
+float QRBControl::parameterValue() const { return parameter->getValue(); }
+
 QRBControl::PainterSetup QRBControl::painterSetup() const { return {&record, value.load(), scaffold, drawing}; }
 
 void QRBControl::installPainter(std::shared_ptr<Painter> kindPainter)
@@ -572,7 +574,7 @@ void QRBControl::stepBy(int modifiers, bool up)
 {
     cancelTypedEntry();
     const int mode = snapModeFor(modifiers);
-    const float current = LRK0047Params::fromNormalised(index, value.load());
+    const float current = LRK0047Params::fromNormalised(index, parameterValue());
     const float bound = up ? LRK0047Params::maxValue(index) : LRK0047Params::minValue(index);
 
     // One cycle through the values at most: with wrap on, a parameter that refuses every value
@@ -741,7 +743,7 @@ void QRBControl::mouseDown(const juce::MouseEvent& event)
 
 bool QRBControl::dragPressPreamble(const juce::MouseEvent& event)
 {
-    const float kept = value.load();
+    const float kept = parameterValue();
     if (mouseDownInternal(event))
         return true;
     dragAnchorValue = kept;
@@ -762,7 +764,7 @@ bool QRBControl::handleModifierClick(const juce::MouseEvent& event)
     if (reset)
         resetToTableDefault();
     else
-        setAndSendPlain(-LRK0047Params::fromNormalised(index, value.load()));
+        setAndSendPlain(-LRK0047Params::fromNormalised(index, parameterValue()));
     return true;
 }
 
@@ -782,7 +784,7 @@ bool QRBControl::dragPreamble(const juce::MouseEvent& event, juce::Point<float> 
     dragModifiers = m;
     dragAnchor = record.horizontal != 0 ? juce::Point<int>(static_cast<int>(anchor.x), 0)
                                         : juce::Point<int>(0, static_cast<int>(anchor.y));
-    dragAnchorValue = value.load();
+    dragAnchorValue = parameterValue();
     return true;
 }
 

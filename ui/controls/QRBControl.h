@@ -249,6 +249,9 @@ protected:
     // The painter's staging data; write through painterWriter and commit.
     const QRBControlPainterData& stagedPainterData() const;
     void markPainterForRepaint() { markNeedsRedraw(); }
+    // The parameter's normalised value now: what input acts on. `value` is what the control shows;
+    // the editor passes changes on once per tick, so it may be a tick old.
+    float parameterValue() const;
     void resetToTableDefault();
 
 public:
@@ -280,7 +283,7 @@ public:
     int32_t granularity = 0; // 1 coarse
 
     std::atomic<float> caretPhase{0.0f};
-    std::atomic<float> value;
+    std::atomic<float> value; // shown; see parameterValue
     std::atomic<uint8_t> enabled{0};
     std::atomic<uint8_t> valueTextStale{0};
     std::map<uint32_t, std::atomic<bool>> watchers;

@@ -89,7 +89,7 @@ void QRBNumberControl::mouseDrag(const juce::MouseEvent& event)
     if (!dragAnchor.isValid())
     {
         dragAnchor = event.getPosition();
-        dragAnchorValue = value.load();
+        dragAnchorValue = parameterValue();
         return;
     }
 

@@ -145,9 +145,9 @@ juce::Point<float> QRBSlider::thumbCentre() const
 
 float QRBSlider::thumbCentreAlongAxis() const
 {
-    // Where the thumb rests at the current value, not where its easing has got to, so that an
-    // anchor taken while it moves does not lag the value.
-    const juce::Rectangle<float> resting = targetThumb(thumbRect);
+    // Where the thumb rests at the parameter's value, not where its easing has got to nor at the
+    // value shown (a tick old at most), so that an anchor taken meanwhile does not lag the value.
+    const juce::Rectangle<float> resting = targetThumb(thumbRect, parameterValue());
     const auto t = thumbTransform(geometry, resting, static_cast<float>(getHeight()), true);
     const juce::Point<float> c = resting.getCentre().transformedBy(t);
     return geometry.horizontal ? c.x : c.y;
@@ -159,9 +159,8 @@ juce::Point<int> QRBSlider::alongAxis(juce::Point<float> point) const
                                : juce::Point<int>(0, static_cast<int>(point.y));
 }
 
-juce::Rectangle<float> QRBSlider::targetThumb(juce::Rectangle<float> size) const
+juce::Rectangle<float> QRBSlider::targetThumb(juce::Rectangle<float> size, float v) const
 {
-    const float v = value.load();
     const float width = size.getWidth();
     const float height = size.getHeight();
     const QRBSpecRect& d = geometry.dragArea;
@@ -210,7 +209,7 @@ void QRBSlider::valueChangedVisual()
         if (bubbleStyle && (expanded != 0 || typing != 0))
             size = {valueTextBounds.getWidth() + std::max(record.focusRadius + 2.0f, 6.0f),
                     std::max(valueTextBounds.getHeight() + 6.0f, 19.0f)};
-        const juce::Rectangle<float> target = targetThumb(size);
+        const juce::Rectangle<float> target = targetThumb(size, value.load());
 
         layer.setFadeTime(dragMoved ? dragFadeMs : restFadeMs);
         if (layer.running.load() != 0 && layer.level.load() != 1.0f)
@@ -318,7 +317,7 @@ void QRBSlider::mouseDrag(const juce::MouseEvent& event)
     if (!dragAnchor.isValid() || !dragAnchorValue.isValid())
     {
         dragAnchor = alongAxis(event.position);
-        dragAnchorValue = value.load();
+        dragAnchorValue = parameterValue();
         return;
     }
 

@@ -77,7 +77,8 @@ private:
     void closeBubble();
     juce::Point<int> alongAxis(juce::Point<float> point) const;
     float thumbCentreAlongAxis() const;
-    juce::Rectangle<float> targetThumb(juce::Rectangle<float> size) const;
+    // Where a thumb of that size rests at a normalised value.
+    juce::Rectangle<float> targetThumb(juce::Rectangle<float> size, float normalised) const;
 
     const Geometry geometry;
     std::shared_ptr<ControlPainter> sliderPainter;

@@ -79,7 +79,7 @@ QRBToggle::~QRBToggle() = default;
 
 // --- Values -------------------------------------------------------------------------------------
 
-float QRBToggle::currentPlain() const { return controlDenormaliseParameter(getIndex(), value.load()); }
+float QRBToggle::currentPlain() const { return controlDenormaliseParameter(getIndex(), parameterValue()); }
 
 int32_t QRBToggle::valueCount() const { return static_cast<int32_t>(getRecord().valueCount); }
 
@@ -138,7 +138,7 @@ void QRBToggle::mouseUp(const juce::MouseEvent& event)
     const bool onAPosition = std::any_of(positions.rects.begin(), positions.rects.end(),
                                          [&](const auto& r) { return r.contains(event.position); });
     if (dragging && valueCount() == 2 && !dragMoved && dragAnchorValue.isValid() &&
-        dragAnchorValue.get() == value.load() && mouseDownTime > focusClickTime + focusClickGraceMs && onAPosition)
+        dragAnchorValue.get() == parameterValue() && mouseDownTime > focusClickTime + focusClickGraceMs && onAPosition)
         advance();
     QRBControl::mouseUp(event);
 }
@@ -253,7 +253,8 @@ void QRBToggle::valueChangedVisual()
     if (positions.rects.empty())
         return;
     const QRBParameterSpec& record = getRecord();
-    if (const auto* selected = positionOf(currentPlain()))
+    // Drawn at the shown value, which the editor passes on once per tick.
+    if (const auto* selected = positionOf(controlDenormaliseParameter(getIndex(), value.load())))
     {
         juce::Rectangle<float> target = *selected;
         if (record.controlStyle == stylePowerSwitch)

@@ -3,6 +3,7 @@
 #include "core/i18n/QRBLanguage.h"
 #include "core/processor/QRBAudioProcessor.h"
 #include "core/processor/QRBEditorReceivers.h"
+#include "product/tables/LRK0047GPUCheck.h"
 #include "product/tables/LRK0047Layout.h"
 #include "product/tables/LRK0047Params.h"
 #include "ui/controls/QRBFocusRingParent.h"
@@ -14,7 +15,7 @@
 #include "ui/editor/QRBTaskActions.h"
 #include "ui/render/QRBColorPalette.h"
 #include "ui/render/QRBComponentRenderPass.h"
-#include "ui/render/QRBGPUCheck.h"
+#include "ui/render/QRBHelpers.h"
 #include "ui/render/QRBLayoutComponent.h"
 #include "ui/render/QRBLookAndFeel.h"
 #include "ui/render/gl/QuadCompositor.h"
@@ -100,8 +101,10 @@ QRBAudioProcessorEditor::QRBAudioProcessorEditor(QRBAudioProcessor& processorToE
 
     osDarkMode = juce::Desktop::getInstance().isDarkModeActive();
 
-    if (!isGPUAccelerationDefaultOn() && prefs.gpuAcceleration.value == QRBUserPrefs::GPUAcceleration::Enabled)
-        prefs.gpuAcceleration.set(QRBUserPrefs::GPUAcceleration::Reduced);
+    // Until an editor's first frame has checked the adapter, the advice is on; the tick after that
+    // frame applies it (applyGPUAdvice).
+    gpuAdviceApplied = LRK0047GPU::isGPUChecked();
+    applyGPUAdvice();
     gpuAcceleration = static_cast<int32_t>(prefs.gpuAcceleration.value);
 
     lookAndFeel = getSharedLookAndFeel();
@@ -121,6 +124,9 @@ QRBAudioProcessorEditor::QRBAudioProcessorEditor(QRBAudioProcessor& processorToE
         std::make_unique<QRBLayoutComponent>(language, theme, 1, QRBLayoutComponent::documentBuilders());
 
     presetController = processor.getPresetController();
+    // A floor level of 0.001 (the distance a fade leaves after its run) before the fade time, whose
+    // change recomputes the per-frame decay from it.
+    repaintLayer.settleFraction.store(0.001f);
     repaintLayer.setFadeTime(500.0f);
     focusRingParent = std::make_shared<QRBFocusRingParent>();
 
@@ -169,15 +175,7 @@ QRBAudioProcessorEditor::QRBAudioProcessorEditor(QRBAudioProcessor& processorToE
 
     menuHost = std::make_unique<MenuHost>(*this);
     QRBDiagnosticsActions::Hooks diagnosticsHooks;
-    diagnosticsHooks.sources = [this] {
-        QRBDiagnosticsSources sources;
-        if (audioSettingsReceived)
-            sources.audioSettings = audioSettings;
-        sources.displayScale = static_cast<double>(hostScale.load()) * getDesktopScaleFactor();
-        sources.prefs = &prefs;
-        sources.gpuName = juce::String(cachedGPUInfo().name);
-        return sources;
-    };
+    diagnosticsHooks.sources = [this] { return diagnosticsSources(); };
     diagnosticsHooks.copyToClipboard = [this](const juce::String& text) { menuHost->setClipboardText(text); };
     diagnosticsActions = std::make_unique<QRBDiagnosticsActions>(processor, std::move(diagnosticsHooks));
 
@@ -389,6 +387,28 @@ void QRBAudioProcessorEditor::setFrameObserver(std::function<void(int, int)> obs
 {
     const std::lock_guard<std::mutex> guard(frameObserverLock);
     frameObserver = std::move(observer);
+}
+
+bool QRBAudioProcessorEditor::applyGPUAdvice()
+{
+    if (LRK0047GPU::isGPUAccelerationDefaultOn() ||
+        prefs.gpuAcceleration.value != QRBUserPrefs::GPUAcceleration::Enabled)
+        return false;
+    prefs.gpuAcceleration.set(QRBUserPrefs::GPUAcceleration::Reduced);
+    return true;
+}
+
+QRBDiagnosticsSources QRBAudioProcessorEditor::diagnosticsSources() const
+{
+    QRBDiagnosticsSources sources;
+    if (audioSettingsReceived)
+        sources.audioSettings = audioSettings;
+    // The display's pixels per logical pixel of the window (juce's global scale factor is not the
+    // display's) times the host's scale.
+    sources.displayScale = static_cast<double>(getComponentPixelScale(this)) * static_cast<double>(hostScale.load());
+    sources.prefs = &prefs;
+    sources.gpuName = juce::String(LRK0047GPU::cachedGPUInfo().name);
+    return sources;
 }
 
 bool QRBAudioProcessorEditor::isAAX() const { return processor.wrapperType == juce::AudioProcessor::wrapperType_AAX; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/diagnostics/QRBDiagnosticsReport.h"
 #include "core/prefs/QRBUserPrefs.h"
 #include "core/processor/QRBAudioSettings.h"
 #include "core/signals/QRBSignals.h"
@@ -247,6 +248,8 @@ public:
     int64_t getLastRenderStartNs() const noexcept { return lastRenderStartNs.load(std::memory_order_acquire); }
     // Exceptions caught at the editor's callback entry points.
     int getCaughtExceptionCount() const noexcept { return caughtExceptions.load(std::memory_order_relaxed); }
+    // The editor's own animated layer (fade 500 ms, floor level 0.001), advanced once per tick.
+    QRBSkiaComponent::PainterBase::Layer& getRepaintLayer() noexcept { return repaintLayer; }
     // Whether the UIScale preference still has a write pending from a user resize.
     bool hasPendingScaleWrite() const noexcept { return scaleWrite.isTimerRunning(); }
 
@@ -282,6 +285,8 @@ private:
     void showTaskButtonMenu(int taskButtonId, juce::Point<int> anchor);
     void applyTheme();
     void sizeWindowKeepingScale(int base);
+    // The MIDI-learn overlay covers the content component, whatever its width.
+    void placeMidiLearnOverlay();
     void placeContent();
     void runTick();
     void renderFrame();
@@ -293,6 +298,10 @@ private:
     void releaseGPUObjects();
     bool passesGPUCheck();
     bool isAAX() const;
+    // The GPU check's advice against acceleration on this adapter turns a stored "Enabled" into
+    // "Reduced"; true when it did.
+    bool applyGPUAdvice();
+    QRBDiagnosticsSources diagnosticsSources() const;
     void updateZoomButtons();
     template <typename Action>
     void guarded(Action&& action) noexcept;
@@ -301,6 +310,7 @@ private:
     bool osDarkMode = false;
     QRBUserPrefs prefs;
     int32_t gpuAcceleration = 1;
+    bool gpuAdviceApplied = false; // the adapter's check was known when applyGPUAdvice last ran
     std::shared_ptr<QRBLookAndFeel> lookAndFeel;
 
     double hostTempo = 0.0, previousHostTempo = 0.0;

@@ -2,12 +2,14 @@
 
 #include "core/parameters/QRBAudioParameterUI.h"
 #include "core/processor/QRBAudioProcessor.h"
+#include "product/tables/LRK0047GPUCheck.h"
 #include "product/tables/LRK0047Params.h"
 #include "ui/controls/QRBFocusRingParent.h"
 #include "ui/editor/QRBControlFactory.h"
 #include "ui/render/QRBComponentRenderPass.h"
+#include "ui/render/QRBGPUCheck.h"
 #include "ui/render/QRBLayoutComponent.h"
-#include "ui/render/QRBShowingCache.h"
+#include "ui/render/QRBQueuedWindowEvents.h"
 #include "ui/render/QRBSkiaJuceComponent.h"
 #include "ui/render/gl/QRBCurrentGLContext.h"
 #include "ui/render/gl/QRBGLVersion.h"
@@ -107,15 +109,27 @@ void QRBAudioProcessorEditor::setHostTempo(double tempo)
 void QRBAudioProcessorEditor::timerCallback()
 {
     guarded([this] { runTick(); });
+    // What this tick's and other X round trips left in Xlib's queue (input above all) is handled
+    // now, not when the next input arrives.
+    guarded([] { dispatchQueuedWindowEvents(); });
 }
 
 void QRBAudioProcessorEditor::runTick()
 {
-    const QRBShowingCache showing;
     processor.getEditorTimerQueue().drainWithEditor(this);
     pollParameters();
+    if (!gpuAdviceApplied && LRK0047GPU::isGPUChecked())
+    {
+        gpuAdviceApplied = true;
+        if (applyGPUAdvice())
+            gpuAcceleration = static_cast<int32_t>(prefs.gpuAcceleration.value);
+    }
 
-    repaintLayer.completed.emit();
+    // The owner's per-frame duty for the editor's own layer: its listeners hear of a finished run.
+    if (repaintLayer.finished.exchange(0) != 0)
+        repaintLayer.completed.emit();
+    repaintLayer.startSettled = 0;
+    repaintLayer.reactivate.store(0);
     bool changed = mainArea->updateFrame(false);
     changed = sideColumn->updateFrame(false) || changed;
     changed = advancedPane->updateFrame(false) || changed;
@@ -346,6 +360,8 @@ void QRBAudioProcessorEditor::renderFrame()
         gpuState.store(gpuUnusable);
         return;
     }
+    // The adapter is known only here, with the context current; the check runs once per process.
+    checkGPUWithCurrentContext();
     if (compositor == nullptr || !compositor->isUsable() || painting == nullptr)
     {
         gpuState.store(gpuUnusable);

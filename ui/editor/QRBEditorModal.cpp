@@ -15,7 +15,6 @@
 #include "ui/editor/QRBPreferencesMenu.h"
 #include "ui/editor/QRBPresetBrowserView.h"
 #include "ui/editor/QRBPresetDialog.h"
-#include "ui/render/QRBGPUCheck.h"
 #include "ui/render/QRBHelpers.h"
 #include "ui/render/QRBLayoutComponent.h"
 #include "ui/render/QRBLookAndFeel.h"
@@ -426,12 +425,7 @@ QRBLanguage::Language QRBAudioProcessorEditor::MenuHost::effectiveLanguage() con
 
 std::unique_ptr<juce::Component> QRBAudioProcessorEditor::MenuHost::createDiagnosticsPopup()
 {
-    QRBDiagnosticsSources sources;
-    if (editor.audioSettingsReceived)
-        sources.audioSettings = editor.audioSettings;
-    sources.displayScale = static_cast<double>(editor.hostScale.load()) * editor.getDesktopScaleFactor();
-    sources.prefs = &editor.prefs;
-    sources.gpuName = juce::String(cachedGPUInfo().name);
+    const QRBDiagnosticsSources sources = editor.diagnosticsSources();
     const auto info = QRBDiagnosticsReport::collectDiagnosticsInfo(editor.processor, sources, true);
     QRBDiagnosticsActions* actions = editor.diagnosticsActions.get();
     juce::Component::SafePointer<juce::Component> owner(&editor);
@@ -472,16 +466,20 @@ void QRBAudioProcessorEditor::MenuHost::preferenceChanged(int32_t id)
         editor.applyLanguage();
         return;
     }
-    for (const auto& control : editor.factory->getControls())
-        if (control != nullptr)
-            editor.factory->applyPreferences(*control);
     if (id == static_cast<int32_t>(Prefs::DoubleClickKeyEntry))
     {
         const bool singleClick =
             editor.prefs.doubleClickKeyEntry.value != QRBUserPrefs::DoubleClickKeyEntry::DoubleClick;
+        // With double-click entry nothing of the window keeps the focus a click gave it.
+        if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            !singleClick && focused != nullptr && (focused == &editor || editor.isParentOf(focused)))
+            focused->giveAwayKeyboardFocus();
         editor.setWantsKeyboardFocus(singleClick);
         editor.setMouseClickGrabsKeyboardFocus(singleClick);
     }
+    for (const auto& control : editor.factory->getControls())
+        if (control != nullptr)
+            editor.factory->applyPreferences(*control);
 }
 
 // --- Theme, language, MIDI learn ----------------------------------------------------------------
@@ -547,7 +545,7 @@ void QRBAudioProcessorEditor::toggleMidiLearn()
     if (midiLearnActive)
     {
         midiLearnOverlay = std::make_shared<QRBMidiLearnOverlay>();
-        midiLearnOverlay->setBounds(0, 0, contentComponent->getWidth(), contentComponent->getHeight());
+        placeMidiLearnOverlay();
         contentComponent->addChild(midiLearnOverlay, true);
     }
     else if (midiLearnOverlay != nullptr)

@@ -3,6 +3,7 @@
 #include "core/processor/QRBAudioProcessor.h"
 #include "product/tables/LRK0047Params.h"
 #include "ui/editor/QRBControlFactory.h"
+#include "ui/editor/QRBMidiLearnOverlay.h"
 #include "ui/render/QRBComponent.h"
 #include "ui/render/QRBLookAndFeel.h"
 #include "ui/render/sketch/QRBSketchPublic.h"
@@ -72,6 +73,13 @@ void QRBAudioProcessorEditor::resized()
         setSize(editorWidth, editorHeight);
     const float factor = hostScale.load() * uiScale.load();
     contentComponent->setTransform(juce::AffineTransform::scale(factor, factor));
+    placeMidiLearnOverlay();
+}
+
+void QRBAudioProcessorEditor::placeMidiLearnOverlay()
+{
+    if (midiLearnOverlay != nullptr)
+        midiLearnOverlay->setBounds(contentComponent->getLocalBounds());
 }
 
 void QRBAudioProcessorEditor::setScaleFactor(float newScale)
@@ -145,6 +153,7 @@ void QRBAudioProcessorEditor::setAdvancedPaneOpen(bool open, bool forced)
             advancedButton->setState(1, false);
         bannerToolbarRight->setTopLeftPosition(840, 318);
         contentComponent->setBounds(0, 0, canvasWidthOpen, canvasHeight);
+        placeMidiLearnOverlay();
         sizeWindowKeepingScale(canvasWidthOpen);
         processor.getPluginState().setAdvancedPaneIsOpen(true);
         advancedPaneOpen = true;
@@ -154,6 +163,7 @@ void QRBAudioProcessorEditor::setAdvancedPaneOpen(bool open, bool forced)
     if (forced && advancedButton != nullptr)
         advancedButton->setState(0, false);
     contentComponent->setBounds(0, 0, canvasWidthClosed, canvasHeight);
+    placeMidiLearnOverlay();
     sizeWindowKeepingScale(canvasWidthClosed);
     bannerToolbarRight->setTopLeftPosition(438, 318);
     advancedPane->setVisible(false);

@@ -32,7 +32,9 @@ juce::PopupMenu createMidiLearnMenu(const QRBMidiMap& map, bool midiLearnOn,
     std::vector<QRBMidiKey> listed;
     for (const auto& [key, parameterIndex] : map)
     {
-        if (parameterIndex >= static_cast<unsigned>(LRK0047Params::parameterCount))
+        // A stored map may hold what learning never binds: another type, a parameter past the table.
+        const bool learnable = key.first == midiPitchWheel || key.first == midiController || key.first == midiNote;
+        if (!learnable || parameterIndex >= static_cast<unsigned>(LRK0047Params::parameterCount))
             continue;
         const std::string text = midiSourceText(key) + ": " + LRK0047Params::parameterSpec(parameterIndex).name;
         juce::PopupMenu::Item item(juce::String::fromUTF8(text.c_str()));

@@ -1,9 +1,9 @@
 #include "ui/editor/QRBPreferencesMenu.h"
 
 #include "core/prefs/QRBUserPrefs.h"
+#include "product/tables/LRK0047GPUCheck.h"
 #include "product/tables/LRK0047Layout.h"
 #include "ui/editor/QRBSettingsMenu.h"
-#include "ui/render/QRBGPUCheck.h"
 #include "ui/render/QRBPopupMenu.h"
 
 namespace
@@ -126,7 +126,7 @@ juce::PopupMenu buildPreferencesMenu(QRBMenuEditor& editor)
 {
     QRBPreferencesMenuContext context;
     context.gpuAccelerationAtOpen = editor.gpuAccelerationAtOpen();
-    context.gpuAccelerationRecommended = isGPUAccelerationDefaultOn();
+    context.gpuAccelerationRecommended = LRK0047GPU::isGPUAccelerationDefaultOn();
     context.systemHasDarkMode = systemHasDarkModeSetting();
     return buildPreferencesMenu(editor.getPrefs(), context);
 }

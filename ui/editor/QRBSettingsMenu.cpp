@@ -159,6 +159,7 @@ void showMenu(QRBMenuEditor& editor, juce::PopupMenu menu, juce::Point<int> posi
               bool fromTaskButton)
 {
     juce::PopupMenu::dismissAllActiveMenus();
+    target.menu = editor.beginMenu();
     editor.setPopupMenuOpen(true);
 
     juce::Component& content = editor.getContentComponent();
@@ -170,12 +171,13 @@ void showMenu(QRBMenuEditor& editor, juce::PopupMenu menu, juce::Point<int> posi
                        .withStandardItemHeight(22);
     options = fromTaskButton ? options.withItemThatMustBeVisible(0) : options.withMinimumWidth(30);
 
-    // The load measuring goes off on every close, also after the editor is gone.
+    // The load measuring goes off when the editor is gone too.
     std::shared_ptr<QRBCPUUsage> usage = editor.getProcessor().getCPUUsage();
     juce::Component::SafePointer<juce::Component> owner(&editor.getEditorComponent());
     QRBMenuEditor* const host = &editor;
     menu.showMenuAsync(options, [owner, host, target, usage](int result) {
-        stopLoadMeasuring(usage.get());
+        if (owner == nullptr)
+            stopLoadMeasuring(usage.get());
         handleMenuResult(result, owner != nullptr ? host : nullptr, target);
     });
 }
@@ -288,9 +290,12 @@ void handleMenuResult(int32_t result, QRBMenuEditor* editor, const QRBMenuTarget
 {
     if (editor == nullptr)
         return;
-    stopLoadMeasuring(editor->getProcessor().getCPUUsage().get());
-    editor->setPopupMenuOpen(false);
-    editor->resetModalButtons();
+    if (editor->isLatestMenu(target.menu))
+    {
+        stopLoadMeasuring(editor->getProcessor().getCPUUsage().get());
+        editor->setPopupMenuOpen(false);
+        editor->resetModalButtons();
+    }
     if (QRBComponent* component = target.component.getComponent())
         component->resetState();
 

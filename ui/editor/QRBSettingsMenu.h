@@ -65,6 +65,9 @@ struct QRBMenuTarget
     juce::Component::SafePointer<QRBComponent> component;
     int32_t parameterIndex = 0;
     bool hasParameter = false;
+    // The number the editor gave the shown menu (QRBMenuEditor::beginMenu); 0 for a target of no
+    // shown menu, which counts as the editor's latest.
+    uint64_t menu = 0;
 };
 
 // What the menus need of the editor window. The editor implements it; the menus and the result
@@ -119,6 +122,15 @@ public:
     // The system clipboard as text. Tests replace both.
     virtual juce::String getClipboardText() { return juce::SystemClipboard::getTextFromClipboard(); }
     virtual void setClipboardText(const juce::String& text) { juce::SystemClipboard::copyTextToClipboard(text); }
+
+    // Numbers the menu about to be shown. A menu that closes after a later one was shown (juce
+    // runs the close of a dismissed menu after the next one is up) is no longer the latest: the
+    // window-wide state it would clear belongs to the new menu.
+    uint64_t beginMenu() noexcept { return ++latestMenu; }
+    bool isLatestMenu(uint64_t menu) const noexcept { return menu == 0 || menu == latestMenu; }
+
+private:
+    uint64_t latestMenu = 0;
 };
 
 // "Paste From Clipboard" takes a text holding the product page address, or that address with
@@ -150,7 +162,9 @@ void showEditorMenu(QRBMenuEditor& editor, juce::PopupMenu menu, juce::Point<int
 
 // Runs each time an editor menu closes (result 0 when dismissed, editor null when the editor is
 // gone): the DSP-load measuring is switched off, the popup-menu-open flag cleared, the modal
-// toolbar buttons and the target component reset, then the chosen action carried out.
+// toolbar buttons and the target component reset, then the chosen action carried out. A menu that
+// is no longer the editor's latest resets only its own target component and carries out its
+// action.
 void handleMenuResult(int32_t result, QRBMenuEditor* editor, const QRBMenuTarget& target);
 
 // Reorders the top-level entries of a menu by their text, in juce's natural order (case ignored,

@@ -13,46 +13,26 @@ void runGPUCheck(LRK0047GPU::GPUInfo& info, const std::optional<QRBAdapterProbe>
     }
     catch (...)
     {
-        // This runs during module load: nothing may escape it.
+        // This runs inside a host's render callback: nothing may escape it.
         info = LRK0047GPU::GPUInfo{};
     }
 }
 
-void runGPUCheck(LRK0047GPU::GPUInfo& info) noexcept
+bool checkGPUWithCurrentContext() noexcept
 {
-    std::optional<QRBAdapterProbe> adapter;
+    if (LRK0047GPU::isGPUChecked())
+        return false;
     try
     {
-        adapter = probeCurrentGLAdapter();
+        const std::optional<QRBAdapterProbe> adapter = probeCurrentGLAdapter();
+        if (!adapter)
+            return false;
+        LRK0047GPU::GPUInfo info;
+        runGPUCheck(info, adapter);
+        return LRK0047GPU::storeCheckedGPUInfo(info);
     }
     catch (...)
     {
-        adapter.reset();
+        return false;
     }
-    runGPUCheck(info, adapter);
-}
-
-const LRK0047GPU::GPUInfo& cachedGPUInfo()
-{
-    static const LRK0047GPU::GPUInfo info = [] {
-        LRK0047GPU::GPUInfo checked;
-        runGPUCheck(checked);
-        return checked;
-    }();
-    return info;
-}
-
-bool isGPUAccelerationDefaultOn()
-{
-    static const bool defaultOn = [] {
-        try
-        {
-            return LRK0047GPU::isDefaultOnFor(cachedGPUInfo());
-        }
-        catch (...)
-        {
-            return true;
-        }
-    }();
-    return defaultOn;
 }

@@ -6,8 +6,8 @@
 #include <string>
 
 // The display-adapter check behind the default of the GPU-acceleration preference. The record,
-// the name classifier and the table of adapters that default to off are the product's
-// (LRK0047GPU); this adds the adapter probe and the guarded, once-per-process check.
+// the name classifier, the table of adapters that default to off and the one process-wide record
+// are the product's (LRK0047GPU); this adds the adapter probe, which needs a current GL context.
 
 // What the probe reads of the adapter.
 struct QRBAdapterProbe
@@ -26,13 +26,8 @@ std::optional<QRBAdapterProbe> probeCurrentGLAdapter();
 // leaves the initial values.
 void runGPUCheck(LRK0047GPU::GPUInfo& info, const std::optional<QRBAdapterProbe>& adapter) noexcept;
 
-// runGPUCheck with probeCurrentGLAdapter.
-void runGPUCheck(LRK0047GPU::GPUInfo& info) noexcept;
-
-// The process-wide record, checked on first use (thread-safe static initialisation, never throws).
-// The diagnostics show its name.
-const LRK0047GPU::GPUInfo& cachedGPUInfo();
-
-// Whether GPU acceleration is recommended here, from cachedGPUInfo, once per process. Never throws;
-// on any failure the answer is true.
-bool isGPUAccelerationDefaultOn();
+// The check itself, on a thread whose GL context is current (the editor's render thread, each
+// first frame of a context): when the process's record (LRK0047GPU::cachedGPUInfo) holds no
+// adapter yet, probes the context's and stores its record. True when this call stored it. Never
+// throws.
+bool checkGPUWithCurrentContext() noexcept;

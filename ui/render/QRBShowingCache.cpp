@@ -1,21 +1,39 @@
 #include "ui/render/QRBShowingCache.h"
 
+#include <array>
+
 namespace
 {
-QRBShowingCache* activeCache = nullptr;
-}
-
-QRBShowingCache::QRBShowingCache()
+struct Answer
 {
-    if (activeCache == nullptr)
-        activeCache = this;
-}
+    juce::uint32 peerId = 0; // juce's unique id of the window's peer; 0 for an unused entry
+    bool minimised = false;
+    juce::uint32 askedMs = 0;
+};
 
-QRBShowingCache::~QRBShowingCache()
+// An editor has one window; popups and menus add a few. The oldest answer makes room.
+std::array<Answer, 4> answers;
+
+bool isMinimised(const juce::ComponentPeer& peer)
 {
-    if (activeCache == this)
-        activeCache = nullptr;
+    const juce::uint32 now = juce::Time::getMillisecondCounter();
+    const juce::uint32 id = peer.getUniqueID();
+    Answer* oldest = &answers[0];
+    for (Answer& answer : answers)
+    {
+        if (answer.peerId == id)
+        {
+            if (now - answer.askedMs >= minimisedRecheckMs)
+                answer = {id, peer.isMinimised(), now};
+            return answer.minimised;
+        }
+        if (now - answer.askedMs > now - oldest->askedMs)
+            oldest = &answer;
+    }
+    *oldest = {id, peer.isMinimised(), now};
+    return oldest->minimised;
 }
+} // namespace
 
 bool isShowingCached(const juce::Component& component)
 {
@@ -28,17 +46,5 @@ bool isShowingCached(const juce::Component& component)
             break;
     }
     const juce::ComponentPeer* peer = top->getPeer();
-    if (peer == nullptr)
-        return false;
-
-    QRBShowingCache* cache = activeCache;
-    if (cache == nullptr)
-        return !peer->isMinimised();
-    for (std::size_t i = 0; i < cache->used; ++i)
-        if (cache->entries[i].peer == peer)
-            return !cache->entries[i].minimised;
-    const bool minimised = peer->isMinimised();
-    if (cache->used < cache->entries.size())
-        cache->entries[cache->used++] = {peer, minimised};
-    return !minimised;
+    return peer != nullptr && !isMinimised(*peer);
 }

@@ -116,7 +116,8 @@ struct FakeWorld
 };
 
 // One control on a real parameter, the host's view of that parameter (every value change and
-// gesture edge), and the editor's duty of passing every change back into the control.
+// gesture edge), and the editor's duty of passing changes back into the control: as the editor's
+// tick does, only when the test calls tick, never inside the change.
 class ControlRig : public juce::AudioProcessorParameter::Listener
 {
 public:
@@ -146,11 +147,9 @@ public:
         EXPECT_FALSE(parameter().isInGesture()) << where;
     }
 
-    void parameterValueChanged(int, float v) override
-    {
-        values.push_back(v);
-        control.showValue(v);
-    }
+    void parameterValueChanged(int, float v) override { values.push_back(v); }
+    // The editor's tick: the control shows the parameter's value.
+    void tick() { control.showValue(parameter().getValue()); }
     void parameterGestureChanged(int, bool starting) override { ++(starting ? gestureBegins : gestureEnds); }
 
     FakeWorld world;

@@ -9,8 +9,8 @@
 namespace lrk::test
 {
 // One control of a kind constructed as the editor's factory does (from the parameter and its index),
-// the host's view of its parameter, and the editor's duty of passing every change back into it; with
-// clicks and held keys as juce delivers them.
+// the host's view of its parameter, and the editor's duty of passing changes back into it (on tick,
+// as the editor's tick does); with clicks and held keys as juce delivers them.
 template <typename Control>
 class ControlKindRig
 {
@@ -33,6 +33,8 @@ public:
         control.showValue(n);
     }
     void expectBalancedGestures(const char* where = "") { host.expectBalanced(where); }
+    // The editor's tick: the control shows its parameter's value.
+    void tick() { host.tick(); }
 
     // A click: press at the world's time, release after holdMs with releaseModifiers.
     void click(juce::Point<float> at, int modifiers = 0, int64_t holdMs = 50, int releaseModifiers = 0)

@@ -12,18 +12,19 @@
 namespace lrk::test
 {
 // The host's view of one parameter (every value and gesture edge) and the editor's duty of passing
-// each change back into the control that shows it.
+// changes back into the control that shows it: as the editor's tick does, only on tick, never
+// inside the change.
 class HostView : public juce::AudioProcessorParameter::Listener
 {
 public:
     explicit HostView(QRBAudioParameter& p) : parameter(p) { parameter.addListener(this); }
     ~HostView() override { parameter.removeListener(this); }
 
-    void parameterValueChanged(int, float v) override
+    void parameterValueChanged(int, float v) override { values.push_back(v); }
+    void tick()
     {
-        values.push_back(v);
         if (show)
-            show(v);
+            show(parameter.getValue());
     }
     void parameterGestureChanged(int, bool starting) override { ++(starting ? begins : ends); }
 
@@ -58,6 +59,12 @@ public:
     }
 
     HostView& host(std::size_t n = 0) { return *hosts.at(n); }
+    // The editor's tick: every control shows its parameter's value.
+    void tick()
+    {
+        for (const auto& h : hosts)
+            h->tick();
+    }
     void expectBalanced(const char* where = "")
     {
         for (const auto& h : hosts)

@@ -39,9 +39,10 @@ struct SliderRig : KindRig<QRBSlider>
         settle();
     }
 
-    // Runs frames until the thumb's easing has finished.
+    // The editor's tick, then frames until the thumb's easing has finished.
     void settle()
     {
+        tick();
         for (int frame = 0; frame < 90; ++frame)
         {
             slider().updateFrame(false);

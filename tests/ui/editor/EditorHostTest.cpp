@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
+#include <vector>
 
 namespace
 {
@@ -103,5 +105,81 @@ TEST_F(EditorTest, AHostOpensTheModulesEditorAndItDrawsWhileAudioPlays)
         EXPECT_GT(differingPixels(first, reference, area, 40), 8) << "no label drawn for " << what;
     // The delay diagrams pulse with the host's beat.
     EXPECT_GT(differingPixels(first, second, {0, 0, 500, 288}, 2), 20) << "the visualisation stands still";
+}
+// What the host saw after one click: its time and the plug-in's answers until the next click.
+struct ClickReport
+{
+    long long timeMs = 0;
+    std::vector<std::pair<std::string, long long>> answers; // "resize 674 407", "automate 22" and their times
+};
+
+std::vector<ClickReport> clickReports(const juce::String& output)
+{
+    std::vector<ClickReport> reports;
+    std::istringstream lines(output.toStdString());
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        const auto timeOf = [&line] { return std::atoll(line.substr(line.rfind("t=") + 2).c_str()); };
+        if (kind == "click")
+            reports.push_back({timeOf(), {}});
+        else if ((kind == "resize" || kind == "automate") && !reports.empty())
+        {
+            std::string first, second;
+            words >> first >> second;
+            const std::string answer = kind == "resize" ? kind + " " + first + " " + second : kind + " " + first;
+            reports.back().answers.emplace_back(answer, timeOf());
+        }
+    }
+    return reports;
+}
+
+// A user's clicks with a real pointer through the host, the pointer resting on each point until
+// the tooltips show: each click lands at once, once, on what is under the pointer at its press.
+// The zoom buttons alternate (each a window size of its own, which moves the buttons) and Spring
+// Hold, a momentary button, ends the row.
+TEST_F(EditorTest, AHostsClicksEachLandOnceAtOnceOnWhatIsUnderThePointer)
+{
+    LRK_REQUIRE_DESKTOP();
+    lrk::test::TemporaryFolder home("lrk_editor_clicks");
+    lrk::test::ScopedEnvironment environment;
+    environment.set("LRK_PROGRAM_FILES_DIR", LRK_STAGED_PROGRAM_FILES_DIR);
+    environment.set("HOME", home.path().string());
+    environment.set("XDG_CONFIG_HOME", home.path().string());
+    environment.set("LRK_DOCUMENTS_DIR", home.path().string());
+
+    // Banner toolbar on the right at x 438 with the pane closed; zoom out at 456, zoom in at 476,
+    // each 20 wide, in the 22 high strip at y 318 (editor units).
+    const auto at = [](float x, float y, float scale) {
+        return juce::String(static_cast<int>(x * scale)) + "," + juce::String(static_cast<int>(y * scale));
+    };
+    const unsigned springHold = parameterNamed("Spring Hold");
+    const auto& hold = LRK0047Params::parameterSpec(springHold).bounds;
+    const juce::StringArray points{at(486, 329, 1.0f), at(466, 329, 1.2f), at(486, 329, 1.0f), at(466, 329, 1.2f),
+                                   at(hold.x + hold.width / 2, hold.y + hold.height / 2, 1.0f)};
+    const std::vector<std::string> expected{"resize 674 407", "resize 562 340", "resize 674 407", "resize 562 340",
+                                            "automate " + std::to_string(springHold)};
+
+    juce::ChildProcess host;
+    ASSERT_TRUE(host.start(juce::StringArray{LRK_EDITORHOST_PATH, "--output", (home.path() / "e").string().c_str(),
+                                             "--seconds", "0.5", "--clicks", points.joinIntoString(";")}));
+    const juce::String output = host.readAllProcessOutput();
+    ASSERT_TRUE(host.waitForProcessToFinish(60000));
+    ASSERT_EQ(host.getExitCode(), 0u) << output;
+
+    const auto reports = clickReports(output);
+    ASSERT_EQ(reports.size(), expected.size()) << output;
+    for (std::size_t i = 0; i < reports.size(); ++i)
+    {
+        std::set<std::string> answers;
+        for (const auto& [answer, time] : reports[i].answers)
+            answers.insert(answer);
+        EXPECT_EQ(answers, std::set<std::string>{expected[i]}) << "click " << i << "\n" << output;
+        ASSERT_FALSE(reports[i].answers.empty()) << "click " << i;
+        // Far sooner than the next input, 1.3 s later: a click left waiting would come with that.
+        EXPECT_LT(reports[i].answers.front().second - reports[i].timeMs, 250) << "click " << i << "\n" << output;
+    }
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "ui/render/QRBLookAndFeel.h"
 
 #include <atomic>
+#include <cmath>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -124,6 +125,31 @@ TEST_F(EditorTest, TheTempoControlShowsTheHostTempoWhileTheTempoFollowsTheHost)
     editor->timerCallback();
     EXPECT_FLOAT_EQ(tempoControl.value.load(), own);
     EXPECT_EQ(tempoControl.hostDriven.load(), 0);
+}
+
+// The editor's own layer fades in 500 ms (30 ticks) down to a floor of 0.001, and its listeners
+// hear only of a run that finished, not of every tick.
+TEST_F(EditorTest, TheEditorsLayerFadesToItsFloorAndReportsOnlyAFinishedRun)
+{
+    auto editor = makeEditor();
+    auto& layer = editor->getRepaintLayer();
+    EXPECT_FLOAT_EQ(layer.step.load(), 1.0f / 30.0f);
+    EXPECT_NEAR(layer.coefficient.load(), std::pow(0.001f, 1.0f / 30.0f), 1e-6f);
+
+    struct Listener : QRBSignals::Trackable
+    {
+        int runs = 0;
+    } listener;
+    layer.completed.connect(listener, [&listener] { ++listener.runs; });
+    for (int tick = 0; tick < 40; ++tick)
+        editor->timerCallback();
+    EXPECT_EQ(listener.runs, 0);
+
+    layer.level.store(0.0f);
+    layer.running.store(1);
+    for (int tick = 0; tick < 40; ++tick)
+        editor->timerCallback();
+    EXPECT_EQ(listener.runs, 1);
 }
 
 TEST_F(EditorTest, EditorsShareOneLookAndFeelAndOneLayoutDocumentParsedOnce)

@@ -316,7 +316,7 @@ TEST_F(EditorTest, RightClickOnAControlOpensItsSettingsMenuAndClosingResetsTheFl
     EXPECT_FALSE(processor->getCPUUsage()->measuring.load());
 }
 
-TEST_F(EditorTest, MidiLearnModeAddsAndRemovesTheOverlayOnTop)
+TEST_F(EditorTest, MidiLearnModeAddsAndRemovesTheOverlayOnTopOfTheWholeWindow)
 {
     auto editor = makeEditor();
     auto& content = editor->getContentComponent();
@@ -325,6 +325,12 @@ TEST_F(EditorTest, MidiLearnModeAddsAndRemovesTheOverlayOnTop)
     ASSERT_NE(editor->getMidiLearnOverlay(), nullptr);
     EXPECT_EQ(content.getChildComponent(content.getNumChildComponents() - 1), editor->getMidiLearnOverlay());
     EXPECT_EQ(editor->getMidiLearnOverlay()->getBounds(), content.getLocalBounds());
+    // It follows the advanced pane's opening and closing.
+    for (const bool open : {true, false})
+    {
+        editor->setAdvancedPaneOpen(open, false);
+        EXPECT_EQ(editor->getMidiLearnOverlay()->getBounds(), juce::Rectangle<int>(open ? 902 : 562, 340)) << open;
+    }
     EXPECT_TRUE(processor->getMidiLearnActive().load());
     EXPECT_TRUE(editor->getMenuEditor().isMidiLearnOn());
     EXPECT_EQ(editor->getControlFactory().getControls().at(3)->midiLearn.load(), 1);
@@ -356,6 +362,29 @@ TEST_F(EditorTest, ThemeAndLanguageChoicesApplyAtOnce)
 
 namespace
 {
+// Choosing Double-Click key entry takes the keyboard focus from the control a click gave it to,
+// and the window stops taking it; Single-Click gives the window its focus on clicks back.
+TEST_F(EditorTest, DoubleClickKeyEntryTakesTheFocusFromTheWindow)
+{
+    LRK_REQUIRE_DESKTOP();
+    auto editor = makeEditor();
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    QRBControl& control = *editor->getControlFactory().getControls().at(parameterNamed("Feedback"));
+    control.grabKeyboardFocus();
+    ASSERT_TRUE(lrk::test::pumpMessagesUntil([&] { return control.hasKeyboardFocus(false); }));
+
+    handleMenuResult(cantorPair(QRBMenuAction::keyEntry, 1), &editor->getMenuEditor(), {});
+    const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+    EXPECT_TRUE(focused == nullptr || (focused != editor.get() && !editor->isParentOf(focused)));
+    EXPECT_FALSE(editor->getWantsKeyboardFocus());
+    EXPECT_EQ(control.keyEntryMode, 1);
+
+    handleMenuResult(cantorPair(QRBMenuAction::keyEntry, 0), &editor->getMenuEditor(), {});
+    EXPECT_TRUE(editor->getWantsKeyboardFocus());
+    EXPECT_EQ(control.keyEntryMode, 0);
+}
+
 TEST_F(EditorTest, SettingsUrlActionsGoThroughTheEditorsClipboard)
 {
     auto editor = makeEditor();

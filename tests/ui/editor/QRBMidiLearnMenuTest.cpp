@@ -31,7 +31,9 @@ TEST(MidiLearnMenu, ListsTheBindingsTickedThenTheModeItem)
                          {{midiController, 7}, ATime},
                          {{midiNote, 128}, Mix},
                          {{midiController, 9}, 69u},
-                         {{midiController, 10}, 4000000000u}};
+                         {{midiController, 10}, 4000000000u},
+                         {{midiNone, 5}, Mix},
+                         {{static_cast<QRBMidiMessageType>(9), 1}, Mix}};
     const auto menu = createMidiLearnMenu(map, true, {});
     EXPECT_EQ(textsOf(menu), (std::vector<std::string>{"Mapped (3) ", "---", "MIDI Learn\xE2\x80\xA6"}));
     const auto entries = entriesOf(menu);
@@ -47,7 +49,7 @@ TEST(MidiLearnMenu, ListsTheBindingsTickedThenTheModeItem)
         EXPECT_TRUE(e.enabled);
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"Pitch Bend: Feedback", "CC #7: A: Time", "Note : Mix", "Clear All"}))
-        << "bindings beyond the parameter table are left out";
+        << "bindings beyond the parameter table and of types learning never binds are left out";
     EXPECT_TRUE(mapped[0].ticked && mapped[1].ticked && mapped[2].ticked);
     EXPECT_FALSE(mapped[3].ticked);
 

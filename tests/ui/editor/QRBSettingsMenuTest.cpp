@@ -388,4 +388,35 @@ TEST_F(SettingsMenu, AShownMenuMarksItselfOpenAndEveryWayItClosesSwitchesMeasuri
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE(pumpMessagesUntil([&] { return !goneUsage->measuring.load(); }));
 }
+// A menu shown while another is open: juce closes the old one only after the new one is up. The
+// old one's close resets its own component and leaves the new menu's state alone (the open flag
+// that keeps clicks off the controls, the toolbar's menu buttons, the load measuring of a
+// diagnostics item); the new one's close clears it all.
+TEST_F(SettingsMenu, TheCloseOfAMenuReplacedByAnotherLeavesTheNewMenusState)
+{
+    LRK_REQUIRE_DESKTOP();
+    editor.editorComponent.addToDesktop(0);
+    editor.editorComponent.setVisible(true);
+    const auto usage = editor.processor->getCPUUsage();
+    const auto resets = [this] { return std::count(editor.log.begin(), editor.log.end(), "resetModalButtons"); };
+
+    showSettingsMenu(editor, {10, 10}, &editor.content);
+    ASSERT_TRUE(pumpMessagesUntil([] { return openMenuWindows() == 1; }));
+    ResettingComponent button;
+    juce::PopupMenu next;
+    next.addItem(1, "one");
+    showEditorMenu(editor, next, {20, 20}, {&button, 0, false});
+    usage->measuring = true;
+    ASSERT_TRUE(pumpMessagesUntil([this] { return editor.content.resets == 1; }));
+    EXPECT_TRUE(editor.popupMenuOpen);
+    EXPECT_TRUE(usage->measuring.load());
+    EXPECT_EQ(resets(), 0);
+    EXPECT_EQ(button.resets, 0);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE(pumpMessagesUntil([this] { return !editor.popupMenuOpen; }));
+    EXPECT_FALSE(usage->measuring.load());
+    EXPECT_EQ(resets(), 1);
+    EXPECT_EQ(button.resets, 1);
+}
 } // namespace

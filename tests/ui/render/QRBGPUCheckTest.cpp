@@ -72,13 +72,12 @@ TEST(GPUCheckRecord, WithoutAnAdapterTheRecordKeepsItsStartValuesAndTheDefaultIs
     EXPECT_TRUE(LRK0047GPU::isDefaultOnFor(info));
 }
 
-TEST(GPUCheckRecord, WithoutACurrentContextTheProbeFindsNoAdapter)
+TEST(GPUCheckRecord, WithoutACurrentContextTheCheckFindsNoAdapterAndStoresNothing)
 {
     EXPECT_FALSE(probeCurrentGLAdapter().has_value());
-    const LRK0047GPU::GPUInfo& info = cachedGPUInfo();
-    EXPECT_EQ(&info, &cachedGPUInfo());
-    EXPECT_EQ(info.name, "") << "the test thread has no GL context";
-    EXPECT_TRUE(isGPUAccelerationDefaultOn());
+    const bool checkedBefore = LRK0047GPU::isGPUChecked();
+    EXPECT_FALSE(checkGPUWithCurrentContext()) << "the test thread has no GL context";
+    EXPECT_EQ(LRK0047GPU::isGPUChecked(), checkedBefore);
 }
 
 // A GLX context on a pbuffer of the test display, current on this thread while it lives.
@@ -130,7 +129,7 @@ private:
     bool current = false;
 };
 
-TEST(GPUCheckRecord, WithACurrentContextTheProbeReadsItsRenderer)
+TEST(GPUCheckRecord, WithACurrentContextTheCheckStoresItsRendererForTheProcess)
 {
     LRK_REQUIRE_DESKTOP();
     CurrentGLContext gl;
@@ -141,9 +140,11 @@ TEST(GPUCheckRecord, WithACurrentContextTheProbeReadsItsRenderer)
     EXPECT_EQ(probe->renderer, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     EXPECT_EQ(probe->version, reinterpret_cast<const char*>(glGetString(GL_VERSION)));
 
-    LRK0047GPU::GPUInfo info;
-    runGPUCheck(info);
-    EXPECT_EQ(info.name, probe->renderer);
-    EXPECT_EQ(info.driverVersion, probe->version);
+    // The process's one record takes the adapter once; a later check changes nothing.
+    checkGPUWithCurrentContext();
+    EXPECT_TRUE(LRK0047GPU::isGPUChecked());
+    EXPECT_EQ(LRK0047GPU::cachedGPUInfo().name, probe->renderer);
+    EXPECT_EQ(LRK0047GPU::cachedGPUInfo().driverVersion, probe->version);
+    EXPECT_FALSE(checkGPUWithCurrentContext());
 }
 } // namespace
