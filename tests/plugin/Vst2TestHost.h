@@ -14,6 +14,21 @@
 namespace lrk::test
 {
 
+// The opcode numbers hosts send, written out as public Linux hosts' VST2 headers give them, not
+// taken from the interface header the module is built with.
+namespace hostOpcode
+{
+constexpr int setBypass = 44;
+constexpr int canDo = 51;
+constexpr int getTailSize = 52;
+constexpr int idle = 53;
+constexpr int keysRequired = 57;
+constexpr int beginSetProgram = 67;
+constexpr int endSetProgram = 68;
+constexpr int getNumMidiInputChannels = 78;
+constexpr int getNumMidiOutputChannels = 79;
+} // namespace hostOpcode
+
 inline VstIntPtr minimalHostCallback(AEffect*, int opcode, int, VstIntPtr, void*, float)
 {
     return opcode == audioMasterVersion ? 2400 : 0;
