@@ -35,7 +35,8 @@ std::string chunkOf(AEffect* effect)
 {
     void* chunk = nullptr;
     const auto size = dispatch(effect, effGetChunk, 0, 0, &chunk);
-    return chunk == nullptr ? std::string() : std::string(static_cast<const char*>(chunk), static_cast<std::size_t>(size));
+    return chunk == nullptr ? std::string()
+                            : std::string(static_cast<const char*>(chunk), static_cast<std::size_t>(size));
 }
 
 std::vector<float> noise(std::size_t frames)
