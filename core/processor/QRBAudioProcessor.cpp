@@ -169,10 +169,45 @@ bool QRBAudioProcessor::canReuseDSPHost(double sampleRate, int blockSize, int in
 
 void QRBAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const int inputs = channelCount(getBus(true, 0));
-    const int outputs = channelCount(getBus(false, 0));
     // A host that announces no block size still gets buffers to work with.
     const int blockSize = std::max(1, maximumExpectedSamplesPerBlock);
+    try
+    {
+        prepareDSPHost(sampleRate, blockSize);
+        setPreparationProblem({});
+    }
+    catch (const std::exception& failure)
+    {
+        // The converters refuse rates below 8 kHz, for example. Without a DSP host every block
+        // leaves the host's buffer as it is: the input passes through.
+        dspHost.reset();
+        inputBuffer.reset();
+        outputBuffer.reset();
+        preparedBlockSize = 0;
+        refreshAudioSettings();
+        setLatencySamples(0);
+        setPreparationProblem("the input passes through unprocessed: preparing for " +
+                              juce::String(sampleRate).toStdString() + " Hz and " + std::to_string(blockSize) +
+                              " frames failed (" + failure.what() + ")");
+    }
+}
+
+void QRBAudioProcessor::setPreparationProblem(std::string problem)
+{
+    const std::lock_guard<std::mutex> lock(preparationProblemMutex);
+    preparationProblem = std::move(problem);
+}
+
+std::string QRBAudioProcessor::getPreparationProblem() const
+{
+    const std::lock_guard<std::mutex> lock(preparationProblemMutex);
+    return preparationProblem;
+}
+
+void QRBAudioProcessor::prepareDSPHost(double sampleRate, int blockSize)
+{
+    const int inputs = channelCount(getBus(true, 0));
+    const int outputs = channelCount(getBus(false, 0));
 
     if (canReuseDSPHost(sampleRate, blockSize, inputs, outputs))
     {

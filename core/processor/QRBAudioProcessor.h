@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class QRBAudioParameter;
@@ -101,6 +102,9 @@ public:
     QRBAudioSettings getAudioSettings() const;
     // Tells the host the DSP host's latency when it changed. Message thread.
     void updateLatency();
+    // Why the last preparation left the plug-in without a DSP host (blocks then leave the host's
+    // buffer as it is); empty after a preparation that succeeded. Any thread.
+    std::string getPreparationProblem() const;
     // The engine the next DSP host is built with (makeEngineFactory by default). Set-up thread,
     // before the preparation that is to use it.
     void setEngineFactory(LRKPublicDSP::EngineFactory factory) { engineFactory = std::move(factory); }
@@ -155,6 +159,9 @@ private:
     void connectPresetSignals();
     void createParameters();
     bool canReuseDSPHost(double sampleRate, int blockSize, int inputs, int outputs) const;
+    // The preparation proper; throws what building the DSP host throws.
+    void prepareDSPHost(double sampleRate, int blockSize);
+    void setPreparationProblem(std::string problem);
     void applyLayoutToParameters(int inputs, int outputs);
     // Message or preparing thread: the settings snapshot from the current DSP host.
     void refreshAudioSettings();
@@ -254,4 +261,7 @@ private:
     // Engine swaps of the DSP host already handed to the message thread.
     uint32_t swapsSeen = 0;
     std::atomic<bool> dspChangePollRequested{false};
+
+    mutable std::mutex preparationProblemMutex;
+    std::string preparationProblem;
 };
