@@ -171,6 +171,7 @@ void QRBAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamp
 {
     // A host that announces no block size still gets buffers to work with.
     const int blockSize = std::max(1, maximumExpectedSamplesPerBlock);
+    const std::lock_guard<std::mutex> setUp(setUpMutex);
     try
     {
         prepareDSPHost(sampleRate, blockSize);
@@ -301,6 +302,7 @@ void QRBAudioProcessor::applyLayoutToParameters(int inputs, int outputs)
 
 void QRBAudioProcessor::reset()
 {
+    const std::lock_guard<std::mutex> setUp(setUpMutex);
     if (dspHost != nullptr)
     {
         readParameterValues(false);
@@ -374,6 +376,8 @@ void QRBAudioProcessor::updateLatency()
 void QRBAudioProcessor::pollDSPChanges()
 {
     dspChangePollRequested.store(false, std::memory_order_release);
+    // The host may be preparing again on its own thread, replacing the DSP host.
+    const std::lock_guard<std::mutex> setUp(setUpMutex);
     if (dspHost == nullptr)
         return;
     const bool latencyChanged = dspHost->takeLatencyChanged();

@@ -22,6 +22,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -112,11 +113,12 @@ public:
     // Message thread: takes up an engine swap the DSP host has flagged (latency and settings).
     void pollDSPChanges();
 
-    // Slot of the plug-in state's changed signal: the new MIDI map goes to the audio thread and
-    // to the editor. Message thread.
+    // Slot of the plug-in state's changed signal: the new MIDI map goes to the audio thread and,
+    // through midiMapChanged on the message thread, to the editor. The message thread or the
+    // host's thread that restores a state.
     void midiMapUpdated();
     // The audio thread's copy of the map becomes this one at its next block (a full queue drops
-    // it). Message thread.
+    // it). Any thread but the audio thread.
     void pushMidiMapToAudioThread(const QRBMidiMap& map);
 
     // Slot of the preset store's favourite signal: every parameter's default value becomes the
@@ -196,7 +198,9 @@ private:
 
     FunctionQueue<QRBAudioProcessorEditor> editorTimerQueue{true};
     FunctionQueue<QRBAudioProcessorEditor> editorRenderQueue{true};
-    FunctionQueue<QRBAudioProcessor> audioThreadQueue{false};
+    // Fed by the host's thread (a restored state's MIDI map) and by JUCE's message thread (the
+    // editor, engine swaps) at the same time.
+    FunctionQueue<QRBAudioProcessor> audioThreadQueue{false, FunctionQueue<QRBAudioProcessor>::Producers::several};
 
     std::unique_ptr<LRKAudioBuffer<float>> inputBuffer;
     std::unique_ptr<LRKAudioBuffer<float>> outputBuffer;
@@ -264,4 +268,17 @@ private:
 
     mutable std::mutex preparationProblemMutex;
     std::string preparationProblem;
+    // Held by preparation and reset (the host's thread) and by the message thread's poll of the
+    // DSP host, never by the audio thread.
+    std::mutex setUpMutex;
+
+    // Emits midiMapChanged on the message thread for a map that changed on another thread.
+    struct MessageThreadCall final : juce::AsyncUpdater
+    {
+        explicit MessageThreadCall(std::function<void()> function) : call(std::move(function)) {}
+        ~MessageThreadCall() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { call(); }
+        std::function<void()> call;
+    };
+    MessageThreadCall midiMapAnnouncement{[this] { midiMapChanged.emit(); }};
 };
