@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace lrk::test;
@@ -264,4 +266,42 @@ TEST(Vst2Entry, NoExceptionLeavesAHostCall)
         dispatch(effect, effMainsChanged, 0, 0);
         dispatch(effect, effClose);
     });
+}
+
+TEST(Vst2Entry, TwoThreadsCreateProcessAndCloseInstancesAtOnce)
+{
+    // Mostly bare creations and closes, the calls that race inside JUCE's entry point; every
+    // 25th instance also runs audio.
+    Vst2ModuleFile module(LRK_VST2_MODULE_PATH);
+    ASSERT_TRUE(module.isOpen()) << module.loadError();
+    constexpr int rounds = 250;
+    std::atomic<int> closed{0};
+    std::atomic<int> processed{0};
+    const auto work = [&] {
+        for (int round = 0; round < rounds; ++round)
+        {
+            AEffect* effect = module.instantiate();
+            if (effect == nullptr)
+                continue;
+            if (round % 25 == 0)
+            {
+                dispatch(effect, effOpen);
+                dispatch(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+                dispatch(effect, effSetBlockSize, 0, 64);
+                dispatch(effect, effMainsChanged, 0, 1);
+                const auto out = processStereo(effect, std::vector<float>(1024, 0.25f), 64);
+                dispatch(effect, effMainsChanged, 0, 0);
+                if (std::isfinite(out[0].back()) && std::isfinite(out[1].back()))
+                    processed.fetch_add(1);
+            }
+            dispatch(effect, effClose);
+            closed.fetch_add(1);
+        }
+    };
+    std::thread first(work);
+    std::thread second(work);
+    first.join();
+    second.join();
+    EXPECT_EQ(closed.load(), 2 * rounds);
+    EXPECT_EQ(processed.load(), 2 * rounds / 25);
 }
