@@ -229,6 +229,8 @@ void QRBAudioProcessor::prepareDSPHost(double sampleRate, int blockSize)
     }
 
     const bool hq = parameters[hqModeIndex]->getValue() == 1.0f;
+    swappedEngine.reset();
+    dspChangePollRequested.store(false, std::memory_order_release);
     dspHost.reset();
     dspHost =
         std::make_shared<LRKPublicDSP>(static_cast<uint32_t>(blockSize), sampleRate, static_cast<uint32_t>(inputs),
@@ -321,10 +323,14 @@ void QRBAudioProcessor::reset()
 
 void QRBAudioProcessor::refreshAudioSettings()
 {
+    refreshAudioSettings(dspHost != nullptr ? dspHost->getActiveDSP() : nullptr);
+}
+
+void QRBAudioProcessor::refreshAudioSettings(const std::shared_ptr<LRKAbstractDSP>& engine)
+{
     auto snapshot = std::make_shared<AudioSettingsSnapshot>();
-    if (dspHost != nullptr)
+    if (dspHost != nullptr && engine != nullptr)
     {
-        const auto engine = dspHost->getActiveDSP();
         auto& settings = snapshot->settings;
         settings.engineBlockSize = static_cast<int32_t>(engine->getBlockSize());
         settings.baseBlockSize = static_cast<int32_t>(engine->getBaseBlockSize());
@@ -375,18 +381,25 @@ void QRBAudioProcessor::updateLatency()
 
 void QRBAudioProcessor::pollDSPChanges()
 {
-    dspChangePollRequested.store(false, std::memory_order_release);
     // The host may be preparing again on its own thread, replacing the DSP host.
     const std::lock_guard<std::mutex> setUp(setUpMutex);
+    // The audio thread may swap engines again at any time: only the engine it handed over is
+    // read here, and its reference is dropped on this thread.
+    std::shared_ptr<LRKAbstractDSP> engine;
+    if (dspChangePollRequested.load(std::memory_order_acquire))
+    {
+        engine = std::move(swappedEngine);
+        dspChangePollRequested.store(false, std::memory_order_release);
+    }
     if (dspHost == nullptr)
         return;
     const bool latencyChanged = dspHost->takeLatencyChanged();
     const bool dspChanged = dspHost->takeDspChanged();
     if (latencyChanged)
         updateLatency();
-    if (!latencyChanged && !dspChanged)
+    if ((!latencyChanged && !dspChanged) || engine == nullptr)
         return;
-    refreshAudioSettings();
+    refreshAudioSettings(engine);
     // The editor queues have the audio thread as their one producer while audio runs.
     audioThreadQueue.push([](QRBAudioProcessor* processor) { processor->updateAudioSettings(false); });
 }

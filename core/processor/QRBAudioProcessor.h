@@ -165,8 +165,10 @@ private:
     void prepareDSPHost(double sampleRate, int blockSize);
     void setPreparationProblem(std::string problem);
     void applyLayoutToParameters(int inputs, int outputs);
-    // Message or preparing thread: the settings snapshot from the current DSP host.
+    // Preparing thread: the settings snapshot from the current DSP host and its active engine.
     void refreshAudioSettings();
+    // Message thread: from the engine the audio thread handed over.
+    void refreshAudioSettings(const std::shared_ptr<LRKAbstractDSP>& engine);
     // Where the block's processing stands.
     struct BlockCursor
     {
@@ -264,7 +266,9 @@ private:
     double blockStartPpq = 0.0;
     // Engine swaps of the DSP host already handed to the message thread.
     uint32_t swapsSeen = 0;
+    // Set by the audio thread with the engine it swapped in, taken by the message thread's poll.
     std::atomic<bool> dspChangePollRequested{false};
+    std::shared_ptr<LRKAbstractDSP> swappedEngine;
 
     mutable std::mutex preparationProblemMutex;
     std::string preparationProblem;
