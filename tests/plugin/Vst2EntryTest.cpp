@@ -170,10 +170,7 @@ TEST(Vst2Entry, EveryRateAndBlockSizeIsSafe)
             SCOPED_TRACE(std::to_string(rate) + " Hz, " + std::to_string(block) + " frames");
             AEffect* effect = module.instantiate();
             ASSERT_NE(effect, nullptr);
-            dispatch(effect, effOpen);
-            dispatch(effect, effSetSampleRate, 0, 0, nullptr, rate);
-            dispatch(effect, effSetBlockSize, 0, block);
-            dispatch(effect, effMainsChanged, 0, 1);
+            openAndResume(effect, rate, block);
             std::vector<float> input(static_cast<std::size_t>(std::max(block, 1)) * 2);
             for (std::size_t i = 0; i < input.size(); ++i)
                 input[i] = static_cast<float>(i % 64) / 128.0f - 0.25f;
@@ -196,10 +193,7 @@ TEST(Vst2Entry, ChunksOfEverySizeAreSafe)
     ASSERT_TRUE(module.isOpen()) << module.loadError();
     AEffect* effect = module.instantiate();
     ASSERT_NE(effect, nullptr);
-    dispatch(effect, effOpen);
-    dispatch(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
-    dispatch(effect, effSetBlockSize, 0, 64);
-    dispatch(effect, effMainsChanged, 0, 1);
+    openAndResume(effect, 48000.0f, 64);
     const std::string good = chunkOf(effect);
     ASSERT_GT(good.size(), 100u);
 
@@ -245,10 +239,7 @@ TEST(Vst2Entry, NoExceptionLeavesAHostCall)
     AEffect* effect = module.instantiate(throwingHostCallback);
     ASSERT_NE(effect, nullptr);
     EXPECT_NO_THROW({
-        dispatch(effect, effOpen);
-        dispatch(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
-        dispatch(effect, effSetBlockSize, 0, 64);
-        dispatch(effect, effMainsChanged, 0, 1);
+        openAndResume(effect, 48000.0f, 64);
         for (int index : {-1, 0, 17, 68, 69, 100000})
             for (float value : {-1.0f, 0.5f, 2.0f, std::nanf(""), INFINITY})
             {
@@ -285,10 +276,7 @@ TEST(Vst2Entry, TwoThreadsCreateProcessAndCloseInstancesAtOnce)
                 continue;
             if (round % 25 == 0)
             {
-                dispatch(effect, effOpen);
-                dispatch(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
-                dispatch(effect, effSetBlockSize, 0, 64);
-                dispatch(effect, effMainsChanged, 0, 1);
+                openAndResume(effect, 48000.0f, 64);
                 const auto out = processStereo(effect, std::vector<float>(1024, 0.25f), 64);
                 dispatch(effect, effMainsChanged, 0, 0);
                 if (std::isfinite(out[0].back()) && std::isfinite(out[1].back()))

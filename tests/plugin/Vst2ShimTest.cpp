@@ -18,10 +18,7 @@ AEffect* resumedInstance(const Vst2ModuleFile& module)
     AEffect* effect = module.instantiate();
     if (effect == nullptr)
         return nullptr;
-    dispatch(effect, effOpen);
-    dispatch(effect, effSetSampleRate, 0, 0, nullptr, rate);
-    dispatch(effect, effSetBlockSize, 0, block);
-    dispatch(effect, effMainsChanged, 0, 1);
+    openAndResume(effect, rate, block);
     return effect;
 }
 

@@ -86,6 +86,15 @@ inline VstIntPtr dispatch(AEffect* effect, int opcode, int index = 0, VstIntPtr 
     return effect->dispatcher(effect, opcode, index, value, pointer, option);
 }
 
+// What a host sends before the first block: open, the rate, the largest block, resume.
+inline void openAndResume(AEffect* effect, float rate, int blockSize)
+{
+    dispatch(effect, effOpen);
+    dispatch(effect, effSetSampleRate, 0, 0, nullptr, rate);
+    dispatch(effect, effSetBlockSize, 0, blockSize);
+    dispatch(effect, effMainsChanged, 0, 1);
+}
+
 // Runs a stereo signal through processReplacing in blocks of blockSize frames.
 inline std::vector<std::vector<float>> processStereo(AEffect* effect, const std::vector<float>& input, int blockSize)
 {
