@@ -100,6 +100,10 @@ std::vector<InfoRun> buildInfoText(const QRBDiagnosticsInfo& info, const std::sh
         text.line("Presets: ",
                   text.value("numFactoryPresets") + " (Factory), " + text.value("numUserPresets") + " (User)");
     text.keyLine("Version: ", "version");
+    if (info.contains("audioProblem"))
+        text.keyLine("Audio: ", "audioProblem");
+    if (info.contains("dataProblem"))
+        text.keyLine("Data: ", "dataProblem");
 
     if (popupForm)
     {

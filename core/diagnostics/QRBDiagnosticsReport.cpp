@@ -1,5 +1,6 @@
 #include "core/diagnostics/QRBDiagnosticsReport.h"
 
+#include "core/diagnostics/QRBDataFolder.h"
 #include "core/diagnostics/QRBDiagnostic.h"
 #include "core/prefs/QRBRegistryEntry.h"
 #include "core/processor/QRBAudioProcessor.h"
@@ -113,6 +114,12 @@ QRBDiagnosticsInfo collectDiagnosticsInfo(const QRBAudioProcessor& processor, co
     addPresetCounts(info, processor);
     const bool passed = runRegistrySelfTest(sources.clockMs ? sources.clockMs() : wallClockMs());
     info.set("prefsTest", passed ? "Passed" : "Failed");
+    // Present only when something is wrong.
+    if (const auto problem = processor.getPreparationProblem(); !problem.empty())
+        info.set("audioProblem", juce::String::fromUTF8(problem.c_str()));
+    if (const auto problem = sources.dataProblem ? sources.dataProblem() : QRBDataFolder::missingDataProblem();
+        !problem.empty())
+        info.set("dataProblem", juce::String::fromUTF8(problem.c_str()));
     if (shortForm)
         return info;
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 class QRBAudioProcessor;
 
@@ -29,6 +30,8 @@ struct QRBDiagnosticsSources
     std::function<QRBSystemInfo()> systemInfo;
     // Wall-clock milliseconds since 1970 for the registry self-test; empty: the system clock.
     std::function<std::int64_t()> clockMs;
+    // What of the module's data is missing; empty: QRBDataFolder::missingDataProblem.
+    std::function<std::string()> dataProblem;
 };
 
 // The diagnostics report: build, host format, audio settings, display scale, preset counts and
@@ -52,8 +55,9 @@ bool diagnosticsPrefOrder(const QRBUserPrefs& prefs, QRBUserPrefs::Prefs a, QRBU
 juce::String preferencesText(const QRBUserPrefs& prefs);
 
 // The report. The short form (the Diagnostics menu's panel) holds "architecture", "version",
-// "format", the four audio entries when the settings are known, "scale", the two preset counts
-// and "prefsTest"; the full form adds "daw", "setting", "model", "os", "processor", "cores" and
+// "format", the four audio entries when the settings are known, "scale", the two preset counts,
+// "prefsTest" and, only when there is one, "audioProblem" (why blocks pass through unprocessed)
+// and "dataProblem" (what of the module's data is missing); the full form adds "daw", "setting", "model", "os", "processor", "cores" and
 // "preferences". Each call runs the registry self-test.
 QRBDiagnosticsInfo collectDiagnosticsInfo(const QRBAudioProcessor& processor, const QRBDiagnosticsSources& sources,
                                           bool shortForm);

@@ -18,7 +18,6 @@ bool validIndex(int i) { return i >= 0 && i < parameterCount; }
 QRBParameterManager::QRBParameterManager(QRBAudioProcessor& owner, QRBUndoManager& undo)
     : processor(owner), undoManager(undo), now(&QRBUndoManager::currentTimeMs)
 {
-    linkedGestures.reserve(10);
     processor.addListener(this);
 }
 
@@ -71,10 +70,7 @@ void QRBParameterManager::audioProcessorParameterChangeGestureBegin(juce::AudioP
         if (!before.contains(j))
             before.append(j, before.currentValue(j));
     if (!linked.empty())
-    {
-        linkedGestures.insert(i);
-        anyLinkedGesture.store(true, std::memory_order_release);
-    }
+        setLinkedGesture(i, true);
 }
 
 void QRBParameterManager::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int i)
@@ -84,12 +80,11 @@ void QRBParameterManager::audioProcessorParameterChangeGestureEnd(juce::AudioPro
     auto& before = currentAction->before;
     auto& after = currentAction->after;
     after.setValue(i, after.currentValue(i));
-    if (linkedGestures.count(i) != 0)
+    if (linkedGestures[static_cast<std::size_t>(i)].load(std::memory_order_acquire))
     {
         for (int j : linkedParameters(i))
             after.setValue(j, after.currentValue(j));
-        linkedGestures.erase(i);
-        anyLinkedGesture.store(!linkedGestures.empty(), std::memory_order_release);
+        setLinkedGesture(i, false);
     }
 
     if (after.getEntries().size() != before.getEntries().size())
@@ -124,7 +119,8 @@ void QRBParameterManager::audioProcessorParameterChanged(juce::AudioProcessor*, 
     if (!validIndex(i))
         return;
     parameterChanged.emit(i, v);
-    if (!anyLinkedGesture.load(std::memory_order_acquire) || linkedGestures.count(i) == 0)
+    if (!anyLinkedGesture.load(std::memory_order_acquire) ||
+        !linkedGestures[static_cast<std::size_t>(i)].load(std::memory_order_acquire))
         return;
 
     const auto ui = static_cast<unsigned>(i);
@@ -156,12 +152,26 @@ void QRBParameterManager::audioProcessorParameterChanged(juce::AudioProcessor*, 
     }
 }
 
+void QRBParameterManager::setLinkedGesture(int index, bool open)
+{
+    if (linkedGestures[static_cast<std::size_t>(index)].exchange(open, std::memory_order_acq_rel) != open)
+        openLinkedGestures += open ? 1 : -1;
+    anyLinkedGesture.store(openLinkedGestures > 0, std::memory_order_release);
+}
+
+void QRBParameterManager::clearLinkedGestures()
+{
+    for (auto& flag : linkedGestures)
+        flag.store(false, std::memory_order_release);
+    openLinkedGestures = 0;
+    anyLinkedGesture.store(false, std::memory_order_release);
+}
+
 void QRBParameterManager::beginChangeAction(juce::String name)
 {
     undoManager.setNewSetFlag(true);
     currentAction = std::make_unique<QRBChangeAction>(processor, presetController);
-    linkedGestures.clear();
-    anyLinkedGesture.store(false, std::memory_order_release);
+    clearLinkedGestures();
     currentAction->before.capture(name);
 }
 

@@ -5,13 +5,13 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class QRBAudioProcessor;
@@ -79,13 +79,18 @@ private:
 
     std::shared_ptr<StateSnapshot> snapshot(const juce::String& name);
     void pushCurrentAction();
+    void setLinkedGesture(int index, bool open);
+    void clearLinkedGestures();
 
     QRBAudioProcessor& processor;
     QRBUndoManager& undoManager;
     std::unique_ptr<QRBChangeAction> currentAction;
     std::map<std::string, std::shared_ptr<StateSnapshot>> snapshots;
-    std::unordered_set<int> linkedGestures;
-    // Lets the change callback skip the set without touching it while no linked gesture is open.
+    // The parameters with an open gesture that moves linked partners, by index. Written on the
+    // message thread, read by the change callback on whatever thread the host sets values from.
+    std::array<std::atomic<bool>, 69> linkedGestures{};
+    int openLinkedGestures = 0;
+    // Lets the change callback skip the flags while no linked gesture is open.
     std::atomic<bool> anyLinkedGesture{false};
     std::weak_ptr<QRBPresetController> presetController;
     int activeSlot = 0;

@@ -169,10 +169,46 @@ bool QRBAudioProcessor::canReuseDSPHost(double sampleRate, int blockSize, int in
 
 void QRBAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const int inputs = channelCount(getBus(true, 0));
-    const int outputs = channelCount(getBus(false, 0));
     // A host that announces no block size still gets buffers to work with.
     const int blockSize = std::max(1, maximumExpectedSamplesPerBlock);
+    const std::lock_guard<std::mutex> setUp(setUpMutex);
+    try
+    {
+        prepareDSPHost(sampleRate, blockSize);
+        setPreparationProblem({});
+    }
+    catch (const std::exception& failure)
+    {
+        // The converters refuse rates below 8 kHz, for example. Without a DSP host every block
+        // leaves the host's buffer as it is: the input passes through.
+        dspHost.reset();
+        inputBuffer.reset();
+        outputBuffer.reset();
+        preparedBlockSize = 0;
+        refreshAudioSettings();
+        setLatencySamples(0);
+        setPreparationProblem("the input passes through unprocessed: preparing for " +
+                              juce::String(sampleRate).toStdString() + " Hz and " + std::to_string(blockSize) +
+                              " frames failed (" + failure.what() + ")");
+    }
+}
+
+void QRBAudioProcessor::setPreparationProblem(std::string problem)
+{
+    const std::lock_guard<std::mutex> lock(preparationProblemMutex);
+    preparationProblem = std::move(problem);
+}
+
+std::string QRBAudioProcessor::getPreparationProblem() const
+{
+    const std::lock_guard<std::mutex> lock(preparationProblemMutex);
+    return preparationProblem;
+}
+
+void QRBAudioProcessor::prepareDSPHost(double sampleRate, int blockSize)
+{
+    const int inputs = channelCount(getBus(true, 0));
+    const int outputs = channelCount(getBus(false, 0));
 
     if (canReuseDSPHost(sampleRate, blockSize, inputs, outputs))
     {
@@ -193,6 +229,8 @@ void QRBAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamp
     }
 
     const bool hq = parameters[hqModeIndex]->getValue() == 1.0f;
+    swappedEngine.reset();
+    dspChangePollRequested.store(false, std::memory_order_release);
     dspHost.reset();
     dspHost =
         std::make_shared<LRKPublicDSP>(static_cast<uint32_t>(blockSize), sampleRate, static_cast<uint32_t>(inputs),
@@ -266,6 +304,7 @@ void QRBAudioProcessor::applyLayoutToParameters(int inputs, int outputs)
 
 void QRBAudioProcessor::reset()
 {
+    const std::lock_guard<std::mutex> setUp(setUpMutex);
     if (dspHost != nullptr)
     {
         readParameterValues(false);
@@ -284,10 +323,14 @@ void QRBAudioProcessor::reset()
 
 void QRBAudioProcessor::refreshAudioSettings()
 {
+    refreshAudioSettings(dspHost != nullptr ? dspHost->getActiveDSP() : nullptr);
+}
+
+void QRBAudioProcessor::refreshAudioSettings(const std::shared_ptr<LRKAbstractDSP>& engine)
+{
     auto snapshot = std::make_shared<AudioSettingsSnapshot>();
-    if (dspHost != nullptr)
+    if (dspHost != nullptr && engine != nullptr)
     {
-        const auto engine = dspHost->getActiveDSP();
         auto& settings = snapshot->settings;
         settings.engineBlockSize = static_cast<int32_t>(engine->getBlockSize());
         settings.baseBlockSize = static_cast<int32_t>(engine->getBaseBlockSize());
@@ -338,16 +381,25 @@ void QRBAudioProcessor::updateLatency()
 
 void QRBAudioProcessor::pollDSPChanges()
 {
-    dspChangePollRequested.store(false, std::memory_order_release);
+    // The host may be preparing again on its own thread, replacing the DSP host.
+    const std::lock_guard<std::mutex> setUp(setUpMutex);
+    // The audio thread may swap engines again at any time: only the engine it handed over is
+    // read here, and its reference is dropped on this thread.
+    std::shared_ptr<LRKAbstractDSP> engine;
+    if (dspChangePollRequested.load(std::memory_order_acquire))
+    {
+        engine = std::move(swappedEngine);
+        dspChangePollRequested.store(false, std::memory_order_release);
+    }
     if (dspHost == nullptr)
         return;
     const bool latencyChanged = dspHost->takeLatencyChanged();
     const bool dspChanged = dspHost->takeDspChanged();
     if (latencyChanged)
         updateLatency();
-    if (!latencyChanged && !dspChanged)
+    if ((!latencyChanged && !dspChanged) || engine == nullptr)
         return;
-    refreshAudioSettings();
+    refreshAudioSettings(engine);
     // The editor queues have the audio thread as their one producer while audio runs.
     audioThreadQueue.push([](QRBAudioProcessor* processor) { processor->updateAudioSettings(false); });
 }

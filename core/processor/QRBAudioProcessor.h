@@ -22,8 +22,10 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class QRBAudioParameter;
@@ -101,6 +103,9 @@ public:
     QRBAudioSettings getAudioSettings() const;
     // Tells the host the DSP host's latency when it changed. Message thread.
     void updateLatency();
+    // Why the last preparation left the plug-in without a DSP host (blocks then leave the host's
+    // buffer as it is); empty after a preparation that succeeded. Any thread.
+    std::string getPreparationProblem() const;
     // The engine the next DSP host is built with (makeEngineFactory by default). Set-up thread,
     // before the preparation that is to use it.
     void setEngineFactory(LRKPublicDSP::EngineFactory factory) { engineFactory = std::move(factory); }
@@ -108,11 +113,12 @@ public:
     // Message thread: takes up an engine swap the DSP host has flagged (latency and settings).
     void pollDSPChanges();
 
-    // Slot of the plug-in state's changed signal: the new MIDI map goes to the audio thread and
-    // to the editor. Message thread.
+    // Slot of the plug-in state's changed signal: the new MIDI map goes to the audio thread and,
+    // through midiMapChanged on the message thread, to the editor. The message thread or the
+    // host's thread that restores a state.
     void midiMapUpdated();
     // The audio thread's copy of the map becomes this one at its next block (a full queue drops
-    // it). Message thread.
+    // it). Any thread but the audio thread.
     void pushMidiMapToAudioThread(const QRBMidiMap& map);
 
     // Slot of the preset store's favourite signal: every parameter's default value becomes the
@@ -155,9 +161,14 @@ private:
     void connectPresetSignals();
     void createParameters();
     bool canReuseDSPHost(double sampleRate, int blockSize, int inputs, int outputs) const;
+    // The preparation proper; throws what building the DSP host throws.
+    void prepareDSPHost(double sampleRate, int blockSize);
+    void setPreparationProblem(std::string problem);
     void applyLayoutToParameters(int inputs, int outputs);
-    // Message or preparing thread: the settings snapshot from the current DSP host.
+    // Preparing thread: the settings snapshot from the current DSP host and its active engine.
     void refreshAudioSettings();
+    // Message thread: from the engine the audio thread handed over.
+    void refreshAudioSettings(const std::shared_ptr<LRKAbstractDSP>& engine);
     // Where the block's processing stands.
     struct BlockCursor
     {
@@ -189,7 +200,9 @@ private:
 
     FunctionQueue<QRBAudioProcessorEditor> editorTimerQueue{true};
     FunctionQueue<QRBAudioProcessorEditor> editorRenderQueue{true};
-    FunctionQueue<QRBAudioProcessor> audioThreadQueue{false};
+    // Fed by the host's thread (a restored state's MIDI map) and by JUCE's message thread (the
+    // editor, engine swaps) at the same time.
+    FunctionQueue<QRBAudioProcessor> audioThreadQueue{false, FunctionQueue<QRBAudioProcessor>::Producers::several};
 
     std::unique_ptr<LRKAudioBuffer<float>> inputBuffer;
     std::unique_ptr<LRKAudioBuffer<float>> outputBuffer;
@@ -253,5 +266,23 @@ private:
     double blockStartPpq = 0.0;
     // Engine swaps of the DSP host already handed to the message thread.
     uint32_t swapsSeen = 0;
+    // Set by the audio thread with the engine it swapped in, taken by the message thread's poll.
     std::atomic<bool> dspChangePollRequested{false};
+    std::shared_ptr<LRKAbstractDSP> swappedEngine;
+
+    mutable std::mutex preparationProblemMutex;
+    std::string preparationProblem;
+    // Held by preparation and reset (the host's thread) and by the message thread's poll of the
+    // DSP host, never by the audio thread.
+    std::mutex setUpMutex;
+
+    // Emits midiMapChanged on the message thread for a map that changed on another thread.
+    struct MessageThreadCall final : juce::AsyncUpdater
+    {
+        explicit MessageThreadCall(std::function<void()> function) : call(std::move(function)) {}
+        ~MessageThreadCall() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { call(); }
+        std::function<void()> call;
+    };
+    MessageThreadCall midiMapAnnouncement{[this] { midiMapChanged.emit(); }};
 };

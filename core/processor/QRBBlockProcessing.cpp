@@ -390,10 +390,17 @@ void QRBAudioProcessor::requestDSPChangePoll()
     // The swap may have happened here on the audio thread; the host hears of it from the
     // message thread.
     const uint32_t swaps = dspHost->getSwapCount();
-    if (swaps == swapsSeen || dspChangePollRequested.exchange(true, std::memory_order_acq_rel))
+    if (swaps == swapsSeen || dspChangePollRequested.load(std::memory_order_acquire))
         return;
+    // The slot is empty while no poll is requested, so this copy releases nothing here; the DSP
+    // host still holds the engine, so taking the copy back releases nothing either.
+    swappedEngine = dspHost->getActiveDSP();
+    dspChangePollRequested.store(true, std::memory_order_release);
     if (asyncUpdateQueue.push([this](QRBLockFreeAsyncUpdateQueue*) { pollDSPChanges(); }))
+    {
         swapsSeen = swaps;
-    else
-        dspChangePollRequested.store(false, std::memory_order_release);
+        return;
+    }
+    swappedEngine.reset();
+    dspChangePollRequested.store(false, std::memory_order_release);
 }

@@ -31,7 +31,7 @@ void QRBAudioProcessor::getStateInformation(juce::MemoryBlock& destination)
             cached = {value, juce::var(static_cast<double>(value)).toString(), true}; // the XML writer's double form
         values[j] = {&stateAttributeNames[j], &cached.text};
     }
-    QRBStateBlob::writeTexts(rootTag, values.data(), values.size(), pluginState.getElement(), destination);
+    QRBStateBlob::writeTexts(rootTag, values.data(), values.size(), pluginState.copyElement(), destination);
 }
 
 void QRBAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
@@ -70,7 +70,12 @@ void QRBAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 void QRBAudioProcessor::midiMapUpdated()
 {
     pushMidiMapToAudioThread(pluginState.getMidiMap());
-    midiMapChanged.emit();
+    // A host restores states on its own thread; the editor's copy is renewed on the message
+    // thread.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        midiMapChanged.emit();
+    else
+        midiMapAnnouncement.triggerAsyncUpdate();
 }
 
 void QRBAudioProcessor::pushMidiMapToAudioThread(const QRBMidiMap& map)

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -14,16 +15,26 @@
 // in its slot until a later push moves a new one over it, so functions are destroyed on the
 // producer's thread, never on the consumer's.
 //
-// One producer thread and one consumer thread at any one time; no lock is taken.
+// One consumer thread at any one time, which takes no lock. A ring made for one producer thread
+// at a time takes no lock either; one made for several (threads that are never the audio thread,
+// such as a host's thread and JUCE's message thread) serialises its producers with a mutex.
 template <typename Target>
 class QRBFunctionQueue
 {
 public:
     using Function = std::function<void(Target*)>;
 
+    enum class Producers
+    {
+        one,
+        several
+    };
+
     static constexpr int capacity = 100;
 
-    explicit QRBFunctionQueue(bool isGated = false) : slots(capacity), gated(isGated) {}
+    explicit QRBFunctionQueue(bool isGated = false, Producers producerThreads = Producers::one)
+        : slots(capacity), gated(isGated), producers(producerThreads)
+    {}
 
     QRBFunctionQueue(const QRBFunctionQueue&) = delete;
     QRBFunctionQueue& operator=(const QRBFunctionQueue&) = delete;
@@ -98,6 +109,14 @@ private:
 
     bool pushToRing(Function function)
     {
+        if (producers == Producers::one)
+            return pushFromTheProducer(std::move(function));
+        const std::lock_guard<std::mutex> lock(producerMutex);
+        return pushFromTheProducer(std::move(function));
+    }
+
+    bool pushFromTheProducer(Function function)
+    {
         auto w = writeIndex.load(std::memory_order_relaxed);
         auto next = nextIndex(w);
         if (next == readIndex.load(std::memory_order_acquire))
@@ -114,4 +133,6 @@ private:
     std::atomic<std::uint32_t> writeIndex{0}; // written by the producer only
     const bool gated;
     std::atomic<bool> open{false};
+    const Producers producers;
+    std::mutex producerMutex;
 };

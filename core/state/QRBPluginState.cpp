@@ -17,6 +17,7 @@ QRBPluginState::~QRBPluginState() = default;
 
 void QRBPluginState::setMidiMap(const QRBMidiMap& map)
 {
+    const std::lock_guard<std::mutex> guard(lock);
     element.setAttribute("MidiMap", juce::String::fromUTF8(midiMapToJson(map).c_str()));
     midiMapCache = map;
     midiMapCacheValid = true;
@@ -24,6 +25,7 @@ void QRBPluginState::setMidiMap(const QRBMidiMap& map)
 
 QRBMidiMap QRBPluginState::getMidiMap()
 {
+    const std::lock_guard<std::mutex> guard(lock);
     if (!midiMapCacheValid)
     {
         midiMapCache = midiMapFromJson(element.getStringAttribute("MidiMap").toStdString());
@@ -32,12 +34,21 @@ QRBMidiMap QRBPluginState::getMidiMap()
     return midiMapCache;
 }
 
-void QRBPluginState::setAdvancedPaneIsOpen(bool open) { element.setAttribute("AdvancedPaneIsOpen", open ? "1" : "0"); }
+void QRBPluginState::setAdvancedPaneIsOpen(bool open)
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    element.setAttribute("AdvancedPaneIsOpen", open ? "1" : "0");
+}
 
-bool QRBPluginState::getAdvancedPaneIsOpen() const { return element.getStringAttribute("AdvancedPaneIsOpen") == "1"; }
+bool QRBPluginState::getAdvancedPaneIsOpen() const
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    return element.getStringAttribute("AdvancedPaneIsOpen") == "1";
+}
 
 void QRBPluginState::setLastPresetRecorded(const juce::String& uuid)
 {
+    const std::lock_guard<std::mutex> guard(lock);
     // A uuid comes from a preset file and may hold characters XML 1.0 cannot carry (controls,
     // U+FFFE, U+FFFF): written as character references they would make the whole blob unreadable.
     juce::String storable;
@@ -51,10 +62,15 @@ void QRBPluginState::setLastPresetRecorded(const juce::String& uuid)
     element.setAttribute("LastPresetRecorded", storable);
 }
 
-juce::String QRBPluginState::getLastPresetRecorded() const { return element.getStringAttribute("LastPresetRecorded"); }
+juce::String QRBPluginState::getLastPresetRecorded() const
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    return element.getStringAttribute("LastPresetRecorded");
+}
 
 void QRBPluginState::setParameterLockStates(const std::array<bool, parameterCount>& locks)
 {
+    const std::lock_guard<std::mutex> guard(lock);
     // nlohmann's object keeps its keys in string order: "0", "1", "10", ...
     auto object = nlohmann::json::object();
     for (int i = 0; i < parameterCount; ++i)
@@ -65,7 +81,10 @@ void QRBPluginState::setParameterLockStates(const std::array<bool, parameterCoun
 std::array<bool, QRBPluginState::parameterCount> QRBPluginState::getParameterLockStates() const
 {
     std::array<bool, parameterCount> locks{};
-    const auto text = element.getStringAttribute("ParameterLockStates").toStdString();
+    const auto text = [this] {
+        const std::lock_guard<std::mutex> guard(lock);
+        return element.getStringAttribute("ParameterLockStates").toStdString();
+    }();
     if (text.empty())
         return locks;
 
@@ -85,12 +104,20 @@ std::array<bool, QRBPluginState::parameterCount> QRBPluginState::getParameterLoc
 
 void QRBPluginState::loadFrom(const juce::XmlElement& loaded)
 {
-    midiMapCache.clear();
-    midiMapCacheValid = false;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        midiMapCache.clear();
+        midiMapCacheValid = false;
 
-    // Tag name, attributes and children, in their order (one pass over each list).
-    if (&loaded != &element)
-        element = loaded;
-
+        // Tag name, attributes and children, in their order (one pass over each list).
+        if (&loaded != &element)
+            element = loaded;
+    }
     changed.emit();
+}
+
+juce::XmlElement QRBPluginState::copyElement() const
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    return element;
 }

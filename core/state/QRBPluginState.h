@@ -6,13 +6,16 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <mutex>
 
 // The per-instance settings that are not parameters, kept as the attributes of one
 // "PluginState" element that travels in the state blob: the MIDI-learn map, whether the
 // advanced pane is open, the last preset recorded, the parameter lock states and the version
 // that created the instance. Attributes and children taken over from a loaded state that this
 // version does not know travel along unchanged. The processor exposes it as
-// QRBAudioProcessor::QRBPluginState. Message thread only; no lock.
+// QRBAudioProcessor::QRBPluginState. Any thread but the audio thread: a host restores and saves
+// states on its own thread while JUCE's message thread stores learned maps and the editor's
+// settings, so every call takes the state's lock (changed is emitted after it is released).
 class QRBPluginState : public QRBSignals::Trackable
 {
 public:
@@ -46,9 +49,11 @@ public:
     // Takes over every attribute and child of a loaded element, in order, then emits changed.
     void loadFrom(const juce::XmlElement& loaded);
 
-    const juce::XmlElement& getElement() const noexcept { return element; }
+    // A copy, for the state blob.
+    juce::XmlElement copyElement() const;
 
 private:
+    mutable std::mutex lock;
     juce::XmlElement element{"PluginState"};
     QRBMidiMap midiMapCache;
     bool midiMapCacheValid = false;

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto written = midiMapToJson(map);
         LRK_FUZZ_CHECK(midiMapFromJson(written) == map);
         state.setMidiMap(map);
-        LRK_FUZZ_CHECK(state.getElement().getStringAttribute("MidiMap").toStdString() == written);
+        LRK_FUZZ_CHECK(state.copyElement().getStringAttribute("MidiMap").toStdString() == written);
 
         const auto locks = state.getParameterLockStates();
         state.setParameterLockStates(locks);

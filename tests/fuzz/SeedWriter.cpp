@@ -89,7 +89,7 @@ void writePluginStateSeeds(const juce::File& root)
     std::array<bool, QRBPluginState::parameterCount> locks{};
     locks[0] = locks[10] = locks[68] = true;
     state.setParameterLockStates(locks);
-    const auto lockText = state.getElement().getStringAttribute("ParameterLockStates").toStdString();
+    const auto lockText = state.copyElement().getStringAttribute("ParameterLockStates").toStdString();
     writeSeed(folder, "locks", lockText.data(), lockText.size());
     const auto deep = nested(20000, "[", "[[1,7],17]", "]");
     writeSeed(folder, "deep-array", deep.data(), deep.size());

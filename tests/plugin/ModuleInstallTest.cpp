@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,28 +33,40 @@ std::string favouriteUuid()
     return std::regex_search(text, match, std::regex("\"favorite\"\\s*:\\s*\"([^\"]+)\"")) ? match[1].str() : "";
 }
 
-// The preset a fresh instance of the module at path starts with, read from its state chunk
-// ("LastPresetRecorded"), with the data folders looked up as installed (no overrides).
-std::string startingPreset(const fs::path& path)
+// What a fresh instance of the module at path starts with, with the data folders looked up as
+// installed (no overrides): the preset, read from its state chunk ("LastPresetRecorded"), and what
+// the module wrote on stderr while it loaded.
+struct Start
+{
+    std::string preset;
+    std::string errors;
+};
+
+Start start(const fs::path& path)
 {
     ScopedEnvironment environment;
     environment.unset("LRK_PROGRAM_FILES_DIR");
     environment.unset("LRK_COMMON_APPDATA_DIR");
     Vst2ModuleFile module(path.string());
     if (!module.isOpen())
-        return "(not loaded: " + module.loadError() + ")";
+        return {"(not loaded: " + module.loadError() + ")", ""};
+    ::testing::internal::CaptureStderr();
     AEffect* effect = module.instantiate();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
     if (effect == nullptr)
-        return "(no instance)";
+        return {"(no instance)", errors};
     dispatch(effect, effOpen);
     void* chunk = nullptr;
     const auto size = dispatch(effect, effGetChunk, 0, 0, &chunk);
     const std::string state(static_cast<const char*>(chunk), chunk == nullptr ? 0 : static_cast<std::size_t>(size));
     dispatch(effect, effClose);
     std::smatch match;
-    return std::regex_search(state, match, std::regex("LastPresetRecorded=\"([^\"]*)\"")) ? match[1].str()
-                                                                                          : "(no state)";
+    return {std::regex_search(state, match, std::regex("LastPresetRecorded=\"([^\"]*)\"")) ? match[1].str()
+                                                                                           : "(no state)",
+            errors};
 }
+
+std::string startingPreset(const fs::path& path) { return start(path).preset; }
 
 class ModuleInstallTest : public ::testing::Test
 {
@@ -106,10 +119,26 @@ TEST_F(ModuleInstallTest, InstallsWhereHostsSearchAndFindsItsDataThere)
     EXPECT_EQ(startingPreset(linked / moduleName), favourite);
 }
 
-TEST_F(ModuleInstallTest, AModuleWithoutItsDataFolderStartsWithoutFactoryPresets)
+TEST_F(ModuleInstallTest, AModuleWithoutItsDataFolderStartsWithoutFactoryPresetsAndSaysSo)
 {
     const fs::path lone = root / "lone";
     fs::create_directories(lone);
     fs::copy_file(LRK_VST2_MODULE_PATH, lone / moduleName);
-    EXPECT_EQ(startingPreset(lone / moduleName), "");
+    const Start started = start(lone / moduleName);
+    EXPECT_EQ(started.preset, "");
+    // One line naming both missing files.
+    EXPECT_EQ(std::count(started.errors.begin(), started.errors.end(), '\n'), 1) << started.errors;
+    EXPECT_NE(started.errors.find((lone / "Larkspire" / "RV3X" / "QRPresets.json").string() + " is missing"),
+              std::string::npos)
+        << started.errors;
+    EXPECT_NE(started.errors.find((lone / "Larkspire" / ".assets" / ".textv.1").string() + " is missing"),
+              std::string::npos)
+        << started.errors;
+}
+
+TEST_F(ModuleInstallTest, TheModuleInTheBuildTreeFindsItsDataBesideItAsInstalled)
+{
+    const Start started = start(LRK_VST2_MODULE_PATH);
+    EXPECT_EQ(started.preset, favouriteUuid());
+    EXPECT_EQ(started.errors.find("is missing"), std::string::npos) << started.errors;
 }

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace lrk::test;
@@ -143,4 +146,150 @@ TEST(Vst2Entry, ASuspendedSetUpPreparesOnlyAtResume)
         dispatch(e, effSetBlockSize, 0, 128);
     });
     EXPECT_EQ(plain, repeated);
+}
+
+namespace
+{
+std::string chunkOf(AEffect* effect)
+{
+    void* chunk = nullptr;
+    const auto size = dispatch(effect, effGetChunk, 0, 0, &chunk);
+    return chunk == nullptr ? std::string()
+                            : std::string(static_cast<const char*>(chunk), static_cast<std::size_t>(size));
+}
+} // namespace
+
+TEST(Vst2Entry, EveryRateAndBlockSizeIsSafe)
+{
+    // Below 8 kHz the engine cannot run: the input passes through unchanged instead.
+    Vst2ModuleFile module(LRK_VST2_MODULE_PATH);
+    ASSERT_TRUE(module.isOpen()) << module.loadError();
+    for (const float rate : {0.0f, 1.0f, 4000.0f, 7999.0f, 8000.0f, 44100.0f, 192000.0f, 768000.0f})
+        for (const int block : {0, 1, 3, 65536})
+        {
+            SCOPED_TRACE(std::to_string(rate) + " Hz, " + std::to_string(block) + " frames");
+            AEffect* effect = module.instantiate();
+            ASSERT_NE(effect, nullptr);
+            openAndResume(effect, rate, block);
+            std::vector<float> input(static_cast<std::size_t>(std::max(block, 1)) * 2);
+            for (std::size_t i = 0; i < input.size(); ++i)
+                input[i] = static_cast<float>(i % 64) / 128.0f - 0.25f;
+            const auto out = processStereo(effect, input, std::max(block, 1));
+            for (const auto& channel : out)
+            {
+                if (rate < 8000.0f)
+                    EXPECT_EQ(channel, input);
+                for (const float sample : channel)
+                    ASSERT_TRUE(std::isfinite(sample));
+            }
+            dispatch(effect, effMainsChanged, 0, 0);
+            dispatch(effect, effClose);
+        }
+}
+
+TEST(Vst2Entry, ChunksOfEverySizeAreSafe)
+{
+    Vst2ModuleFile module(LRK_VST2_MODULE_PATH);
+    ASSERT_TRUE(module.isOpen()) << module.loadError();
+    AEffect* effect = module.instantiate();
+    ASSERT_NE(effect, nullptr);
+    openAndResume(effect, 48000.0f, 64);
+    const std::string good = chunkOf(effect);
+    ASSERT_GT(good.size(), 100u);
+
+    // Every prefix of a good chunk, then as many bytes of noise, for both chunk kinds.
+    std::string noise(good.size(), '\0');
+    unsigned seed = 3;
+    for (char& c : noise)
+        c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+    for (const std::string* source : {&good, static_cast<const std::string*>(&noise)})
+        for (std::size_t size = 0; size <= source->size(); ++size)
+        {
+            std::string bytes = source->substr(0, size);
+            dispatch(effect, effSetChunk, 0, static_cast<VstIntPtr>(size), bytes.data());
+            dispatch(effect, effSetChunk, 1, static_cast<VstIntPtr>(size), bytes.data());
+        }
+    dispatch(effect, effSetChunk, 0, -1, noise.data());
+    dispatch(effect, effSetChunk, 0, 16, nullptr);
+
+    dispatch(effect, effSetChunk, 0, static_cast<VstIntPtr>(good.size()), const_cast<char*>(good.data()));
+    EXPECT_EQ(chunkOf(effect), good);
+    const auto out = processStereo(effect, std::vector<float>(256, 0.1f), 64);
+    for (const float sample : out[0])
+        ASSERT_TRUE(std::isfinite(sample));
+    dispatch(effect, effMainsChanged, 0, 0);
+    dispatch(effect, effClose);
+}
+
+namespace
+{
+// A host whose callback throws at every call but the version query.
+VstIntPtr throwingHostCallback(AEffect*, int opcode, int, VstIntPtr, void*, float)
+{
+    if (opcode == audioMasterVersion)
+        return 2400;
+    throw std::runtime_error("host callback failed");
+}
+} // namespace
+
+TEST(Vst2Entry, NoExceptionLeavesAHostCall)
+{
+    Vst2ModuleFile module(LRK_VST2_MODULE_PATH);
+    ASSERT_TRUE(module.isOpen()) << module.loadError();
+    AEffect* effect = module.instantiate(throwingHostCallback);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NO_THROW({
+        openAndResume(effect, 48000.0f, 64);
+        for (int index : {-1, 0, 17, 68, 69, 100000})
+            for (float value : {-1.0f, 0.5f, 2.0f, std::nanf(""), INFINITY})
+            {
+                effect->setParameter(effect, index, value);
+                (void)effect->getParameter(effect, index);
+            }
+    });
+    std::vector<float> input(256, 0.25f);
+    std::vector<std::vector<float>> out;
+    EXPECT_NO_THROW(out = processStereo(effect, input, 64));
+    for (const auto& channel : out)
+        for (const float sample : channel)
+            ASSERT_TRUE(std::isfinite(sample));
+    EXPECT_NO_THROW({
+        dispatch(effect, effMainsChanged, 0, 0);
+        dispatch(effect, effClose);
+    });
+}
+
+TEST(Vst2Entry, TwoThreadsCreateProcessAndCloseInstancesAtOnce)
+{
+    // Mostly bare creations and closes, the calls that race inside JUCE's entry point; every
+    // 25th instance also runs audio.
+    Vst2ModuleFile module(LRK_VST2_MODULE_PATH);
+    ASSERT_TRUE(module.isOpen()) << module.loadError();
+    constexpr int rounds = 250;
+    std::atomic<int> closed{0};
+    std::atomic<int> processed{0};
+    const auto work = [&] {
+        for (int round = 0; round < rounds; ++round)
+        {
+            AEffect* effect = module.instantiate();
+            if (effect == nullptr)
+                continue;
+            if (round % 25 == 0)
+            {
+                openAndResume(effect, 48000.0f, 64);
+                const auto out = processStereo(effect, std::vector<float>(1024, 0.25f), 64);
+                dispatch(effect, effMainsChanged, 0, 0);
+                if (std::isfinite(out[0].back()) && std::isfinite(out[1].back()))
+                    processed.fetch_add(1);
+            }
+            dispatch(effect, effClose);
+            closed.fetch_add(1);
+        }
+    };
+    std::thread first(work);
+    std::thread second(work);
+    first.join();
+    second.join();
+    EXPECT_EQ(closed.load(), 2 * rounds);
+    EXPECT_EQ(processed.load(), 2 * rounds / 25);
 }

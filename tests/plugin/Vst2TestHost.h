@@ -14,6 +14,21 @@
 namespace lrk::test
 {
 
+// The opcode numbers hosts send, written out as public Linux hosts' VST2 headers give them, not
+// taken from the interface header the module is built with.
+namespace hostOpcode
+{
+constexpr int setBypass = 44;
+constexpr int canDo = 51;
+constexpr int getTailSize = 52;
+constexpr int idle = 53;
+constexpr int keysRequired = 57;
+constexpr int beginSetProgram = 67;
+constexpr int endSetProgram = 68;
+constexpr int getNumMidiInputChannels = 78;
+constexpr int getNumMidiOutputChannels = 79;
+} // namespace hostOpcode
+
 inline VstIntPtr minimalHostCallback(AEffect*, int opcode, int, VstIntPtr, void*, float)
 {
     return opcode == audioMasterVersion ? 2400 : 0;
@@ -69,6 +84,15 @@ inline VstIntPtr dispatch(AEffect* effect, int opcode, int index = 0, VstIntPtr 
                           float option = 0.0f)
 {
     return effect->dispatcher(effect, opcode, index, value, pointer, option);
+}
+
+// What a host sends before the first block: open, the rate, the largest block, resume.
+inline void openAndResume(AEffect* effect, float rate, int blockSize)
+{
+    dispatch(effect, effOpen);
+    dispatch(effect, effSetSampleRate, 0, 0, nullptr, rate);
+    dispatch(effect, effSetBlockSize, 0, blockSize);
+    dispatch(effect, effMainsChanged, 0, 1);
 }
 
 // Runs a stereo signal through processReplacing in blocks of blockSize frames.

@@ -1,6 +1,7 @@
 #include "tests/core/PresetTestSupport.h"
 
 #include "core/diagnostics/QRBBuildId.h"
+#include "core/diagnostics/QRBDiagnostic.h"
 #include "core/diagnostics/QRBDiagnosticsReport.h"
 #include "core/parameters/QRBAudioParameter.h"
 #include "core/processor/QRBAudioProcessor.h"
@@ -70,6 +71,7 @@ protected:
         sources.gpuName = "llvmpipe (LLVM 15.0.6, 256 bits)";
         sources.systemInfo = someMachine;
         sources.clockMs = [] { return someTimeMs; };
+        sources.dataProblem = [] { return std::string(); };
     }
     QRBDiagnosticsInfo collect(bool shortForm) const
     {
@@ -111,6 +113,29 @@ TEST_F(DiagnosticsReportTest, TheShortAndTheFullFormHoldTheirEntriesInOrder)
             EXPECT_FALSE(info.contains(key)) << key;
         EXPECT_EQ(info.size(), (shortForm ? shortKeys.size() : fullKeys.size()) - 4);
     }
+}
+
+TEST_F(DiagnosticsReportTest, ProblemsWithTheAudioOrTheDataAreReportedInBothForms)
+{
+    processor->setRateAndBufferSizeDetails(4000.0, 64);
+    processor->prepareToPlay(4000.0, 64);
+    sources.dataProblem = [] { return std::string("/vst/Larkspire/RV3X/QRPresets.json is missing"); };
+    for (const bool shortForm : {true, false})
+    {
+        const auto info = collect(shortForm);
+        EXPECT_TRUE(valueOf(info, "audioProblem").contains("4000")) << valueOf(info, "audioProblem");
+        EXPECT_EQ(valueOf(info, "dataProblem"), "/vst/Larkspire/RV3X/QRPresets.json is missing");
+    }
+    const auto text = QRBDiagnostic::joinRuns(QRBDiagnostic::buildInfoText(collect(true), nullptr, true, {}));
+    EXPECT_TRUE(text.contains("\nAudio: the input passes through unprocessed")) << text;
+    EXPECT_TRUE(text.contains("\nData: /vst/Larkspire/RV3X/QRPresets.json is missing\n")) << text;
+
+    processor->setRateAndBufferSizeDetails(48000.0, 64);
+    processor->prepareToPlay(48000.0, 64);
+    sources.dataProblem = [] { return std::string(); };
+    const auto info = collect(false);
+    EXPECT_FALSE(info.contains("audioProblem"));
+    EXPECT_FALSE(info.contains("dataProblem"));
 }
 
 TEST_F(DiagnosticsReportTest, TheClipboardTextOfAKnownMachine)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/processor/QRBEngineFactory.h"
@@ -111,6 +112,29 @@ TEST_F(ProcessorTest, BeforeTheFirstPreparationBlocksAreLeftUntouched)
     const auto out = processBlock(32);
     EXPECT_FLOAT_EQ(out.getSample(1, 31), 2.0f * 32.0f / 1000.0f);
     EXPECT_TRUE(log->calls.empty());
+}
+
+TEST_F(ProcessorTest, APreparationThatFailsLeavesTheInputAsItIsAndSaysWhy)
+{
+    prepare(48000.0, 64);
+    processBlock(64);
+    // The converters take 8 kHz at the lowest.
+    for (const double rate : {0.0, 1.0, 4000.0, 7999.0})
+    {
+        SCOPED_TRACE(rate);
+        EXPECT_NO_THROW(prepare(rate, 64));
+        EXPECT_EQ(processor->getDSPHost(), nullptr);
+        EXPECT_EQ(processor->getLatencySamples(), 0);
+        const std::string problem = processor->getPreparationProblem();
+        EXPECT_NE(problem.find("passes through"), std::string::npos) << problem;
+        EXPECT_NE(problem.find("LRKSRC: source Sr is out of bounds"), std::string::npos) << problem;
+        const auto out = processBlock(64);
+        EXPECT_FLOAT_EQ(out.getSample(1, 63), 2.0f * 64.0f / 1000.0f);
+        processor->reset();
+    }
+    prepare(48000.0, 64);
+    EXPECT_NE(processor->getDSPHost(), nullptr);
+    EXPECT_EQ(processor->getPreparationProblem(), "");
 }
 
 TEST_F(ProcessorTest, SecondPreparationKeepsTheHostOnlyWhenItStillFits)

@@ -109,7 +109,7 @@ TEST_F(ProcessorTest, AStateRoundTripRestoresEveryValueAndTheWholePluginState)
     // Something a later version wrote travels along.
     auto extra = std::make_unique<juce::XmlElement>("FutureThing");
     extra->setAttribute("size", 3);
-    juce::XmlElement withExtra(state.getElement());
+    juce::XmlElement withExtra(state.copyElement());
     withExtra.setAttribute("FutureAttribute", "x<y");
     withExtra.addChildElement(extra.release());
     state.loadFrom(withExtra);
@@ -131,8 +131,8 @@ TEST_F(ProcessorTest, AStateRoundTripRestoresEveryValueAndTheWholePluginState)
     EXPECT_TRUE(other.getPluginState().getAdvancedPaneIsOpen());
     EXPECT_EQ(other.getPluginState().getLastPresetRecorded(), "6f1c2a9e-0000-4000-8000-0123456789ab");
     EXPECT_EQ(other.getPluginState().getParameterLockStates(), locks);
-    EXPECT_EQ(other.getPluginState().getElement().getStringAttribute("FutureAttribute"), "x<y");
-    EXPECT_NE(other.getPluginState().getElement().getChildByName("FutureThing"), nullptr);
+    EXPECT_EQ(other.getPluginState().copyElement().getStringAttribute("FutureAttribute"), "x<y");
+    EXPECT_NE(other.getPluginState().copyElement().getChildByName("FutureThing"), nullptr);
     EXPECT_EQ(stateOf(other), blob);
 }
 
@@ -243,7 +243,7 @@ TEST_F(ProcessorTest, OddValuesInAnAcceptedBlobAreHandledOneByOne)
 
     // A state saved before the version attribute existed; a length beyond the data.
     load(*processor, edited({{" InstantiationVersion=\"3.11.0\"", ""}}));
-    EXPECT_EQ(processor->getPluginState().getElement().getStringAttribute("InstantiationVersion"), "3.6.4");
+    EXPECT_EQ(processor->getPluginState().copyElement().getStringAttribute("InstantiationVersion"), "3.6.4");
     auto longer = edited({{mixText, " _18=\"0.125\""}});
     static_cast<juce::uint8*>(longer.getData())[6] = 0x7f;
     load(*processor, longer);
@@ -368,7 +368,7 @@ TEST_F(ProcessorTest, XmlBeyondTheReadersLimitsIsRefusedWhole)
     // At the limits the state is taken over and written back as it reads.
     const std::string deepest = chain(QRBStateBlob::maxDepth - 2);
     load(*processor, blobOfText(withInState(deepest + attributes(QRBStateBlob::maxAttributesPerElement))));
-    const auto& element = processor->getPluginState().getElement();
+    const auto& element = processor->getPluginState().copyElement();
     ASSERT_EQ(element.getNumChildElements(), 2);
     EXPECT_EQ(element.getChildElement(1)->getNumAttributes(), static_cast<int>(QRBStateBlob::maxAttributesPerElement));
     const auto taken = stateOf(*processor);
@@ -392,7 +392,7 @@ TEST_F(ProcessorTest, TextCommentsAndInstructionsInTheStateReadAsTheXmlReaderSha
                  "c<Long first=\"0123456789012345678901234567890\" second=\"0123456789012345678901234567890\"/>"
                  "</PluginState></MYPLUGINSETTINGS>");
     load(*processor, blobOfText(text));
-    const auto& element = processor->getPluginState().getElement();
+    const auto& element = processor->getPluginState().copyElement();
     ASSERT_EQ(element.getNumChildElements(), 3);
     const auto* note = element.getChildElement(0);
     ASSERT_EQ(note->getNumChildElements(), 2);
