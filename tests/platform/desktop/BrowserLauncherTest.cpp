@@ -13,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace lrk::desktop;
 using lrk::test::ScopedEnvironment;
 using lrk::test::TemporaryFolder;
@@ -21,6 +25,30 @@ namespace fs = std::filesystem;
 namespace
 {
 const std::string settingsAddress = "https://larkspire.com/rv47/3.11.0?at=500&fb=45&t-mul-c=1e-05&og=-3.6";
+
+// Waits up to 30 s for a file the stand-in browser writes.
+bool appears(const fs::path& file)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fs::exists(file);
+}
+
+std::string contents(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Whether a child of this process has ended and not been reaped (looked at, left as it is).
+bool hasUnreapedChild()
+{
+    siginfo_t info{};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+}
 } // namespace
 
 TEST(BrowserLauncher, OnlyAddressesOfOurOwnSiteAreAccepted)
@@ -112,4 +140,40 @@ TEST(BrowserLauncher, WithoutXdgOpenNothingIsLaunched)
     environment.set("PATH", empty.path().string());
     XdgOpenLauncher launcher;
     EXPECT_FALSE(launcher.launch(settingsAddress));
+}
+
+TEST(BrowserLauncher, TheBrowserGetsNoDescriptorOfTheHostsAndIsReapedWhenItEnds)
+{
+    // A stand-in for xdg-open that says whether it has descriptor 200 open, then ends at once.
+    const TemporaryFolder folder("lrk-browser");
+    const fs::path output = folder.path() / "descriptor.txt";
+    const fs::path program = folder.path() / "xdg-open";
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\n"
+               << "if [ -e /proc/self/fd/200 ]; then state=inherited; else state=closed; fi\n"
+               << "printf '%s\\n' \"$state\" > '" << output.string() << ".part'\n"
+               << "/bin/mv '" << output.string() << ".part' '" << output.string() << "'\n";
+    }
+    fs::permissions(program, fs::perms::owner_all);
+
+    // A descriptor the host opened without close-on-exec.
+    const int opened = ::open(program.c_str(), O_RDONLY);
+    ASSERT_GE(opened, 0);
+    ASSERT_EQ(::dup2(opened, 200), 200);
+    ::close(opened);
+
+    ScopedEnvironment environment;
+    environment.set("PATH", folder.path().string());
+    XdgOpenLauncher launcher;
+    const bool launched = launcher.launch(settingsAddress);
+    ::close(200);
+    ASSERT_TRUE(launched);
+    ASSERT_TRUE(appears(output));
+    EXPECT_EQ(contents(output), "closed\n");
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (hasUnreapedChild() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(hasUnreapedChild());
 }
