@@ -159,14 +159,12 @@ TEST_F(PresetFileDamageTest, ASpecialFileInItsPlaceIsNeverOpenedNorReplaced)
         std::filesystem::remove(folders.userFile());
         std::filesystem::create_symlink(special, folders.userFile());
         const auto before = nodeFingerprint(special);
-        {
-            const FifoWatchdog watchdog(folders.documents() / "fifo");
-            makeController();
-            EXPECT_FALSE(watchdog.released()) << "reading the presets waited on the FIFO";
-        }
+        const FifoWatchdog watchdog(folders.documents() / "fifo");
+        makeController();
         EXPECT_EQ(names(), (std::vector<std::string>{"A0", "Factory"}));
         EXPECT_TRUE(controller->getFileNotice().contains("not a regular file"));
         EXPECT_TRUE(controller->savePresetAs("New", "", "", defaultPlainValues()).isEmpty());
+        EXPECT_FALSE(watchdog.released()) << "the store waited on the FIFO";
         EXPECT_EQ(nodeFingerprint(special), before);
         EXPECT_TRUE(std::filesystem::is_symlink(folders.userFile()));
     }
