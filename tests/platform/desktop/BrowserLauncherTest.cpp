@@ -26,6 +26,22 @@ namespace
 {
 const std::string settingsAddress = "https://larkspire.com/rv47/3.11.0?at=500&fb=45&t-mul-c=1e-05&og=-3.6";
 
+// A stand-in for xdg-open in `folder` that runs the shell `command` and puts what it prints, whole, in
+// the file it returns.
+fs::path writeStandInBrowser(const fs::path& folder, const std::string& command)
+{
+    const fs::path output = folder / "output.txt";
+    const fs::path program = folder / "xdg-open";
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\n"
+               << command << " > '" << output.string() << ".part'\n"
+               << "/bin/mv '" << output.string() << ".part' '" << output.string() << "'\n";
+    }
+    fs::permissions(program, fs::perms::owner_all);
+    return output;
+}
+
 // Waits up to 30 s for a file the stand-in browser writes.
 bool appears(const fs::path& file)
 {
@@ -104,18 +120,8 @@ TEST(BrowserLauncher, AcceptedAddressesReachTheLauncherAndRefusedOnesNever)
 
 TEST(BrowserLauncher, XdgOpenGetsTheAddressAsItsOnlyArgumentWithoutAShell)
 {
-    // A stand-in for xdg-open that writes its argument count and first argument to a file.
     const TemporaryFolder folder("lrk-browser");
-    const fs::path output = folder.path() / "arguments.txt";
-    const fs::path program = folder.path() / "xdg-open";
-    {
-        std::ofstream script(program);
-        script << "#!/bin/sh\n"
-               << "printf '%s\\n' \"$#\" \"$1\" > '" << output.string() << ".part'\n"
-               << "/bin/mv '" << output.string() << ".part' '" << output.string() << "'\n";
-    }
-    fs::permissions(program, fs::perms::owner_all);
-
+    const auto output = writeStandInBrowser(folder.path(), "printf '%s\\n' \"$#\" \"$1\"");
     ScopedEnvironment environment;
     environment.set("PATH", folder.path().string());
     XdgOpenLauncher launcher;
@@ -123,14 +129,8 @@ TEST(BrowserLauncher, XdgOpenGetsTheAddressAsItsOnlyArgumentWithoutAShell)
 
     // The child runs on its own; wait for its file (a shell given the address would have cut
     // it at the first "&" and run the rest as commands).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(output) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(output));
-    std::ifstream file(output);
-    std::stringstream arguments;
-    arguments << file.rdbuf();
-    EXPECT_EQ(arguments.str(), "1\n" + settingsAddress + "\n");
+    ASSERT_TRUE(appears(output));
+    EXPECT_EQ(contents(output), "1\n" + settingsAddress + "\n");
 }
 
 TEST(BrowserLauncher, WithoutXdgOpenNothingIsLaunched)
@@ -144,21 +144,12 @@ TEST(BrowserLauncher, WithoutXdgOpenNothingIsLaunched)
 
 TEST(BrowserLauncher, TheBrowserGetsNoDescriptorOfTheHostsAndIsReapedWhenItEnds)
 {
-    // A stand-in for xdg-open that says whether it has descriptor 200 open, then ends at once.
     const TemporaryFolder folder("lrk-browser");
-    const fs::path output = folder.path() / "descriptor.txt";
-    const fs::path program = folder.path() / "xdg-open";
-    {
-        std::ofstream script(program);
-        script << "#!/bin/sh\n"
-               << "if [ -e /proc/self/fd/200 ]; then state=inherited; else state=closed; fi\n"
-               << "printf '%s\\n' \"$state\" > '" << output.string() << ".part'\n"
-               << "/bin/mv '" << output.string() << ".part' '" << output.string() << "'\n";
-    }
-    fs::permissions(program, fs::perms::owner_all);
+    const auto output =
+        writeStandInBrowser(folder.path(), "if [ -e /proc/self/fd/200 ]; then echo inherited; else echo closed; fi");
 
     // A descriptor the host opened without close-on-exec.
-    const int opened = ::open(program.c_str(), O_RDONLY);
+    const int opened = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(opened, 0);
     ASSERT_EQ(::dup2(opened, 200), 200);
     ::close(opened);
