@@ -71,6 +71,7 @@ unsigned QRBPresetController::firstFactoryIndex() const
             return static_cast<unsigned>(i);
     return 0;
 }
+
 std::shared_ptr<const QRBPresetFiles::ReadResult> QRBPresetController::readUserList(const std::filesystem::path& file,
                                                                                     int inputs, int outputs)
 {
