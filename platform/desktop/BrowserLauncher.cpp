@@ -41,7 +41,7 @@ BrowserLauncher& currentLauncher()
     return processLauncher;
 }
 
-// Reaps the browser launcher's children as they end, on a thread that lives only while one runs:
+// Reaps the browser launcher's children as they end, on one thread started with the first child:
 // it sleeps in poll on the children's pidfds and an eventfd that wakes it for a new child or to
 // stop, so it never wakes without cause. Its static destructor (the module's unloading) stops and
 // joins it; a child still running then is left to the host. Without pidfds (a kernel before
@@ -84,16 +84,10 @@ public:
             return;
         }
         children.push_back({pid, pidfd});
-        if (running)
-        {
-            wake();
-            return;
-        }
-        // A worker that found nothing left to wait for has ended or is ending.
         if (worker.joinable())
-            worker.join();
-        running = true;
-        worker = std::thread([this] { run(); });
+            wake();
+        else
+            worker = std::thread([this] { run(); });
     }
 
 private:
@@ -113,11 +107,13 @@ private:
         return result == child || result < 0;
     }
 
+    // A counter already at its limit (the write fails) wakes the worker as well.
     void wake()
     {
+        if (wakeFd < 0)
+            return;
         const std::uint64_t one = 1;
-        if (wakeFd >= 0) [[maybe_unused]]
-            const auto written = ::write(wakeFd, &one, sizeof one);
+        [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
     }
 
     void run()
@@ -134,11 +130,8 @@ private:
                     ::close(child.pidfd);
                     return true;
                 });
-                if (stopping || children.empty())
-                {
-                    running = false;
+                if (stopping)
                     return;
-                }
                 waits.assign(1, pollfd{wakeFd, POLLIN, 0});
                 for (const auto& child : children)
                     waits.push_back({child.pidfd, POLLIN, 0});
@@ -154,7 +147,6 @@ private:
     std::vector<Child> children;
     std::vector<pid_t> unwatched;
     int wakeFd = -1;
-    bool running = false;
     bool stopping = false;
     std::thread worker;
 };

@@ -35,7 +35,8 @@ public:
 // posix_spawnp ("xdg-open", address) with the address as the program's only argument: no shell
 // reads it. The child starts with default signal dispositions, an empty signal mask and only the
 // standard input, output and error of the host's descriptors. It is not waited for (xdg-open may
-// stay until the browser exits); a thread that runs only while children do reaps each as it ends.
+// stay until the browser exits); one thread, started with the first child and asleep while none
+// runs, reaps each as it ends.
 class XdgOpenLauncher final : public BrowserLauncher
 {
 public:
