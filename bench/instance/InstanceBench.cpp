@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -148,11 +149,15 @@ void BM_ResidentPerInstance(benchmark::State& state)
 }
 BENCHMARK(BM_ResidentPerInstance)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Private data folders, with the factory set where an installed module finds it.
-void usePrivateFolders()
+// Private data folders in a new folder of this run, with the factory set where an installed module
+// finds it; nothing when the folder cannot be made.
+std::optional<std::filesystem::path> usePrivateFolders()
 {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("lrk_instance_bench_" + std::to_string(::getpid()));
+    std::string pattern = (fs::temp_directory_path() / "lrk_instance_bench_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return std::nullopt;
+    const fs::path root(pattern);
     const fs::path factory = root / "data" / "Larkspire" / "RV3X";
     fs::create_directories(factory);
     fs::copy_file(fs::path(LRK_SOURCE_DIR) / "resources" / "presets" / "QRPresets.json", factory / "QRPresets.json",
@@ -164,19 +169,19 @@ void usePrivateFolders()
     }
     ::setenv("LRK_PROGRAM_FILES_DIR", (root / "data").c_str(), 1);
     ::setenv("LRK_COMMON_APPDATA_DIR", (root / "data").c_str(), 1);
+    return root;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    usePrivateFolders();
-    if (!module().isOpen())
+    const auto root = usePrivateFolders();
+    if (!root || !module().isOpen())
         return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ignored;
-    std::filesystem::remove_all(
-        std::filesystem::temp_directory_path() / ("lrk_instance_bench_" + std::to_string(::getpid())), ignored);
+    std::filesystem::remove_all(*root, ignored);
     return 0;
 }

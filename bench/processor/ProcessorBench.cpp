@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -137,8 +138,11 @@ BENCHMARK(BM_FrameworkCopyXmlToBinary);
 
 int main(int argc, char** argv)
 {
-    // Preferences and presets go to a private folder, never the real home.
-    const auto root = std::filesystem::temp_directory_path() / "lrk_processor_bench";
+    // Preferences and presets go to a private folder of this run, never the real home.
+    std::string pattern = (std::filesystem::temp_directory_path() / "lrk_processor_bench_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return 1;
+    const std::filesystem::path root(pattern);
     for (const char* name : {"XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_PROGRAM_FILES_DIR", "LRK_COMMON_APPDATA_DIR"})
     {
         std::filesystem::create_directories(root / name);
@@ -151,5 +155,7 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
     return 0;
 }

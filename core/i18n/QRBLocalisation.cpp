@@ -1,10 +1,7 @@
 #include "core/i18n/QRBLocalisation.h"
 
 #include "platform/win32/SpecialFolders.h"
-
-#include <fstream>
-#include <system_error>
-#include <vector>
+#include "platform/win32/UserFiles.h"
 
 namespace QRBLocalisation
 {
@@ -14,22 +11,6 @@ namespace
 // The installed version's folder inside the maker's Program Files folder.
 constexpr const char* versionFolder = "v3.11.0";
 constexpr const char* fileName = "0047_i18n.gz";
-
-std::optional<std::vector<char>> readSmallFile(const std::filesystem::path& path)
-{
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return std::nullopt;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size == 0 || size > maxFileBytes)
-        return std::nullopt;
-
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes(static_cast<std::size_t>(size));
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-        return std::nullopt;
-    return bytes;
-}
 } // namespace
 
 std::optional<std::filesystem::path> localisationFilePath()
@@ -64,11 +45,11 @@ void load(QRDrawingJSON& document)
     const auto path = localisationFilePath();
     if (!path)
         return;
-    const auto bytes = readSmallFile(*path);
-    if (!bytes)
+    const auto file = lrk::win32::readFileText(*path, maxFileBytes);
+    if (file.outcome != lrk::win32::FileReadOutcome::read || file.text.empty())
         return;
 
-    const nlohmann::json table = parseGzippedJson(bytes->data(), bytes->size());
+    const nlohmann::json table = parseGzippedJson(file.text.data(), file.text.size());
     if (!table.is_object())
         return;
 

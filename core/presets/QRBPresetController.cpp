@@ -71,6 +71,65 @@ unsigned QRBPresetController::firstFactoryIndex() const
             return static_cast<unsigned>(i);
     return 0;
 }
+
+std::shared_ptr<const QRBPresetFiles::ReadResult> QRBPresetController::readUserList(const std::filesystem::path& file,
+                                                                                    int inputs, int outputs)
+{
+    auto read = QRBPresetFiles::readText(file);
+    if (read.outcome == lrk::win32::FileReadOutcome::missing)
+        return nullptr;
+    if (read.outcome == lrk::win32::FileReadOutcome::read)
+        if (auto list = QRBPresetFiles::sharedList(std::move(read.text), QRBPresetFile::userSource, inputs, outputs);
+            list->readable)
+            return list;
+
+    // The file cannot be read: its backup stands in until a save replaces it.
+    const auto name = juce::String(file.string());
+    const bool special = read.outcome == lrk::win32::FileReadOutcome::notRegular;
+    readNotice = "The preset file " + name + (special ? " is not a regular file." : " could not be read.");
+    const auto backup = QRBPresetFiles::backupFileFor(file);
+    auto backupRead = QRBPresetFiles::readText(backup);
+    std::shared_ptr<const QRBPresetFiles::ReadResult> list;
+    if (backupRead.outcome == lrk::win32::FileReadOutcome::read && !backupRead.text.empty())
+        list = QRBPresetFiles::sharedList(std::move(backupRead.text), QRBPresetFile::userSource, inputs, outputs);
+    if (list != nullptr && list->readable)
+        readNotice << " The presets of its backup " << juce::String(backup.string()) << " are shown.";
+    else
+    {
+        readNotice << " It has no backup that can be read.";
+        list = nullptr;
+    }
+    if (!special)
+        readNotice << " The damaged file is set aside when a preset is next saved.";
+    return list;
+}
+
+juce::String QRBPresetController::getFileNotice() const
+{
+    if (asideNotice.isEmpty())
+        return readNotice;
+    return readNotice.isEmpty() ? asideNotice : asideNotice + " " + readNotice;
+}
+
+bool QRBPresetController::hasNewFileNotice() const
+{
+    const auto notice = getFileNotice();
+    return notice.isNotEmpty() && notice != acknowledgedNotice;
+}
+
+void QRBPresetController::acknowledgeFileNotice()
+{
+    asideNotice.clear();
+    acknowledgedNotice = readNotice;
+}
+
+void QRBPresetController::noteSetAside(const std::filesystem::path& aside, bool fromBackup)
+{
+    asideNotice = "The damaged preset file was set aside as " + juce::String(aside.string()) + ".";
+    if (fromBackup)
+        asideNotice << " The presets of its backup were kept.";
+}
+
 void QRBPresetController::rebuildPresetList()
 {
     const auto oldSections = sections;
@@ -80,19 +139,19 @@ void QRBPresetController::rebuildPresetList()
     const int inputs = inputChannelCount();
     const int outputs = outputChannelCount();
     QRBPresetFiles::ReadResult list;
+    readNotice.clear();
     for (const auto& file : files)
     {
         if (!file.path)
             continue;
-        // The factory set is the same for every instance; the user file may change between reads.
+        // Both lists are shared by the instances that read the same text.
         if (file.source == QRBPresetFile::factorySource)
         {
             if (const auto factory = QRBPresetFiles::sharedFactoryList(*file.path, inputs, outputs))
                 appendList(*factory, list);
         }
-        else if (const auto read = QRBPresetFiles::readText(*file.path);
-                 read.outcome == lrk::win32::FileReadOutcome::read)
-            QRBPresetFiles::readDocumentText(read.text, file.source, inputs, outputs, list);
+        else if (const auto user = readUserList(*file.path, inputs, outputs))
+            appendList(*user, list);
     }
     presets = std::move(list.presets);
     sections = std::move(list.sections);

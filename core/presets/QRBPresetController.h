@@ -7,11 +7,18 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class QRBAudioProcessor;
+
+namespace QRBPresetFiles
+{
+struct ReadResult;
+}
 
 // The preset store of one plug-in instance: merges the user and factory preset files into one
 // list of sections and presets, keeps the favourite, the current preset and whether the
@@ -68,8 +75,9 @@ public:
     bool setFavoriteIndex(unsigned index);
 
     // Every change of the user file is one read-modify-write under the file's lock, so instances
-    // saving at once keep each other's changes. A file that cannot be parsed is moved aside
-    // ("<name>.corrupt") rather than overwritten.
+    // saving at once keep each other's changes. A symbolic link is written through, to the file it
+    // names. A file that cannot be read or parsed is moved aside ("<name>.corrupt", getFileNotice
+    // says where) rather than overwritten, and the change is made to its backup's presets.
     //
     // The writers take plain values in parameter order and report success only when the saved
     // preset is listed afterwards; a save the list would not show (the file would exceed
@@ -102,6 +110,14 @@ public:
     // The browser opens and closes sections.
     void setSectionOpen(unsigned sectionIndex, bool open);
 
+    // What the user must be told about the user preset file: that it could not be read (and whose
+    // presets are listed instead: those of its backup "<name>.bak", when it can be read), and where
+    // a damaged file was set aside by the last edit. Empty when there is nothing to tell.
+    juce::String getFileNotice() const;
+    // A notice the user has not yet seen (acknowledgeFileNotice was not called since it changed).
+    bool hasNewFileNotice() const;
+    void acknowledgeFileNotice();
+
     QRBSignals::Signal<void()> favoriteChanged;
     QRBSignals::Signal<void(bool)> modifiedChanged;
     QRBSignals::Signal<void(const juce::String&, bool)> presetNameChanged;
@@ -113,6 +129,10 @@ public:
     QRBSignals::Signal<void()> presetListChanged;
 
 private:
+    // The user file's list; its backup's when the file cannot be read (readNotice then says so).
+    std::shared_ptr<const QRBPresetFiles::ReadResult> readUserList(const std::filesystem::path& file, int inputs,
+                                                                   int outputs);
+    void noteSetAside(const std::filesystem::path& aside, bool fromBackup);
     const std::optional<std::filesystem::path>& userFile() const;
     bool userFileExists() const;
     unsigned firstFactoryIndex() const;
@@ -131,4 +151,7 @@ private:
     std::vector<QRBPresetSection> sections;
     std::vector<QRBPreset> presets;
     std::vector<QRBPresetFile> files;
+    juce::String readNotice;
+    juce::String asideNotice;
+    juce::String acknowledgedNotice;
 };

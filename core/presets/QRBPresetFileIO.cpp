@@ -4,13 +4,13 @@
 #include "platform/win32/SpecialFolders.h"
 #include "product/tables/LRK0047Params.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <fcntl.h>
+#include <cstdio>
 #include <mutex>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <set>
 
 namespace QRBPresetFiles
 {
@@ -21,32 +21,6 @@ constexpr int parameterCount = QRBPreset::parameterCount;
 juce::String toJuce(const std::string& text)
 {
     return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
-}
-
-bool writeAll(int fd, const std::string& text)
-{
-    std::size_t written = 0;
-    while (written < text.size())
-    {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// The rename is only durable once the folder's entry is on disk too.
-void syncFolder(const std::filesystem::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0)
-    {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 // A pair member as a channel count: numbers (fractions cut) and booleans (0 and 1); counts far
@@ -159,24 +133,28 @@ bool readPreset(const nlohmann::json& object, int inputs, int outputs, QRBPreset
     return true;
 }
 
-// Appends one section with the presets of it that are listed; nothing when it cannot be read.
-void readSection(const nlohmann::json& section, int source, int inputs, int outputs, ReadResult& list)
+// Appends one section with the presets of it that are listed, up to `presetRoom` of them;
+// nothing when it cannot be read. The number of presets appended.
+std::size_t readSection(const nlohmann::json& section, int source, int inputs, int outputs, std::size_t presetRoom,
+                        ReadResult& list)
 {
     if (!section.is_object())
-        return;
+        return 0;
     const auto name = section.find("section");
     if (name == section.end() || !name->is_string())
-        return;
+        return 0;
     const auto presets = section.find("presets");
     if (presets == section.end() || presets->is_null())
-        return;
+        return 0;
     if (!presets->is_array())
-        return;
+        return 0;
 
     const std::size_t first = list.presets.size();
     const int sectionIndex = static_cast<int>(list.sections.size());
     for (const auto& object : *presets)
     {
+        if (list.presets.size() - first == presetRoom)
+            break;
         QRBPreset preset;
         preset.sectionIndex = sectionIndex;
         preset.source = source;
@@ -184,11 +162,109 @@ void readSection(const nlohmann::json& section, int source, int inputs, int outp
             list.presets.push_back(std::move(preset));
     }
 
-    const int count = static_cast<int>(list.presets.size() - first);
+    const std::size_t count = list.presets.size() - first;
     if (count > 0)
-        list.sections.push_back({toJuce(name->get_ref<const std::string&>()), 0, static_cast<int>(first), count,
-                                 static_cast<int>(list.presets.size()), source});
+        list.sections.push_back({toJuce(name->get_ref<const std::string&>()), 0, static_cast<int>(first),
+                                 static_cast<int>(count), static_cast<int>(list.presets.size()), source});
+    return count;
 }
+
+// What identifies a preset when backups are compared: its uuid, or its name when it has none.
+std::set<std::string> presetKeys(const std::string& text)
+{
+    std::set<std::string> keys;
+    auto document = parseDocument(text);
+    migrateDocument(document);
+    if (!document.is_object())
+        return keys;
+    const auto product = document.find(productKey);
+    if (product == document.end() || !product->is_object())
+        return keys;
+    const auto sections = product->find("sections");
+    if (sections == product->end() || !sections->is_array())
+        return keys;
+    for (const auto& section : *sections)
+    {
+        if (!section.is_object())
+            continue;
+        const auto presets = section.find("presets");
+        if (presets == section.end() || !presets->is_array())
+            continue;
+        for (const auto& preset : *presets)
+        {
+            if (!preset.is_object())
+                continue;
+            const auto uuid = preset.find("uuid");
+            const auto name = preset.find("name");
+            if (uuid != preset.end() && uuid->is_string() && !uuid->get_ref<const std::string&>().empty())
+                keys.insert("u" + uuid->get<std::string>());
+            else if (name != preset.end() && name->is_string())
+                keys.insert("n" + name->get<std::string>());
+        }
+    }
+    return keys;
+}
+
+bool holdsAll(const std::set<std::string>& keys, const std::set<std::string>& wanted)
+{
+    return std::includes(keys.begin(), keys.end(), wanted.begin(), wanted.end());
+}
+
+// Keeps the backup, about to be replaced by one that lacks some of its presets (`keys`), as
+// "<backup>-N": not at all when a kept one already holds them all, in place of a kept one that
+// holds nothing else. False when it could not be kept.
+bool keepOlderBackup(const std::filesystem::path& backup, const std::set<std::string>& keys)
+{
+    constexpr int maxKeptBackups = 100;
+    for (int n = 1; n <= maxKeptBackups; ++n)
+    {
+        const std::filesystem::path kept(backup.string() + "-" + std::to_string(n));
+        const auto read = readText(kept);
+        if (read.outcome == lrk::win32::FileReadOutcome::missing)
+            return lrk::win32::renameWithoutReplacing(backup, kept);
+        if (read.outcome != lrk::win32::FileReadOutcome::read)
+            continue;
+        const auto keptKeys = presetKeys(read.text);
+        if (holdsAll(keptKeys, keys))
+            return true;
+        if (holdsAll(keys, keptKeys))
+            return ::rename(backup.c_str(), kept.c_str()) == 0;
+    }
+    return false;
+}
+
+// Before the file is replaced: the file becomes the backup, the backup it replaces is kept when it
+// holds presets the file lacks. False when the backup could not be written.
+bool keepBackup(const std::filesystem::path& file)
+{
+    const auto current = readText(file);
+    // An empty file (as made before a first save) holds nothing worth keeping.
+    if (current.outcome == lrk::win32::FileReadOutcome::missing ||
+        (current.outcome == lrk::win32::FileReadOutcome::read && current.text.empty()))
+        return true;
+    if (current.outcome != lrk::win32::FileReadOutcome::read)
+        return false;
+    const auto backup = backupFileFor(file);
+    const auto previous = readText(backup);
+    if (previous.outcome == lrk::win32::FileReadOutcome::read && !previous.text.empty())
+    {
+        const auto previousKeys = presetKeys(previous.text);
+        if (!holdsAll(presetKeys(current.text), previousKeys) && !keepOlderBackup(backup, previousKeys))
+            return false;
+    }
+    lrk::win32::FileWriteOptions options;
+    options.removeStaleTemporaries = true;
+    return lrk::win32::writeFileAtomically(backup, current.text, options).written;
+}
+
+struct CachedList
+{
+    std::string text;
+    int source = 0;
+    int inputs = 0;
+    int outputs = 0;
+    std::shared_ptr<const ReadResult> list;
+};
 } // namespace
 
 std::optional<std::filesystem::path> userPresetFilePath()
@@ -239,11 +315,24 @@ std::string documentText(const nlohmann::json& document)
     return out;
 }
 
+bool hasPresetFileShape(const nlohmann::json& document)
+{
+    if (!document.is_object())
+        return false;
+    const auto product = document.find(productKey);
+    if (product == document.end())
+        return true;
+    if (!product->is_object())
+        return false;
+    const auto sections = product->find("sections");
+    return sections == product->end() || sections->is_null() || sections->is_array();
+}
+
 nlohmann::json parseDocument(const std::string& text)
 {
     if (text.empty())
         return nullptr;
-    return lrk::win32::parseBoundedJson(text, maxDocumentDepth).value;
+    return lrk::win32::parseBoundedJson(lrk::win32::withInvalidUtf8Replaced(text), maxDocumentDepth).value;
 }
 
 lrk::win32::FileText readText(const std::filesystem::path& file)
@@ -251,43 +340,18 @@ lrk::win32::FileText readText(const std::filesystem::path& file)
     return lrk::win32::readFileText(file, maxFileBytes);
 }
 
+std::filesystem::path backupFileFor(const std::filesystem::path& file) { return file.string() + ".bak"; }
+
 bool presetFileTextWrite(const std::filesystem::path& target, const std::string& text)
 {
-    const auto folder = target.parent_path();
     if (target.empty() || !target.is_absolute())
         return false;
-
-    std::string hiddenName(1, '.');
-    hiddenName.append(target.filename().string()).append(".XXXXXX");
-    auto temporaryName = (folder / hiddenName).string();
-    const int fd = ::mkstemp(temporaryName.data());
-    if (fd < 0)
+    const auto resolved = lrk::win32::resolveWriteTarget(target);
+    if (!resolved.file || !keepBackup(*resolved.file))
         return false;
-    const std::filesystem::path temporary(temporaryName);
-
-    bool ok = writeAll(fd, text);
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    std::error_code error;
-    if (ok)
-    {
-        ::chmod(temporary.c_str(), 0644);
-        // An empty file (as made before a first save) holds nothing worth keeping.
-        if (std::filesystem::is_regular_file(target, error) && std::filesystem::file_size(target, error) > 0)
-        {
-            const auto backup = std::filesystem::path(target.string() + ".bak");
-            ok = std::filesystem::copy_file(target, backup, std::filesystem::copy_options::overwrite_existing, error);
-        }
-    }
-    if (ok)
-        ok = ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok)
-    {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    syncFolder(folder);
-    return true;
+    lrk::win32::FileWriteOptions options;
+    options.removeStaleTemporaries = true;
+    return lrk::win32::writeFileAtomically(*resolved.file, text, options).written;
 }
 
 std::filesystem::path lockFileFor(const std::filesystem::path& file)
@@ -299,12 +363,17 @@ std::filesystem::path lockFileFor(const std::filesystem::path& file)
 
 void readDocumentText(const std::string& text, int source, int inputs, int outputs, ReadResult& list)
 {
+    if (text.empty())
+        return;
     auto document = parseDocument(text);
     migrateDocument(document);
-    if (!document.is_object())
+    if (!hasPresetFileShape(document))
+    {
+        list.readable = false;
         return;
+    }
     const auto product = document.find(productKey);
-    if (product == document.end() || !product->is_object())
+    if (product == document.end())
         return;
 
     // Null, {} and [] name no favourite.
@@ -312,10 +381,38 @@ void readDocumentText(const std::string& text, int source, int inputs, int outpu
         list.favourites.push_back(toJuce(favourite->get_ref<const std::string&>()));
 
     const auto sections = product->find("sections");
-    if (sections == product->end() || !sections->is_array())
+    if (sections == product->end() || sections->is_null())
         return;
+    std::size_t presetsRead = 0;
+    std::size_t sectionsRead = 0;
     for (const auto& section : *sections)
-        readSection(section, source, inputs, outputs, list);
+    {
+        if (presetsRead == maxPresetsPerFile || sectionsRead == maxSectionsPerFile)
+            break;
+        const std::size_t added = readSection(section, source, inputs, outputs, maxPresetsPerFile - presetsRead, list);
+        presetsRead += added;
+        sectionsRead += added > 0 ? 1 : 0;
+    }
+}
+
+std::shared_ptr<const ReadResult> sharedList(std::string text, int source, int inputs, int outputs)
+{
+    // The last list of each source and what it was parsed from; a list handed out is never changed.
+    static std::mutex mutex;
+    static std::array<CachedList, 2> cache;
+
+    const std::lock_guard lock(mutex);
+    auto& entry = cache[source == QRBPresetFile::userSource ? 1 : 0];
+    if (entry.list != nullptr && entry.source == source && entry.inputs == inputs && entry.outputs == outputs &&
+        entry.text == text)
+        return entry.list;
+
+    auto list = std::make_shared<ReadResult>();
+    readDocumentText(text, source, inputs, outputs, *list);
+    // A damaged text is not kept: the backup read after it is what is worth keeping.
+    if (list->readable)
+        entry = {std::move(text), source, inputs, outputs, list};
+    return list;
 }
 
 std::shared_ptr<const ReadResult> sharedFactoryList(const std::filesystem::path& file, int inputs, int outputs)
@@ -323,28 +420,6 @@ std::shared_ptr<const ReadResult> sharedFactoryList(const std::filesystem::path&
     auto read = readText(file);
     if (read.outcome != lrk::win32::FileReadOutcome::read)
         return nullptr;
-
-    // The last list parsed and what it was parsed from; a list handed out is never changed.
-    struct Cache
-    {
-        std::mutex mutex;
-        std::string text;
-        int inputs = 0;
-        int outputs = 0;
-        std::shared_ptr<const ReadResult> list;
-    };
-    static Cache cache;
-
-    const std::lock_guard lock(cache.mutex);
-    if (cache.list == nullptr || cache.inputs != inputs || cache.outputs != outputs || cache.text != read.text)
-    {
-        auto list = std::make_shared<ReadResult>();
-        readDocumentText(read.text, QRBPresetFile::factorySource, inputs, outputs, *list);
-        cache.text = std::move(read.text);
-        cache.inputs = inputs;
-        cache.outputs = outputs;
-        cache.list = std::move(list);
-    }
-    return cache.list;
+    return sharedList(std::move(read.text), QRBPresetFile::factorySource, inputs, outputs);
 }
 } // namespace QRBPresetFiles

@@ -32,32 +32,42 @@ Json& productObject(Json& document)
     return product;
 }
 
-// Reads the user file into `document` (missing or empty: an empty object), migrating in memory.
-// A file that is not a JSON object, is nested too deep or is too large is moved aside and false
-// is returned; so is false for a file that cannot be read (left in place).
-bool loadUserDocument(const std::filesystem::path& file, Json& document)
+enum class Loaded
+{
+    document, // the file's document (an empty object for a missing or empty file)
+    damaged,  // not of a preset file's shape, too large or unreadable: it must be set aside
+    refused,  // not a regular file: it is left alone
+};
+
+// Reads the user file into `document`, migrating in memory.
+Loaded loadUserDocument(const std::filesystem::path& file, Json& document)
 {
     const auto read = QRBPresetFiles::readText(file);
     switch (read.outcome)
     {
-        case lrk::win32::FileReadOutcome::missing: document = Json::object(); return true;
-        case lrk::win32::FileReadOutcome::unreadable: return false;
-        case lrk::win32::FileReadOutcome::tooLarge: lrk::win32::setFileAside(file); return false;
+        case lrk::win32::FileReadOutcome::missing: document = Json::object(); return Loaded::document;
+        case lrk::win32::FileReadOutcome::notRegular: return Loaded::refused;
+        case lrk::win32::FileReadOutcome::unreadable:
+        case lrk::win32::FileReadOutcome::tooLarge: return Loaded::damaged;
         case lrk::win32::FileReadOutcome::read: break;
     }
     if (read.text.empty())
     {
         document = Json::object();
-        return true;
+        return Loaded::document;
     }
     document = QRBPresetFiles::parseDocument(read.text);
-    if (!document.is_object())
-    {
-        lrk::win32::setFileAside(file);
-        return false;
-    }
     QRBPresetFiles::migrateDocument(document);
-    return true;
+    return QRBPresetFiles::hasPresetFileShape(document) ? Loaded::document : Loaded::damaged;
+}
+
+// The backup's document, or an empty object when it cannot be read; whether it was the backup's.
+bool loadBackupDocument(const std::filesystem::path& file, Json& document)
+{
+    if (loadUserDocument(QRBPresetFiles::backupFileFor(file), document) == Loaded::document && !document.empty())
+        return true;
+    document = Json::object();
+    return false;
 }
 
 // The text of an edited document, or nothing when the reader would refuse it (too large).
@@ -69,13 +79,28 @@ std::optional<std::string> writableText(const Json& document)
     return text;
 }
 
-// Runs an edit of the user document and writes it back, all under the preset file's lock, so
-// that an edit made by another instance in the meantime is read and kept. An edit that meets a
-// document of the wrong shape leaves the file aside, untouched, and reports failure; so does an
-// edit whose `accept` (given the text about to be written) says the result would be wrong.
-template <typename Edit, typename Accept>
-bool editUserDocument(const std::filesystem::path& file, bool createWhenMissing, Edit&& edit, Accept&& accept)
+// Where an edit set a damaged user file aside, and whether the backup's presets took its place.
+struct SetAside
 {
+    std::optional<std::filesystem::path> file;
+    bool fromBackup = false;
+};
+
+// Runs an edit of the user document and writes it back, all under the preset file's lock, so
+// that an edit made by another instance in the meantime is read and kept. A symbolic link is
+// edited through, as the file it names. A damaged file, or one whose document the edit finds of
+// the wrong shape, is set aside untouched (`aside` says where) and the edit is made on its
+// backup's document instead, or on an empty one. Failure when the file is not a regular file, could
+// not be set aside, or `accept` (given the text about to be written) says the result would be
+// wrong.
+template <typename Edit, typename Accept>
+bool editUserDocument(const std::filesystem::path& link, bool createWhenMissing, Edit&& edit, Accept&& accept,
+                      SetAside& aside)
+{
+    const auto target = lrk::win32::resolveWriteTarget(link);
+    if (!target.file)
+        return false;
+    const std::filesystem::path& file = *target.file;
     std::error_code error;
     if (createWhenMissing)
         std::filesystem::create_directories(file.parent_path(), error);
@@ -88,16 +113,46 @@ bool editUserDocument(const std::filesystem::path& file, bool createWhenMissing,
         return false;
 
     Json document;
-    if (!loadUserDocument(file, document))
-        return false;
-    try
+    bool damaged = false;
+    switch (loadUserDocument(file, document))
     {
-        edit(document);
+        case Loaded::refused: return false;
+        case Loaded::damaged: damaged = true; break;
+        case Loaded::document:
+            try
+            {
+                edit(document);
+            }
+            catch (const std::exception&)
+            {
+                damaged = true; // of the wrong shape for the edit
+            }
+            break;
     }
-    catch (const std::exception&)
+    if (damaged)
     {
-        lrk::win32::setFileAside(file);
-        return false;
+        aside.file = lrk::win32::setFileAside(file);
+        if (!aside.file)
+            return false;
+        aside.fromBackup = loadBackupDocument(file, document);
+        try
+        {
+            edit(document);
+        }
+        catch (const std::exception&)
+        {
+            // A backup of the wrong shape too: the edit starts a new document.
+            aside.fromBackup = false;
+            document = Json::object();
+            try
+            {
+                edit(document);
+            }
+            catch (const std::exception&)
+            {
+                return false;
+            }
+        }
     }
     const auto text = writableText(document);
     if (!text || !accept(*text))
@@ -106,9 +161,10 @@ bool editUserDocument(const std::filesystem::path& file, bool createWhenMissing,
 }
 
 template <typename Edit>
-bool editUserDocument(const std::filesystem::path& file, bool createWhenMissing, Edit&& edit)
+bool editUserDocument(const std::filesystem::path& file, bool createWhenMissing, Edit&& edit, SetAside& aside)
 {
-    return editUserDocument(file, createWhenMissing, std::forward<Edit>(edit), [](const std::string&) { return true; });
+    return editUserDocument(
+        file, createWhenMissing, std::forward<Edit>(edit), [](const std::string&) { return true; }, aside);
 }
 
 // A section the reader lists presets from: an object with a text name whose "presets" is absent
@@ -131,9 +187,13 @@ bool QRBPresetController::setFavoriteIndex(unsigned index)
     if (index >= presets.size())
         return false;
     const auto uuid = toStd(presets[index].uuid);
-    const bool written = userFile().has_value() && editUserDocument(*userFile(), true, [&](Json& document) {
-                             productObject(document)["favorite"] = uuid;
-                         });
+    SetAside aside;
+    const bool written =
+        userFile().has_value() &&
+        editUserDocument(
+            *userFile(), true, [&](Json& document) { productObject(document)["favorite"] = uuid; }, aside);
+    if (aside.file)
+        noteSetAside(*aside.file, aside.fromBackup);
     // Whether written or not, the list and the favourite are what the files now say.
     rebuildPresetList();
     favoriteChanged.emit();
@@ -205,7 +265,10 @@ bool QRBPresetController::writeUserPreset(const juce::String& name, const juce::
         return std::any_of(list.presets.begin(), list.presets.end(),
                            [&](const QRBPreset& p) { return p.uuid == uuid; });
     };
-    const bool written = userFile().has_value() && editUserDocument(*userFile(), true, edit, listed);
+    SetAside aside;
+    const bool written = userFile().has_value() && editUserDocument(*userFile(), true, edit, listed, aside);
+    if (aside.file)
+        noteSetAside(*aside.file, aside.fromBackup);
     rebuildPresetList();
 
     const auto found = written ? findPresetIndex(uuid) : LRKChecked<unsigned>();
@@ -233,25 +296,29 @@ bool QRBPresetController::editUserPreset(const juce::String& uuid, const juce::S
 
     const auto key = toStd(uuid);
     bool applied = false;
-    const bool written = userFile().has_value() && editUserDocument(*userFile(), false, [&](Json& document) {
-                             const auto product = document.find(QRBPresetFiles::productKey);
-                             if (product == document.end() || !product->is_object())
-                                 return;
-                             const auto userSections = product->find("sections");
-                             if (userSections == product->end() || !userSections->is_array() || userSections->empty())
-                                 return;
-                             auto& first = userSections->at(0);
-                             if (!first.is_object() || !first.contains("presets") || !first["presets"].is_array())
-                                 return;
-                             for (auto& object : first["presets"])
-                                 if (textMember(object, "uuid", key))
-                                 {
-                                     object["name"] = toStd(newName);
-                                     object["note"] = toStd(newNote);
-                                     applied = true;
-                                     break;
-                                 }
-                         });
+    const auto rename = [&](Json& document) {
+        const auto product = document.find(QRBPresetFiles::productKey);
+        if (product == document.end() || !product->is_object())
+            return;
+        const auto userSections = product->find("sections");
+        if (userSections == product->end() || !userSections->is_array() || userSections->empty())
+            return;
+        auto& first = userSections->at(0);
+        if (!first.is_object() || !first.contains("presets") || !first["presets"].is_array())
+            return;
+        for (auto& object : first["presets"])
+            if (textMember(object, "uuid", key))
+            {
+                object["name"] = toStd(newName);
+                object["note"] = toStd(newNote);
+                applied = true;
+                break;
+            }
+    };
+    SetAside aside;
+    const bool written = userFile().has_value() && editUserDocument(*userFile(), false, rename, aside);
+    if (aside.file)
+        noteSetAside(*aside.file, aside.fromBackup);
     // The name the file now holds, renamed or not.
     if (getLastPresetRecorded() == uuid)
         presetNameChanged.emit(written && applied ? newName : oldName, false);
@@ -281,7 +348,7 @@ bool QRBPresetController::moveUserPreset(unsigned index, unsigned newPosition)
     if (index >= presets.size() || !userFileExists())
         return false;
     const auto key = toStd(presets[index].uuid);
-    const bool written = editUserDocument(*userFile(), false, [&](Json& document) {
+    const auto move = [&](Json& document) {
         forEachPresetArray(document, [&](Json& array) {
             for (std::size_t i = 0; i < array.size(); ++i)
                 if (textMember(array[i], "uuid", key))
@@ -293,7 +360,11 @@ bool QRBPresetController::moveUserPreset(unsigned index, unsigned newPosition)
                     break;
                 }
         });
-    });
+    };
+    SetAside aside;
+    const bool written = editUserDocument(*userFile(), false, move, aside);
+    if (aside.file)
+        noteSetAside(*aside.file, aside.fromBackup);
     rebuildPresetList();
     return written;
 }
@@ -303,13 +374,17 @@ bool QRBPresetController::deleteUserPreset(unsigned index)
     if (index >= presets.size() || !userFileExists())
         return false;
     const auto key = toStd(presets[index].uuid);
-    const bool written = editUserDocument(*userFile(), false, [&](Json& document) {
+    const auto remove = [&](Json& document) {
         forEachPresetArray(document, [&](Json& array) {
             for (std::size_t i = array.size(); i-- > 0;)
                 if (textMember(array[i], "uuid", key))
                     array.erase(i);
         });
-    });
+    };
+    SetAside aside;
+    const bool written = editUserDocument(*userFile(), false, remove, aside);
+    if (aside.file)
+        noteSetAside(*aside.file, aside.fromBackup);
     rebuildPresetList();
     return written;
 }

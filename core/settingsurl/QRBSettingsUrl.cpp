@@ -20,7 +20,7 @@ constexpr const char* versionText = "3.11.0";
 
 static_assert(QRBSettingsUrl::parameterCount == static_cast<int>(LRK0047Params::parameterCount));
 
-juce::String siteAddress() { return juce::String(lrk::desktop::siteAddress.data(), lrk::desktop::siteAddress.size()); }
+bool withinBound(const juce::String& text) { return text.getNumBytesAsUTF8() <= QRBSettingsUrl::maxSettingsTextBytes; }
 
 // Every alias of every parameter; a later index would win a shared alias (none is shared).
 const std::map<std::string, int, std::less<>>& aliasIndex()
@@ -89,6 +89,11 @@ void setPlainValue(QRBAudioProcessor& processor, int index, float plain)
 
 namespace QRBSettingsUrl
 {
+juce::String siteAddress()
+{
+    return juce::String::fromUTF8(lrk::desktop::siteAddress.data(), static_cast<int>(lrk::desktop::siteAddress.size()));
+}
+
 juce::String productAddress() { return siteAddress() + productPath; }
 
 juce::String buildSettingsUrl(const PlainValues& plainValues)
@@ -119,10 +124,12 @@ juce::String getSettingsUrl(const QRBAudioProcessor& processor)
     return buildSettingsUrl(values);
 }
 
-bool isSettingsText(const juce::String& text) { return text.contains(productAddress()); }
+bool isSettingsText(const juce::String& text) { return withinBound(text) && text.contains(productAddress()); }
 
 std::optional<std::vector<Assignment>> parseSettings(const juce::String& text)
 {
+    if (!withinBound(text))
+        return std::nullopt;
     std::vector<Assignment> assignments;
     const auto pieces = split(text, "?");
     if (pieces.size() < 2)

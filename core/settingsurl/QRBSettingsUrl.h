@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,15 @@ namespace QRBSettingsUrl
 inline constexpr int parameterCount = 69;
 using PlainValues = std::array<float, parameterCount>;
 
+// The longest text a paste reads, in bytes of UTF-8. The address of all 69 parameters is under
+// 1.5 kB; a longer text (a whole document on the clipboard) is refused unread, so it cannot cost
+// the message thread seconds and hundreds of MB.
+inline constexpr std::size_t maxSettingsTextBytes = 16384;
+
+// The maker's web site, "https://larkspire.com": the one address the settings links, the help
+// pages and the browser launcher's own-site check all start with.
+juce::String siteAddress();
+
 // The site address and "/rv47": what the paste check looks for.
 juce::String productAddress();
 
@@ -30,8 +40,9 @@ juce::String buildSettingsUrl(const PlainValues& plainValues);
 // The address of the processor's current values.
 juce::String getSettingsUrl(const QRBAudioProcessor& processor);
 
-// Whether "Paste From Clipboard" takes this text: it contains productAddress (case-sensitive).
-// Check the text both when the menu is built and again when the item is chosen.
+// Whether "Paste From Clipboard" takes this text: it contains productAddress (case-sensitive) and
+// holds at most maxSettingsTextBytes. Check the text both when the menu is built and again when the
+// item is chosen.
 bool isSettingsText(const juce::String& text);
 
 // One parameter set by a paste: its plain value, already held to its step and range.
@@ -45,8 +56,8 @@ struct Assignment
 
 // The parameters a text names, in the order a paste sets them (first grammar, then second; a
 // parameter named twice appears twice). Value texts are read for their leading number (0 when
-// there is none). Nothing when the text is refused: a value that is not finite ("nan", "inf")
-// or beyond the float range ("1e39").
+// there is none). Nothing when the text is refused: longer than maxSettingsTextBytes, or a value
+// that is not finite ("nan", "inf") or beyond the float range ("1e39").
 std::optional<std::vector<Assignment>> parseSettings(const juce::String& text);
 
 // Applies parseSettings of the text as one undo step named by the last recorded preset: each

@@ -9,8 +9,8 @@
 // site are opened; anything else is refused before a process is started. Message thread.
 namespace lrk::desktop
 {
-// The maker's web site: the settings address, the manual and the help pages all start with it.
-inline constexpr std::string_view siteHost = "larkspire.com";
+// The maker's web site, defined here alone: the settings addresses, the paste check, the manual
+// and the help pages all start with it, so whatever the plug-in links to passes isOwnSiteAddress.
 inline constexpr std::string_view siteAddress = "https://larkspire.com";
 
 // Longer addresses are refused (a settings address of all 69 parameters is under 1.5 kB).
@@ -33,9 +33,10 @@ public:
 };
 
 // posix_spawnp ("xdg-open", address) with the address as the program's only argument: no shell
-// reads it. The child starts with default signal dispositions and an empty signal mask. It is
-// not waited for (xdg-open may stay until the browser exits); finished children are reaped,
-// without blocking, at the next launch.
+// reads it. The child starts with default signal dispositions, an empty signal mask and only the
+// standard input, output and error of the host's descriptors. It is not waited for (xdg-open may
+// stay until the browser exits); one thread, started with the first child and asleep while none
+// runs, reaps each as it ends.
 class XdgOpenLauncher final : public BrowserLauncher
 {
 public:

@@ -78,4 +78,61 @@ BoundedJson parseBoundedJson(std::string_view text, std::size_t maxDepth)
     result.value = Json(Json::value_t::discarded);
     return result;
 }
+
+std::string withInvalidUtf8Replaced(std::string_view text)
+{
+    constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    while (i < text.size())
+    {
+        const unsigned char lead = byte(i);
+        if (lead < 0x80)
+        {
+            out += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        // The length of the sequence and the range its second byte must lie in (which rules out
+        // overlong forms, surrogates and values past U+10FFFF); 0 for a byte that cannot lead.
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        }
+        std::size_t valid = length == 0 ? 0 : 1;
+        while (valid > 0 && valid < length && i + valid < text.size())
+        {
+            const unsigned char next = byte(i + valid);
+            const bool inRange = valid == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
+            if (!inRange)
+                break;
+            ++valid;
+        }
+        if (valid == length && length > 0)
+            out.append(text.substr(i, length));
+        else
+            out.append(replacement);
+        i += valid > 0 ? valid : 1;
+    }
+    return out;
+}
 } // namespace lrk::win32

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // JSON read from outside (preset files, the registry file, the localisation table, the plug-in
@@ -31,4 +32,10 @@ struct BoundedJson
 // and objects: "[]" is 1 deep, "[[1]]" 2, a plain number 0. Never throws except for allocation
 // failure.
 BoundedJson parseBoundedJson(std::string_view text, std::size_t maxDepth);
+
+// The text with every byte that does not begin or continue a well-formed UTF-8 sequence (RFC 3629:
+// no overlong forms, surrogates or code points past U+10FFFF) replaced by U+FFFD, one for each
+// maximal ill-formed part, as the Unicode standard recommends. The JSON parser refuses a whole
+// document for one such byte; replaced, only the text it stood in changes.
+std::string withInvalidUtf8Replaced(std::string_view text);
 } // namespace lrk::win32

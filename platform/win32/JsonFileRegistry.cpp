@@ -5,14 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 
 namespace lrk::win32
@@ -62,6 +59,8 @@ RegistryStatus readDocument(const std::filesystem::path& file, json& document, b
     switch (read.outcome)
     {
         case FileReadOutcome::missing: return RegistryStatus::success;
+        // A folder, FIFO or device in its place is neither read nor ever replaced.
+        case FileReadOutcome::notRegular:
         case FileReadOutcome::unreadable: return RegistryStatus::ioError;
         case FileReadOutcome::tooLarge:
             if (damaged != nullptr)
@@ -70,7 +69,8 @@ RegistryStatus readDocument(const std::filesystem::path& file, json& document, b
         case FileReadOutcome::read: break;
     }
 
-    BoundedJson parsed = parseBoundedJson(read.text, maxDocumentDepth);
+    // A byte that is not UTF-8 costs only the text it stands in.
+    BoundedJson parsed = parseBoundedJson(withInvalidUtf8Replaced(read.text), maxDocumentDepth);
     if (parsed.parsed() && parsed.value.is_object())
         document = std::move(parsed.value);
     else if (damaged != nullptr)
@@ -78,22 +78,8 @@ RegistryStatus readDocument(const std::filesystem::path& file, json& document, b
     return RegistryStatus::success;
 }
 
-bool writeAll(int fd, const std::string& text)
-{
-    std::size_t written = 0;
-    while (written < text.size())
-    {
-        const ssize_t put = ::write(fd, text.data() + written, text.size() - written);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        written += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-// Replaces the document by a complete new file: temporary file in the same folder, then rename.
+// Replaces the document by a complete new file: a temporary file in the same folder, then a rename.
+// Called under the document's lock, so temporaries left by a killed writer are removed.
 RegistryStatus writeDocument(const std::filesystem::path& file, const json& document)
 {
     std::string text;
@@ -109,18 +95,10 @@ RegistryStatus writeDocument(const std::filesystem::path& file, const json& docu
     if (text.size() > maxDocumentBytes)
         return RegistryStatus::ioError;
 
-    std::string temporary = (file.parent_path() / ".registry.json.XXXXXX").string();
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return RegistryStatus::ioError;
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), file.c_str()) != 0)
-    {
-        ::unlink(temporary.c_str());
-        return RegistryStatus::ioError;
-    }
-    return RegistryStatus::success;
+    FileWriteOptions options;
+    options.newFileMode = 0600;
+    options.removeStaleTemporaries = true;
+    return writeFileAtomically(file, text, options).written ? RegistryStatus::success : RegistryStatus::ioError;
 }
 
 // Runs change(document) -> {status, changed} under the lock and writes the document when changed.
@@ -131,24 +109,29 @@ RegistryStatus modifyDocument(const std::filesystem::path& file, Change&& change
     std::filesystem::create_directories(file.parent_path(), error);
     if (error)
         return RegistryStatus::ioError;
+    // A link is written through, to the file it names; anything but a regular file is left alone.
+    const WriteTarget target = resolveWriteTarget(file);
+    if (!target.file)
+        return RegistryStatus::ioError;
+    const std::filesystem::path& documentFile = *target.file;
 
     // The document itself is replaced by rename, so it cannot carry the lock.
-    ScopedFileLock lock(file.string() + ".lock");
+    ScopedFileLock lock(documentFile.string() + ".lock");
     if (!lock.held())
         return RegistryStatus::ioError;
 
     json document;
     bool damaged = false;
-    if (const RegistryStatus status = readDocument(file, document, &damaged); status != RegistryStatus::success)
+    if (const RegistryStatus status = readDocument(documentFile, document, &damaged); status != RegistryStatus::success)
         return status;
 
     const auto [status, changed] = change(document);
     if (status != RegistryStatus::success || !changed)
         return status;
     // A damaged file may still hold what other products stored: it is kept, never overwritten.
-    if (damaged && !setFileAside(file))
+    if (damaged && !setFileAside(documentFile))
         return RegistryStatus::ioError;
-    return writeDocument(file, document);
+    return writeDocument(documentFile, document);
 }
 
 const json* findKey(const json& document, std::string_view path)

@@ -22,10 +22,12 @@ namespace lrk::win32
 // Every call reads the file again (no cache). Writes hold an exclusive flock on a lock file next to
 // the document for the read-modify-write, write a temporary file in the same folder and rename it
 // over the document, so readers and other processes never see a half-written file and concurrent
-// writers never lose each other's values. A document that is not a JSON object (damaged by hand),
-// is nested more than 16 deep or is over 256 KiB reads as empty; the next write moves it aside to
+// writers never lose each other's values. A document that is a symbolic link is read and written
+// through it, as the file it names; a folder, FIFO or device in its place is never opened, reads
+// fail and writes leave it alone. A document that is not a JSON object (damaged by hand), is nested
+// more than 16 deep or is over 256 KiB reads as empty; the next write moves it aside to
 // "registry.json.corrupt" (or ".corrupt-N") before it writes a new one, and a write that would
-// make the document larger than that limit fails.
+// make the document larger than that limit fails. A byte that is not UTF-8 reads as U+FFFD.
 class JsonFileRegistry final : public RegistryStore
 {
 public:

@@ -1,9 +1,11 @@
 #include "platform/win32/SpecialFolders.h"
 
+#include "platform/win32/UserFiles.h"
+
 #include <dlfcn.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -31,6 +33,9 @@ std::optional<std::filesystem::path> absoluteFromEnvironment(const char* name)
     return text == nullptr ? std::nullopt : absolutePath(text);
 }
 
+// xdg-user-dirs writes a few hundred bytes; a larger file is not one to read line by line.
+constexpr std::uintmax_t maxUserDirsBytes = 64u << 10;
+
 // The XDG_DOCUMENTS_DIR line of user-dirs.dirs: XDG_DOCUMENTS_DIR="$HOME/Documents" or an absolute
 // path in quotes.
 std::optional<std::filesystem::path> documentsFromUserDirs(const std::filesystem::path& home)
@@ -38,10 +43,13 @@ std::optional<std::filesystem::path> documentsFromUserDirs(const std::filesystem
     std::optional<std::filesystem::path> config = absoluteFromEnvironment("XDG_CONFIG_HOME");
     if (!config)
         config = home / ".config";
-    std::ifstream file(*config / "user-dirs.dirs");
+    const FileText file = readFileText(*config / "user-dirs.dirs", maxUserDirsBytes);
+    if (file.outcome != FileReadOutcome::read)
+        return std::nullopt;
     const std::string prefix = "XDG_DOCUMENTS_DIR=";
+    std::istringstream lines(file.text);
     std::string line;
-    while (std::getline(file, line))
+    while (std::getline(lines, line))
     {
         const std::size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line.compare(start, prefix.size(), prefix) != 0)

@@ -41,12 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The loader reads <Program Files>/Larkspire/v3.11.0/0047_i18n.gz; here Program Files is a
     // folder of this run's own.
-    static const auto folder = lrk::fuzz::scratchFolder() / ("lrk-fuzz-i18n-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    });
+    const auto folder = lrk::fuzz::makeRunFolder(lrk::fuzz::scratchFolder(), "lrk-fuzz-i18n-");
     ::setenv("LRK_PROGRAM_FILES_DIR", folder.c_str(), 1);
     const auto file = QRBLocalisation::localisationFilePath();
     LRK_FUZZ_CHECK(file.has_value());

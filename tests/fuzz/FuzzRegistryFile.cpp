@@ -22,7 +22,7 @@ const std::string productKey = "SOFTWARE\\Larkspire\\0047";
 
 const std::filesystem::path& folder()
 {
-    static const auto path = lrk::fuzz::scratchFolder() / ("lrk_fuzz_registry_" + std::to_string(::getpid()));
+    static const auto path = lrk::fuzz::makeRunFolder(lrk::fuzz::scratchFolder(), "lrk_fuzz_registry_");
     return path;
 }
 
@@ -56,20 +56,14 @@ RegistryStatus readValue(const std::string& path, const std::string& name, std::
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::filesystem::create_directories(folder());
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder(), ignored);
-    });
+    folder();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     lrk::fuzz::runGuarded([&] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder(), ignored);
-        std::filesystem::create_directories(folder());
+        lrk::fuzz::emptyRunFolder(folder());
         const auto file = folder() / "registry.json";
         const std::string original(reinterpret_cast<const char*>(data), size);
         std::ofstream(file, std::ios::binary) << original;

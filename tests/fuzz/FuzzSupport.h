@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -38,17 +39,38 @@ inline std::filesystem::path scratchFolder()
     return std::filesystem::temp_directory_path();
 }
 
+// A new, empty folder of this run's own, <under>/<prefix>XXXXXX, removed with what it holds at exit.
+inline std::filesystem::path makeRunFolder(const std::filesystem::path& under, const std::string& prefix)
+{
+    std::string pattern = (under / (prefix + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        std::abort();
+    static std::vector<std::filesystem::path> made;
+    made.emplace_back(pattern);
+    if (made.size() == 1)
+        std::atexit([] {
+            std::error_code ignored;
+            for (const auto& folder : made)
+                std::filesystem::remove_all(folder, ignored);
+        });
+    return pattern;
+}
+
+// Removes what a run folder holds, keeping the folder.
+inline void emptyRunFolder(const std::filesystem::path& folder)
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+}
+
 // Points the special folders (preferences, preset files, installed files) at empty private
 // folders of this run, removed at exit, so that a processor built here never reads or writes
 // the real home folder. Call once, before the first processor is made.
 inline void usePrivateFolders()
 {
-    static const auto root = std::filesystem::temp_directory_path() / ("lrk_fuzz_" + std::to_string(::getpid()));
+    static const std::filesystem::path root = makeRunFolder(std::filesystem::temp_directory_path(), "lrk_fuzz_");
     lrk::test::pointSpecialFoldersInto(root);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    });
 }
 
 // A parameter's normalised value lies in 0..1 and its plain value in its range, both finite; a

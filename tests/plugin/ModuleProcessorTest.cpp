@@ -1,4 +1,5 @@
 #include "tests/plugin/RenderHostCommand.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,18 @@ using namespace lrk::test;
 
 namespace
 {
-CommandResult renderHost(const std::string& arguments) { return runCommand(renderHostCommand() + " " + arguments); }
-
-std::string temporary(const std::string& name)
+// Every file a test makes, the render host's outputs included, lies in a folder of its own.
+class ModuleProcessor : public ::testing::Test
 {
-    return (std::filesystem::temp_directory_path() / ("lrk_module_" + std::to_string(::getpid()) + "_" + name))
-        .string();
-}
+protected:
+    CommandResult renderHost(const std::string& arguments) const
+    {
+        return runCommand(renderHostCommand() + " " + arguments + " --output '" + temporary("render.wav") + "'");
+    }
+    std::string temporary(const std::string& name) const { return (folder.path() / name).string(); }
+
+    TemporaryFolder folder{"lrk-module"};
+};
 
 std::string readFile(const std::string& path)
 {
@@ -27,9 +33,9 @@ std::string readFile(const std::string& path)
 }
 } // namespace
 
-TEST(ModuleProcessor, ShowsSixtyNineParametersWithDecimalIdsInTheirOrder)
+TEST_F(ModuleProcessor, ShowsSixtyNineParametersWithDecimalIdsInTheirOrder)
 {
-    const auto result = renderHost("--list-params --tail 0 --output /dev/null");
+    const auto result = renderHost("--list-params --tail 0");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("2 in, 2 out, 69 parameters"), std::string::npos) << result.output;
 
@@ -46,9 +52,9 @@ TEST(ModuleProcessor, ShowsSixtyNineParametersWithDecimalIdsInTheirOrder)
     EXPECT_NE(result.output.find("id=68 name=B: Quantize Quarter"), std::string::npos);
 }
 
-TEST(ModuleProcessor, RendersTheDryInputUnchanged)
+TEST_F(ModuleProcessor, RendersTheDryInputUnchanged)
 {
-    const auto result = renderHost("--rate 48000 --block 64 --tail 0 --output /dev/null");
+    const auto result = renderHost("--rate 48000 --block 64 --tail 0");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     // The default phrase peaks at the same level on both channels in and out.
     const std::regex peak("channel (\\d): peak (-?[0-9.]+) dBFS");
@@ -64,16 +70,16 @@ TEST(ModuleProcessor, RendersTheDryInputUnchanged)
     EXPECT_NE(result.output.find("output finite: yes"), std::string::npos);
 }
 
-TEST(ModuleProcessor, StateSavedThroughTheModuleIsRestoredByAnotherInstance)
+TEST_F(ModuleProcessor, StateSavedThroughTheModuleIsRestoredByAnotherInstance)
 {
     const auto first = temporary("first.state");
     const auto second = temporary("second.state");
-    auto a = renderHost("--param Mix=0.25 --param 17=0.75 --tail 0 --check-state-roundtrip --save-state '" + first +
-                        "' --output /dev/null");
+    auto a =
+        renderHost("--param Mix=0.25 --param 17=0.75 --tail 0 --check-state-roundtrip --save-state '" + first + "'");
     ASSERT_EQ(a.exitCode, 0) << a.output;
     EXPECT_NE(a.output.find("state round trip: ok"), std::string::npos) << a.output;
 
-    auto b = renderHost("--state '" + first + "' --tail 0 --save-state '" + second + "' --output /dev/null");
+    auto b = renderHost("--state '" + first + "' --tail 0 --save-state '" + second + "'");
     ASSERT_EQ(b.exitCode, 0) << b.output;
 
     const auto saved = readFile(first);
@@ -85,20 +91,18 @@ TEST(ModuleProcessor, StateSavedThroughTheModuleIsRestoredByAnotherInstance)
 
     // A fresh instance saves something else: the values came from the state.
     const auto fresh = temporary("fresh.state");
-    ASSERT_EQ(renderHost("--tail 0 --save-state '" + fresh + "' --output /dev/null").exitCode, 0);
+    ASSERT_EQ(renderHost("--tail 0 --save-state '" + fresh + "'").exitCode, 0);
     EXPECT_NE(readFile(fresh), saved);
-    for (const auto& f : {first, second, fresh})
-        std::filesystem::remove(f);
 }
 
-TEST(ModuleProcessor, MidiThatDrivesNoParameterLeavesTheAudioAlone)
+TEST_F(ModuleProcessor, MidiThatDrivesNoParameterLeavesTheAudioAlone)
 {
     std::string controllers;
     for (int i = 0; i < 200; ++i)
         controllers +=
             " --cc " + std::to_string(i % 128) + "=" + std::to_string((i * 37) % 128) + "@" + std::to_string(0.01 * i);
-    const auto plain = renderHost("--block 100 --tail 0 --output /dev/null");
-    const auto withMidi = renderHost("--block 100 --tail 0 --output /dev/null" + controllers);
+    const auto plain = renderHost("--block 100 --tail 0");
+    const auto withMidi = renderHost("--block 100 --tail 0" + controllers);
     ASSERT_EQ(withMidi.exitCode, 0) << withMidi.output;
     const auto levels = [](const std::string& output) {
         return output.substr(output.find("channel 0:"), output.find("cpu:") - output.find("channel 0:"));

@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include <unistd.h>
-
 namespace lrk::test
 {
-// Private special folders, <temp>/<prefix>_<process id>/<variable>, for a whole test program:
-// made before the first test, removed after the last. Programs the tests start inherit them, so
+// Private special folders, <temp>/<prefix>_XXXXXX/<variable> (a new folder of its own), for a whole
+// test program: made before the first test, removed after the last. Programs the tests start inherit them, so
 // no run touches the real home folder. Registered once per program with
 // ::testing::AddGlobalTestEnvironment.
 class PrivateFoldersEnvironment : public ::testing::Environment
@@ -23,14 +23,18 @@ public:
 
     void SetUp() override
     {
-        root = std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(::getpid()));
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
+        root = pattern;
         pointSpecialFoldersInto(root);
     }
 
     void TearDown() override
     {
         std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
+        if (!root.empty())
+            std::filesystem::remove_all(root, ignored);
     }
 
 private:

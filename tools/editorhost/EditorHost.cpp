@@ -12,6 +12,7 @@
 // t=MS" for a parameter change and "resize WIDTH HEIGHT t=MS" for a new window size (t counts
 // milliseconds since the host started). Runs against any X display with GLX (xvfb-run -s "+extension GLX" in tests).
 // Exit status 0 when the editor opened both times and every picture was written.
+#include "platform/win32/UserFiles.h"
 #include "plugin/vst2shim/pluginterfaces/vst2.x/aeffectx.h"
 
 #include <X11/Xlib.h>
@@ -166,8 +167,51 @@ void idleFor(AEffect* effect, double seconds)
     }
 }
 
+void appendPngBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+// The image as an RGB PNG; false when libpng failed.
+bool encodePng(XImage* image, int width, int height, std::string& encoded)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr)
+    {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+    if (setjmp(png_jmpbuf(png)) != 0)
+    {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &encoded, appendPngBytes, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            row[static_cast<size_t>(x) * 3 + 0] = static_cast<png_byte>((pixel & image->red_mask) >> 16);
+            row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>((pixel & image->green_mask) >> 8);
+            row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(pixel & image->blue_mask);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 // The window's pixels as they are on the screen (the editor's own window lies inside it), written
-// as an RGB PNG.
+// as an RGB PNG; an existing regular file is replaced whole, anything else is refused.
 bool writeWindowPng(const std::string& path, int width, int height)
 {
     XSync(host.display, False);
@@ -179,41 +223,15 @@ bool writeWindowPng(const std::string& path, int width, int height)
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr)
         return false;
-
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    bool ok = file != nullptr && png != nullptr && info != nullptr;
-    if (ok && setjmp(png_jmpbuf(png)) == 0)
-    {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        std::vector<png_byte> row(static_cast<size_t>(width) * 3);
-        for (int y = 0; y < height; ++y)
-        {
-            for (int x = 0; x < width; ++x)
-            {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                row[static_cast<size_t>(x) * 3 + 0] = static_cast<png_byte>((pixel & image->red_mask) >> 16);
-                row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>((pixel & image->green_mask) >> 8);
-                row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(pixel & image->blue_mask);
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-    }
-    else
-    {
-        ok = false;
-    }
-    if (png != nullptr)
-        png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    if (file != nullptr)
-        std::fclose(file);
+    std::string encoded;
+    const bool ok = encodePng(image, width, height, encoded);
     XDestroyImage(image);
-    return ok;
+    if (!ok)
+        return false;
+    const auto written = lrk::win32::writeFileAtomically(path, encoded);
+    if (!written.written)
+        std::fprintf(stderr, "lrk_editorhost: cannot write the picture: %s\n", written.error.c_str());
+    return written.written;
 }
 
 // Opens the editor into the host window and sizes the window to it; false when the plug-in refuses.

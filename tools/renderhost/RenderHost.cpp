@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/UserFiles.h"
 #include "tools/renderhost/DefaultPhrase.h"
 
 namespace
@@ -191,8 +192,31 @@ std::optional<std::vector<std::pair<int, juce::MidiMessage>>> parseControllerEve
 
 float toDecibels(float gain) { return gain > 0.0f ? 20.0f * std::log10(gain) : -200.0f; }
 
+// An output that could not be written (a device, FIFO or folder, or a link to one) is refused
+// before anything is rendered.
+bool isWritableOutput(const juce::String& path, const char* what)
+{
+    const auto target = lrk::win32::resolveWriteTarget(path.toStdString());
+    if (!target.file)
+        std::cerr << "cannot write the " << what << ": " << target.refusal << "; it was left as it is\n";
+    return target.file.has_value();
+}
+
+// Replaces a regular file (or makes one) through a temporary beside it; never anything else.
+bool writeOutput(const juce::String& path, const juce::MemoryBlock& bytes, const char* what)
+{
+    const auto result = lrk::win32::writeFileAtomically(
+        path.toStdString(), std::string_view(static_cast<const char*>(bytes.getData()), bytes.getSize()));
+    if (!result.written)
+        std::cerr << "cannot write the " << what << ": " << result.error << "\n";
+    return result.written;
+}
+
 int run(const Options& options)
 {
+    if (!isWritableOutput(options.outputPath, "output") ||
+        (options.saveStatePath.isNotEmpty() && !isWritableOutput(options.saveStatePath, "state")))
+        return 1;
     auto plugin = loadModule(options);
     if (plugin == nullptr)
         return 1;
@@ -302,24 +326,26 @@ int run(const Options& options)
     {
         juce::MemoryBlock state;
         plugin->getStateInformation(state);
-        if (!juce::File(options.saveStatePath).replaceWithData(state.getData(), state.getSize()))
-        {
-            std::cerr << "cannot write state " << options.saveStatePath << "\n";
+        if (!writeOutput(options.saveStatePath, state, "state"))
             return 1;
-        }
     }
 
-    juce::File outFile(options.outputPath);
-    outFile.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(new juce::FileOutputStream(outFile), options.sampleRate,
-                            static_cast<unsigned>(output.getNumChannels()), 24, {}, 0));
-    if (writer == nullptr || !writer->writeFromAudioSampleBuffer(output, 0, output.getNumSamples()))
+    juce::MemoryBlock wavBytes;
     {
-        std::cerr << "cannot write " << options.outputPath << "\n";
-        return 1;
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            wav.createWriterFor(new juce::MemoryOutputStream(wavBytes, false), options.sampleRate,
+                                static_cast<unsigned>(output.getNumChannels()), 24, {}, 0));
+        if (writer == nullptr || !writer->writeFromAudioSampleBuffer(output, 0, output.getNumSamples()))
+        {
+            std::cerr << "cannot encode the output\n";
+            return 1;
+        }
+        // The header's sizes are written as the writer closes.
     }
+    if (!writeOutput(options.outputPath, wavBytes, "output"))
+        return 1;
+    const juce::File outFile(options.outputPath);
     std::cout << "wrote " << outFile.getFullPathName() << "\n";
     return finite ? 0 : 1;
 }

@@ -200,7 +200,16 @@ void QRBPresetView::rebuildRows(bool async)
     markNeedsRedraw();
 }
 
-void QRBPresetView::handleAsyncUpdate() { rebuildRows(false); }
+void QRBPresetView::handleAsyncUpdate()
+{
+    rebuildRows(false);
+    // What the store found wrong with the user file is told once, while the browser shows.
+    if (isVisible() && store->hasNewFileNotice())
+    {
+        store->acknowledgeFileNotice();
+        modalRequested.emit(makePresetDialogRequest(fileNoticeDialog));
+    }
+}
 
 void QRBPresetView::scrollToPreset(unsigned presetIndex)
 {

@@ -1,5 +1,6 @@
 #include "ui/editor/QRBPresetDialog.h"
 
+#include "core/settingsurl/QRBSettingsUrl.h"
 #include "ui/editor/QRBPresetDialogs.h"
 
 namespace
@@ -18,7 +19,8 @@ bool requestIsComplete(int kind, const QRBModalViewer::ModalSettings& request)
 {
     switch (kind)
     {
-        case createDialog: return true;
+        case createDialog:
+        case fileNoticeDialog: return true;
         case updateDialog:
         case editDialog:
         case deleteDialog: return hasKey(request, QRBPresetDialogKey::uuid);
@@ -55,6 +57,7 @@ std::shared_ptr<QRBPresetModal> QRBPresetModal::create(std::shared_ptr<QRBPreset
         case editDialog: return std::make_shared<QRBPresetEditModal>(std::move(store), values, url, request);
         case deleteDialog: return std::make_shared<QRBPresetDeleteModal>(std::move(store), values, url, request);
         case replaceDialog: return std::make_shared<QRBPresetReplaceModal>(std::move(store), values, url, request);
+        case fileNoticeDialog: return std::make_shared<QRBPresetNoticeModal>(std::move(store), values, url, request);
         default: return nullptr;
     }
 }
@@ -211,7 +214,7 @@ std::shared_ptr<QRBTextEditorWithLabel> QRBPresetModal::addUrlField()
 void QRBPresetModal::addHelpLink(int rowWidth)
 {
     auto link = std::make_shared<QRBClickableLink>();
-    link->setLink("?", siteAddress + "/faq#copypaste");
+    link->setLink("?", QRBSettingsUrl::siteAddress() + "/faq#copypaste");
     link->setBounds(rowWidth + 30, -28, 30, 24);
     link->getProperties().set("floating", true);
     fields.push_back(link);

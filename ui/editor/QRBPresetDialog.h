@@ -32,6 +32,7 @@ enum QRBPresetDialogKind : int
     editDialog = 2,
     deleteDialog = 3,
     replaceDialog = 4,
+    fileNoticeDialog = 5,
 };
 
 // A request {dismiss button shown, key 0 = kind}; callers add the uuid for an existing preset.
@@ -78,9 +79,6 @@ public:
 
     QRBSignals::Signal<void(unsigned count)> finished;
     QRBSignals::Signal<void(QRBModalViewer::ModalSettings)> modalRequested;
-
-    // The maker's web site, for the help link; a setting of the host.
-    static inline juce::String siteAddress = "https://www.larkspire.com";
 
 protected:
     QRBPresetModal(std::shared_ptr<QRBPresetController> store, const Values& values, const juce::String& url,

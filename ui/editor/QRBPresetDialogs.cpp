@@ -88,14 +88,23 @@ QRBPresetUpdateModal::QRBPresetUpdateModal(std::shared_ptr<QRBPresetController> 
         {"Copy and paste this URL into any\n", "RV47", "to instantly set all controls to this preset."});
     explanation->layout(0.0f, 12.0f, static_cast<float>(urlField->getWidth()), 40.0f, 0.0f);
     fields.push_back(explanation);
+    addMessageBlock();
     addButtonRow("Save");
     setFields(fields);
 }
 
 void QRBPresetUpdateModal::confirm()
 {
+    // Only a listed user preset is written; for a factory preset or one gone meanwhile the dialog
+    // just closes.
     if (const auto uuid = requestString(QRBPresetDialogKey::uuid))
-        store->updatePreset(*uuid, url, values);
+        if (const auto index = store->findPresetIndex(*uuid);
+            index.isValid() && store->getPresets()[*index].source == QRBPresetFile::userSource &&
+            !store->updatePreset(*uuid, url, values))
+        {
+            setMessage(saveFailed);
+            return;
+        }
     finished.emit(1);
 }
 
@@ -196,3 +205,21 @@ void QRBPresetReplaceModal::confirm()
     // The replace dialog and the create dialog under it.
     finished.emit(2);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Notice of a damaged user preset file
+
+QRBPresetNoticeModal::QRBPresetNoticeModal(std::shared_ptr<QRBPresetController> s, const Values& v,
+                                           const juce::String& u, const QRBModalViewer::ModalSettings& r)
+    : QRBPresetModal(std::move(s), v, u, r)
+{
+    addTitle("Preset File Damaged");
+    notice = std::make_shared<QRBTextBlock>();
+    notice->addText(store->getFileNotice());
+    notice->layout(0.0f, 12.0f, 296.0f, 16.0f, 0.0f);
+    fields.push_back(notice);
+    addButtonRow("OK");
+    setFields(fields);
+}
+
+void QRBPresetNoticeModal::confirm() { finished.emit(1); }

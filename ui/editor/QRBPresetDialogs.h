@@ -2,7 +2,7 @@
 
 #include "ui/editor/QRBPresetDialog.h"
 
-// The five preset dialogs, made by QRBPresetModal::create from the request's kind.
+// The preset dialogs, made by QRBPresetModal::create from the request's kind.
 
 // Kind 0: a new user preset from the snapshot; a name that a listed preset already has asks for
 // the replace dialog instead.
@@ -60,4 +60,17 @@ public:
     QRBPresetReplaceModal(std::shared_ptr<QRBPresetController> store, const Values& values, const juce::String& url,
                           const QRBModalViewer::ModalSettings& request);
     void confirm() override;
+};
+
+// Kind 5: tells the user what the store found wrong with the user preset file (it could not be
+// read, and where a damaged file was set aside); the preset view asks for it when it shows a new
+// notice.
+class QRBPresetNoticeModal : public QRBPresetModal
+{
+public:
+    QRBPresetNoticeModal(std::shared_ptr<QRBPresetController> store, const Values& values, const juce::String& url,
+                         const QRBModalViewer::ModalSettings& request);
+    void confirm() override;
+
+    std::shared_ptr<QRBTextBlock> notice;
 };

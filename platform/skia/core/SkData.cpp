@@ -1,12 +1,18 @@
 #include "platform/skia/core/SkData.h"
 
-#include <cstdio>
+#include "platform/win32/UserFiles.h"
+
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
 void freeProc(const void* ptr, void*) { std::free(const_cast<void*>(ptr)); }
+void deleteString(const void*, void* held) { delete static_cast<std::string*>(held); }
+
+// Beyond the largest font collections (a CJK collection is about 30 MB).
+constexpr std::uintmax_t maxFileBytes = std::uintmax_t{256} << 20;
 } // namespace
 
 SkData::~SkData()
@@ -42,22 +48,12 @@ sk_sp<SkData> SkData::MakeFromFileName(const char path[])
 {
     if (!path)
         return nullptr;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f)
+    auto file = lrk::win32::readFileText(path, maxFileBytes);
+    if (file.outcome != lrk::win32::FileReadOutcome::read)
         return nullptr;
-    sk_sp<SkData> result;
-    if (std::fseek(f, 0, SEEK_END) == 0)
-    {
-        const long size = std::ftell(f);
-        if (size >= 0 && std::fseek(f, 0, SEEK_SET) == 0)
-        {
-            auto d = MakeUninitialized(size_t(size));
-            if (d && std::fread(d->writable_data(), 1, size_t(size), f) == size_t(size))
-                result = std::move(d);
-        }
-    }
-    std::fclose(f);
-    return result;
+    // The bytes stay in the string that read them.
+    auto* held = new std::string(std::move(file.text));
+    return MakeWithProc(held->data(), held->size(), deleteString, held);
 }
 
 bool SkData::equals(const SkData* other) const

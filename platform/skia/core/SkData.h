@@ -17,7 +17,8 @@ public:
         return MakeWithProc(data, length, nullptr, nullptr);
     }
     static sk_sp<SkData> MakeEmpty();
-    // The whole file read into memory; null when it cannot be read.
+    // The whole regular file read into memory; null when it cannot be read, is not a regular file
+    // (a FIFO or device is never opened) or is beyond any font's size.
     static sk_sp<SkData> MakeFromFileName(const char path[]);
 
     ~SkData() override;

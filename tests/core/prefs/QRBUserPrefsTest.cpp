@@ -4,6 +4,7 @@
 #include "platform/win32/RecordingRegistry.h"
 #include "product/tables/LRK0047Layout.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -380,4 +381,47 @@ TEST(PrefsUserFile, AFreshUserFileGetsElevenValues)
     EXPECT_EQ(document[productKey].size(), 2u);
     EXPECT_EQ(document[productKey]["UIScale"], (nlohmann::json{{"type", "dword"}, {"data", 100}}));
     EXPECT_EQ(document[globalKey]["Language"], (nlohmann::json{{"type", "sz"}, {"data", "None"}}));
+}
+
+// A preferences file that is a FIFO (or another special file) neither stops the editor from opening
+// nor is replaced; one that is a link keeps naming the file it links to, which gets the values.
+TEST(PrefsUserFile, ASpecialFileIsLeftAloneAndALinkIsWrittenThrough)
+{
+    const lrk::test::TemporaryFolder folder("lrk-prefs");
+    const std::filesystem::path& root = folder.path();
+    lrk::test::ScopedEnvironment environment;
+    environment.set("XDG_CONFIG_HOME", root.string());
+    const auto file = root / "Larkspire" / "registry.json";
+    std::filesystem::create_directories(file.parent_path());
+
+    for (const auto& [description, special] : lrk::test::makeSpecialFiles(root))
+    {
+        SCOPED_TRACE(description);
+        std::filesystem::create_symlink(special, file);
+        const auto before = lrk::test::nodeFingerprint(special);
+        {
+            const lrk::test::FifoWatchdog watchdog(root / "fifo");
+            JsonFileRegistry store;
+            ScopedRegistryStore scope(store);
+            const QRBUserPrefs prefs(gpuSaysNo);
+            EXPECT_EQ(prefs.darkMode.value, QRBUserPrefs::DarkMode::Auto);
+            EXPECT_FALSE(watchdog.released()) << "opening the preferences waited on the FIFO";
+        }
+        EXPECT_EQ(lrk::test::nodeFingerprint(special), before);
+        std::filesystem::remove(file);
+    }
+
+    const auto kept = root / "kept" / "prefs.json";
+    std::filesystem::create_directories(kept.parent_path());
+    std::filesystem::create_symlink(kept, file);
+    {
+        JsonFileRegistry store;
+        ScopedRegistryStore scope(store);
+        QRBUserPrefs prefs(gpuSaysNo);
+        prefs.darkMode.set(QRBUserPrefs::DarkMode::On);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    std::ifstream in(kept);
+    const nlohmann::json document = nlohmann::json::parse(in);
+    EXPECT_EQ(document[globalKey]["DarkMode"], (nlohmann::json{{"type", "dword"}, {"data", 1}}));
 }

@@ -355,7 +355,7 @@ TEST_F(PresetFileTest, SavingWithEmptySectionsInsertsTheUserSection)
     EXPECT_EQ(document["RV3X"]["favorite"], "x");
 }
 
-TEST_F(PresetFileTest, CorruptUserFileIsKeptAsideAndTheSaveReportsFailure)
+TEST_F(PresetFileTest, CorruptUserFileIsKeptAsideAndTheSaveStartsANewOne)
 {
     writeFile(folders.factoryFile(), documentJson({{"F", good}}));
     const std::string corrupt = "{\"RV3X\": {\"sections\": [";
@@ -363,16 +363,12 @@ TEST_F(PresetFileTest, CorruptUserFileIsKeptAsideAndTheSaveReportsFailure)
     makeController();
     EXPECT_EQ(names(), std::vector<std::string>{"Good"});
 
-    EXPECT_TRUE(controller->savePresetAs("Lost", "", "", defaultPlainValues()).isEmpty());
-    EXPECT_EQ(readFile(folders.userFile().string() + ".corrupt"), corrupt);
-    EXPECT_FALSE(std::filesystem::exists(folders.userFile()));
-    EXPECT_EQ(names(), std::vector<std::string>{"Good"});
-
-    // The next save starts a new file.
+    // Without a backup, the save starts a new file beside the kept one.
     EXPECT_FALSE(controller->savePresetAs("Kept", "", "", defaultPlainValues()).isEmpty());
+    EXPECT_EQ(readFile(folders.userFile().string() + ".corrupt"), corrupt);
     EXPECT_EQ(names(), (std::vector<std::string>{"Kept", "Good"}));
 
-    // A second corruption keeps the first copy.
+    // A second corruption keeps the first copy. The file had no backup: its preset is gone.
     writeFile(folders.userFile(), "garbage");
     EXPECT_FALSE(controller->setFavoriteIndex(0));
     EXPECT_EQ(readFile(folders.userFile().string() + ".corrupt"), corrupt);
@@ -387,8 +383,9 @@ TEST_F(PresetFileTest, WrongShapeUserFileIsKeptAsideOnEveryEdit)
         writeFile(folders.userFile(), shape);
         std::filesystem::remove(folders.userFile().string() + ".corrupt");
         makeController();
-        EXPECT_FALSE(controller->writeUserPreset("N", "", "", "u", defaultPlainValues()));
+        EXPECT_TRUE(controller->writeUserPreset("N", "", "", "u", defaultPlainValues()));
         EXPECT_EQ(readFile(folders.userFile().string() + ".corrupt"), shape);
+        EXPECT_EQ(names(), std::vector<std::string>{"N"});
     }
 }
 
@@ -611,9 +608,8 @@ TEST_F(PresetFileTest, DeepOrOversizedFilesAreRefusedWholeAndKeptAsideBeforeASav
         // A save keeps the refused file whole beside a new one.
         writeFile(folders.userFile(), c.text);
         makeController();
-        EXPECT_TRUE(controller->savePresetAs("Lost", "", "", defaultPlainValues()).isEmpty());
-        EXPECT_EQ(readFile(folders.userFile().string() + ".corrupt"), c.text);
         EXPECT_FALSE(controller->savePresetAs("Kept", "", "", defaultPlainValues()).isEmpty());
+        EXPECT_EQ(readFile(folders.userFile().string() + ".corrupt"), c.text);
         EXPECT_EQ(names(), std::vector<std::string>{"Kept"});
     }
 }

@@ -331,3 +331,27 @@ TEST_F(SettingsUrlTest, PastingReadsNumbersInTheClassicLocaleWhateverTheProcessS
     EXPECT_FLOAT_EQ(plain(filterFreq), 12500.0f);
     EXPECT_EQ(QRBSettingsUrl::getSettingsUrl(*processor), base + "?t-mul-c=1.25&og=-3.6&ff=12500");
 }
+
+TEST_F(SettingsUrlTest, ATextLongerThanAnyAddressIsRefusedUnread)
+{
+    set(feedback, 120.0f);
+    const auto before = allValues();
+    const auto position = processor->getUndoManager().getPosition();
+    const juce::String address = base + "?fb=45";
+    const auto padded = [&](std::size_t bytes) {
+        return address + juce::String::repeatedString(" ", static_cast<int>(bytes - address.getNumBytesAsUTF8()));
+    };
+
+    const juce::String longest = padded(QRBSettingsUrl::maxSettingsTextBytes);
+    EXPECT_TRUE(QRBSettingsUrl::isSettingsText(longest));
+    EXPECT_TRUE(QRBSettingsUrl::parseSettings(longest).has_value());
+
+    // A whole document holding an address, as a clipboard may.
+    const juce::String document = padded(10u << 20);
+    EXPECT_FALSE(QRBSettingsUrl::isSettingsText(padded(QRBSettingsUrl::maxSettingsTextBytes + 1)));
+    EXPECT_FALSE(QRBSettingsUrl::isSettingsText(document));
+    EXPECT_FALSE(QRBSettingsUrl::parseSettings(document).has_value());
+    EXPECT_FALSE(paste(document));
+    EXPECT_EQ(allValues(), before);
+    EXPECT_EQ(processor->getUndoManager().getPosition(), position);
+}

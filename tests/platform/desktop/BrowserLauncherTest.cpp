@@ -13,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace lrk::desktop;
 using lrk::test::ScopedEnvironment;
 using lrk::test::TemporaryFolder;
@@ -21,6 +25,46 @@ namespace fs = std::filesystem;
 namespace
 {
 const std::string settingsAddress = "https://larkspire.com/rv47/3.11.0?at=500&fb=45&t-mul-c=1e-05&og=-3.6";
+
+// A stand-in for xdg-open in `folder` that runs the shell `command` and puts what it prints, whole, in
+// the file it returns.
+fs::path writeStandInBrowser(const fs::path& folder, const std::string& command)
+{
+    const fs::path output = folder / "output.txt";
+    const fs::path program = folder / "xdg-open";
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\n"
+               << command << " > '" << output.string() << ".part'\n"
+               << "/bin/mv '" << output.string() << ".part' '" << output.string() << "'\n";
+    }
+    fs::permissions(program, fs::perms::owner_all);
+    return output;
+}
+
+// Waits up to 30 s for a file the stand-in browser writes.
+bool appears(const fs::path& file)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fs::exists(file);
+}
+
+std::string contents(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Whether a child of this process has ended and not been reaped (looked at, left as it is).
+bool hasUnreapedChild()
+{
+    siginfo_t info{};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+}
 } // namespace
 
 TEST(BrowserLauncher, OnlyAddressesOfOurOwnSiteAreAccepted)
@@ -76,18 +120,8 @@ TEST(BrowserLauncher, AcceptedAddressesReachTheLauncherAndRefusedOnesNever)
 
 TEST(BrowserLauncher, XdgOpenGetsTheAddressAsItsOnlyArgumentWithoutAShell)
 {
-    // A stand-in for xdg-open that writes its argument count and first argument to a file.
     const TemporaryFolder folder("lrk-browser");
-    const fs::path output = folder.path() / "arguments.txt";
-    const fs::path program = folder.path() / "xdg-open";
-    {
-        std::ofstream script(program);
-        script << "#!/bin/sh\n"
-               << "printf '%s\\n' \"$#\" \"$1\" > '" << output.string() << ".part'\n"
-               << "/bin/mv '" << output.string() << ".part' '" << output.string() << "'\n";
-    }
-    fs::permissions(program, fs::perms::owner_all);
-
+    const auto output = writeStandInBrowser(folder.path(), "printf '%s\\n' \"$#\" \"$1\"");
     ScopedEnvironment environment;
     environment.set("PATH", folder.path().string());
     XdgOpenLauncher launcher;
@@ -95,14 +129,8 @@ TEST(BrowserLauncher, XdgOpenGetsTheAddressAsItsOnlyArgumentWithoutAShell)
 
     // The child runs on its own; wait for its file (a shell given the address would have cut
     // it at the first "&" and run the rest as commands).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(output) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(output));
-    std::ifstream file(output);
-    std::stringstream arguments;
-    arguments << file.rdbuf();
-    EXPECT_EQ(arguments.str(), "1\n" + settingsAddress + "\n");
+    ASSERT_TRUE(appears(output));
+    EXPECT_EQ(contents(output), "1\n" + settingsAddress + "\n");
 }
 
 TEST(BrowserLauncher, WithoutXdgOpenNothingIsLaunched)
@@ -112,4 +140,31 @@ TEST(BrowserLauncher, WithoutXdgOpenNothingIsLaunched)
     environment.set("PATH", empty.path().string());
     XdgOpenLauncher launcher;
     EXPECT_FALSE(launcher.launch(settingsAddress));
+}
+
+TEST(BrowserLauncher, TheBrowserGetsNoDescriptorOfTheHostsAndIsReapedWhenItEnds)
+{
+    const TemporaryFolder folder("lrk-browser");
+    const auto output =
+        writeStandInBrowser(folder.path(), "if [ -e /proc/self/fd/200 ]; then echo inherited; else echo closed; fi");
+
+    // A descriptor the host opened without close-on-exec.
+    const int opened = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(opened, 0);
+    ASSERT_EQ(::dup2(opened, 200), 200);
+    ::close(opened);
+
+    ScopedEnvironment environment;
+    environment.set("PATH", folder.path().string());
+    XdgOpenLauncher launcher;
+    const bool launched = launcher.launch(settingsAddress);
+    ::close(200);
+    ASSERT_TRUE(launched);
+    ASSERT_TRUE(appears(output));
+    EXPECT_EQ(contents(output), "closed\n");
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (hasUnreapedChild() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(hasUnreapedChild());
 }

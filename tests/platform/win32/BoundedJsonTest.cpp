@@ -72,3 +72,32 @@ TEST(BoundedJson, GivesWhatTheLibrarysParserGives)
     ASSERT_TRUE(result.parsed());
     EXPECT_EQ(result.value, nlohmann::json::parse(text));
 }
+
+TEST(BoundedJson, BytesThatAreNotUtf8BecomeOneReplacementEachAndTheRestParses)
+{
+    const std::string r = "\xEF\xBF\xBD";
+    const struct
+    {
+        const char* description;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"well-formed text", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z"},
+        {"a lone continuation byte", "a\x80z", "a" + r + "z"},
+        {"a Latin-1 byte", "caf\xE9!", "caf" + r + "!"},
+        {"an overlong slash", "\xC0\xAF", r + r},
+        {"an overlong three-byte form", "\xE0\x80\xAF", r + r + r},
+        {"a surrogate", "\xED\xA0\x80", r + r + r},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+        {"a sequence cut short", "\xE2\x82z", r + "z"},
+        {"a sequence cut at the end", "z\xF0\x9F\x98", "z" + r},
+        {"bytes that never lead", "\xF8\xFF", r + r},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.description);
+        const auto replaced = withInvalidUtf8Replaced(c.text);
+        EXPECT_EQ(replaced, c.expected);
+        EXPECT_TRUE(parseBoundedJson("\"" + replaced + "\"", 1).parsed());
+    }
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -375,4 +376,32 @@ TEST_F(RegistryFileTest, AWriteThatWouldPassTheSizeLimitFailsAndKeepsTheFile)
     EXPECT_EQ(read(store, globalKey, "DarkMode").status, RegistryStatus::success);
     EXPECT_EQ(read(store, globalKey, "Huge").status, RegistryStatus::notFound);
     EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
+}
+
+TEST_F(RegistryFileTest, OneByteThatIsNotUtf8CostsOnlyItsOwnValue)
+{
+    writeDocument("{\"SOFTWARE\\\\Larkspire\": {\"DarkMode\": {\"type\": \"dword\", \"data\": 1}, "
+                  "\"Other\": {\"type\": \"sz\", \"data\": \"a\xff"
+                  "b\"}}}");
+    JsonFileRegistry store;
+    EXPECT_EQ(read(store, globalKey, "DarkMode").bytes, std::string("\1\0\0\0", 4));
+    EXPECT_EQ(read(store, globalKey, "Other").bytes, std::string("a\xEF\xBF\xBD"
+                                                                 "b\0",
+                                                                 6));
+    ASSERT_EQ(setDword(store, globalKey, "UIScale", 150), RegistryStatus::success);
+    EXPECT_EQ(read(store, globalKey, "DarkMode").bytes, std::string("\1\0\0\0", 4));
+    EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
+}
+
+TEST_F(RegistryFileTest, AWriteRemovesTheTemporariesAKilledWriterLeft)
+{
+    writeDocument("{}");
+    std::ofstream(file.parent_path() / ".registry.json.Ab12Cd") << std::string(4096, 'x');
+    JsonFileRegistry store;
+    ASSERT_EQ(setDword(store, globalKey, "UIScale", 150), RegistryStatus::success);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"registry.json", "registry.json.lock"}));
 }

@@ -1,5 +1,6 @@
 #include "platform/win32/SpecialFolders.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +103,25 @@ TEST_F(SpecialFolderTest, AFailedLookupGivesNoFolderNeverTheRoot)
         ::unsetenv(c.variable);
         ::setenv("HOME", home.c_str(), 1);
     }
+}
+
+// The folder settings are read only from a regular file of a bounded size, so a FIFO, a link to
+// an endless device or an oversized file there never stops a host scanning its plug-ins.
+TEST_F(SpecialFolderTest, FolderSettingsThatAreNotASmallRegularFileAreIgnored)
+{
+    const fs::path config = home / ".config";
+    fs::create_directories(config);
+    const fs::path settings = config / "user-dirs.dirs";
+    for (const auto& [description, special] : lrk::test::makeSpecialFiles(root))
+    {
+        SCOPED_TRACE(description);
+        fs::create_symlink(special, settings);
+        const lrk::test::FifoWatchdog watchdog(root / "fifo");
+        EXPECT_EQ(specialFolderPath(SpecialFolder::documents), home / "Documents");
+        EXPECT_FALSE(watchdog.released()) << "the lookup waited on the FIFO";
+        fs::remove(settings);
+    }
+
+    std::ofstream(settings) << std::string(1 << 20, '#') << "\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+    EXPECT_EQ(specialFolderPath(SpecialFolder::documents), home / "Documents");
 }

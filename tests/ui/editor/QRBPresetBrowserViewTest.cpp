@@ -272,4 +272,24 @@ TEST_F(PresetViewTest, ARebuildReusesTheRowTextsOfUnchangedPresets)
     view->lookAndFeelChanged(); // colours may have changed: laid out afresh
     EXPECT_NE(rowOf("u2").painter->text.load(), before);
 }
+
+TEST_F(PresetViewTest, ADamagedUserFileIsToldOnceWhileTheBrowserShows)
+{
+    writeFile(folders.userFile().string() + ".bak", documentJson({{"User", presetRun("U", 2)}}));
+    makeStore({{"User", "{"}}, {});
+    makeView();
+    view->rebuildRows(true);
+    pumpMessages(50);
+    EXPECT_TRUE(seen.requests.empty()); // hidden: nothing is told
+
+    view->setVisible(true);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !seen.requests.empty(); }));
+    EXPECT_EQ(static_cast<int>(seen.requests[0].values.at(QRBPresetDialogKey::kind)), fileNoticeDialog);
+    EXPECT_FALSE(controller->hasNewFileNotice());
+
+    // The same notice is not told again.
+    view->rebuildRows(true);
+    pumpMessages(50);
+    EXPECT_EQ(seen.requests.size(), 1u);
+}
 } // namespace lrk::test

@@ -3,6 +3,8 @@
 #include "tests/ui/editor/PresetBrowserTestSupport.h"
 #include "ui/editor/QRBPresetDialogs.h"
 
+#include "platform/desktop/BrowserLauncher.h"
+
 #include <nlohmann/json.hpp>
 
 namespace lrk::test
@@ -70,7 +72,8 @@ TEST_F(PresetDialogTest, TheFactoryMakesTheDialogOfTheKindAndNothingForARequestI
     EXPECT_NE(dynamic_cast<QRBPresetReplaceModal*>(open(replace).get()), nullptr);
 
     EXPECT_EQ(open(QRBModalViewer::ModalSettings{true, {}}), nullptr);
-    EXPECT_EQ(open(makePresetDialogRequest(5)), nullptr);
+    EXPECT_NE(dynamic_cast<QRBPresetNoticeModal*>(open(makePresetDialogRequest(fileNoticeDialog)).get()), nullptr);
+    EXPECT_EQ(open(makePresetDialogRequest(6)), nullptr);
     EXPECT_EQ(open(makePresetDialogRequest(-1)), nullptr);
     for (const int kind : {updateDialog, editDialog, deleteDialog, replaceDialog})
         EXPECT_EQ(open(makePresetDialogRequest(kind)), nullptr) << kind;
@@ -295,5 +298,55 @@ TEST_F(PresetDialogTest, DeleteRemovesThePresetAndAGoneOneJustCloses)
     open(requestFor(deleteDialog, "u2"))->confirm();
     EXPECT_EQ(names(), (std::vector<std::string>{"U1", "U3"}));
     EXPECT_EQ(finished, (std::vector<unsigned>{1, 1}));
+}
+
+TEST_F(PresetDialogTest, TheHelpLinkOfCreateAndUpdateOpensTheSitesPage)
+{
+    makeStore({{"User", presetRun("U", 1)}}, {});
+    lrk::desktop::RecordingBrowserLauncher launcher;
+    const lrk::desktop::ScopedBrowserLauncher scope(launcher);
+    for (const auto& request : {makePresetDialogRequest(createDialog), requestFor(updateDialog, "u1")})
+    {
+        auto dialog = open(request);
+        QRBClickableLink* link = nullptr;
+        for (const auto& field : dialog->getFields())
+            if (auto* found = dynamic_cast<QRBClickableLink*>(field.get()))
+                link = found;
+        ASSERT_NE(link, nullptr);
+        link->mouseDown(mouseEventOn(*link, {5.0f, 5.0f}, {5.0f, 5.0f}));
+    }
+    EXPECT_EQ(launcher.addresses,
+              (std::vector<std::string>{"https://larkspire.com/faq#copypaste", "https://larkspire.com/faq#copypaste"}));
+}
+
+TEST_F(PresetDialogTest, UpdateShowsAFailedSaveAndStaysOpen)
+{
+    makeStore({{"User", presetRun("U", 2)}}, {});
+    const std::string before = readFile(folders.userFile());
+    // Nothing can lock the file for the write.
+    std::filesystem::create_directory(folders.userFile().parent_path() / ".LrkUserPresets.json.lock");
+    auto dialog = open(requestFor(updateDialog, "u2"));
+    dialog->confirm();
+    EXPECT_EQ(dialog->getMessage(), "The preset could not be saved");
+    EXPECT_TRUE(finished.empty());
+    EXPECT_EQ(readFile(folders.userFile()), before);
+}
+
+TEST_F(PresetDialogTest, TheNoticeDialogTellsWhereADamagedFileWasSetAside)
+{
+    writeFile(folders.userFile().string() + ".bak", documentJson({{"User", presetRun("U", 2)}}));
+    makeStore({{"User", "{"}}, {});
+    ASSERT_EQ(names(), (std::vector<std::string>{"U1", "U2"}));
+    auto create = std::dynamic_pointer_cast<QRBPresetSaveModal>(open(makePresetDialogRequest(createDialog)));
+    create->nameField->editor->setText("New");
+    create->confirm();
+    EXPECT_EQ(names(), (std::vector<std::string>{"U1", "U2", "New"}));
+
+    auto notice = std::dynamic_pointer_cast<QRBPresetNoticeModal>(open(makePresetDialogRequest(fileNoticeDialog)));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getTitle(), "Preset File Damaged");
+    EXPECT_TRUE(controller->getFileNotice().contains(folders.userFile().string() + ".corrupt"));
+    notice->confirm();
+    EXPECT_EQ(finished.back(), 1u);
 }
 } // namespace lrk::test
