@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <malloc.h>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -90,6 +91,31 @@ TEST(Vst2Module, LoadsUnloadsAndLoadsAgainInOneProcess)
         }
         EXPECT_FALSE(Vst2ModuleFile::isResident(LRK_VST2_MODULE_PATH)) << "dlclose left the module mapped";
     }
+}
+
+// A host that rescans or reloads plug-ins loads and unloads the module many times: what it
+// allocates while loaded (FFT plans, tables of the libraries it brings in) must go with it.
+TEST(Vst2Module, UnloadingGivesBackWhatTheModuleAllocated)
+{
+#if defined(LRK_SANITIZED_BUILD)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own books";
+#else
+    const auto cycle = [] {
+        Vst2ModuleFile module(LRK_VST2_MODULE_PATH);
+        ASSERT_TRUE(module.isOpen()) << module.loadError();
+        ASSERT_TRUE(runOneInstance(module));
+    };
+    // The first loads make what the process keeps once (the libraries' own start-up state).
+    for (int round = 0; round < 2; ++round)
+        cycle();
+    const std::size_t before = mallinfo2().uordblks;
+    constexpr int cycles = 10;
+    for (int round = 0; round < cycles; ++round)
+        cycle();
+    const std::size_t after = mallinfo2().uordblks;
+    const double perCycle = (double(after) - double(before)) / cycles;
+    EXPECT_LT(perCycle, 4096.0) << "bytes kept per load and unload";
+#endif
 }
 
 TEST(Vst2Module, TheReadmeNamesThePackageOfEveryLibraryItLinks)
