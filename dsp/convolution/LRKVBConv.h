@@ -102,8 +102,7 @@ public:
     // every group's blocks on multiples of its length; stagger s > 0 shifts the groups against
     // each other and by (s - 1) c/16, so that two convolvers with different s never complete
     // their large blocks in the same call of 64 or fewer samples. Allocates every ring and
-    // scratch array and starts the work thread; throws std::bad_alloc (or std::system_error for
-    // the thread).
+    // scratch array; throws std::bad_alloc.
     LRKVBConv(uint32_t maxBlockSize, uint32_t maxImpulseLength, uint32_t callBlockSize = 0, uint32_t impulseCount = 1,
               uint32_t stagger = 0);
     ~LRKVBConv();
@@ -111,9 +110,9 @@ public:
     LRKVBConv(const LRKVBConv&) = delete;
     LRKVBConv& operator=(const LRKVBConv&) = delete;
 
-    // Run the long-tail sum on the work thread (true) or inside processBlock, a share per call
-    // (false). Set-up only.
-    void setThreaded(bool shouldRunOnWorkThread) { threaded = shouldRunOnWorkThread ? 1 : 0; }
+    // Run the long-tail sum on a work slot of the shared worker (true) or inside processBlock, a
+    // share per call (false). Set-up only; the slot is made by the first call with true.
+    void setThreaded(bool shouldRunOnWorkThread);
     bool isThreaded() const { return threaded != 0; }
 
     // Loads min(length, maximum impulse length) taps into impulse slot 0. Set-up thread; waits
