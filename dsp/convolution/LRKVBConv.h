@@ -28,9 +28,10 @@ class LRKFIRStage;
 // distance from the next completion, so it lands exactly where it belongs. The sum over
 // partitions 4 and up (the long tail) is computed right after a group of 2c samples completes
 // and is needed only when the next group completes; with the threaded flag set it runs on the
-// convolver's own work thread, which thus has a whole group period for it, else on the audio
-// thread in shares spread over the calls of that period (the same arithmetic in the same order,
-// so the output is the same bit for bit; no call carries the whole tail).
+// convolver's work slot (served by the process's shared worker, in turn with other slots' jobs),
+// which thus has a whole group period for it, else on the audio thread in shares spread over the
+// calls of that period (the same arithmetic in the same order, so the output is the same bit for
+// bit; no call carries the whole tail).
 //
 // Every impulse of one convolver shares the input side: one forward transform per block and
 // segment size serves them all, and each impulse adds its own products and inverse transforms.
@@ -39,9 +40,9 @@ class LRKFIRStage;
 //
 // Only float samples are supported. Set-up (construction, transform, loadImpulse) allocates or
 // waits and belongs on a preparing thread; processBlock and clearHistory run on the audio thread,
-// allocate nothing and take no lock. The audio thread waits for the work thread only when its
-// tail sum is not done a whole group period after it was started (an overloaded machine).
-// Neither copied nor moved (the work thread's job points at the object).
+// allocate nothing and take no lock. The audio thread waits for the work slot only when its tail
+// sum is not done a whole group period after it was started (an overloaded machine, or other
+// slots' jobs ahead of it). Neither copied nor moved (the slot's job points at the object).
 template <typename T>
 class LRKVBConv
 {
