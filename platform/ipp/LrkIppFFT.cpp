@@ -531,6 +531,13 @@ Status initSpec(Spec** spec, int order, int flag, uint8_t* specMemory)
     return ok;
 }
 
+template <typename Spec>
+void releaseSpec(const Spec* spec)
+{
+    if (spec != nullptr && spec->plans != nullptr)
+        releasePlans();
+}
+
 template <typename T>
 const realpass::Passes<T>& passes()
 {
@@ -757,26 +764,10 @@ Status fftComplexInitF64(FFTSpecComplexF64** spec, int order, int flag, int, uin
     return initSpec<FFTSpecComplexF64, ComplexPlans<double>>(spec, order, flag, mem);
 }
 
-void fftRelease(FFTSpecRealF32* spec)
-{
-    if (spec != nullptr && spec->plans != nullptr)
-        releasePlans();
-}
-void fftRelease(FFTSpecRealF64* spec)
-{
-    if (spec != nullptr && spec->plans != nullptr)
-        releasePlans();
-}
-void fftRelease(FFTSpecComplexF32* spec)
-{
-    if (spec != nullptr && spec->plans != nullptr)
-        releasePlans();
-}
-void fftRelease(FFTSpecComplexF64* spec)
-{
-    if (spec != nullptr && spec->plans != nullptr)
-        releasePlans();
-}
+void fftRelease(FFTSpecRealF32* spec) { releaseSpec(spec); }
+void fftRelease(FFTSpecRealF64* spec) { releaseSpec(spec); }
+void fftRelease(FFTSpecComplexF32* spec) { releaseSpec(spec); }
+void fftRelease(FFTSpecComplexF64* spec) { releaseSpec(spec); }
 
 Status fftForwardRealPacked(const float* src, float* dst, const FFTSpecRealF32* spec, uint8_t* work)
 {
