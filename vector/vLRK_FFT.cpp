@@ -92,12 +92,23 @@ template <typename T>
 FFTData<0, T>::FFTData(uint32_t length) : FFTDataBase<T>(length)
 {
     this->build();
-    inverseBuffer = LRKArray<T>(uint32_t(this->n));
-    forwardBuffer = LRKArray<T>(uint32_t(this->n));
+    try
+    {
+        inverseBuffer = LRKArray<T>(uint32_t(this->n));
+        forwardBuffer = LRKArray<T>(uint32_t(this->n));
+    }
+    catch (...)
+    {
+        lrk::ipp::fftRelease(spec); // no destructor runs for this object
+        throw;
+    }
 }
 
 template <typename T>
-FFTData<0, T>::~FFTData() = default;
+FFTData<0, T>::~FFTData()
+{
+    lrk::ipp::fftRelease(spec);
+}
 
 template <typename T>
 bool FFTData<0, T>::hasSpec() const
@@ -130,7 +141,10 @@ FFTData<1, T>::FFTData(uint32_t length) : FFTDataBase<T>(length)
 }
 
 template <typename T>
-FFTData<1, T>::~FFTData() = default;
+FFTData<1, T>::~FFTData()
+{
+    lrk::ipp::fftRelease(spec);
+}
 
 template <typename T>
 bool FFTData<1, T>::hasSpec() const

@@ -1,6 +1,6 @@
 // What one more instance of the VST2 module costs a host at 48 kHz, measured through the module's
-// entry point as a host loads it (CPU time is the host thread's; the spring loaders' work threads
-// are not in it):
+// entry point as a host loads it. The CPU column is the host thread's; "process_cpu_ms" counts every
+// thread of the process (the shared worker's part too) per instance:
 //   BM_Create              instantiate (VSTPluginMain: processor construction, the preset list)
 //                          and effOpen.
 //   BM_Activate            the same, then resume (rate, block size, effMainsChanged 1:
@@ -8,10 +8,9 @@
 //   BM_ActivateEight       eight instances activated in a row, as a host restoring a session; the
 //                          time is for all eight.
 //   BM_ResidentPerInstance resident memory added per instance, for 8 instances kept open at once:
-//                          after activation ("resident_MiB", the spring loaders finished), and
-//                          after each has processed 9 s of noise ("resident_after_audio_MiB"),
-//                          which writes every frame of the delay lines' rings (8 s and the wobble's
-//                          room): their pages take memory only once audio has reached them.
+//                          after activation ("resident_MiB"), and after each has processed 9 s of
+//                          noise ("resident_after_audio_MiB"), which writes every frame of the
+//                          delay lines' rings (8 s and the wobble's room).
 // Data folders are private (the factory set from the source tree, empty user folders), so the run
 // never reads or writes the real home folder.
 
@@ -21,6 +20,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -35,6 +35,13 @@ namespace
 {
 constexpr float sampleRate = 48000.0f;
 constexpr int blockSize = 512;
+
+double processCpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1.0e3 + double(t.tv_nsec) * 1.0e-6;
+}
 
 // Resident set size of this process in bytes.
 double residentBytes()
@@ -101,11 +108,14 @@ void measureInstances(benchmark::State& state, int count)
 {
     AEffect* first = activate(module());
     std::vector<AEffect*> made;
+    double cpuMs = 0.0;
     for (auto _ : state)
     {
+        const double start = processCpuMs();
         for (int i = 0; i < count; ++i)
             made.push_back(make(module()));
         benchmark::DoNotOptimize(made.data());
+        cpuMs += processCpuMs() - start;
         state.PauseTiming();
         for (AEffect* effect : made)
             close(effect);
@@ -113,6 +123,7 @@ void measureInstances(benchmark::State& state, int count)
         state.ResumeTiming();
     }
     close(first);
+    state.counters["process_cpu_ms"] = cpuMs / double(state.iterations()) / count;
 }
 
 void BM_Create(benchmark::State& state) { measureInstances<create>(state, 1); }

@@ -226,10 +226,22 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
         }
     }
     resetRunningState();
+}
 
-    workThread = std::make_unique<LRKSingleFunctionWorkThread>();
-    // A lambda holding only `this` fits std::function's small buffer: triggering allocates nothing.
-    workThread->setStandingJob([this] { processBackgroundPartitions(); });
+template <typename T>
+void LRKVBConv<T>::setThreaded(bool shouldRunOnWorkThread)
+{
+    if (shouldRunOnWorkThread && !workThread)
+    {
+        workThread = std::make_unique<LRKSingleFunctionWorkThread>();
+        // A lambda holding only `this` fits std::function's small buffer: triggering allocates
+        // nothing.
+        workThread->setStandingJob([this] { processBackgroundPartitions(); });
+    }
+    if (workThread)
+        workThread->waitUntilIdle();
+    jobHandedOver = false;
+    threaded = shouldRunOnWorkThread ? 1 : 0;
 }
 
 template <typename T>
@@ -302,7 +314,8 @@ void LRKVBConv<T>::loadImpulse(uint32_t index, std::shared_ptr<const Impulse> im
         throw std::invalid_argument("LRKVBConv: no such impulse slot");
     if (impulse && !(impulse->layout == layout))
         throw std::invalid_argument("LRKVBConv: impulse transformed for another layout");
-    workThread->waitUntilIdle();
+    if (workThread)
+        workThread->waitUntilIdle();
     jobHandedOver = false;
     ready.store(false, std::memory_order_release);
     channels[index].impulse = std::move(impulse);

@@ -28,9 +28,10 @@ class LRKFIRStage;
 // distance from the next completion, so it lands exactly where it belongs. The sum over
 // partitions 4 and up (the long tail) is computed right after a group of 2c samples completes
 // and is needed only when the next group completes; with the threaded flag set it runs on the
-// convolver's own work thread, which thus has a whole group period for it, else on the audio
-// thread in shares spread over the calls of that period (the same arithmetic in the same order,
-// so the output is the same bit for bit; no call carries the whole tail).
+// convolver's work slot (served by the process's shared worker, in turn with other slots' jobs),
+// which thus has a whole group period for it, else on the audio thread in shares spread over the
+// calls of that period (the same arithmetic in the same order, so the output is the same bit for
+// bit; no call carries the whole tail).
 //
 // Every impulse of one convolver shares the input side: one forward transform per block and
 // segment size serves them all, and each impulse adds its own products and inverse transforms.
@@ -39,9 +40,9 @@ class LRKFIRStage;
 //
 // Only float samples are supported. Set-up (construction, transform, loadImpulse) allocates or
 // waits and belongs on a preparing thread; processBlock and clearHistory run on the audio thread,
-// allocate nothing and take no lock. The audio thread waits for the work thread only when its
-// tail sum is not done a whole group period after it was started (an overloaded machine).
-// Neither copied nor moved (the work thread's job points at the object).
+// allocate nothing and take no lock. The audio thread waits for the work slot only when its tail
+// sum is not done a whole group period after it was started (an overloaded machine, or other
+// slots' jobs ahead of it). Neither copied nor moved (the slot's job points at the object).
 template <typename T>
 class LRKVBConv
 {
@@ -102,8 +103,7 @@ public:
     // every group's blocks on multiples of its length; stagger s > 0 shifts the groups against
     // each other and by (s - 1) c/16, so that two convolvers with different s never complete
     // their large blocks in the same call of 64 or fewer samples. Allocates every ring and
-    // scratch array and starts the work thread; throws std::bad_alloc (or std::system_error for
-    // the thread).
+    // scratch array; throws std::bad_alloc.
     LRKVBConv(uint32_t maxBlockSize, uint32_t maxImpulseLength, uint32_t callBlockSize = 0, uint32_t impulseCount = 1,
               uint32_t stagger = 0);
     ~LRKVBConv();
@@ -111,9 +111,9 @@ public:
     LRKVBConv(const LRKVBConv&) = delete;
     LRKVBConv& operator=(const LRKVBConv&) = delete;
 
-    // Run the long-tail sum on the work thread (true) or inside processBlock, a share per call
-    // (false). Set-up only.
-    void setThreaded(bool shouldRunOnWorkThread) { threaded = shouldRunOnWorkThread ? 1 : 0; }
+    // Run the long-tail sum on a work slot of the shared worker (true) or inside processBlock, a
+    // share per call (false). Set-up only; the slot is made by the first call with true.
+    void setThreaded(bool shouldRunOnWorkThread);
     bool isThreaded() const { return threaded != 0; }
 
     // Loads min(length, maximum impulse length) taps into impulse slot 0. Set-up thread; waits

@@ -1,21 +1,20 @@
 #pragma once
 
+#include "dsp/delay/LRKResidentBlocks.h"
 #include "vector/LRKArray.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <sys/mman.h>
 #include <type_traits>
 #include <utility>
 
 // Move-only block of n zeroed samples for long-lived stores (rings). Blocks of mappedBytes and
-// more are mapped straight from the system and populated at once: the kernel hands over pages it
-// has already zeroed, so a long ring costs no clearing pass of ours, and because every page is
-// resident before the block is returned, the audio thread never takes a page fault on a first
-// write. Smaller blocks come from the aligned heap and are cleared, as are all blocks under
-// AddressSanitizer, which checks heap blocks only.
+// more are resident blocks (LRKResidentBlocks: mapped from the system, or cleared and kept from an
+// earlier ring of the same size), with every page resident before the block is returned, so the
+// audio thread never takes a page fault on a first write. Smaller blocks come from the aligned
+// heap and are cleared, as are all blocks under AddressSanitizer, which checks heap blocks only.
 //
 // Construction allocates (throws std::bad_alloc); nothing else does.
 template <typename T>
@@ -35,10 +34,7 @@ public:
         const std::size_t bytes = std::size_t(n) * sizeof(T);
         if (bytes >= mappedBytes && !sanitized)
         {
-            void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-            if (p == MAP_FAILED)
-                throw std::bad_alloc();
-            data = static_cast<T*>(p);
+            data = static_cast<T*>(LRKResidentBlocks::acquire(bytes));
             mapped = true;
         }
         else
@@ -85,7 +81,7 @@ private:
         if (data == nullptr)
             return;
         if (mapped)
-            ::munmap(data, std::size_t(count) * sizeof(T));
+            LRKResidentBlocks::release(data, std::size_t(count) * sizeof(T));
         else
             vLRK::freeAligned(data);
         data = nullptr;

@@ -1,12 +1,16 @@
 #include "dsp/eq/LRKFAMEQ.h"
 
+#include "dsp/resources/LRKSharedCache.h"
 #include "vector/LRKBackends.h"
 #include "vector/vLRK.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -21,6 +25,20 @@ constexpr double defaultCrossfadeIncrementHz = 1000.0 / 75.0;
 // Below this every magnitude counts as 0 dB: the filter is a unit impulse.
 constexpr double flatResponseDb = 1e-6;
 constexpr double magnitudeLimitDb = 300.0;
+
+// A window depends only on its length and shape, and every equaliser of an engine (of every
+// instance) asks for the same few: each is computed once per process (a Bessel series per tap).
+void copyKaiserWindow(double* out, uint32_t n, double beta, bool half)
+{
+    using Key = std::tuple<uint32_t, double, bool>;
+    static LRKSharedCache<Key, std::vector<double>> windows(true);
+    const auto window = windows.get(Key{n, beta, half}, [&] {
+        auto w = std::make_shared<std::vector<double>>(n);
+        kaiserWindow(w->data(), n, beta, half);
+        return std::shared_ptr<const std::vector<double>>(std::move(w));
+    });
+    std::memcpy(out, window->data(), std::size_t(n) * sizeof(double));
+}
 
 void sqrtGains(const float* x, float* gainNew, float* gainOld, uint32_t n)
 {
@@ -86,9 +104,9 @@ void LRKFAMEQ<F, D>::setup(uint32_t blockSizeIn, double rate, uint32_t channelsI
     // minimum phase, whose energy sits at the start.
     const double beta = w * 61440.0 / double(n);
     if (linearPhase != 0)
-        kaiserWindow(window.data, n, beta / 2.0, false);
+        copyKaiserWindow(window.data, n, beta / 2.0, false);
     else
-        kaiserWindow(window.data, n, beta, true);
+        copyKaiserWindow(window.data, n, beta, true);
 
     designer = std::make_unique<LRKFFTBlock>(rate, n, linearPhase);
 

@@ -18,10 +18,11 @@
 // the HQ parameter changes: the output fades to silence, the engine is swapped at the first
 // sub-block whose fade gain is exactly 0, and the output fades back in. Only the engine of the
 // mode in use exists, apart from the switch itself. Once audio runs, engines are built and
-// released on the host's own work thread, never on the audio thread.
+// released on the host's work slot (served by the process's one shared worker thread, in turn
+// with the other instances' jobs), never on the audio thread.
 //
-// In real time the audio thread never waits: it hands the work thread a job only when the thread
-// is idle (without a lock), and a switch or a release that finds it busy is taken up by a later
+// In real time the audio thread never waits: it hands the work slot a job only when the slot is
+// idle (without a lock), and a switch or a release that finds it busy is taken up by a later
 // sub-block. Offline (the host renders faster than real time) a block that starts a switch waits
 // for the new engine to be built, and one that hands over the old engine waits for its release,
 // so the render does not depend on how fast the work thread is: the swap then follows the fade
@@ -49,7 +50,8 @@ public:
     // converters and of the factory pass through.
     LRKPublicDSP(uint32_t blockSize, double sampleRateHz, uint32_t inputChannels, uint32_t outputChannels,
                  bool hqRequested, EngineFactory engineFactory);
-    // Stops the work thread first (a running job finishes), then releases everything.
+    // Withdraws the work slot first (a running job finishes, one not started is dropped), then
+    // releases everything.
     ~LRKPublicDSP();
 
     LRKPublicDSP(const LRKPublicDSP&) = delete;

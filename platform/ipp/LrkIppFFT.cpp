@@ -4,6 +4,7 @@
 #include "platform/ipp/LrkIppRealPass.h"
 #include "platform/ipp/LrkIppSplitFFT.h"
 
+#include <dlfcn.h>
 #include <emmintrin.h>
 #include <fftw3.h>
 
@@ -32,6 +33,7 @@ struct Fftw<float>
     using Complex = fftwf_complex;
     static void* allocate(std::size_t bytes) { return fftwf_malloc(bytes); }
     static void release(void* p) { fftwf_free(p); }
+    static void destroy(Plan p) { fftwf_destroy_plan(p); }
     static bool aligned(const float* p) { return fftwf_alignment_of(const_cast<float*>(p)) == 0; }
     static Plan planR2C(int n, float* in, Complex* out, unsigned flags)
     {
@@ -66,6 +68,7 @@ struct Fftw<double>
     using Complex = fftw_complex;
     static void* allocate(std::size_t bytes) { return fftw_malloc(bytes); }
     static void release(void* p) { fftw_free(p); }
+    static void destroy(Plan p) { fftw_destroy_plan(p); }
     static bool aligned(const double* p) { return fftw_alignment_of(const_cast<double*>(p)) == 0; }
     static Plan planR2C(int n, double* in, Complex* out, unsigned flags)
     {
@@ -109,6 +112,25 @@ std::mutex& plannerMutex()
 {
     static std::mutex m;
     return m;
+}
+
+// FFTW keeps its planner and what it learnt about sizes in state of its own, which only
+// fftw_cleanup frees, and that would break the plans of anyone else in the process using FFTW (a
+// host may). Once we have planned, FFTW stays loaded after this module unloads instead: a reload
+// then finds that state again rather than leaving it behind with every unload. Under the planner
+// mutex.
+template <typename T>
+void keepFftwLoaded()
+{
+    static bool kept = false;
+    if (kept)
+        return;
+    kept = true;
+    Dl_info info{};
+    const void* entry =
+        std::is_same_v<T, float> ? reinterpret_cast<void*>(&fftwf_free) : reinterpret_cast<void*>(&fftw_free);
+    if (::dladdr(entry, &info) != 0 && info.dli_fname != nullptr)
+        ::dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 // Interleaved <-> split copies beside the transforms, bits copied unchanged. The x86-64 baseline
@@ -271,6 +293,7 @@ struct RealPlans
             engine.emplace(order - 1);
             return;
         }
+        keepFftwLoaded<T>();
         Scratch<T> signal{2 * std::size_t(m)};
         Scratch<T> spectrum{2 * std::size_t(m) + 2};
         auto* s = reinterpret_cast<typename Fftw<T>::Complex*>(signal.p);
@@ -281,6 +304,16 @@ struct RealPlans
             inverse[a] = Fftw<T>::planDft(m, z, s, FFTW_BACKWARD, planFlags(order, a == 1));
         }
     }
+
+    // Under the planner mutex.
+    ~RealPlans()
+    {
+        for (Plan p : {forward[0], forward[1], inverse[0], inverse[1]})
+            if (p)
+                Fftw<T>::destroy(p);
+    }
+    RealPlans(const RealPlans&) = delete;
+    RealPlans& operator=(const RealPlans&) = delete;
 
     void makeTwiddles()
     {
@@ -352,6 +385,7 @@ struct ComplexPlans
             engine.emplace(order);
             return;
         }
+        keepFftwLoaded<T>();
         split = order <= splitMaxOrder;
         const int n = 1 << order;
         const std::size_t d = complexStride<T>(order);
@@ -368,21 +402,70 @@ struct ComplexPlans
         }
     }
 
+    // Under the planner mutex.
+    ~ComplexPlans()
+    {
+        for (Plan p : forward)
+            if (p)
+                Fftw<T>::destroy(p);
+    }
+    ComplexPlans(const ComplexPlans&) = delete;
+    ComplexPlans& operator=(const ComplexPlans&) = delete;
+
     bool valid() const { return engine.has_value() || (forward[0] && forward[1]); }
 };
 
-// One plan set per kind and size for the whole process, never freed: a spec's plans stay valid
-// however long the spec lives, even while exit runs the static destructors (a spring still loading
-// on its own thread plans its transforms then).
+// One plan set per kind and size, shared by every spec of the process and kept while the module is
+// loaded, so that a new spec of a known size costs no planning. The sets go when the module
+// unloads (its static destructors run) and no spec is left; a spec still in use then (a thread
+// still transforming while the process exits) keeps them, and the last release frees them.
 template <typename Plans>
-const Plans* plansFor(int order)
+std::map<int, std::unique_ptr<Plans>>* planTable = nullptr; // under plannerMutex
+
+int specsInUse = 0;   // under plannerMutex
+bool closing = false; // under plannerMutex: the module's static destructors have run
+
+void freePlansLocked()
 {
-    static auto* const registry = new std::map<int, std::unique_ptr<Plans>>();
-    std::lock_guard<std::mutex> lock(plannerMutex());
-    auto& slot = (*registry)[order];
+    delete std::exchange(planTable<RealPlans<float>>, nullptr);
+    delete std::exchange(planTable<RealPlans<double>>, nullptr);
+    delete std::exchange(planTable<ComplexPlans<float>>, nullptr);
+    delete std::exchange(planTable<ComplexPlans<double>>, nullptr);
+}
+
+// Constructed when the module loads, before any function's static, so destroyed after them.
+struct PlansAtUnload
+{
+    ~PlansAtUnload()
+    {
+        const std::lock_guard<std::mutex> lock(plannerMutex());
+        closing = true;
+        if (specsInUse == 0)
+            freePlansLocked();
+    }
+} plansAtUnload;
+
+template <typename Plans>
+const Plans* acquirePlans(int order)
+{
+    const std::lock_guard<std::mutex> lock(plannerMutex());
+    auto*& table = planTable<Plans>;
+    if (table == nullptr)
+        table = new std::map<int, std::unique_ptr<Plans>>();
+    auto& slot = (*table)[order];
     if (!slot)
         slot = std::make_unique<Plans>(order);
+    if (!slot->valid())
+        return nullptr;
+    ++specsInUse;
     return slot.get();
+}
+
+void releasePlans()
+{
+    const std::lock_guard<std::mutex> lock(plannerMutex());
+    if (specsInUse > 0 && --specsInUse == 0 && closing)
+        freePlansLocked();
 }
 
 bool validOrder(int order) { return order >= 0 && order <= fftMaxOrder; }
@@ -441,11 +524,18 @@ Status initSpec(Spec** spec, int order, int flag, uint8_t* specMemory)
         return orderError;
     if (flag != fftNoScaling)
         return sizeError;
-    const Plans* plans = plansFor<Plans>(order);
-    if (!plans->valid())
+    const Plans* plans = acquirePlans<Plans>(order);
+    if (plans == nullptr)
         return memoryError; // FFTW could not make a plan; the spec stays unset
     *spec = new (specMemory) Spec{order, 1 << order, plans};
     return ok;
+}
+
+template <typename Spec>
+void releaseSpec(const Spec* spec)
+{
+    if (spec != nullptr && spec->plans != nullptr)
+        releasePlans();
 }
 
 template <typename T>
@@ -673,6 +763,11 @@ Status fftComplexInitF64(FFTSpecComplexF64** spec, int order, int flag, int, uin
 {
     return initSpec<FFTSpecComplexF64, ComplexPlans<double>>(spec, order, flag, mem);
 }
+
+void fftRelease(FFTSpecRealF32* spec) { releaseSpec(spec); }
+void fftRelease(FFTSpecRealF64* spec) { releaseSpec(spec); }
+void fftRelease(FFTSpecComplexF32* spec) { releaseSpec(spec); }
+void fftRelease(FFTSpecComplexF64* spec) { releaseSpec(spec); }
 
 Status fftForwardRealPacked(const float* src, float* dst, const FFTSpecRealF32* spec, uint8_t* work)
 {

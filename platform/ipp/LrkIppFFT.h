@@ -11,8 +11,9 @@
 // scaled with noScaling (the only flag supported); the hint is accepted and ignored (the
 // transforms are always the accurate ones).
 //
-// Set-up (size query and init) may allocate and plan: never on the audio thread. The FFTW plans
-// for a size are made once per process under one mutex and shared by every spec of that size.
+// Set-up (size query, init and release) may allocate and plan: never on the audio thread. The
+// FFTW plans for a size are made once per process under one mutex and shared by every spec of that
+// size; they are freed when the module unloads with every spec released.
 // The transforms allocate nothing and lock nothing; a spec may be used by several threads at once,
 // each with its own work buffer.
 namespace lrk::ipp
@@ -39,6 +40,13 @@ Status fftComplexInitF32(FFTSpecComplexF32** spec, int order, int flag, int hint
                          uint8_t* initBuffer);
 Status fftComplexInitF64(FFTSpecComplexF64** spec, int order, int flag, int hint, uint8_t* specMemory,
                          uint8_t* initBuffer);
+
+// Hands back a spec built by one of the init functions, before its memory is freed; the spec is
+// unusable afterwards. Specs never handed back keep the layer's plans for the process's lifetime.
+void fftRelease(FFTSpecRealF32* spec);
+void fftRelease(FFTSpecRealF64* spec);
+void fftRelease(FFTSpecComplexF32* spec);
+void fftRelease(FFTSpecComplexF64* spec);
 
 // n real samples -> n packed values. src is left unchanged.
 Status fftForwardRealPacked(const float* src, float* dst, const FFTSpecRealF32* spec, uint8_t* work);

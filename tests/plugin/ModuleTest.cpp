@@ -5,9 +5,11 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <malloc.h>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -38,23 +40,48 @@ std::vector<std::string> lines(const std::string& text)
     return result;
 }
 
-// Instantiates, resumes, runs a second of noise and closes one instance; true when it produced
-// finite output that is not silent.
-bool runOneInstance(const Vst2ModuleFile& module)
+std::size_t threadCount()
+{
+    std::size_t count = 0;
+    if (DIR* tasks = ::opendir("/proc/self/task"))
+    {
+        while (const dirent* entry = ::readdir(tasks))
+            count += entry->d_name[0] == '.' ? 0 : 1;
+        ::closedir(tasks);
+    }
+    return count;
+}
+
+AEffect* resumedInstance(const Vst2ModuleFile& module)
 {
     AEffect* effect = module.instantiate();
     if (effect == nullptr)
-        return false;
+        return nullptr;
     dispatch(effect, effOpen);
     dispatch(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
     dispatch(effect, effSetBlockSize, 0, 512);
     dispatch(effect, effMainsChanged, 0, 1);
+    return effect;
+}
+
+void closeInstance(AEffect* effect)
+{
+    dispatch(effect, effMainsChanged, 0, 0);
+    dispatch(effect, effClose);
+}
+
+// Instantiates, resumes, runs a second of noise and closes one instance; true when it produced
+// finite output that is not silent.
+bool runOneInstance(const Vst2ModuleFile& module)
+{
+    AEffect* effect = resumedInstance(module);
+    if (effect == nullptr)
+        return false;
     std::vector<float> input(48000);
     for (std::size_t i = 0; i < input.size(); ++i)
         input[i] = (i % 97 == 0) ? 0.5f : 0.0f;
     const auto out = processStereo(effect, input, 512);
-    dispatch(effect, effMainsChanged, 0, 0);
-    dispatch(effect, effClose);
+    closeInstance(effect);
     double energy = 0.0;
     for (const auto& channel : out)
         for (float sample : channel)
@@ -90,6 +117,48 @@ TEST(Vst2Module, LoadsUnloadsAndLoadsAgainInOneProcess)
         }
         EXPECT_FALSE(Vst2ModuleFile::isResident(LRK_VST2_MODULE_PATH)) << "dlclose left the module mapped";
     }
+}
+
+// A host that rescans or reloads plug-ins loads and unloads the module many times: what it
+// allocates while loaded (FFT plans, tables of the libraries it brings in) must go with it.
+TEST(Vst2Module, UnloadingGivesBackWhatTheModuleAllocated)
+{
+#if defined(LRK_SANITIZED_BUILD)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own books";
+#else
+    const auto cycle = [] {
+        Vst2ModuleFile module(LRK_VST2_MODULE_PATH);
+        ASSERT_TRUE(module.isOpen()) << module.loadError();
+        ASSERT_TRUE(runOneInstance(module));
+    };
+    // The first loads make what the process keeps once (the libraries' own start-up state).
+    for (int round = 0; round < 2; ++round)
+        cycle();
+    const std::size_t before = mallinfo2().uordblks;
+    constexpr int cycles = 10;
+    for (int round = 0; round < cycles; ++round)
+        cycle();
+    const std::size_t after = mallinfo2().uordblks;
+    const double perCycle = (double(after) - double(before)) / cycles;
+    EXPECT_LT(perCycle, 4096.0) << "bytes kept per load and unload";
+#endif
+}
+
+// The background work of every instance (update triggers, engine switches) is done by the
+// module's one worker thread: more instances add no threads.
+TEST(Vst2Module, InstancesShareTheModulesThreads)
+{
+    Vst2ModuleFile module(LRK_VST2_MODULE_PATH);
+    ASSERT_TRUE(module.isOpen()) << module.loadError();
+    std::vector<AEffect*> open{resumedInstance(module)};
+    ASSERT_NE(open.front(), nullptr);
+    const std::size_t withOne = threadCount();
+    for (int i = 0; i < 7; ++i)
+        open.push_back(resumedInstance(module));
+    EXPECT_EQ(threadCount(), withOne) << "threads with eight instances";
+    for (AEffect* effect : open)
+        if (effect != nullptr)
+            closeInstance(effect);
 }
 
 TEST(Vst2Module, TheReadmeNamesThePackageOfEveryLibraryItLinks)

@@ -55,7 +55,9 @@ void endComponentFrame(QuadCompositor& compositor, const std::vector<QRBSkiaComp
             root.scaffold->compositeTree(&compositor);
 }
 
-QRBComponentPainting::QRBComponentPainting(int32_t helpers) : team(helpers) {}
+QRBComponentPainting::QRBComponentPainting() : team(QRBPaintTeam::shared()) {}
+
+QRBComponentPainting::QRBComponentPainting(int32_t helpers) : team(std::make_shared<QRBPaintTeam>(helpers)) {}
 
 QRBComponentPainting::~QRBComponentPainting() { abandon(); }
 
@@ -94,7 +96,7 @@ void QRBComponentPainting::start()
     std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return texels(a) > texels(b); });
     uploadError = nullptr;
     started = true;
-    team.start(static_cast<int32_t>(jobs.size()), this, &paintOne);
+    team->start(static_cast<int32_t>(jobs.size()), this, &paintOne);
 }
 
 void QRBComponentPainting::finish()
@@ -107,7 +109,7 @@ void QRBComponentPainting::finish()
         std::vector<PaintJob>& list;
         ~Clear() { list.clear(); }
     } clear{jobs};
-    team.complete(this, &uploadOne);
+    team->complete(this, &uploadOne);
     for (const PaintJob& job : jobs)
         if (job.error != nullptr)
             std::rethrow_exception(job.error);
@@ -120,7 +122,7 @@ void QRBComponentPainting::abandon() noexcept
     if (started)
     {
         started = false;
-        team.complete(this, [](void*, int32_t) {});
+        team->complete(this, [](void*, int32_t) {});
     }
     for (const PaintJob& job : jobs)
         job.scaffold->needsRedraw.store(1, std::memory_order_release);

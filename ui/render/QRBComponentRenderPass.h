@@ -46,7 +46,10 @@ class QRBComponentPainting
 public:
     using PaintJob = QRBSkiaComponent::Scaffold::PaintJob;
 
-    explicit QRBComponentPainting(int32_t helpers = QRBPaintTeam::defaultHelpers());
+    // On the process's shared team.
+    QRBComponentPainting();
+    // On a team of its own with this many helpers (0: all on the calling thread).
+    explicit QRBComponentPainting(int32_t helpers);
     // Waits for paintings still running (abandon).
     ~QRBComponentPainting();
 
@@ -64,7 +67,7 @@ public:
     // their components for painting again next frame. Nothing when none were started.
     void abandon() noexcept;
 
-    int32_t helperCount() const { return team.helperCount(); }
+    int32_t helperCount() const { return team->helperCount(); }
 
     std::vector<PaintJob> jobs; // the frame's paintings, appended by Scaffold::collectPaintJobs
 
@@ -73,7 +76,7 @@ private:
     static void uploadOne(void* context, int32_t index);
     PaintJob& at(int32_t index) { return jobs[static_cast<std::size_t>(order[static_cast<std::size_t>(index)])]; }
 
-    QRBPaintTeam team;
+    std::shared_ptr<QRBPaintTeam> team;
     std::vector<int32_t> order;
     std::exception_ptr uploadError;
     bool started = false;

@@ -1,6 +1,9 @@
 #include "ui/render/QRBPaintTeam.h"
 
+#include "dsp/threads/LRKThreadName.h"
+
 #include <algorithm>
+#include <string>
 
 QRBPaintTeam::QRBPaintTeam(int32_t helpersIn) : helpers(std::max<int32_t>(helpersIn, 0)) {}
 
@@ -15,6 +18,26 @@ QRBPaintTeam::~QRBPaintTeam()
     wake.notify_all();
     for (std::thread& thread : threads)
         thread.join();
+}
+
+std::shared_ptr<QRBPaintTeam> QRBPaintTeam::shared()
+{
+    static std::mutex made;
+    static std::weak_ptr<QRBPaintTeam> team;
+    const std::lock_guard<std::mutex> guard(made);
+    std::shared_ptr<QRBPaintTeam> current = team.lock();
+    if (current == nullptr)
+    {
+        current = std::make_shared<QRBPaintTeam>(defaultHelpers());
+        team = current;
+    }
+    return current;
+}
+
+int32_t QRBPaintTeam::startedHelpers()
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    return static_cast<int32_t>(threads.size());
 }
 
 int32_t QRBPaintTeam::defaultHelpers()
@@ -56,6 +79,7 @@ void QRBPaintTeam::helperLoop()
 
 void QRBPaintTeam::start(int32_t count, void* context, Job job)
 {
+    turn.lock();
     batch.count = std::max<int32_t>(count, 0);
     batch.context = context;
     batch.job = job;
@@ -68,17 +92,21 @@ void QRBPaintTeam::start(int32_t count, void* context, Job job)
         done = std::vector<std::atomic<int32_t>>(static_cast<std::size_t>(batch.count));
     for (int32_t index = 0; index < batch.count; ++index)
         done[static_cast<std::size_t>(index)].store(0, std::memory_order_relaxed);
+    // A batch wakes only the helpers it can keep busy besides the caller, and starts those missing.
+    const int32_t wanted = std::min(helpers, batch.count - 1);
+    int32_t started = 0;
     {
         const std::lock_guard<std::mutex> guard(lock);
-        if (threads.empty())
-            for (int32_t i = 0; i < helpers; ++i)
-                threads.emplace_back([this] { helperLoop(); });
+        started = static_cast<int32_t>(threads.size());
+        for (int32_t i = started; i < wanted; ++i)
+        {
+            threads.emplace_back([this] { helperLoop(); });
+            lrkNameThread(threads.back(), ("RV47 paint " + std::to_string(i + 1)).c_str());
+        }
         posted = true;
         ++generation;
     }
-    // A small batch wakes only the helpers it can keep busy besides the caller.
-    const int32_t wanted = std::min(helpers, batch.count - 1);
-    if (wanted == helpers)
+    if (wanted >= started)
         wake.notify_all();
     else
         for (int32_t i = 0; i < wanted; ++i)
@@ -90,6 +118,8 @@ void QRBPaintTeam::complete(void* context, Finish finish)
     if (!open)
         return;
     open = false;
+    // The next caller's turn comes once this batch is done.
+    const std::unique_lock<std::mutex> myTurn(turn, std::adopt_lock);
     const int32_t count = batch.count;
     if (helpers == 0 || count <= 1)
     {

@@ -3,13 +3,16 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-// Helper threads that run a batch of independent jobs together with the calling thread. The
-// threads start at the first batch and wait on a condition variable between batches, so an idle
-// team costs nothing. One caller at a time (the GL render thread).
+// Helper threads that run a batch of independent jobs together with the calling thread. A helper
+// starts when a batch first has work for it, so a team never has more threads than its largest
+// batch could use, and helpers wait on a condition variable between batches: an idle team costs
+// nothing. Callers take turns (a second caller's start waits until the first caller's batch is
+// completed); every editor of the process paints with the one shared team.
 class QRBPaintTeam
 {
 public:
@@ -19,9 +22,12 @@ public:
     // The calling thread only, once per job, in index order, each as soon as its job has run.
     using Finish = void (*)(void* context, int32_t index);
 
-    // helpers: the threads besides the caller; 0 runs every batch on the calling thread.
+    // helpers: the most threads besides the caller; 0 runs every batch on the calling thread.
     explicit QRBPaintTeam(int32_t helpers);
     ~QRBPaintTeam();
+
+    // The team of the process, with defaultHelpers(): made for its first user, ended with its last.
+    static std::shared_ptr<QRBPaintTeam> shared();
 
     QRBPaintTeam(const QRBPaintTeam&) = delete;
     QRBPaintTeam& operator=(const QRBPaintTeam&) = delete;
@@ -30,6 +36,8 @@ public:
     static int32_t defaultHelpers();
 
     int32_t helperCount() const { return helpers; }
+    // Helpers started so far.
+    int32_t startedHelpers();
 
     // Runs job(0) .. job(count - 1), taken in index order by whichever thread is free, and
     // finish(i) on the calling thread as soon as job i and every finish before it have run. Returns
@@ -42,8 +50,8 @@ public:
 
     // The two halves of run, for a caller that has work of its own in between: start hands the
     // jobs to the helpers and returns at once; complete joins in as run does. Every start is
-    // followed by one complete before the next start or the team's end (the destructor completes a
-    // batch left open, finishing nothing).
+    // followed by one complete, on the same thread, before that thread's next start or the team's
+    // end (the destructor completes a batch left open, finishing nothing).
     void start(int32_t count, void* context, Job job);
     void complete(void* context, Finish finish);
 
@@ -61,7 +69,8 @@ private:
     void work();
 
     const int32_t helpers;
-    std::vector<std::thread> threads;
+    std::mutex turn;                        // held by the caller from start to complete
+    std::vector<std::thread> threads;       // under lock
     std::vector<std::atomic<int32_t>> done; // per job of the batch: 1 once it has run
     std::mutex lock;
     std::condition_variable wake; // a batch was posted, or the team stops

@@ -2,11 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <dlfcn.h>
 
 #include "platform/skia/impl/GaussianBlur.h"
 #include "platform/skia/impl/PathGeometry.h"
 
 using lrk::skia::A8Mask;
+
+namespace
+{
+// pixman builds its tables when it loads and never frees them. Unloaded with this module (in a
+// host that has no cairo of its own) it would leave them behind at every unload; it stays loaded.
+[[maybe_unused]] const bool pixmanKeptLoaded =
+    ::dlopen("libpixman-1.so.0", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+} // namespace
 
 namespace lrk::skia
 {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <dirent.h>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -41,6 +44,25 @@ void finish(void* context, int32_t index)
     record.finishedAfterRun[static_cast<std::size_t>(index)] = record.runs[static_cast<std::size_t>(index)].load() == 1;
     record.finishOrder.push_back(index);
     record.finishThreads.push_back(std::this_thread::get_id());
+}
+
+int32_t threadsNamed(const std::string& name)
+{
+    int32_t count = 0;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return 0;
+    while (const dirent* entry = ::readdir(tasks))
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string text;
+        std::getline(comm, text);
+        count += text == name ? 1 : 0;
+    }
+    ::closedir(tasks);
+    return count;
 }
 
 TEST(PaintTeam, RunsEachJobOnceAndFinishesThemInOrderOnTheCaller)
@@ -101,5 +123,45 @@ TEST(PaintTeam, EndingWithABatchOpenRunsItsJobs)
     for (const auto& runs : record.runs)
         EXPECT_EQ(runs.load(), 1);
     EXPECT_TRUE(record.finishOrder.empty());
+}
+TEST(PaintTeam, HelpersStartAsBatchesNeedThemAndCarryTheirName)
+{
+    QRBPaintTeam team(7);
+    Record three(3);
+    team.run(3, &three, &job, &finish);
+    // Two helpers and the caller cover a batch of three.
+    EXPECT_EQ(team.startedHelpers(), 2);
+    EXPECT_EQ(threadsNamed("RV47 paint 1"), 1);
+    EXPECT_EQ(threadsNamed("RV47 paint 2"), 1);
+    EXPECT_EQ(threadsNamed("RV47 paint 3"), 0);
+    Record many(64);
+    team.run(64, &many, &job, &finish);
+    EXPECT_EQ(team.startedHelpers(), 7);
+}
+
+TEST(PaintTeam, EveryEditorPaintsWithTheOneSharedTeam)
+{
+    auto first = QRBPaintTeam::shared();
+    auto second = QRBPaintTeam::shared();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->helperCount(), QRBPaintTeam::defaultHelpers());
+    // Two render threads painting at once take turns on it.
+    std::vector<std::thread> callers;
+    std::atomic<int32_t> wrong{0};
+    for (const auto& team : {first, second})
+        callers.emplace_back([team, &wrong] {
+            for (int round = 0; round < 20; ++round)
+            {
+                Record record(24);
+                team->run(24, &record, &job, &finish);
+                for (int32_t i = 0; i < 24; ++i)
+                    if (record.runs[static_cast<std::size_t>(i)].load() != 1 ||
+                        record.finishOrder[static_cast<std::size_t>(i)] != i)
+                        ++wrong;
+            }
+        });
+    for (auto& caller : callers)
+        caller.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 } // namespace
