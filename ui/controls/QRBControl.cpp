@@ -1043,17 +1043,13 @@ bool QRBControl::commitTypedValue()
         if (const auto number = QRBTypedValue::parseNumber(t, record))
         {
             setAndSendPlain(*number);
-            markNeedsRedraw();
-            valueTextStale.exchange(1);
-            frameRequest.exchange(1);
             if (record.momentary != 0)
                 gesture.keepOpen();
         }
-        else
-        {
-            markNeedsRedraw();
-            valueTextStale.exchange(1);
-        }
+        // Text without a number keeps the value, but the typed text must go from the screen too.
+        markNeedsRedraw();
+        valueTextStale.exchange(1);
+        frameRequest.exchange(1);
         return true;
     }
 
