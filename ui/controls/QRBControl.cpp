@@ -140,12 +140,6 @@ void QRBControl::completeSetup()
     updateFrame(true);
 }
 
-std::shared_ptr<QRDrawingJSON> QRBControl::getCurrentDrawingJson()
-{
-    static const std::shared_ptr<QRDrawingJSON> holder = getSharedDrawingJson();
-    return holder;
-}
-
 std::map<uint32_t, std::atomic<bool>> QRBControl::collectDependentParameters(unsigned forIndex)
 {
     const QRBParameterSpec& own = tableRecord(forIndex);

@@ -469,7 +469,7 @@ void QRBIndexedControl::ControlPainter::rebuildLabel(int32_t valueIndex, const D
     builtTheme = data.theme;
 
     valueDrawing = {};
-    if (const auto document = QRBControl::getCurrentDrawingJson())
+    if (const auto document = getCurrentDrawingJson())
         valueDrawing = getParamStringTranslation(*document, record.index, valueIndex,
                                                  static_cast<QRBLanguage::Language>(data.language), data.theme);
 

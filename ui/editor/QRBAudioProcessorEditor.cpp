@@ -17,7 +17,7 @@
 #include "ui/render/QRBComponentRenderPass.h"
 #include "ui/render/QRBHelpers.h"
 #include "ui/render/QRBLayoutComponent.h"
-#include "ui/render/QRBLookAndFeel.h"
+#include "ui/render/QRBLookAndFeelWrapper.h"
 #include "ui/render/gl/QuadCompositor.h"
 #include "ui/render/sketch/QRBSketchPublic.h"
 #include "ui/widgets/QRBModalViewer.h"

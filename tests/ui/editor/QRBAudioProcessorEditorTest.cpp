@@ -1,13 +1,12 @@
 #include "tests/ui/editor/EditorTestSupport.h"
 
 #include "core/i18n/QRDrawingJSON.h"
-#include "ui/render/QRBLookAndFeel.h"
+#include "ui/render/QRBLookAndFeelWrapper.h"
 
 #include <atomic>
 #include <cmath>
 #include <stdexcept>
 #include <thread>
-#include <vector>
 
 namespace
 {
@@ -160,27 +159,25 @@ TEST_F(EditorTest, EditorsShareOneLookAndFeelAndOneLayoutDocumentParsedOnce)
     EXPECT_TRUE(processor->holdsDrawingJson());
     EXPECT_TRUE(second.holdsDrawingJson());
 
-    const auto lookAndFeel = getSharedLookAndFeel();
-    EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), lookAndFeel.get());
-    EXPECT_EQ(first->getContentComponent().scaffold->lookAndFeel, lookAndFeel);
-    EXPECT_EQ(other->getContentComponent().scaffold->lookAndFeel, lookAndFeel);
+    std::weak_ptr<QRBLookAndFeel> closedLookAndFeel;
+    {
+        const auto lookAndFeel = getSharedLookAndFeel();
+        EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), lookAndFeel.get());
+        EXPECT_EQ(first->getContentComponent().scaffold->lookAndFeel, lookAndFeel);
+        EXPECT_EQ(other->getContentComponent().scaffold->lookAndFeel, lookAndFeel);
+        closedLookAndFeel = lookAndFeel;
+    }
+    const std::weak_ptr<QRDrawingJSON> document = getCurrentDrawingJson();
 
-    // Threads asking for the document at once all get the one parsed document.
-    const auto document = getSharedDrawingJson();
-    ASSERT_TRUE(document->load()->is_object());
-    std::vector<std::shared_ptr<QRDrawingJSON>> seen(8);
-    std::vector<std::thread> threads;
-    for (auto& slot : seen)
-        threads.emplace_back([&slot] { slot = getSharedDrawingJson(); });
-    for (auto& t : threads)
-        t.join();
-    for (const auto& d : seen)
-        EXPECT_EQ(d, document);
-
-    // Closing every editor and opening one again: the same document, not parsed again.
+    // Closing every editor ends the look-and-feel; opening one again makes a new one but finds
+    // the document its processor holds.
     first.reset();
     other.reset();
+    EXPECT_TRUE(closedLookAndFeel.expired());
+    EXPECT_EQ(dynamic_cast<QRBLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
     auto reopened = makeEditor();
-    EXPECT_EQ(getSharedDrawingJson(), document);
+    EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), getSharedLookAndFeel().get());
+    EXPECT_FALSE(document.expired()) << "the processors hold it";
+    EXPECT_EQ(getCurrentDrawingJson(), document.lock());
 }
 } // namespace

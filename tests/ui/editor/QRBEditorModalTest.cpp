@@ -9,7 +9,7 @@
 #include "ui/editor/QRBPresetBrowserView.h"
 #include "ui/editor/QRBPresetDialog.h"
 #include "ui/editor/QRBSettingsMenu.h"
-#include "ui/render/QRBLookAndFeel.h"
+#include "ui/render/QRBLookAndFeelWrapper.h"
 #include "ui/render/QRBPopupMenu.h"
 #include "ui/widgets/QRBToolbar.h"
 
