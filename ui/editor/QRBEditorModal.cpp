@@ -6,6 +6,7 @@
 #include "product/tables/LRK0047Params.h"
 #include "ui/controls/QRBControl.h"
 #include "ui/controls/QRBFocusRing.h"
+#include "ui/controls/QRBHUDControl.h"
 #include "ui/editor/QRBAudioProcessorEditor.h"
 #include "ui/editor/QRBControlFactory.h"
 #include "ui/editor/QRBDiagnosticsPopup.h"
@@ -501,6 +502,7 @@ void QRBAudioProcessorEditor::applyLanguage()
     mainBackground->setLanguage(language);
     advancedBackground->setLanguage(language);
     sketchHost->setLanguage(language);
+    hudControl->updateButtonDrawings(static_cast<QRBLanguage::Language>(language));
     factory->pushDisplaySettings();
     contentComponent->repaintTree();
     backgroundDirty.store(true);
