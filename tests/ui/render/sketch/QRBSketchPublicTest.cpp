@@ -141,13 +141,16 @@ TEST_F(SketchHost, EveryParameterChangeTheEditorWritesReachesTheSketch)
 {
     frame();
     const QRBSketchAbstract& sketch = *host.getSketch();
+    float before = sketch.targetNormalised[ids::Mix];
     for (const float plain : {30.0f, 80.0f, 30.0f, 31.0f})
     {
-        host.updateParameterValue(ids::Mix, LRK0047Params::toNormalised(ids::Mix, plain));
+        const float now = LRK0047Params::toNormalised(ids::Mix, plain);
+        host.updateParameterValue(ids::Mix, now, before);
         frame();
         EXPECT_EQ(sketch.targetPlain[ids::Mix], plain);
+        before = now;
     }
-    EXPECT_THROW(host.updateParameterValue(69, 0.5f), std::out_of_range);
+    EXPECT_THROW(host.updateParameterValue(69, 0.5f, 0.5f), std::out_of_range);
 }
 
 TEST_F(SketchHost, PendingSettingsReachTheSketchOnTheNextFrameAndSurviveARebuild)
