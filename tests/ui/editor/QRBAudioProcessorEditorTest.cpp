@@ -1,6 +1,7 @@
 #include "tests/ui/editor/EditorTestSupport.h"
 
 #include "core/i18n/QRDrawingJSON.h"
+#include "tests/ui/editor/PresetBrowserTestSupport.h"
 #include "ui/controls/QRBHUDControl.h"
 #include "ui/render/QRBLookAndFeelWrapper.h"
 #include "ui/widgets/QRBTextButton.h"
@@ -218,22 +219,7 @@ TEST_F(EditorTest, TheReadOutStripsTextButtonsSetTheirParametersAndFollowThem)
     EXPECT_EQ(mode->getStateCount(), 3u);
     EXPECT_EQ(off->scaffold->getColour(2), 0u) << "no fill in the later states";
 
-    const juce::Time now = juce::Time::getCurrentTime();
-    off->mouseDown({juce::Desktop::getInstance().getMainMouseSource(),
-                    {8.0f, 8.0f},
-                    juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
-                    1.0f,
-                    0.0f,
-                    0.0f,
-                    0.0f,
-                    0.0f,
-                    off,
-                    off,
-                    now,
-                    {8.0f, 8.0f},
-                    now,
-                    1,
-                    false});
+    off->mouseDown(lrk::test::mouseEventOn(*off, {8.0f, 8.0f}, {8.0f, 8.0f}));
     EXPECT_EQ(feedbackParameter.getPlainValue(), 0.0f);
     EXPECT_EQ(off->getStoredTooltip(), juce::String::fromUTF8("Feedback \xe2\x80\x94 Off"));
 
