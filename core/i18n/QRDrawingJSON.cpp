@@ -7,13 +7,18 @@
 
 #include <vector>
 
-std::shared_ptr<QRDrawingJSON> getSharedDrawingJson()
+std::shared_ptr<QRDrawingJSON> getSharedDrawingJson(QRBSharedHolder<QRDrawingJSON>& holder)
 {
-    static const std::shared_ptr<QRDrawingJSON> document = [] {
+    return holder.share([] {
         const lrk::resources::EmbeddedBytes embedded = lrk::resources::drawingDocument();
-        return std::make_shared<QRDrawingJSON>(parseGzippedJson(embedded.data, embedded.size));
-    }();
-    return document;
+        return std::make_unique<QRDrawingJSON>(parseGzippedJson(embedded.data, embedded.size));
+    });
+}
+
+std::shared_ptr<QRDrawingJSON> getCurrentDrawingJson()
+{
+    static QRBSharedHolder<QRDrawingJSON> holder;
+    return getSharedDrawingJson(holder);
 }
 
 nlohmann::json parseGzippedJson(const void* bytes, std::size_t count)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/i18n/QRBSharedHolder.h"
+
 #include <nlohmann/json.hpp>
 
 #include <atomic>
@@ -32,9 +34,13 @@ struct QRDrawingJSON
     std::atomic<std::shared_ptr<const Value>> json;
 };
 
-// The process-wide document, created on first use (thread-safe): the embedded drawing layout
-// ("code.json"), parsed once per process.
-std::shared_ptr<QRDrawingJSON> getSharedDrawingJson();
+// The holder's document, or a new one parsed from the embedded drawing layout ("code.json").
+std::shared_ptr<QRDrawingJSON> getSharedDrawingJson(QRBSharedHolder<QRDrawingJSON>& holder);
+
+// The process-wide document: getSharedDrawingJson on one holder made on first use. It lives as
+// long as anyone holds it (the processors that showed an editor, controls, painters, panels), so
+// it is parsed again only after every holder has let go.
+std::shared_ptr<QRDrawingJSON> getCurrentDrawingJson();
 
 // The JSON value of a gzip stream (RFC 1952) of UTF-8 (or BOM-marked UTF-16) JSON text, read up to
 // its first zero byte. Null when the stream cannot be decompressed, is not JSON, is nested deeper

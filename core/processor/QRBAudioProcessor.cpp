@@ -136,7 +136,7 @@ void QRBAudioProcessor::updateParameterDefaults()
 
 void QRBAudioProcessor::holdDrawingJson()
 {
-    std::call_once(drawingJsonOnce, [this] { drawingJsonHolder = getSharedDrawingJson(); });
+    std::call_once(drawingJsonOnce, [this] { drawingJsonHolder = getCurrentDrawingJson(); });
 }
 
 juce::StringArray QRBAudioProcessor::getAlternateDisplayNames() const

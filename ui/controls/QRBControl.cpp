@@ -140,12 +140,6 @@ void QRBControl::completeSetup()
     updateFrame(true);
 }
 
-std::shared_ptr<QRDrawingJSON> QRBControl::getCurrentDrawingJson()
-{
-    static const std::shared_ptr<QRDrawingJSON> holder = getSharedDrawingJson();
-    return holder;
-}
-
 std::map<uint32_t, std::atomic<bool>> QRBControl::collectDependentParameters(unsigned forIndex)
 {
     const QRBParameterSpec& own = tableRecord(forIndex);
@@ -1043,17 +1037,13 @@ bool QRBControl::commitTypedValue()
         if (const auto number = QRBTypedValue::parseNumber(t, record))
         {
             setAndSendPlain(*number);
-            markNeedsRedraw();
-            valueTextStale.exchange(1);
-            frameRequest.exchange(1);
             if (record.momentary != 0)
                 gesture.keepOpen();
         }
-        else
-        {
-            markNeedsRedraw();
-            valueTextStale.exchange(1);
-        }
+        // Text without a number keeps the value, but the typed text must go from the screen too.
+        markNeedsRedraw();
+        valueTextStale.exchange(1);
+        frameRequest.exchange(1);
         return true;
     }
 

@@ -98,7 +98,6 @@ public:
     // first line.
     juce::Rectangle<float> updateValueText(float sizeOffset);
 
-    static std::shared_ptr<QRDrawingJSON> getCurrentDrawingJson();
     // White, except for the number controls (kind 6, styles 9 and 1) and sliders (kind 0, styles 6
     // and 1): the record's colour for the theme; alpha 1, or 0 when transparent. ARGB.
     static uint32_t accentColour(const QRBParameterSpec& record, int32_t theme, bool transparent);

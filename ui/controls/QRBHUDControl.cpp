@@ -21,7 +21,7 @@ const char* nameOf(int32_t index) { return LRK0047Params::parameterSpec(static_c
 
 QRBHUDControl::QRBHUDControl(Description descriptionIn, const ButtonFactory& makeButton)
     : description(std::move(descriptionIn)), remembered(description.entries.size(), 0.0f),
-      drawing(QRBControl::getCurrentDrawingJson())
+      drawing(getCurrentDrawingJson())
 {
     for (const Entry& entry : description.entries)
         if (entry.parameterIndex < 0 || static_cast<unsigned>(entry.parameterIndex) > lastIndex)

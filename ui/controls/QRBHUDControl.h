@@ -86,6 +86,7 @@ public:
     // Every button's frame; the strip itself never needs one.
     bool updateFrame(bool force) override;
 
+    const Description& getDescription() const noexcept { return description; }
     Button& getButton(std::size_t entry) const { return *buttons.at(entry); }
     float getRemembered(std::size_t entry) const { return remembered.at(entry); }
     const std::shared_ptr<Painter>& getStripPainter() const noexcept { return painter; }

@@ -174,13 +174,13 @@ void QRBIndexedControl::mouseDown(const juce::MouseEvent& event)
     }
 
     // Shift and Ctrl clicks on a quantize-grid cell also reach the editor, which sets its
-    // neighbours.
+    // neighbours. The event stays this control's: the editor finds the cell by it.
     const bool gridCell =
         record.gridNoteKind != 0 || record.gridSide != 0 || record.gridLength != 0 || record.timeSlider != 0;
     const auto current = juce::ModifierKeys::currentModifiers;
     if (gridCell && record.momentary == 0 && (current.isShiftDown() || current.isCtrlDown()))
         if (auto* parent = getParentComponent())
-            parent->mouseDown(event.getEventRelativeTo(parent));
+            parent->mouseDown(event);
 }
 
 void QRBIndexedControl::mouseUp(const juce::MouseEvent& event)
@@ -469,7 +469,7 @@ void QRBIndexedControl::ControlPainter::rebuildLabel(int32_t valueIndex, const D
     builtTheme = data.theme;
 
     valueDrawing = {};
-    if (const auto document = QRBControl::getCurrentDrawingJson())
+    if (const auto document = getCurrentDrawingJson())
         valueDrawing = getParamStringTranslation(*document, record.index, valueIndex,
                                                  static_cast<QRBLanguage::Language>(data.language), data.theme);
 

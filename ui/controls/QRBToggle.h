@@ -59,9 +59,10 @@ public:
 
     juce::Rectangle<float> knobRect;
 
-private:
     // The rectangle of a plain value, none when the list has no such entry.
     const juce::Rectangle<float>* positionOf(float plain) const;
+
+private:
     float currentPlain() const;
     int32_t valueCount() const;
 

@@ -7,6 +7,7 @@
 #include "product/tables/LRK0047Layout.h"
 #include "product/tables/LRK0047Params.h"
 #include "ui/controls/QRBFocusRingParent.h"
+#include "ui/controls/QRBHUDControl.h"
 #include "ui/editor/QRBControlFactory.h"
 #include "ui/editor/QRBDiagnosticsPopup.h"
 #include "ui/editor/QRBEditorMenuHost.h"
@@ -17,9 +18,10 @@
 #include "ui/render/QRBComponentRenderPass.h"
 #include "ui/render/QRBHelpers.h"
 #include "ui/render/QRBLayoutComponent.h"
-#include "ui/render/QRBLookAndFeel.h"
+#include "ui/render/QRBLookAndFeelWrapper.h"
 #include "ui/render/gl/QuadCompositor.h"
 #include "ui/render/sketch/QRBSketchPublic.h"
+#include "ui/widgets/QRBHUDTextButton.h"
 #include "ui/widgets/QRBModalViewer.h"
 #include "ui/widgets/QRBTaskButtons.h"
 #include "ui/widgets/QRBToolbar.h"
@@ -76,6 +78,24 @@ void connectToolbar(Toolbar& toolbar, Actions& actions, QRBSignals::Trackable& r
             actions.onTaskButtonCtrl(static_cast<QRTaskButtonId>(buttonId));
         });
     }
+}
+
+// The read-out strip's description: the definition's rectangle and entries.
+QRBHUDControl::Description describeHud(const LRK0047Params::HUDDefinition& definition)
+{
+    const auto rectangle = [](const QRBSpecRect& r) { return juce::Rectangle<float>(r.x, r.y, r.width, r.height); };
+    QRBHUDControl::Description description;
+    description.bounds = rectangle(definition.bounds);
+    for (const LRK0047Params::HUDEntry& entry : definition.entries)
+    {
+        QRBHUDControl::Entry& described = description.entries.emplace_back();
+        described.remember = entry.remember;
+        described.parameterIndex = entry.parameterIndex;
+        described.area = rectangle(entry.area);
+        for (const LRK0047Params::HUDItem& item : entry.items)
+            described.items.push_back({item.value, juce::String::fromUTF8(item.label)});
+    }
+    return description;
 }
 
 std::shared_ptr<QRBMetaComponent> makeContainer()
@@ -151,7 +171,14 @@ QRBAudioProcessorEditor::QRBAudioProcessorEditor(QRBAudioProcessor& processorToE
     processor.getEditorTimerQueue().openGate();
     processor.getEditorRenderQueue().openGate();
 
+    {
+        const auto& seam = QRBEditorSeams::current().hudDefinition;
+        hudControl = std::make_shared<QRBHUDControl>(describeHud(seam ? seam() : LRK0047Params::hudDefinition()),
+                                                     &QRBHUDTextButton::make);
+    }
+
     QRBControlFactory::Context context{processor, prefs, *mainArea, *sideColumn, *advancedPane, *sketchHost};
+    context.hud = hudControl.get();
     context.setPopupMenuOpen = [this](bool open) { setPopupMenuOpen(open); };
     context.onABAction = [this](QRBControl::ABAction action) { taskActions->onABAction(action); };
     context.effectiveLanguage = [this] { return effectiveLanguage(); };
@@ -165,6 +192,7 @@ QRBAudioProcessorEditor::QRBAudioProcessorEditor(QRBAudioProcessor& processorToE
             found->second->painter->invalidateLayer(1);
     };
     context.setTooltipsOnHover = [this](bool on) {
+        hudControl->setTooltipsOnHover(on);
         mainToolbar->setTooltipOnHover(on);
         taskButtons->setTooltipOnHover(on);
         for (const auto& toolbar : bannerToolbars)
@@ -274,9 +302,17 @@ void QRBAudioProcessorEditor::buildChildren()
     contentComponent->addChild(advancedPane, false);
     contentComponent->addChild(mainArea, true);
     contentComponent->addChild(sideColumn, true);
-    contentComponent->addChild(presetView, false);
 
     const bool tooltips = prefs.tooltips.value == QRBUserPrefs::Tooltips::Enabled;
+    hudControl->setBounds(hudControl->getDescription().bounds.toType<int>());
+    hudControl->updateButtonDrawings(static_cast<QRBLanguage::Language>(effectiveLanguage()));
+    hudControl->setTooltipsOnHover(tooltips);
+    hudControl->valueRequested.connect(*this, [this](unsigned index, float normalised) {
+        factory->setParameterAndNotify(static_cast<int>(index), normalised);
+    });
+    contentComponent->addChild(hudControl, true);
+    contentComponent->addChild(presetView, false);
+
     bannerToolbarLeft = std::make_shared<QRBBannerToolbar>(leftBannerType);
     bannerToolbarLeft->setBounds(0, 318, 500, 22);
     bannerToolbarRight = std::make_shared<QRBBannerToolbar>(rightBannerType);

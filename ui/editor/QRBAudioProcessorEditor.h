@@ -4,6 +4,7 @@
 #include "core/prefs/QRBUserPrefs.h"
 #include "core/processor/QRBAudioSettings.h"
 #include "core/signals/QRBSignals.h"
+#include "product/tables/LRK0047Layout.h"
 #include "ui/controls/QRBFocusRing.h"
 #include "ui/controls/QRBTooltipWindow.h"
 #include "ui/render/QRBRenderSnapshot.h"
@@ -30,6 +31,7 @@ class QRBCPUUsage;
 class QRBComponent;
 class QRBControl;
 class QRBFocusRingParent;
+class QRBHUDControl;
 class QRBLayoutComponent;
 class QRBLookAndFeel;
 class QRBMainToolbar;
@@ -66,6 +68,8 @@ struct QRBEditorSeams
     std::function<std::string()> glVersionText;
     // The host's language code ("de", "ja-JP"; default: the system's display language).
     std::function<std::string()> hostLanguageCode;
+    // The read-out strip's definition (default: the product's, which is empty).
+    std::function<LRK0047Params::HUDDefinition()> hudDefinition;
 
     static QRBEditorSeams& current();
 };
@@ -237,6 +241,7 @@ public:
     QRBUserPrefs& getPrefs() noexcept { return prefs; }
     QRBControlFactory& getControlFactory() noexcept { return *factory; }
     QRBSketchPublic& getSketchHost() noexcept { return *sketchHost; }
+    QRBHUDControl& getHudControl() noexcept { return *hudControl; }
     juce::OpenGLContext& getOpenGLContext() noexcept { return openGLContext; }
     QRBMetaComponent& getContentComponent() noexcept { return *contentComponent; }
     const QRBAudioSettings& getAudioSettings() const noexcept { return audioSettings; }
@@ -323,6 +328,7 @@ private:
     std::shared_ptr<QRBSketchPublic> sketchHost;
     std::shared_ptr<QRBMetaComponent> advancedPane, contentComponent, mainArea, sideColumn;
     std::unique_ptr<QRBLayoutComponent> mainBackground, advancedBackground;
+    std::shared_ptr<QRBHUDControl> hudControl;
     std::shared_ptr<QRBTaskButtons> taskButtons;
     std::shared_ptr<QRBMainToolbar> mainToolbar;
     std::shared_ptr<QRBBannerToolbar> bannerToolbarLeft, bannerToolbarRight;

@@ -42,11 +42,10 @@ Enum inverted(Enum value)
 
 void QRBControlFactory::updateControlValue(unsigned index, float value, float second)
 {
-    (void)second; // the sketch host keeps one value per parameter
     const auto& control = controls.at(index);
     const bool changed = control != nullptr && control->showValue(value);
 
-    context.sketchHost.updateParameterValue(static_cast<int32_t>(index), value);
+    context.sketchHost.updateParameterValue(static_cast<int32_t>(index), value, second);
 
     if (context.hud != nullptr)
         context.hud->showParameterValue(index, LRK0047Params::fromNormalised(index, value));

@@ -6,6 +6,7 @@
 #include "product/tables/LRK0047Params.h"
 #include "ui/controls/QRBControl.h"
 #include "ui/controls/QRBFocusRing.h"
+#include "ui/controls/QRBHUDControl.h"
 #include "ui/editor/QRBAudioProcessorEditor.h"
 #include "ui/editor/QRBControlFactory.h"
 #include "ui/editor/QRBDiagnosticsPopup.h"
@@ -36,22 +37,19 @@ constexpr float modalAlpha = 0.925f;
 constexpr int parameterCount = 69;
 constexpr int dismissButtonSize = 28;
 
-// The quantize-fraction grids (49..58 side A, 59..68 side B) are the only linked controls: a
-// first id running 1, 3, 2 along each side, a second id naming the side and a third id grouping
-// the fractions in threes.
+// A quantize-grid cell's link ids: its note kind, its side and its note length group. Other
+// records have none, and a momentary parameter takes no part in linked clicks.
 struct LinkIds
 {
     int32_t first = 0, second = 0, third = 0;
     bool hasKey() const { return first != 0 || second != 0 || third != 0; }
 };
 
-LinkIds linkIdsOf(unsigned index)
+LinkIds linkIdsOf(const QRBParameterSpec& record)
 {
-    if (index < 49 || index > 68)
+    if (record.momentary == 1)
         return {};
-    const unsigned position = (index - 49) % 10;
-    static constexpr std::array<int32_t, 3> firstIds{1, 3, 2};
-    return {firstIds[position % 3], index >= 59 ? 1 : 0, static_cast<int32_t>(position / 3) + 1};
+    return {record.gridNoteKind, record.gridSide, record.gridLength};
 }
 
 bool sameSettings(const QRBModalViewer::ModalSettings& a, const QRBModalViewer::ModalSettings& b)
@@ -301,7 +299,7 @@ void QRBAudioProcessorEditor::mouseDown(const juce::MouseEvent& event)
         const auto current = juce::ModifierKeys::getCurrentModifiers();
         if (current.isShiftDown() || current.isCtrlDown())
             if (auto* control = dynamic_cast<QRBControl*>(event.eventComponent))
-                if (linkIdsOf(control->getIndex()).hasKey())
+                if (linkIdsOf(control->getRecord()).hasKey())
                 {
                     copyLinkedValues(*control, current.isCtrlDown(), current.isShiftDown());
                     return;
@@ -312,13 +310,13 @@ void QRBAudioProcessorEditor::mouseDown(const juce::MouseEvent& event)
 
 void QRBAudioProcessorEditor::copyLinkedValues(QRBControl& source, bool ctrl, bool shift)
 {
-    const LinkIds own = linkIdsOf(source.getIndex());
+    const LinkIds own = linkIdsOf(source.getRecord());
     const float value = source.getParameter().getNormalisedValue();
     for (const auto& other : factory->getControls())
     {
         if (other == nullptr || other->getIndex() == source.getIndex())
             continue;
-        const LinkIds ids = linkIdsOf(other->getIndex());
+        const LinkIds ids = linkIdsOf(other->getRecord());
         if (!ids.hasKey() || ids.first != own.first)
             continue;
         const bool qualifies = ctrl ? (shift || ids.third == own.third) : ids.second == own.second;
@@ -504,6 +502,7 @@ void QRBAudioProcessorEditor::applyLanguage()
     mainBackground->setLanguage(language);
     advancedBackground->setLanguage(language);
     sketchHost->setLanguage(language);
+    hudControl->updateButtonDrawings(static_cast<QRBLanguage::Language>(language));
     factory->pushDisplaySettings();
     contentComponent->repaintTree();
     backgroundDirty.store(true);

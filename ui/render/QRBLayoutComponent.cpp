@@ -1,7 +1,7 @@
 #include "ui/render/QRBLayoutComponent.h"
 
 QRBLayoutComponent::QRBLayoutComponent(int32_t language, int32_t theme, int32_t kindIn, Builders buildersIn,
-                                       std::shared_ptr<QRDrawingJSON> documentIn)
+                                       std::shared_ptr<QRDrawingData> documentIn)
     : kind(kindIn), data(Data{language, theme}), drawnLanguage(language), drawnTheme(theme),
       builders(std::move(buildersIn)), document(std::move(documentIn))
 {
@@ -32,14 +32,14 @@ void QRBLayoutComponent::paintSkia(SkCanvas* canvas)
 {
     const Data drawn = data.read();
     const bool advanced = kind != 0;
-    if (document != nullptr)
+    if (document != nullptr && document->document != nullptr)
     {
         if (drawn.theme != drawnTheme || drawn.language != drawnLanguage || !groupLabels.hasShapes)
             if (builders.clumpLabels)
-                groupLabels = builders.clumpLabels(*document, drawn.language, drawn.theme, advanced);
+                groupLabels = builders.clumpLabels(*document->document, drawn.language, drawn.theme, advanced);
         if (drawn.theme != drawnTheme || !background.hasShapes)
             if (builders.background)
-                background = builders.background(*document, drawn.theme, advanced);
+                background = builders.background(*document->document, drawn.theme, advanced);
     }
 
     if (background.hasShapes && background.draw)

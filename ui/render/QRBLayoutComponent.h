@@ -4,6 +4,7 @@
 #include "ui/render/LRKDataMover.h"
 #include "ui/render/QRBSkiaJuceComponent.h"
 #include "ui/render/drawing/QRBVectorDrawing.h"
+#include "ui/render/drawing/QRDrawingData.h"
 
 #include <cstdint>
 #include <functional>
@@ -61,7 +62,7 @@ public:
     // kind 0 is the main panel, 1 the advanced pane. The panel takes no clicks, for itself or its
     // children, and no keyboard focus.
     QRBLayoutComponent(int32_t language, int32_t theme, int32_t kind, Builders builders,
-                       std::shared_ptr<QRDrawingJSON> document = getSharedDrawingJson());
+                       std::shared_ptr<QRDrawingData> document = getSharedDrawingData());
     ~QRBLayoutComponent() override;
 
     // Message thread: hands the new value to the painting thread and repaints the whole panel.
@@ -82,5 +83,5 @@ private:
     Drawing background;
     Drawing groupLabels;
     const Builders builders;
-    std::shared_ptr<QRDrawingJSON> document;
+    std::shared_ptr<QRDrawingData> document;
 };

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 uint32_t multiplyAlpha(uint32_t argb, float factor)
 {
@@ -123,19 +122,4 @@ void QRBLookAndFeel::drawTooltipSkia(SkCanvas* canvas, const juce::String& text,
         tooltipTextCache.get(text.toStdString(), paletteColour(juce::TooltipWindow::textColourId));
     if (layout.getLaidOutWidth() > 0.0f)
         layout.paint(canvas, layout.rectForTopLeft(5.0f, 1.0f));
-}
-
-std::shared_ptr<QRBLookAndFeel> getSharedLookAndFeel()
-{
-    static std::mutex lock;
-    static std::weak_ptr<QRBLookAndFeel> cached;
-
-    const std::lock_guard<std::mutex> guard(lock);
-    if (auto live = cached.lock())
-        return live;
-
-    auto made = std::make_shared<QRBLookAndFeel>();
-    juce::LookAndFeel::setDefaultLookAndFeel(made.get());
-    cached = made;
-    return made;
 }

@@ -93,8 +93,3 @@ public:
 
 // ARGB with its alpha multiplied by factor, rounded to nearest and limited to 255.
 uint32_t multiplyAlpha(uint32_t argb, float factor);
-
-// Message thread. The process-wide look-and-feel: the live one, or a new one installed as juce's
-// default look-and-feel. Kept by weak reference, so it lives as long as its holders (the editor and
-// every Scaffold); juce's default is a weak reference too and falls back to its own when it dies.
-std::shared_ptr<QRBLookAndFeel> getSharedLookAndFeel();

@@ -1,7 +1,7 @@
 #include "ui/render/QRBSkiaComponent.h"
 
 #include "ui/render/QRBColorPalette.h"
-#include "ui/render/QRBLookAndFeel.h"
+#include "ui/render/QRBLookAndFeelWrapper.h"
 #include "ui/render/gl/QRBRenderTarget.h"
 #include "ui/render/gl/QRBTexture.h"
 

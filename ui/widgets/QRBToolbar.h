@@ -96,6 +96,8 @@ public:
     const juce::String& getShownName() const { return shownName; }
     bool isShownModified() const { return shownModified; }
     bool isRefreshPending() const { return delayedRefresh.isTimerRunning(); }
+    // The delay of the pending refresh, 0 when none is pending.
+    int getPendingRefreshDelayMs() const { return isRefreshPending() ? delayedRefresh.getTimerInterval() : 0; }
 
 private:
     juce::String presetName;

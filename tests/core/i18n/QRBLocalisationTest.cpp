@@ -196,9 +196,9 @@ TEST(GzippedJson, TextIsReadUpToItsFirstZeroAndByItsByteOrderMark)
 
 TEST(DrawingDocument, TheSharedDocumentIsOneObjectPerProcess)
 {
-    const auto first = getSharedDrawingJson();
+    const auto first = getCurrentDrawingJson();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(getSharedDrawingJson(), first);
+    EXPECT_EQ(getCurrentDrawingJson(), first);
     ASSERT_NE(first->load(), nullptr);
     EXPECT_TRUE(first->load()->is_object());
 }

@@ -382,6 +382,38 @@ TEST(Slider, TypedTextShowsTheBubble)
     rig.expectBalanced();
 }
 
+// Return on typed text without a number keeps the value, and the frames that follow draw the
+// control as it was before the typing (no typed text, no open bubble).
+TEST(Slider, TypedTextWithoutANumberLeavesTheScreenOnReturn)
+{
+    for (const unsigned index : {Feedback, TapeAmount})
+        for (const char* typed : {"-", ".", "k"})
+        {
+            SliderRig rig(index);
+            const Raster before = rig.picture();
+            const auto frames = [&rig](int count) {
+                for (int frame = 0; frame < count; ++frame)
+                {
+                    rig.slider().updateFrame(false);
+                    for (auto& layer : rig.slider().getPainter()->layers)
+                        layer.advanceFrame();
+                }
+            };
+            tapKeyOn(rig.world, rig.slider(), character(static_cast<juce::juce_wchar>(typed[0])));
+            frames(30);
+            tapKeyOn(rig.world, rig.slider(), key(juce::KeyPress::returnKey));
+            frames(90);
+
+            const Raster after = rig.picture();
+            int differing = 0;
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x)
+                    differing += after.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+            EXPECT_EQ(differing, 0) << index << " " << typed;
+            rig.expectBalanced(typed);
+        }
+}
+
 // A press that ended in a modifier click (Alt+Shift negates a bipolar value) leaves no drag anchor;
 // a drag with the same modifiers must start there, not fail.
 TEST(Slider, DragAfterANegateClickStartsWhereItIs)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 using namespace lrk::test;
@@ -256,6 +257,53 @@ TEST(Toggle, ValuesWithoutAPositionAreSafe)
     ToggleRig one(lone);
     one.setPlain(1.0f);
     EXPECT_NO_THROW(one.picture());
+}
+
+// Only a value with an entry in the list has a position: not one past it, nor a negative or
+// non-finite value.
+TEST(Toggle, OnlyValuesInTheListHaveAPosition)
+{
+    Synthetic s = threePositions(7, false);
+    s.positions.pop_back();
+    ToggleRig rig(s);
+    const auto& rects = rig.toggle().getPositions().rects;
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rig.toggle().positionOf(0.0f), &rects[0]);
+    EXPECT_EQ(rig.toggle().positionOf(1.0f), &rects[1]);
+    for (const float plain :
+         {2.0f, 2.5f, -1.0f, -0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        EXPECT_EQ(rig.toggle().positionOf(plain), nullptr) << plain;
+}
+
+// A power switch with a single position has nothing to draw its ring and bar in: it draws the
+// same on and off.
+TEST(Toggle, APowerSwitchWithOnePositionDrawsNoSwitch)
+{
+    Synthetic lone = powerSwitch();
+    lone.positions.resize(1);
+    ToggleRig rig(lone);
+    rig.setPlain(0.0f);
+    const Raster off = rig.picture();
+    rig.setPlain(1.0f);
+    const Raster on = rig.picture();
+    int differing = 0;
+    for (int y = 0; y < on.height(); ++y)
+        for (int x = 0; x < on.width(); ++x)
+            differing += on.pixel(x, y) != off.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+}
+
+// Hovering a position beyond the value labels leaves the tooltip as it was.
+TEST(Toggle, APositionWithoutALabelKeepsTheTooltip)
+{
+    Synthetic s = threePositions(8, false);
+    s.record.valueLabels = {"Straight"};
+    ToggleRig rig(s);
+    const juce::String before = rig.toggle().getStoredTooltip();
+    rig.toggle().mouseMove(mouseEvent(rig.toggle(), {50.0f, 12.0f}, 0, rig.world.wallMs));
+    EXPECT_EQ(rig.toggle().getStoredTooltip(), before);
+    rig.toggle().mouseMove(mouseEvent(rig.toggle(), {5.0f, 12.0f}, 0, rig.world.wallMs));
+    EXPECT_EQ(rig.toggle().getStoredTooltip(), "Straight");
 }
 
 // The knob glides to the selected position (inset by 2 for the power switch) and is painted there:

@@ -19,19 +19,20 @@
 
 namespace lrk::test
 {
-// A processor on the test thread (JUCE's message thread) with private special folders and a
-// recording registry, for the editor's menu actions.
+// A processor on the test thread (JUCE's message thread) with private special folders, the
+// build's staged Program Files folder (the text fonts) and a recording registry, for the editor's
+// menu actions.
 class EditorActionsTest : public ::testing::Test
 {
 protected:
     EditorActionsTest()
     {
-        for (const char* name :
-             {"XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_PROGRAM_FILES_DIR", "LRK_COMMON_APPDATA_DIR"})
+        for (const char* name : {"XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_COMMON_APPDATA_DIR"})
         {
             std::filesystem::create_directories(folders.path() / name);
             environment.set(name, (folders.path() / name).string());
         }
+        environment.set("LRK_PROGRAM_FILES_DIR", LRK_STAGED_PROGRAM_FILES_DIR);
         processor = std::make_unique<QRBAudioProcessor>();
     }
 

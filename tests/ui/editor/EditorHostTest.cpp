@@ -17,6 +17,20 @@ using lrk::test::EditorTest;
 
 constexpr int backgroundX = 531, backgroundY = 110;
 
+// How long the host shows the window before its first picture: under a sanitizer the first opening
+// (the drawing document and the localisation table parsed) takes longer than a second.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr const char* firstPictureSeconds = "3";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr const char* firstPictureSeconds = "3";
+#else
+constexpr const char* firstPictureSeconds = "1";
+#endif
+#else
+constexpr const char* firstPictureSeconds = "1";
+#endif
+
 int channelDistance(juce::Colour a, juce::Colour b)
 {
     return std::max({std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
@@ -62,7 +76,8 @@ TEST_F(EditorTest, AHostOpensTheModulesEditorAndItDrawsWhileAudioPlays)
     const std::string prefix = (pictures.path() / "editor").string();
 
     juce::ChildProcess host;
-    ASSERT_TRUE(host.start(juce::StringArray{LRK_EDITORHOST_PATH, "--output", prefix.c_str(), "--seconds", "1"}));
+    ASSERT_TRUE(host.start(
+        juce::StringArray{LRK_EDITORHOST_PATH, "--output", prefix.c_str(), "--seconds", firstPictureSeconds}));
     const juce::String output = host.readAllProcessOutput();
     ASSERT_TRUE(host.waitForProcessToFinish(60000));
     ASSERT_EQ(host.getExitCode(), 0u) << output;

@@ -1,13 +1,15 @@
 #include "tests/ui/editor/EditorTestSupport.h"
 
 #include "core/i18n/QRDrawingJSON.h"
-#include "ui/render/QRBLookAndFeel.h"
+#include "tests/ui/editor/PresetBrowserTestSupport.h"
+#include "ui/controls/QRBHUDControl.h"
+#include "ui/render/QRBLookAndFeelWrapper.h"
+#include "ui/widgets/QRBTextButton.h"
 
 #include <atomic>
 #include <cmath>
 #include <stdexcept>
 #include <thread>
-#include <vector>
 
 namespace
 {
@@ -160,27 +162,71 @@ TEST_F(EditorTest, EditorsShareOneLookAndFeelAndOneLayoutDocumentParsedOnce)
     EXPECT_TRUE(processor->holdsDrawingJson());
     EXPECT_TRUE(second.holdsDrawingJson());
 
-    const auto lookAndFeel = getSharedLookAndFeel();
-    EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), lookAndFeel.get());
-    EXPECT_EQ(first->getContentComponent().scaffold->lookAndFeel, lookAndFeel);
-    EXPECT_EQ(other->getContentComponent().scaffold->lookAndFeel, lookAndFeel);
+    std::weak_ptr<QRBLookAndFeel> closedLookAndFeel;
+    {
+        const auto lookAndFeel = getSharedLookAndFeel();
+        EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), lookAndFeel.get());
+        EXPECT_EQ(first->getContentComponent().scaffold->lookAndFeel, lookAndFeel);
+        EXPECT_EQ(other->getContentComponent().scaffold->lookAndFeel, lookAndFeel);
+        closedLookAndFeel = lookAndFeel;
+    }
+    const std::weak_ptr<QRDrawingJSON> document = getCurrentDrawingJson();
 
-    // Threads asking for the document at once all get the one parsed document.
-    const auto document = getSharedDrawingJson();
-    ASSERT_TRUE(document->load()->is_object());
-    std::vector<std::shared_ptr<QRDrawingJSON>> seen(8);
-    std::vector<std::thread> threads;
-    for (auto& slot : seen)
-        threads.emplace_back([&slot] { slot = getSharedDrawingJson(); });
-    for (auto& t : threads)
-        t.join();
-    for (const auto& d : seen)
-        EXPECT_EQ(d, document);
-
-    // Closing every editor and opening one again: the same document, not parsed again.
+    // Closing every editor ends the look-and-feel; opening one again makes a new one but finds
+    // the document its processor holds.
     first.reset();
     other.reset();
+    EXPECT_TRUE(closedLookAndFeel.expired());
+    EXPECT_EQ(dynamic_cast<QRBLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
     auto reopened = makeEditor();
-    EXPECT_EQ(getSharedDrawingJson(), document);
+    EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), getSharedLookAndFeel().get());
+    EXPECT_FALSE(document.expired()) << "the processors hold it";
+    EXPECT_EQ(getCurrentDrawingJson(), document.lock());
+}
+// A made-up read-out strip: a remembering entry on Feedback (50 %, and 0 % labelled "Off") and
+// Ping Pong by choice index.
+TEST_F(EditorTest, TheReadOutStripsTextButtonsSetTheirParametersAndFollowThem)
+{
+    const unsigned feedback = parameterNamed("Feedback"), pingPong = parameterNamed("Ping Pong");
+    LRK0047Params::HUDDefinition definition;
+    definition.bounds = {300.0f, 10.0f, 60.0f, 20.0f};
+    definition.entries.push_back(
+        {true, static_cast<int32_t>(feedback), {302.0f, 12.0f, 16.0f, 16.0f}, {{50.0f, ""}, {0.0f, "Off"}}});
+    definition.entries.push_back({false,
+                                  static_cast<int32_t>(pingPong),
+                                  {320.5f, 12.0f, 16.0f, 16.0f},
+                                  {{0.0f, "Straight"}, {1.0f, ""}, {2.0f, "Wide"}}});
+    struct SeamScope
+    {
+        ~SeamScope() { QRBEditorSeams::current().hudDefinition = nullptr; }
+    } scope;
+    QRBEditorSeams::current().hudDefinition = [&definition] { return definition; };
+    auto& feedbackParameter = processor->getParameterByIndex(static_cast<int>(feedback));
+    feedbackParameter.setValueNotifyingHost(LRK0047Params::toNormalised(feedback, 50.0f));
+    auto editor = makeEditor();
+
+    QRBHUDControl& hud = editor->getHudControl();
+    EXPECT_EQ(hud.getParentComponent(), &editor->getContentComponent());
+    EXPECT_TRUE(hud.isVisible());
+    EXPECT_EQ(hud.getBounds(), juce::Rectangle<int>(300, 10, 60, 20));
+    auto* off = dynamic_cast<QRBTextButton*>(&hud.getButton(0).component());
+    auto* mode = dynamic_cast<QRBTextButton*>(&hud.getButton(1).component());
+    ASSERT_NE(off, nullptr);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(off->getBounds(), juce::Rectangle<int>(2, 2, 16, 16));
+    EXPECT_EQ(mode->getBounds(), juce::Rectangle<int>(20, 2, 16, 16));
+    EXPECT_EQ(off->getStateCount(), 2u);
+    EXPECT_EQ(mode->getStateCount(), 3u);
+    EXPECT_EQ(off->scaffold->getColour(2), 0u) << "no fill in the later states";
+
+    off->mouseDown(lrk::test::mouseEventOn(*off, {8.0f, 8.0f}, {8.0f, 8.0f}));
+    EXPECT_EQ(feedbackParameter.getPlainValue(), 0.0f);
+    EXPECT_EQ(off->getStoredTooltip(), juce::String::fromUTF8("Feedback \xe2\x80\x94 Off"));
+
+    processor->getParameterByIndex(static_cast<int>(pingPong))
+        .setValueNotifyingHost(LRK0047Params::toNormalised(pingPong, 2.0f));
+    editor->timerCallback();
+    EXPECT_EQ(mode->getState(), 2u);
+    EXPECT_EQ(mode->getStoredTooltip(), juce::String::fromUTF8("Ping Pong \xe2\x80\x94 Wide"));
 }
 } // namespace

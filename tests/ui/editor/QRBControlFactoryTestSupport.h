@@ -24,20 +24,22 @@
 
 namespace lrk::test
 {
-// Private special folders for the object's life; the factory preset file holds the given presets
-// ("name", "uuid" pairs), each storing every parameter's table default.
+// Private special folders for the object's life, and the build's staged Program Files folder (the
+// text fonts, which the process loads once: the first text laid out decides for every later
+// case); the factory preset file holds the given presets ("name", "uuid" pairs), each storing
+// every parameter's table default.
 class ScopedEditorPresetFolders
 {
 public:
     explicit ScopedEditorPresetFolders(const std::vector<std::pair<std::string, std::string>>& presets)
     {
-        for (const char* name :
-             {"XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_PROGRAM_FILES_DIR", "LRK_COMMON_APPDATA_DIR"})
+        for (const char* name : {"XDG_CONFIG_HOME", "LRK_DOCUMENTS_DIR", "LRK_COMMON_APPDATA_DIR"})
         {
             const auto folder = root.path() / name;
             std::filesystem::create_directories(folder);
             environment.set(name, folder.string());
         }
+        environment.set("LRK_PROGRAM_FILES_DIR", LRK_STAGED_PROGRAM_FILES_DIR);
 
         std::string values;
         for (unsigned i = 0; i < 69; ++i)

@@ -1,6 +1,8 @@
 #include "tests/ui/editor/QRBControlFactoryTestSupport.h"
 
 #include "product/engine/LRK0047ParameterIds.h"
+#include "ui/render/sketch/QRBSketchAbstract.h"
+#include "ui/render/sketch/QRBSketchRenderContext.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -53,6 +55,28 @@ TEST_F(EditorControlsTest, AValueReachesTheControlTheSketchHostAndThePresetsModi
     setPlain(Feedback, start);
     EXPECT_FALSE(presets->isModified());
     EXPECT_THROW(factory->updateControlValue(69, 0.0f, 0.0f), std::out_of_range);
+}
+
+// The second value reaches the visualisation beside the first: a value that went away and came
+// back within one tick still shows the sketch both of its edges.
+TEST_F(EditorControlsTest, TheSecondValueReachesTheVisualisationBesideTheFirst)
+{
+    makeFactory();
+    QRBSketchRenderContext context;
+    sketchHost->renderSketch(context);
+    const float at = control(Feedback).value.load();
+    const float away = normalised(Feedback, 80.0f);
+    ASSERT_NE(at, away);
+
+    factory->updateControlValue(Feedback, at, away);
+    const QRBSketchValuePair pair = QRBSketchValuePair::unpack(sketchHost->getSnapshot()[Feedback].load());
+    EXPECT_EQ(pair.newest, at);
+    EXPECT_EQ(pair.previous, away);
+    sketchHost->renderSketch(context);
+    const QRBSketchAbstract& sketch = *sketchHost->getSketch();
+    EXPECT_EQ(sketch.rose[Feedback], 1);
+    EXPECT_EQ(sketch.fell[Feedback], 1);
+    EXPECT_EQ(sketch.targetNormalised[Feedback], at);
 }
 
 TEST_F(EditorControlsTest, AChangeInTheClosedAdvancedPaneFlashesItsButtonOnce)

@@ -9,7 +9,7 @@
 #include "ui/editor/QRBPresetBrowserView.h"
 #include "ui/editor/QRBPresetDialog.h"
 #include "ui/editor/QRBSettingsMenu.h"
-#include "ui/render/QRBLookAndFeel.h"
+#include "ui/render/QRBLookAndFeelWrapper.h"
 #include "ui/render/QRBPopupMenu.h"
 #include "ui/widgets/QRBToolbar.h"
 
@@ -238,6 +238,38 @@ TEST_F(EditorTest, ModifierClicksCopyTheValueToTheLinkedGridControls)
             EXPECT_EQ(host.events, (std::vector<std::string>{"begin", "value", "end"}));
         }
     }
+}
+
+// A Shift-press on a grid cell as the window's pointer delivers it: juce finds the cell under the
+// pointer, the cell steps itself and the editor copies the new value to the cell's links.
+TEST_F(EditorTest, AShiftPressOnAGridCellThroughTheWindowSetsItsLinkedCells)
+{
+    LRK_REQUIRE_DESKTOP();
+    auto editor = makeEditor();
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    for (unsigned i = 49; i <= 68; ++i)
+        processor->getParameterByIndex(static_cast<int>(i)).setValueNotifyingHost(0.0f);
+    editor->timerCallback();
+
+    juce::Component& cell = *editor->getControlFactory().getControls().at(49);
+    const juce::Point<float> at = editor->getLocalPoint(&cell, cell.getLocalBounds().getCentre().toFloat());
+    ASSERT_EQ(editor->getComponentAt(at.roundToInt()), &cell);
+    auto* peer = editor->getPeer();
+    ASSERT_NE(peer, nullptr);
+    const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier);
+    juce::ModifierKeys::currentModifiers = shift;
+    const auto time = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at,
+                           shift.withFlags(juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, time);
+    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, shift, 0.0f, 0.0f, time + 50);
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+
+    std::set<unsigned> on;
+    for (unsigned i = 49; i <= 68; ++i)
+        if (processor->getParameterByIndex(static_cast<int>(i)).getValue() == 1.0f)
+            on.insert(i);
+    EXPECT_EQ(on, (std::set<unsigned>{49, 52, 55, 58}));
 }
 
 TEST_F(EditorTest, OneDroppedFileReachesTheVisualisationAndTwoAreRefused)

@@ -76,7 +76,8 @@ TEST_F(PreferencesMenu, WithoutASystemDarkModeOneItemSwitchesBetweenOnAndOff)
                          Case{QRBUserPrefs::DarkMode::On, 325, true}})
     {
         prefs.darkMode.set(c.value);
-        const auto* item = itemWithText(build(), "Enable Dark Mode");
+        const juce::PopupMenu menu = build();
+        const auto* item = itemWithText(menu, "Enable Dark Mode");
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->itemID, c.id);
         EXPECT_EQ(item->isTicked, c.ticked);

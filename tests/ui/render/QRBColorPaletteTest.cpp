@@ -1,5 +1,5 @@
 #include "ui/render/QRBColorPalette.h"
-#include "ui/render/QRBLookAndFeel.h"
+#include "ui/render/QRBLookAndFeelWrapper.h"
 #include "ui/render/QRBSkiaComponent.h"
 
 #include <gtest/gtest.h>

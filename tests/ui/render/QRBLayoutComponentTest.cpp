@@ -65,7 +65,7 @@ class LayoutPanel : public testing::Test
 {
 protected:
     CountingBuilders builders;
-    std::shared_ptr<QRDrawingJSON> document = std::make_shared<QRDrawingJSON>();
+    std::shared_ptr<QRDrawingData> document = std::make_shared<QRDrawingData>(std::make_shared<QRDrawingJSON>());
 };
 
 TEST_F(LayoutPanel, TakesNoClicksAndNoFocus)

@@ -121,6 +121,44 @@ TEST(LabelledTextEditor, DialogGeometry)
     EXPECT_LE(ink.right, 97); // the caption stays in its rectangle (with its anti-aliased edge)
 }
 
+// An optional field's label area: the caption at the left, "Optional" at the right in 10 px text
+// of translucent white (0x88FFFFFF); a field that is not optional leaves the right side empty.
+TEST(LabelledTextEditor, OptionalFieldsSayOptionalSmallAndFaintAtTheRight)
+{
+    const auto paint = [](bool optional) {
+        QRBLabelPainter painter("Name", optional, {0, 4, 96, 26});
+        lrk::test::Raster raster(96, 34);
+        painter.paint(raster.canvas());
+        return raster;
+    };
+    const lrk::test::Raster plain = paint(false);
+    const lrk::test::Raster optional = paint(true);
+    constexpr int rightSide = 60; // "Name" at 14 px ends well before it
+
+    lrk::test::Raster::Box word{96, 34, 0, 0};
+    uint32_t strongest = 0;
+    for (int y = 0; y < 34; ++y)
+        for (int x = rightSide; x < 96; ++x)
+        {
+            EXPECT_EQ(plain.pixel(x, y), 0u) << x << "," << y;
+            const uint32_t p = optional.pixel(x, y);
+            if (p == 0)
+                continue;
+            word = {std::min(word.left, x), std::min(word.top, y), std::max(word.right, x + 1),
+                    std::max(word.bottom, y + 1)};
+            if ((p >> 24) > (strongest >> 24))
+                strongest = p;
+        }
+    ASSERT_FALSE(word.empty());
+    EXPECT_GE(word.right, 94) << "right-aligned";
+    EXPECT_GE(word.bottom - word.top, 6);
+    EXPECT_LE(word.bottom - word.top, 11) << "10 px text with a descender";
+    EXPECT_LE(strongest >> 24, 0x88u);
+    EXPECT_GE(strongest >> 24, 0x60u);
+    const uint32_t a = strongest >> 24;
+    EXPECT_EQ(strongest, (a << 24) | (a << 16) | (a << 8) | a) << "white";
+}
+
 TEST(LabelledTextEditor, WrapperWithoutItsComponentReportsNoFrame)
 {
     auto editor = std::make_shared<QRBTextEditor>();

@@ -256,6 +256,32 @@ TEST(TextButtonPainter, FillFollowsStateAndHighlight)
     EXPECT_NEAR(centreAlpha(), 0x66 + (255 - 0x66) * 0x1A / 255, 2); // 10 % black over it
 }
 
+// The outline of a button with states: none in state 0, 25 % black in the others; a one-state
+// button has none.
+TEST(TextButtonPainter, OutlineShowsInTheActiveStatesOfAButtonWithStates)
+{
+    struct Case
+    {
+        unsigned states;
+        unsigned state;
+        int alpha;
+    };
+    for (const Case c : {Case{2, 0, 0}, Case{2, 1, 0x40}, Case{3, 2, 0x40}, Case{1, 0, 0}})
+    {
+        QRBTextButton b(0, c.states);
+        b.setSize(20, 20);
+        b.setShape(QRBTextButton::roundedRectangle);
+        b.setOutlined(true);
+        b.scaffold->setColour(2, 0x00000000); // no fill: the outline alone
+        b.setState(c.state, false);
+        runFrames(b, 1);
+        lrk::test::Raster raster(20, 20);
+        lrk::test::paintInto(b, raster);
+        EXPECT_NEAR(raster.alpha(0, 10), c.alpha, 1) << c.states << " states, state " << c.state;
+        EXPECT_EQ(raster.alpha(10, 10), 0) << "nothing inside";
+    }
+}
+
 TEST(TextButtonPainter, CheckBoxShowsTheMarkOnlyWhenActive)
 {
     QRBTextButton b(0, 2);

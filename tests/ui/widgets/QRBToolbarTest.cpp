@@ -166,7 +166,7 @@ TEST(Toolbar, ModifiedNameTurnsItalicAfterTheDebounceAndBackAtOnce)
 
     main.setPresetModified(true);
     EXPECT_FALSE(main.isShownModified());
-    EXPECT_TRUE(main.isRefreshPending());
+    EXPECT_EQ(main.getPendingRefreshDelayMs(), 300);
     EXPECT_TRUE(lrk::test::pumpMessagesUntil([&] { return main.isShownModified(); }, 2000));
     EXPECT_FALSE(main.isRefreshPending());
 

@@ -300,11 +300,11 @@ void QRBSketchPublic::setMidiLearnActive(bool active)
     midiLearnActive.changed.exchange(1, std::memory_order_acq_rel);
 }
 
-void QRBSketchPublic::updateParameterValue(int32_t index, float normalised)
+void QRBSketchPublic::updateParameterValue(int32_t index, float normalised, float previous)
 {
     if (index < 0 || static_cast<size_t>(index) >= snapshot.size())
         throw std::out_of_range("QRBSketchPublic: parameter index is out of range");
-    if (writeSnapshotValue(snapshot[static_cast<size_t>(index)], normalised))
+    if (writeSnapshotPair(snapshot[static_cast<size_t>(index)], {normalised, previous}))
         snapshotChanged.exchange(1, std::memory_order_acq_rel);
 }
 

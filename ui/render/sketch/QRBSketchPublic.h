@@ -89,9 +89,9 @@ public:
     // The focus-ring id of the editor's focused component (-1: none of its controls).
     void setFocusedControl(int32_t focusRingId);
     void setMidiLearnActive(bool active);
-    // Message thread: a parameter's new normalised value; raises the snapshot-changed flag when
-    // the value differs from the newest one in the slot. Throws std::out_of_range above 68.
-    void updateParameterValue(int32_t index, float normalised);
+    // Message thread: a parameter's new normalised value and the one before it; raises the
+    // snapshot-changed flag when the pair differs from the slot's. Throws std::out_of_range above 68.
+    void updateParameterValue(int32_t index, float normalised, float previous);
     // Message thread: the components the sketch gets on every rebuild.
     void addSketchControl(std::shared_ptr<juce::Component> component);
     // Message thread: what builds every later sketch (default: the product's).

@@ -7,8 +7,8 @@
 
 // The 69 parameter values the sketch is drawn from, shared by the message thread (which writes
 // them) and the GL render thread (which takes them). Each slot is one 64-bit atomic holding two
-// normalised values: the newest and the one before it. A writer never leaves the pair equal
-// while a change is waiting, so every change is seen however the two threads interleave.
+// normalised values: the newest and the one before it. The editor writes both; the sketch, once
+// it has taken a change, leaves the newest in both (so a pair of equal values holds no change).
 struct QRBSketchValuePair
 {
     float newest = 0.0f;
@@ -28,19 +28,10 @@ struct QRBSketchValuePair
 
 using QRBSketchSnapshot = std::array<std::atomic<uint64_t>, 69>;
 
-// Message thread. Stores value as the slot's newest with the former newest beside it (one
-// compare-and-swap, retried while the reader changes the slot). False, and nothing written, when
-// the value equals the newest already there.
-inline bool writeSnapshotValue(std::atomic<uint64_t>& slot, float value)
+// Message thread. Stores the pair (the newest value and the one the editor saw before it) with
+// one exchange. True when it differs from the pair the slot held.
+inline bool writeSnapshotPair(std::atomic<uint64_t>& slot, QRBSketchValuePair pair)
 {
-    uint64_t expected = slot.load(std::memory_order_acquire);
-    for (;;)
-    {
-        const QRBSketchValuePair old = QRBSketchValuePair::unpack(expected);
-        if (std::bit_cast<uint32_t>(old.newest) == std::bit_cast<uint32_t>(value))
-            return false;
-        const uint64_t desired = QRBSketchValuePair::pack({value, old.newest});
-        if (slot.compare_exchange_weak(expected, desired, std::memory_order_acq_rel, std::memory_order_acquire))
-            return true;
-    }
+    const uint64_t bits = QRBSketchValuePair::pack(pair);
+    return slot.exchange(bits, std::memory_order_acq_rel) != bits;
 }

@@ -58,10 +58,10 @@ TEST(LayoutComponentDrawings, TheEmbeddedBackgroundsInBothThemes)
 
 TEST(LayoutComponentDrawings, TheSharedDocumentIsTheEmbeddedOne)
 {
-    const auto shared = getSharedDrawingJson();
+    const auto shared = getCurrentDrawingJson();
     ASSERT_TRUE(shared);
     EXPECT_EQ(*shared->load(), *embeddedDocument()->load());
-    EXPECT_EQ(getSharedDrawingJson(), shared);
+    EXPECT_EQ(getCurrentDrawingJson(), shared);
 }
 
 TEST(LayoutComponentDrawings, GroupCaptionsByLanguage)
@@ -82,7 +82,7 @@ TEST(LayoutComponentDrawings, ThePanelDrawsTheDocumentsBackground)
 {
     const lrk::test::TemporaryFolder programFiles;
     const lrk::test::ScopedProgramFiles redirect(programFiles.path);
-    auto document = std::make_shared<QRDrawingJSON>(lrk::test::fixtureDocument());
+    auto document = std::make_shared<QRDrawingData>(std::make_shared<QRDrawingJSON>(lrk::test::fixtureDocument()));
     QRBLayoutComponent panel(0, 0, 0, QRBLayoutComponent::documentBuilders(), document);
     panel.setBounds(0, 0, 100, 50);
     auto probe = [&panel] {

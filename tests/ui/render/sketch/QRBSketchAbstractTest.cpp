@@ -93,18 +93,18 @@ TEST(SketchParameterModel, EveryChangeReachesTheTargetWithItsEdges)
     EXPECT_EQ(s.rose[ids::Mix], 0);
 }
 
-TEST(SketchSnapshot, AWriteOfTheNewestValueChangesNothingAndAnyOtherKeepsThePreviousBesideIt)
+TEST(SketchSnapshot, AWriteStoresBothValuesAndOnlyADifferentPairIsAChange)
 {
     std::atomic<uint64_t> slot{QRBSketchValuePair::pack({0.25f, 0.25f})};
-    EXPECT_FALSE(writeSnapshotValue(slot, 0.25f));
-    EXPECT_TRUE(writeSnapshotValue(slot, 0.5f));
+    EXPECT_FALSE(writeSnapshotPair(slot, {0.25f, 0.25f}));
+    EXPECT_TRUE(writeSnapshotPair(slot, {0.5f, 0.25f}));
     QRBSketchValuePair pair = QRBSketchValuePair::unpack(slot.load());
     EXPECT_EQ(pair.newest, 0.5f);
     EXPECT_EQ(pair.previous, 0.25f);
-    EXPECT_TRUE(writeSnapshotValue(slot, 0.75f));
+    EXPECT_TRUE(writeSnapshotPair(slot, {0.5f, 0.75f})) << "the same newest beside another previous";
     pair = QRBSketchValuePair::unpack(slot.load());
-    EXPECT_EQ(pair.newest, 0.75f);
-    EXPECT_EQ(pair.previous, 0.5f);
+    EXPECT_EQ(pair.newest, 0.5f);
+    EXPECT_EQ(pair.previous, 0.75f);
 }
 
 // The message thread writes rising values while the render thread runs frames: the target never
@@ -120,7 +120,8 @@ TEST(SketchSnapshot, AWriterRacingTheFramesNeverLosesTheLastValue)
 
     std::thread writer([&] {
         for (int k = 1; k <= writes; ++k)
-            if (writeSnapshotValue(d.snapshot[ids::Mix], static_cast<float>(k) / writes))
+            if (writeSnapshotPair(d.snapshot[ids::Mix],
+                                  {static_cast<float>(k) / writes, static_cast<float>(k - 1) / writes}))
                 changedFlag.store(true, std::memory_order_release);
         done.store(true, std::memory_order_release);
     });

@@ -141,13 +141,16 @@ TEST_F(SketchHost, EveryParameterChangeTheEditorWritesReachesTheSketch)
 {
     frame();
     const QRBSketchAbstract& sketch = *host.getSketch();
+    float before = sketch.targetNormalised[ids::Mix];
     for (const float plain : {30.0f, 80.0f, 30.0f, 31.0f})
     {
-        host.updateParameterValue(ids::Mix, LRK0047Params::toNormalised(ids::Mix, plain));
+        const float now = LRK0047Params::toNormalised(ids::Mix, plain);
+        host.updateParameterValue(ids::Mix, now, before);
         frame();
         EXPECT_EQ(sketch.targetPlain[ids::Mix], plain);
+        before = now;
     }
-    EXPECT_THROW(host.updateParameterValue(69, 0.5f), std::out_of_range);
+    EXPECT_THROW(host.updateParameterValue(69, 0.5f, 0.5f), std::out_of_range);
 }
 
 TEST_F(SketchHost, PendingSettingsReachTheSketchOnTheNextFrameAndSurviveARebuild)
@@ -305,6 +308,79 @@ TEST_F(SketchHost, AnEventOverNoElementIsLeftToTheParentAndABadIndexIsAFault)
     probe->edits = {{69, 0.5f}};
     host.getSketch()->insertElement(probe);
     EXPECT_THROW(host.handleMouse(sketchMouseDown, eventAt(100.0f, 40.0f, 100.0f, 40.0f)), std::out_of_range);
+}
+
+juce::MouseEvent mouseEventOn(juce::Component& component, juce::Point<float> at)
+{
+    const juce::Time now = juce::Time::getCurrentTime();
+    return {juce::Desktop::getInstance().getMainMouseSource(),
+            at,
+            juce::ModifierKeys(),
+            1.0f,
+            0.0f,
+            0.0f,
+            0.0f,
+            0.0f,
+            &component,
+            &component,
+            now,
+            at,
+            now,
+            1,
+            false};
+}
+
+// Records the mouse events that reach it, by handler, in its own coordinates.
+struct RecordingParent : juce::Component
+{
+    void mouseEnter(const juce::MouseEvent& e) override { record("enter", e); }
+    void mouseExit(const juce::MouseEvent& e) override { record("exit", e); }
+    void mouseDown(const juce::MouseEvent& e) override { record("down", e); }
+    void mouseUp(const juce::MouseEvent& e) override { record("up", e); }
+    void mouseMove(const juce::MouseEvent& e) override { record("move", e); }
+    void mouseDrag(const juce::MouseEvent& e) override { record("drag", e); }
+    void record(const char* handler, const juce::MouseEvent& e)
+    {
+        seen.push_back(handler + (":" + e.getPosition().toString().toStdString()));
+    }
+    std::vector<std::string> seen;
+};
+
+// Every mouse handler of the host passes an event that the sketch leaves alone on to the same
+// handler of its parent, in the parent's coordinates; an event an element takes stays.
+TEST_F(SketchHost, EveryMouseEventTheSketchLeavesGoesToTheSameHandlerOfTheParent)
+{
+    RecordingParent parent;
+    parent.setBounds(0, 0, 1000, 400);
+    parent.addChildComponent(host);
+    host.setBounds(10, 20, 902, 340);
+    const auto sendAll = [this](juce::Point<float> at) {
+        const juce::MouseEvent e = mouseEventOn(host, at);
+        host.mouseEnter(e);
+        host.mouseMove(e);
+        host.mouseDown(e);
+        host.mouseDrag(e);
+        host.mouseUp(e);
+        host.mouseExit(e);
+    };
+
+    sendAll({5.0f, 6.0f});
+    const std::vector<std::string> withoutSketch{"enter:15, 26", "move:15, 26", "down:15, 26",
+                                                 "drag:15, 26",  "up:15, 26",   "exit:15, 26"};
+    EXPECT_EQ(parent.seen, withoutSketch) << "no sketch yet";
+
+    frame();
+    auto probe = std::make_shared<ProbeElement>();
+    host.getSketch()->insertElement(probe);
+    parent.seen.clear();
+    sendAll({5.0f, 6.0f});
+    EXPECT_EQ(parent.seen, withoutSketch) << "over no element";
+
+    parent.seen.clear();
+    sendAll({100.0f, 40.0f});
+    EXPECT_TRUE(parent.seen.empty());
+    EXPECT_FALSE(probe->actions.empty());
+    parent.removeChildComponent(&host);
 }
 
 TEST_F(SketchHost, LosingTheFocusClearsTheFocusedElementAndHidesTheRing)

@@ -56,8 +56,9 @@ public:
     // the next frame.
     void set(uint32_t index, float plainValue)
     {
+        const float before = normalisedOf(index);
         plain[index] = LRK0047Params::constrain(index, plainValue);
-        if (writeSnapshotValue(snapshot[index], normalisedOf(index)))
+        if (writeSnapshotPair(snapshot[index], {normalisedOf(index), before}))
             changed = true;
     }
 
