@@ -167,7 +167,7 @@ void addElementwise(std::vector<KernelCase>& table)
     const auto unary = [&](const char* name, U fn, Tolerance tolerance = Tolerance::bitwise()) {
         table.push_back(elementwise<T>(
             name, 1,
-            [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+            [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) {
                 (s.*fn)(static_cast<const T*>(p[0]), static_cast<T*>(p[1]), n);
             },
             tolerance));
@@ -175,20 +175,20 @@ void addElementwise(std::vector<KernelCase>& table)
     const auto binary = [&](const char* name, B fn, Tolerance tolerance = Tolerance::bitwise()) {
         table.push_back(elementwise<T>(
             name, 2,
-            [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+            [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) {
                 (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n);
             },
             tolerance));
     };
     const auto ternary = [&](const char* name, C fn, std::function<double(void* const*, int, size_t, uint32_t)> terms) {
-        table.push_back(elementwise<T>(name, 3, [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        table.push_back(elementwise<T>(name, 3, [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]),
                     static_cast<T*>(p[3]), n);
         }));
         table.back().termMagnitude = std::move(terms);
     };
     const auto quaternary = [&](const char* name, D fn) {
-        table.push_back(elementwise<T>(name, 4, [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        table.push_back(elementwise<T>(name, 4, [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]),
                     static_cast<const T*>(p[3]), static_cast<T*>(p[4]), n);
         }));
@@ -248,7 +248,7 @@ void addElementwise(std::vector<KernelCase>& table)
         entry.operation = named<T>(name);
         entry.arrays = {input<T>(), inOut<T>()};
         entry.aliasings = {{{0, 1}}};
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<T*>(p[1]), n);
         };
         table.push_back(std::move(entry));
@@ -258,7 +258,7 @@ void addElementwise(std::vector<KernelCase>& table)
         entry.operation = named<T>("squareInPlace");
         entry.arrays = {inOut<T>()};
         const auto fn = pick<T>(&LRKSIMD::squareInPlaceF32, &LRKSIMD::squareInPlaceF64);
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<T*>(p[0]), n); };
+        entry.call = [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<T*>(p[0]), n); };
         table.push_back(std::move(entry));
     }
 }
@@ -277,7 +277,7 @@ void addScalarOperand(std::vector<KernelCase>& table)
         for (const T s : scalarChoices<T>())
             table.push_back(elementwise<T>(
                 name, 1,
-                [fn, s](LRKSIMD& simd, void* const* p, uint32_t n) {
+                [fn = fn, s](LRKSIMD& simd, void* const* p, uint32_t n) {
                     (simd.*fn)(static_cast<const T*>(p[0]), s, static_cast<T*>(p[1]), n);
                 },
                 Tolerance::bitwise(), "s=" + scalarName(s)));
@@ -386,7 +386,7 @@ void addSignedZeros(std::vector<KernelCase>& table)
     {
         table.push_back(elementwise<T>(
             name, 2,
-            [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+            [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) {
                 (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n);
             },
             Tolerance::exact(), "signed zeros"));
@@ -426,7 +426,7 @@ void addDataMovement(std::vector<KernelCase>& table)
         KernelCase entry;
         entry.operation = named<T>(name);
         entry.arrays = {input<T>(numbers<T>(), 2), output<T>(), output<T>()};
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<T*>(p[1]), static_cast<T*>(p[2]), n);
         };
         entry.tolerance = Tolerance::exact();
@@ -437,7 +437,7 @@ void addDataMovement(std::vector<KernelCase>& table)
         entry.operation = named<T>("swap");
         entry.arrays = {inOut<T>(), inOut<T>()};
         const auto fn = pick<T>(&LRKSIMD::swapF32, &LRKSIMD::swapF64);
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<T*>(p[0]), static_cast<T*>(p[1]), n);
         };
         entry.tolerance = Tolerance::exact();
@@ -448,7 +448,7 @@ void addDataMovement(std::vector<KernelCase>& table)
         entry.operation = named<T>("zero");
         entry.arrays = {output<T>()};
         const auto fn = pick<T>(&LRKSIMD::zeroF32, &LRKSIMD::zeroF64);
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<T*>(p[0]), n); };
+        entry.call = [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) { (s.*fn)(static_cast<T*>(p[0]), n); };
         entry.tolerance = Tolerance::exact();
         table.push_back(std::move(entry));
     }
@@ -482,7 +482,7 @@ void addDataMovement(std::vector<KernelCase>& table)
         entry.arrays = {array(Elem::i32, Role::in, integers()), input<T>(), array(Elem::i32, Role::out)};
         entry.aliasings = {{{2, 0}}};
         const auto fn = pick<T>(&LRKSIMD::multiplyIntByRealF32, &LRKSIMD::multiplyIntByRealF64);
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const int32_t*>(p[0]), static_cast<const T*>(p[1]), static_cast<int32_t*>(p[2]), n);
         };
         table.push_back(std::move(entry));
@@ -584,7 +584,7 @@ void addReductions(std::vector<KernelCase>& table)
         entry.operation = named<T>("dotProduct");
         entry.arrays = {input<T>(), input<T>(), scalarOutput<T>()};
         const auto fn = pick<T>(&LRKSIMD::dotProductF32, &LRKSIMD::dotProductF64);
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n);
         };
         entry.termMagnitude = [](void* const* p, int, size_t, uint32_t n) {
@@ -600,7 +600,7 @@ void addReductions(std::vector<KernelCase>& table)
         entry.operation = named<T>("dotProduct2");
         entry.arrays = {input<T>(), input<T>(), input<T>(), scalarOutput<T>(), scalarOutput<T>()};
         const auto fn = pick<T>(&LRKSIMD::dotProduct2F32, &LRKSIMD::dotProduct2F64);
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]),
                     static_cast<T*>(p[3]), static_cast<T*>(p[4]), n);
         };
@@ -769,7 +769,8 @@ void addLookups(std::vector<KernelCase>& table)
                 // infinite positions only for the clamping form.
                 const T top = static_cast<T>(n - 1);
                 const Fill positions =
-                    [=, base = numbers<T>(T(-2), top + 2, extrapolate ? finiteSpecials : positionSpecials)](
+                    [=, scale = scale, offset = offset,
+                     base = numbers<T>(T(-2), top + 2, extrapolate ? finiteSpecials : positionSpecials)](
                         void* data, size_t count, FillContext& context) {
                         base(data, count, context);
                         T* p = static_cast<T*>(data);
@@ -808,7 +809,7 @@ void addLookups(std::vector<KernelCase>& table)
                         input<T>(numbers<T>(T(-1.5), below, specials)), output<T>()};
         entry.aliasings = {{{2, 1}}};
         const auto fn = pick<T>(&LRKSIMD::quadraticInterpolateF32, &LRKSIMD::quadraticInterpolateF64);
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t count) {
+        entry.call = [fn = fn](LRKSIMD& s, void* const* p, uint32_t count) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), count);
         };
         entry.termMagnitude = [n](void* const* p, int, size_t, uint32_t) {
@@ -833,7 +834,7 @@ void addComplex(std::vector<KernelCase>& table)
         entry.arrays = {input<T>(), input<T>(), input<T>(), input<T>(), output<T>(), output<T>()};
         entry.aliasings = {{{4, 0}, {5, 1}}, {{4, 2}, {5, 3}}};
         const auto fn = pick<T>(&LRKSIMD::complexAddF32, &LRKSIMD::complexAddF64);
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]),
                     static_cast<const T*>(p[3]), static_cast<T*>(p[4]), static_cast<T*>(p[5]), n);
         };
@@ -846,7 +847,7 @@ void addComplex(std::vector<KernelCase>& table)
         entry.arrays = {inOut<T>(), inOut<T>(), input<T>(), input<T>()};
         entry.aliasings = {{{2, 0}, {3, 1}}};
         const auto fn = pick<T>(&LRKSIMD::complexMultiplyInPlaceF32, &LRKSIMD::complexMultiplyInPlaceF64);
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) {
             LRKSplitComplex<T> a{static_cast<T*>(p[0]), static_cast<T*>(p[1])};
             const LRKSplitComplex<T> b{static_cast<T*>(p[2]), static_cast<T*>(p[3])};
             (s.*fn)(&a, &b, n);
@@ -862,7 +863,7 @@ void addComplex(std::vector<KernelCase>& table)
         entry.arrays = {input<T>(), input<T>(), input<T>(), input<T>(), output<T>(), output<T>()};
         entry.aliasings = {{{4, 0}, {5, 1}}, {{4, 2}, {5, 3}}};
         const auto fn = pick<T>(&LRKSIMD::complexMultiplyF32, &LRKSIMD::complexMultiplyF64);
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) {
             const LRKSplitComplex<T> a{static_cast<T*>(p[0]), static_cast<T*>(p[1])};
             const LRKSplitComplex<T> b{static_cast<T*>(p[2]), static_cast<T*>(p[3])};
             const LRKSplitComplex<T> out{static_cast<T*>(p[4]), static_cast<T*>(p[5])};
@@ -886,7 +887,7 @@ void addComplex(std::vector<KernelCase>& table)
         entry.arrays = {input<T>(numbers<T>(), 2), input<T>(numbers<T>(), 2), output<T>(2)};
         entry.aliasings = {{{2, 0}}, {{2, 1}}};
         const auto fn = pick<T>(&LRKSIMD::interleavedComplexMultiplyF32, &LRKSIMD::interleavedComplexMultiplyF64);
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n);
         };
         entry.termMagnitude = [](void* const* p, int, size_t k, uint32_t) {
@@ -902,7 +903,7 @@ void addComplex(std::vector<KernelCase>& table)
         entry.arrays = {input<T>(numbers<T>(), 2), input<T>(numbers<T>(), 2), inOut<T>(numbers<T>(), 2)};
         const auto fn = pick<T>(&LRKSIMD::interleavedComplexMultiplyAccumulateF32,
                                 &LRKSIMD::interleavedComplexMultiplyAccumulateF64);
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<T*>(p[2]), n);
         };
         entry.termMagnitude = interleavedTerms;
@@ -913,7 +914,7 @@ void addComplex(std::vector<KernelCase>& table)
         entry.operation = named<T>("complexMultiplyAccumulate");
         entry.arrays = {input<T>(), input<T>(), input<T>(), input<T>(), inOut<T>(), inOut<T>()};
         const auto fn = pick<T>(&LRKSIMD::complexMultiplyAccumulateF32, &LRKSIMD::complexMultiplyAccumulateF64);
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]),
                     static_cast<const T*>(p[3]), static_cast<T*>(p[4]), static_cast<T*>(p[5]), n);
         };
@@ -929,7 +930,7 @@ void addComplex(std::vector<KernelCase>& table)
         entry.arrays = {input<T>(), input<T>(), input<T>(), input<T>(), input<T>(),
                         input<T>(), inOut<T>(), inOut<T>(), inOut<T>(), inOut<T>()};
         const auto fn = pick<T>(&LRKSIMD::complexMultiplyAccumulate2F32, &LRKSIMD::complexMultiplyAccumulate2F64);
-        entry.call = [fn](LRKSIMD& s, void* const* p, uint32_t n) {
+        entry.call = [fn = fn](LRKSIMD& s, void* const* p, uint32_t n) {
             (s.*fn)(static_cast<const T*>(p[0]), static_cast<const T*>(p[1]), static_cast<const T*>(p[2]),
                     static_cast<const T*>(p[3]), static_cast<const T*>(p[4]), static_cast<const T*>(p[5]),
                     static_cast<T*>(p[6]), static_cast<T*>(p[7]), static_cast<T*>(p[8]), static_cast<T*>(p[9]), n);

@@ -38,7 +38,7 @@ juce::PopupMenu createMidiLearnMenu(const QRBMidiMap& map, bool midiLearnOn,
             continue;
         const std::string text = midiSourceText(key) + ": " + LRK0047Params::parameterSpec(parameterIndex).name;
         juce::PopupMenu::Item item(juce::String::fromUTF8(text.c_str()));
-        item.setEnabled(true).setTicked(true).setAction([clearKeys, key] {
+        item.setEnabled(true).setTicked(true).setAction([clearKeys, key = key] {
             if (*clearKeys)
                 (*clearKeys)({key});
         });

@@ -16,6 +16,7 @@ namespace
 // A capture whose destructor records the thread it died on.
 struct ThreadStamp
 {
+    explicit ThreadStamp(std::atomic<std::thread::id>* where) : diedOn(where) {}
     std::atomic<std::thread::id>* diedOn;
     ~ThreadStamp() { diedOn->store(std::this_thread::get_id()); }
 };

@@ -174,7 +174,7 @@ TEST(Engine, MeterItemsCarryTheTimesAndTheLineBlocks)
                                 {BOutputMeter, 0}})
         hub->addListener(
             element, sub,
-            [&last, element, sub](const MeterData& d) {
+            [&last, element = element, sub = sub](const MeterData& d) {
                 const auto& a = static_cast<const SharedMeterTypes::DataArray<float>&>(d);
                 last[{element, sub}] = std::vector<float>(a.getValues(), a.getValues() + a.getCount());
             },

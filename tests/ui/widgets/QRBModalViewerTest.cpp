@@ -48,9 +48,9 @@ bool dismissOnTop(const QRBModalViewer& viewer)
 
 TEST(ModalViewer, EscapeGoesToThePageWithoutTheDismissButton)
 {
+    bool destroyed = false;
     QRBModalViewer viewer;
     Dismissals dismissals(viewer);
-    bool destroyed = false;
     auto page = std::make_shared<Page>(destroyed);
     viewer.showComponent(page);
     EXPECT_TRUE(viewer.keyPressed(key(juce::KeyPress::escapeKey)));
@@ -70,10 +70,11 @@ TEST(ModalViewer, EscapeGoesToThePageWithoutTheDismissButton)
 
 TEST(ModalViewer, DismissButtonStaysOnTopInEitherCallOrder)
 {
+    // Declared before the viewer: the page it still holds sets its flag when the viewer goes.
+    bool destroyedA = false, destroyedB = false;
     QRBModalViewer viewer;
     viewer.setSize(900, 340);
     Dismissals dismissals(viewer);
-    bool destroyedA = false, destroyedB = false;
 
     viewer.showComponent(std::make_shared<Page>(destroyedA));
     viewer.setSettings(withDismiss());
@@ -98,10 +99,9 @@ TEST(ModalViewer, DismissButtonStaysOnTopInEitherCallOrder)
 
 TEST(ModalViewer, ReplacedPageIsReleasedOnALaterMessageLoopTurn)
 {
+    bool destroyed = false, second = false;
     QRBModalViewer viewer;
-    bool destroyed = false;
     viewer.showComponent(std::make_shared<Page>(destroyed));
-    bool second = false;
     viewer.showComponent(std::make_shared<Page>(second));
     EXPECT_FALSE(destroyed);
     EXPECT_EQ(viewer.releasedCount(), 1u);
@@ -125,8 +125,8 @@ TEST(ModalViewer, PageThatClearsFromItsOwnHandlerOutlivesTheHandler)
         bool& destroyed;
         bool aliveAfterClear = false;
     };
-    QRBModalViewer viewer;
     bool destroyed = false;
+    QRBModalViewer viewer;
     auto page = std::make_shared<ClosingPage>(viewer, destroyed);
     const ClosingPage* raw = page.get();
     viewer.showComponent(std::move(page));
