@@ -19,7 +19,10 @@
 // process-wide lock. The lock is taken before the wrapper runs, so a thread that waits for it is
 // never JUCE's message thread.
 #include "core/diagnostics/QRBDataFolder.h"
+#include "dsp/threads/LRKThreadName.h"
 #include "plugin/vst2shim/pluginterfaces/vst2.x/aeffectx.h"
+
+#include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <cstdio>
@@ -130,6 +133,20 @@ VstIntPtr dispatchToWrapper(AEffect* effect, int opcode, int index, VstIntPtr va
     return result;
 }
 
+// The wrapper's own message thread is started as "JUCE Plugin Message Thread", a name longer
+// than the kernel keeps, so it would show its creator's name. It is named from inside, by a call
+// it runs; while a host drives the event loop (an open editor) that call runs on the host's thread
+// instead, which is left alone, and the wrapper starts a new message thread when the editor
+// closes.
+void nameTheMessageThreadSoon()
+{
+    juce::MessageManager::callAsync([] {
+        const juce::Thread* current = juce::Thread::getCurrentThread();
+        if (current != nullptr && current->getThreadName() == "JUCE Plugin Message Thread")
+            lrkNameCurrentThread("RV47 messages");
+    });
+}
+
 VstIntPtr dispatch(AEffect* effect, int opcode, int index, VstIntPtr value, void* pointer, float option) noexcept
 {
     try
@@ -137,7 +154,10 @@ VstIntPtr dispatch(AEffect* effect, int opcode, int index, VstIntPtr value, void
         if (!isLifecycleCall(opcode))
             return dispatchToWrapper(effect, opcode, index, value, pointer, option);
         const std::lock_guard<std::recursive_mutex> guard(lifecycleLock());
-        return dispatchToWrapper(effect, opcode, index, value, pointer, option);
+        const VstIntPtr result = dispatchToWrapper(effect, opcode, index, value, pointer, option);
+        if (opcode == effEditClose)
+            nameTheMessageThreadSoon();
+        return result;
     }
     catch (const std::exception& failure)
     {
@@ -244,8 +264,11 @@ AEffect* createInstance(audioMasterCallback host)
     effect->setParameter = setParameter;
     wrapperGetParameter.store(effect->getParameter, std::memory_order_release);
     effect->getParameter = getParameter;
-    const std::lock_guard<std::mutex> instancesGuard(instancesLock);
-    instances()[effect] = InstanceSettings{};
+    {
+        const std::lock_guard<std::mutex> instancesGuard(instancesLock);
+        instances()[effect] = InstanceSettings{};
+    }
+    nameTheMessageThreadSoon();
     return effect;
 }
 } // namespace

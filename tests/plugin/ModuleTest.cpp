@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <dirent.h>
@@ -10,9 +11,11 @@
 #include <fstream>
 #include <iterator>
 #include <malloc.h>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace lrk::test;
@@ -50,6 +53,26 @@ std::size_t threadCount()
         ::closedir(tasks);
     }
     return count;
+}
+
+// Each thread's name as top -H shows it, by its id.
+std::map<std::string, std::string> threadNames()
+{
+    std::map<std::string, std::string> names;
+    if (DIR* tasks = ::opendir("/proc/self/task"))
+    {
+        while (const dirent* entry = ::readdir(tasks))
+        {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            names[entry->d_name] = name;
+        }
+        ::closedir(tasks);
+    }
+    return names;
 }
 
 AEffect* resumedInstance(const Vst2ModuleFile& module)
@@ -159,6 +182,30 @@ TEST(Vst2Module, InstancesShareTheModulesThreads)
     for (AEffect* effect : open)
         if (effect != nullptr)
             closeInstance(effect);
+}
+
+// A thread that is not named keeps its creator's name: here the test program's.
+TEST(Vst2Module, EveryThreadTheModuleStartsHasANameOfItsOwn)
+{
+    const auto before = threadNames();
+    const std::string programName = before.begin()->second;
+    Vst2ModuleFile module(LRK_VST2_MODULE_PATH);
+    ASSERT_TRUE(module.isOpen()) << module.loadError();
+    AEffect* effect = resumedInstance(module);
+    ASSERT_NE(effect, nullptr);
+    std::vector<std::string> unnamed;
+    for (int attempt = 0; attempt < 200; ++attempt)
+    {
+        unnamed.clear();
+        for (const auto& [id, name] : threadNames())
+            if (before.count(id) == 0 && name == programName)
+                unnamed.push_back(id);
+        if (unnamed.empty())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(unnamed.empty()) << unnamed.size() << " threads named " << programName;
+    closeInstance(effect);
 }
 
 TEST(Vst2Module, TheReadmeNamesThePackageOfEveryLibraryItLinks)
