@@ -44,7 +44,9 @@ function(lrk_add_library name)
 endfunction()
 
 # lrk_add_test_program(name DIR dir DEPS ...): one GoogleTest program of every .cpp under dir. It
-# includes its own folder (as "tests/<folder>/..."), tests/support and what it links.
+# includes its own folder (as "tests/<folder>/..."), tests/support and what it links. CTest runs
+# each test in a process of its own, or, with LRK_TEST_SHARDS set (the sanitizer build, whose
+# process start-up is costly), the program in that many shards, each a process.
 function(lrk_add_test_program name)
     cmake_parse_arguments(ARG "" "DIR" "DEPS;LABELS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
@@ -53,5 +55,21 @@ function(lrk_add_test_program name)
     lrk_include_folders(${name} PRIVATE "${folder}")
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} lrk_test_support GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE "LRK_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+    # UI tests each take one virtual display when ctest is given a resource specification
+    # (tools/with-displays); without one the property is ignored and they share $DISPLAY.
+    set(properties LABELS "${ARG_LABELS}")
+    if("ui" IN_LIST ARG_LABELS)
+        list(APPEND properties RESOURCE_GROUPS "displays:1")
+    endif()
+    if(LRK_TEST_SHARDS GREATER 0)
+        # Whole-program shards: each runs its share of the program's tests in one process.
+        foreach(index RANGE 1 ${LRK_TEST_SHARDS})
+            math(EXPR shard "${index} - 1")
+            add_test(NAME ${name}.shard${index} COMMAND ${name} --gtest_brief=1)
+            set_tests_properties(${name}.shard${index} PROPERTIES ${properties}
+                ENVIRONMENT "GTEST_TOTAL_SHARDS=${LRK_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        endforeach()
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+    endif()
 endfunction()

@@ -1,8 +1,9 @@
 // Soak test of the built VST2 module, driven as a host drives it:
 //   lrk_soak [--module PATH] [--seconds S] [--cycles N] [--full] [--seed N] [--rate HZ] [--block N]
-//            [--hang-seconds S]
+//            [--hang-seconds S] [--no-streams]
 // First N instantiate/prepare/process/destroy cycles, then one stream per rate and block size
-// with S seconds of audio (--full: 200 cycles and 60 s); --rate and --block pick one stream.
+// with S seconds of audio (--full: 200 cycles and 60 s); --rate and --block pick one stream,
+// --no-streams runs the cycles alone.
 // Exit code 0 when every check held.
 #include "tools/soak/MallocCounter.h"
 #include "tools/soak/SoakCase.h"
@@ -26,6 +27,7 @@ struct Options
     double hangSeconds = 120.0;
     double onlyRate = 0.0; // 0: every rate
     int onlyBlock = 0;     // 0: every block size
+    bool streams = true;
 };
 
 bool parseOptions(int argc, char* argv[], Options& options)
@@ -37,6 +39,11 @@ bool parseOptions(int argc, char* argv[], Options& options)
         {
             options.audioSeconds = 60.0;
             options.cycles = 200;
+            continue;
+        }
+        if (arg == "--no-streams")
+        {
+            options.streams = false;
             continue;
         }
         if (i + 1 >= argc)
@@ -110,7 +117,7 @@ int main(int argc, char* argv[])
     if (!parseOptions(argc, argv, options))
     {
         std::cerr << "usage: lrk_soak [--module PATH] [--seconds S] [--cycles N] [--full] [--seed N] [--rate HZ] "
-                     "[--block N] [--hang-seconds S]\n";
+                     "[--block N] [--hang-seconds S] [--no-streams]\n";
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI juceRuntime;
@@ -154,7 +161,7 @@ int main(int argc, char* argv[])
     {
         for (const int block : {1, 17, 64, 512, 4096})
         {
-            if ((options.onlyRate > 0.0 && rate != options.onlyRate) ||
+            if (!options.streams || (options.onlyRate > 0.0 && rate != options.onlyRate) ||
                 (options.onlyBlock > 0 && block != options.onlyBlock))
                 continue;
             lrk::soak::CaseOptions caseOptions;
