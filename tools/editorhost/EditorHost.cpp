@@ -273,7 +273,8 @@ void clickThrough(AEffect* effect, const std::vector<std::pair<int, int>>& click
         idleFor(effect, 0.08);
         XTestFakeButtonEvent(host.display, 1, False, CurrentTime);
         XFlush(host.display);
-        idleFor(effect, 0.4);
+        // No input for a while: a click the editor left waiting would wait for the next one.
+        idleFor(effect, 1.5);
     }
 }
 

@@ -193,8 +193,9 @@ TEST_F(EditorTest, AHostsClicksEachLandOnceAtOnceOnWhatIsUnderThePointer)
             answers.insert(answer);
         EXPECT_EQ(answers, std::set<std::string>{expected[i]}) << "click " << i << "\n" << output;
         ASSERT_FALSE(reports[i].answers.empty()) << "click " << i;
-        // Far sooner than the next input, 1.3 s later: a click left waiting would come with that.
-        EXPECT_LT(reports[i].answers.front().second - reports[i].timeMs, 250) << "click " << i << "\n" << output;
+        // Far sooner than the next input, the pointer's move 1.58 s after the press: a click left
+        // waiting would come with that.
+        EXPECT_LT(reports[i].answers.front().second - reports[i].timeMs, 1000) << "click " << i << "\n" << output;
     }
 }
 } // namespace

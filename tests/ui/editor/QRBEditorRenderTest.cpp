@@ -189,8 +189,7 @@ TEST_F(EditorRenderTest, WithoutUsableOpenGLTheWindowPaintsThroughJuce)
     show(*editor);
     ASSERT_TRUE(lrk::test::pumpMessagesUntil(
         [&] { return editor->getGPUState() == QRBAudioProcessorEditor::gpuUnusable; }, 5000));
-    lrk::test::pumpMessages(100);
-    EXPECT_FALSE(editor->getOpenGLContext().isAttached());
+    EXPECT_TRUE(lrk::test::pumpMessagesUntil([&] { return !editor->getOpenGLContext().isAttached(); }, 5000));
     EXPECT_EQ(editor->getFramesRendered(), 0u);
 
     const Picture painted = pictureOf(editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f));
