@@ -110,8 +110,8 @@ private:
                 {
                     noise = noise * 1664525u + 1013904223u;
                     const float white = static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
-                    sample = 0.3f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * static_cast<double>(frame) /
-                                                                sampleRate)) +
+                    sample = 0.3f * static_cast<float>(
+                                        std::sin(2.0 * M_PI * 440.0 * static_cast<double>(frame) / sampleRate)) +
                              (frame % 24000 < 2400 ? 0.4f * white : 0.0f);
                 }
                 buffer.setSample(0, i, sample);

@@ -2,6 +2,7 @@
 
 #include "ui/render/QRBPaintTeam.h"
 #include "ui/render/QRBSkiaComponent.h"
+#include "ui/render/gl/QRBFrameQuads.h"
 
 #include <cstdint>
 #include <exception>
@@ -98,3 +99,8 @@ void beginComponentFrame(QuadCompositor& compositor, const std::vector<QRBSkiaCo
                          QRBComponentPainting& painting);
 void endComponentFrame(QuadCompositor& compositor, const std::vector<QRBSkiaComponent::RenderRecord>& roots,
                        QRBComponentPainting& painting);
+// The second half for a frame drawn from a list of quads: uploads the paintings, composites the
+// groups with alpha below 1 into their own targets and appends, in compositing order, the quads
+// that endComponentFrame would draw into the current target (Scaffold::collectQuads).
+void collectComponentQuads(QuadCompositor& compositor, const std::vector<QRBSkiaComponent::RenderRecord>& roots,
+                           QRBComponentPainting& painting, std::vector<QRBFrameQuad>& quads);
