@@ -238,6 +238,10 @@ public:
     // swap: for tests and measurements (read back pixels, time a frame). Set from any thread.
     void setFrameObserver(std::function<void(int width, int height)> observer);
 
+    // Any thread: the next frame is drawn whole, not only where it may have changed, and is asked
+    // for now.
+    void redrawWholeFrame();
+
     // For tests and the diagnostics.
     int32_t getGPUState() const noexcept { return gpuState.load(std::memory_order_acquire); }
     float getUIScale() const noexcept { return uiScale.load(std::memory_order_acquire); }
@@ -371,6 +375,7 @@ private:
     int32_t frameVertexArray = 0;
     // The last frame changed the picture, or left work for the next one (set by the render thread).
     std::atomic<bool> lastFrameChanged{true};
+    std::atomic<bool> wholeFrameRequested{false};
 
     std::shared_ptr<QRBFocusRingParent> focusRingParent;
     QRBRenderSnapshotExchange<QRBFocusRing::Data> renderSnapshots;

@@ -308,6 +308,12 @@ bool QRBAudioProcessorEditor::wantsFrame(bool componentsChanged)
     return processor.getEditorRenderQueue().getNumWaiting() > 0 && ticksSinceFrameRequest >= lookTicks;
 }
 
+void QRBAudioProcessorEditor::redrawWholeFrame()
+{
+    wholeFrameRequested.store(true);
+    openGLContext.triggerRepaint();
+}
+
 void QRBAudioProcessorEditor::requestFrame()
 {
     if (steadyNowNs() - lastRenderStartNs.load() < minimumFrameSpacingNs)
@@ -461,7 +467,7 @@ void QRBAudioProcessorEditor::renderFrame()
 
     // Only the parts of the picture that can differ from the last frame are drawn again.
     QRBRenderTarget& target = presenter.begin(width, height);
-    if (presenter.needsWholeFrame())
+    if (presenter.needsWholeFrame() || wholeFrameRequested.exchange(false))
         shownQuads.clear();
 
     const bool drawSketch = !modalLayerShown.load() && gpuState.load() == gpuRendering;

@@ -107,7 +107,14 @@ void QRBComponentPainting::start()
     std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return texels(a) > texels(b); });
     uploadError = nullptr;
     started = true;
-    team->start(static_cast<int32_t>(jobs.size()), this, &paintOne);
+    // Waking helpers costs more than a few small paintings (a meter, a button's hover): those are
+    // painted by the calling thread in finish.
+    int64_t total = 0;
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        total += texels(static_cast<int32_t>(i));
+    onCaller = total < teamTexels;
+    if (!onCaller)
+        team->start(static_cast<int32_t>(jobs.size()), this, &paintOne);
 }
 
 void QRBComponentPainting::finish()
@@ -120,7 +127,14 @@ void QRBComponentPainting::finish()
         std::vector<PaintJob>& list;
         ~Clear() { list.clear(); }
     } clear{jobs};
-    team->complete(this, &uploadOne);
+    if (onCaller)
+        for (int32_t index = 0; index < static_cast<int32_t>(jobs.size()); ++index)
+        {
+            paintOne(this, index);
+            uploadOne(this, index);
+        }
+    else
+        team->complete(this, &uploadOne);
     for (const PaintJob& job : jobs)
         if (job.error != nullptr)
             std::rethrow_exception(job.error);
@@ -133,7 +147,8 @@ void QRBComponentPainting::abandon() noexcept
     if (started)
     {
         started = false;
-        team->complete(this, [](void*, int32_t) {});
+        if (!onCaller)
+            team->complete(this, [](void*, int32_t) {});
     }
     for (const PaintJob& job : jobs)
         job.scaffold->needsRedraw.store(1, std::memory_order_release);

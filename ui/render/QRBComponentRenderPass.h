@@ -58,7 +58,8 @@ public:
     QRBComponentPainting& operator=(const QRBComponentPainting&) = delete;
 
     // Render thread. Starts painting the jobs (the largest textures first) on the team's threads
-    // and returns at once; the caller may do other GL work until finish.
+    // and returns at once; the caller may do other GL work until finish. Paintings too small to be
+    // worth a helper's wake-up wait for finish, where the calling thread paints them.
     void start();
     // Render thread, after start: joins in the painting and uploads each painting as it is done,
     // in start's order. Rethrows the first job's error (in list order) once every job has run. The
@@ -77,10 +78,15 @@ private:
     static void uploadOne(void* context, int32_t index);
     PaintJob& at(int32_t index) { return jobs[static_cast<std::size_t>(order[static_cast<std::size_t>(index)])]; }
 
+    // Below this many texels in all, a frame's paintings are painted by the calling thread alone
+    // (about 0.2 ms of painting: a helper's wake-up costs more than it saves).
+    static constexpr int64_t teamTexels = 64 * 1024;
+
     std::shared_ptr<QRBPaintTeam> team;
     std::vector<int32_t> order;
     std::exception_ptr uploadError;
     bool started = false;
+    bool onCaller = false; // the started paintings run in finish, on the calling thread
 };
 
 // GL render thread, with the compositor's context current and its render target pushed: applies

@@ -23,6 +23,7 @@ struct QRBWindowVisibility::Connection
         auto* x = juce::X11Symbols::getInstance();
         chain.clear();
         unmapped.clear();
+        covered.clear();
         for (::Window w = window; w != 0;)
         {
             ::Window root = 0, parent = 0;
@@ -33,8 +34,7 @@ struct QRBWindowVisibility::Connection
                 x->xFree(children);
             if (queried == 0)
                 break;
-            x->xSelectInput(display, w,
-                            w == window ? (StructureNotifyMask | VisibilityChangeMask) : StructureNotifyMask);
+            x->xSelectInput(display, w, StructureNotifyMask | VisibilityChangeMask);
             chain.push_back(w);
             if (parent == root)
                 break;
@@ -50,12 +50,21 @@ struct QRBWindowVisibility::Connection
 
     bool inChain(::Window w) const { return std::find(chain.begin(), chain.end(), w) != chain.end(); }
 
+    static void mark(std::vector<::Window>& set, ::Window w, bool in)
+    {
+        const bool present = std::find(set.begin(), set.end(), w) != set.end();
+        if (in && !present)
+            set.push_back(w);
+        else if (!in && present)
+            std::erase(set, w);
+    }
+
     ::Display* display = nullptr;
     int socket = -1;
     ::Window window = 0;
     std::vector<::Window> chain; // the window, its parent, ... up to a child of the root
     std::vector<::Window> unmapped;
-    bool fullyCovered = false;
+    std::vector<::Window> covered; // fully obscured, as their last visibility event told
 };
 
 QRBWindowVisibility::QRBWindowVisibility() = default;
@@ -105,14 +114,14 @@ void QRBWindowVisibility::handlePendingEvents()
         switch (event.type)
         {
             case VisibilityNotify:
-                if (event.xvisibility.window == c.window)
-                    c.fullyCovered = event.xvisibility.state == VisibilityFullyObscured;
+                if (c.inChain(event.xvisibility.window))
+                    Connection::mark(c.covered, event.xvisibility.window,
+                                     event.xvisibility.state == VisibilityFullyObscured);
                 break;
-            case MapNotify: std::erase(c.unmapped, event.xmap.window); break;
+            case MapNotify: Connection::mark(c.unmapped, event.xmap.window, false); break;
             case UnmapNotify:
-                if (c.inChain(event.xunmap.window) &&
-                    std::find(c.unmapped.begin(), c.unmapped.end(), event.xunmap.window) == c.unmapped.end())
-                    c.unmapped.push_back(event.xunmap.window);
+                if (c.inChain(event.xunmap.window))
+                    Connection::mark(c.unmapped, event.xunmap.window, true);
                 break;
             case ReparentNotify:
                 if (c.inChain(event.xreparent.window))
@@ -121,7 +130,7 @@ void QRBWindowVisibility::handlePendingEvents()
             default: break;
         }
     }
-    update(c.unmapped.empty() && !c.fullyCovered);
+    update(c.unmapped.empty() && c.covered.empty());
 }
 
 void QRBWindowVisibility::update(bool nowVisible)

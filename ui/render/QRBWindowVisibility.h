@@ -8,11 +8,12 @@
 
 // Whether a window is on the screen, told by the window system's own events rather than asked on
 // every frame: the window and all its ancestors mapped (a host that hides its plug-in window
-// unmaps it or a window above it), and the window not fully covered by others. On X11 a
+// unmaps it or a window above it), and none of them fully covered by other windows. On X11 a
 // connection of its own selects map, unmap, reparent and visibility events on the window and its
 // ancestors, and juce's message loop hands them over when they arrive; nothing is asked of the
-// server between events. Without a window system, or before a window is followed, the window
-// counts as visible.
+// server between events. (A window the server redirects off screen, as it does juce's own windows
+// of another depth than their parent, reports itself never covered; its host's window does.)
+// Without a window system, or before a window is followed, the window counts as visible.
 //
 // Message thread only.
 class QRBWindowVisibility

@@ -23,12 +23,19 @@ QRBRenderTarget& QRBFramePresenter::begin(int widthIn, int heightIn)
     wholeFrame = false;
     if (widthIn != width || heightIn != height)
     {
+        // The driver makes the back buffer anew for the new size, on a frame of its own choosing:
+        // until it is seen to keep frames again, the own picture is drawn and copied whole.
         width = widthIn;
         height = heightIn;
         wholeFrame = true;
         lastFrame.clear();
         frameBefore.clear();
         lastFrameChanged = false;
+        if (mode == Mode::backBuffer)
+        {
+            mode = Mode::checking;
+            checkedFrames = passes = 0;
+        }
     }
 
     if (mode == Mode::backBuffer)
