@@ -97,7 +97,17 @@ void QRBWindowVisibility::follow(const juce::ComponentPeer* peer)
     made->window = reinterpret_cast<::Window>(peer->getNativeHandle());
     made->watchAncestors();
     connection = std::move(made);
-    juce::LinuxEventLoop::registerFdCallback(connection->socket, [this](int) { handlePendingEvents(); });
+    // Called from juce's message loop, inside whatever host call runs it: nothing may leave.
+    juce::LinuxEventLoop::registerFdCallback(connection->socket, [this](int) {
+        try
+        {
+            handlePendingEvents();
+        }
+        catch (...)
+        {
+            update(true);
+        }
+    });
     update(connection->unmapped.empty());
 }
 
