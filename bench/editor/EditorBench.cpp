@@ -122,11 +122,20 @@ int64_t threadsCpuNs(const std::string& prefix)
     return total;
 }
 
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 // One composited frame on the render thread, from its start to glFinish, at a UI scale (range 0,
 // percent); range 1: 1 repaints every component each frame, 0 changes nothing. The wall time of a
 // frame depends on how many cores are free for Mesa's rasteriser threads; the counters give the
-// work itself, per frame: the render thread's CPU (painting, uploads, issuing draws, swap) and
-// the CPU of Mesa's llvmpipe threads (rasterising and shading).
+// work itself, per frame: the render thread's CPU (painting, uploads, issuing draws, swap), the
+// CPU of Mesa's llvmpipe threads (rasterising and shading) and of the painting helpers, and the
+// whole process's (every thread, the tick on this one included).
 void BM_Frame(benchmark::State& state)
 {
     if (!lrk::test::hasDesktop())
@@ -156,6 +165,8 @@ void BM_Frame(benchmark::State& state)
     const uint64_t framesBefore = editor.getFramesRendered();
     const int64_t renderCpuBefore = renderThreadCpuNs.load();
     const int64_t rasterCpuBefore = threadsCpuNs("llvmpipe");
+    const int64_t paintCpuBefore = threadsCpuNs("RV47 paint");
+    const double processCpuBefore = processCpuSeconds();
     for (auto _ : state)
     {
         if (state.range(1) != 0)
@@ -169,6 +180,8 @@ void BM_Frame(benchmark::State& state)
     const auto frames = static_cast<double>(std::max<uint64_t>(editor.getFramesRendered() - framesBefore, 1));
     state.counters["renderCpuUs"] = static_cast<double>(renderThreadCpuNs.load() - renderCpuBefore) * 1e-3 / frames;
     state.counters["rasterCpuUs"] = static_cast<double>(threadsCpuNs("llvmpipe") - rasterCpuBefore) * 1e-3 / frames;
+    state.counters["paintCpuUs"] = static_cast<double>(threadsCpuNs("RV47 paint") - paintCpuBefore) * 1e-3 / frames;
+    state.counters["processCpuUs"] = (processCpuSeconds() - processCpuBefore) * 1e6 / frames;
     editor.setFrameObserver(nullptr);
     editor.setUIScalePercent(100.0f);
 }
@@ -180,14 +193,6 @@ BENCHMARK(BM_Frame)
     ->Args({200, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
-
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
 
 // The process's CPU, in percent of one core, while an open editor sits idle for 3 s (timer, render
 // thread and Mesa's threads together), from range(0) ms after it opened: shortly after, while the

@@ -1,17 +1,27 @@
 // The editor host: loads the built VST2 module as a Linux host does, opens the plug-in's editor in
 // an X11 window of its own (effEditOpen), plays audio through the plug-in on a thread of its own
 // while the host thread drives the editor (effEditIdle), and writes PNG pictures of the window:
-// two a moment apart, and one after closing and opening the editor again.
+// the first after a while, the second as soon as the main area's pixels changed (at most 5 s
+// later), and one after closing and opening the editor again.
 //
 //     lrk_editorhost [--module FILE] [--output PREFIX] [--seconds S] [--clicks X,Y;X,Y...]
+//     lrk_editorhost [--module FILE] --measure CYCLES [--seconds S] [--audio playing|silence|none] [--hide]
 //
 // writes PREFIX-1.png, PREFIX-2.png and PREFIX-reopened.png (default prefix "editor") and prints
 // the editor's size. With --clicks it writes no pictures: it clicks the points of the editor (its
 // pixels) one after the other with a real pointer and prints, in the order the host sees them,
 // "click N X Y t=MS" before each press and what the plug-in tells the host: "automate INDEX VALUE
 // t=MS" for a parameter change and "resize WIDTH HEIGHT t=MS" for a new window size (t counts
-// milliseconds since the host started). Runs against any X display with GLX (xvfb-run -s "+extension GLX" in tests).
-// Exit status 0 when the editor opened both times and every picture was written.
+// milliseconds since the host started). With --measure it writes no pictures either: it keeps the
+// plug-in processing (a tone with noise bursts and a playing transport, silence with the transport
+// stopped, or no processing at all) and alternates S seconds (default 10) with the editor closed
+// and S seconds open, CYCLES times, after as long again to settle; it prints each open's time
+// ("open N ms=OPEN longest=MS": effEditOpen and the longest host loop step of the second after it,
+// the time the host's UI thread was blocked) and the process's CPU in percent of a core for every
+// phase ("closed N cpu=P", "open N cpu=P"), all threads counted. --hide unmaps the host window
+// while the editor is open, as a host hides its plug-in window. Runs against any X display with
+// GLX (xvfb-run -s "+extension GLX" in tests). Exit status 0 when the editor opened every time and
+// every picture was written.
 #include "platform/win32/UserFiles.h"
 #include "plugin/vst2shim/pluginterfaces/vst2.x/aeffectx.h"
 
@@ -20,13 +30,16 @@
 #include <X11/extensions/XTest.h>
 #include <dlfcn.h>
 #include <png.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,10 +55,13 @@ struct Options
     std::string output = "editor";
     double seconds = 1.0;
     std::vector<std::pair<int, int>> clicks; // editor pixels
+    int measureCycles = 0;
+    std::string audio = "playing";
+    bool hide = false;
 };
 
-// What the plug-in asks of its host: the version, the rate and block size, a playing transport at
-// 120 BPM, and a window size change.
+// What the plug-in asks of its host: the version, the rate and block size, the transport (playing
+// at 120 BPM unless stopped), and a window size change.
 struct HostState
 {
     VstTimeInfo time{};
@@ -53,6 +69,7 @@ struct HostState
     Window window = 0;
     std::atomic<double> samplePosition{0.0};
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    bool playing = true;
 };
 HostState host;
 
@@ -77,7 +94,8 @@ VstIntPtr hostCallback(AEffect*, int opcode, int index, VstIntPtr value, void* p
             host.time.ppqPos = position / sampleRate * 2.0;
             host.time.timeSigNumerator = 4;
             host.time.timeSigDenominator = 4;
-            host.time.flags = kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid | kVstTimeSigValid;
+            host.time.flags =
+                (host.playing ? kVstTransportPlaying : 0) | kVstTempoValid | kVstPpqPosValid | kVstTimeSigValid;
             return reinterpret_cast<VstIntPtr>(&host.time);
         }
         case audioMasterCanDo:
@@ -107,11 +125,12 @@ VstIntPtr dispatch(AEffect* effect, int opcode, int index = 0, VstIntPtr value =
     return effect->dispatcher(effect, opcode, index, value, pointer, option);
 }
 
-// Plays a sine with a noise burst every half second through the plug-in, paced at real time.
+// Plays a sine with a noise burst every half second through the plug-in, or silence, paced at real
+// time.
 class AudioThread
 {
 public:
-    explicit AudioThread(AEffect* plugin) : effect(plugin), thread([this] { run(); }) {}
+    AudioThread(AEffect* plugin, bool silent) : effect(plugin), silence(silent), thread([this] { run(); }) {}
     ~AudioThread()
     {
         running = false;
@@ -136,35 +155,47 @@ private:
                 const bool burst = frame % 24000 < 2400;
                 const float white = static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
                 const float tone = 0.3f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * frame / sampleRate));
-                inL[static_cast<size_t>(i)] = tone + (burst ? 0.4f * white : 0.0f);
+                inL[static_cast<size_t>(i)] = silence ? 0.0f : tone + (burst ? 0.4f * white : 0.0f);
                 inR[static_cast<size_t>(i)] = inL[static_cast<size_t>(i)];
             }
             effect->processReplacing(effect, inputs, outputs, blockSize);
-            host.samplePosition.store(static_cast<double>(frame));
+            if (host.playing)
+                host.samplePosition.store(static_cast<double>(frame));
             next += blockTime;
             std::this_thread::sleep_until(next);
         }
     }
 
     AEffect* effect;
+    const bool silence;
     std::atomic<bool> running{true};
     std::thread thread;
 };
 
-// Drives the editor for a while: effEditIdle and the host window's own events, every 10 ms.
-void idleFor(AEffect* effect, double seconds)
+double msSince(std::chrono::steady_clock::time_point start)
 {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Drives the editor for a while: effEditIdle and the host window's own events, every 10 ms.
+// Returns the longest step (idle call and events), in ms.
+double idleFor(AEffect* effect, double seconds)
+{
+    double longest = 0.0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end)
     {
+        const auto step = std::chrono::steady_clock::now();
         dispatch(effect, effEditIdle);
         while (XPending(host.display) > 0)
         {
             XEvent event;
             XNextEvent(host.display, &event);
         }
+        longest = std::max(longest, msSince(step));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    return longest;
 }
 
 void appendPngBytes(png_structp png, png_bytep data, png_size_t length)
@@ -210,17 +241,41 @@ bool encodePng(XImage* image, int width, int height, std::string& encoded)
     return true;
 }
 
-// The window's pixels as they are on the screen (the editor's own window lies inside it), written
-// as an RGB PNG; an existing regular file is replaced whole, anything else is refused.
-bool writeWindowPng(const std::string& path, int width, int height)
+// The window's pixels as they are on the screen (the editor's own window lies inside it); null
+// when they cannot be read.
+XImage* grabWindow(int width, int height)
 {
     XSync(host.display, False);
     int rootX = 0, rootY = 0;
     Window child = 0;
     const Window root = DefaultRootWindow(host.display);
     XTranslateCoordinates(host.display, host.window, root, 0, 0, &rootX, &rootY, &child);
-    XImage* image = XGetImage(host.display, root, rootX, rootY, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    return XGetImage(host.display, root, rootX, rootY, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                     AllPlanes, ZPixmap);
+}
+
+// Pixels of the area (0, 0, width, height) whose colours differ by more than tolerance in a channel.
+int differingPixels(XImage* a, XImage* b, int width, int height, int tolerance)
+{
+    int count = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const unsigned long p = XGetPixel(a, x, y), q = XGetPixel(b, x, y);
+            int distance = 0;
+            for (const int shift : {0, 8, 16})
+                distance = std::max(
+                    distance, std::abs(static_cast<int>((p >> shift) & 0xff) - static_cast<int>((q >> shift) & 0xff)));
+            count += distance > tolerance ? 1 : 0;
+        }
+    return count;
+}
+
+// The window's pixels written as an RGB PNG; an existing regular file is replaced whole, anything
+// else is refused.
+bool writeWindowPng(const std::string& path, int width, int height)
+{
+    XImage* image = grabWindow(width, height);
     if (image == nullptr)
         return false;
     std::string encoded;
@@ -278,11 +333,96 @@ void clickThrough(AEffect* effect, const std::vector<std::pair<int, int>>& click
     }
 }
 
+// Idles until the pixels of the main area (0, 0, 500 x 288 editor units at the window's scale)
+// differ from those at the start in more than 20 places by more than 2 in a channel, at most
+// timeout seconds: a visualisation that moves is caught in its next frame however slowly the
+// machine draws, and one that stands still is pictured unchanged.
+void idleUntilMainAreaChanges(AEffect* effect, int width, int height, double timeoutSeconds)
+{
+    const int areaWidth = std::min(width, width * 500 / 562);
+    const int areaHeight = std::min(height, height * 288 / 340);
+    XImage* before = grabWindow(width, height);
+    if (before == nullptr)
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    while (msSince(start) < timeoutSeconds * 1000.0)
+    {
+        idleFor(effect, 0.05);
+        XImage* now = grabWindow(width, height);
+        if (now == nullptr)
+            break;
+        const bool changed = differingPixels(before, now, areaWidth, areaHeight, 2) > 20;
+        XDestroyImage(now);
+        if (changed)
+            break;
+    }
+    XDestroyImage(before);
+}
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// Percent of one core the whole process took while the host idled for a while.
+double cpuPercentWhileIdling(AEffect* effect, double seconds)
+{
+    const double cpu = processCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    idleFor(effect, seconds);
+    return 100.0 * (processCpuSeconds() - cpu) / (msSince(start) * 1e-3);
+}
+
+// The measuring mode (--measure): closed and open phases of the editor, each after a settle.
+bool measure(AEffect* effect, const Options& options)
+{
+    for (int cycle = 0; cycle < options.measureCycles; ++cycle)
+    {
+        idleFor(effect, options.seconds);
+        std::printf("closed %d cpu=%.2f\n", cycle, cpuPercentWhileIdling(effect, options.seconds));
+        std::fflush(stdout);
+
+        int width = 0, height = 0;
+        const auto start = std::chrono::steady_clock::now();
+        if (!openEditor(effect, width, height))
+        {
+            std::fprintf(stderr, "the plug-in did not open its editor\n");
+            return false;
+        }
+        const double openMs = msSince(start);
+        const double longest = idleFor(effect, 1.0);
+        std::printf("open %d ms=%.1f longest=%.1f\n", cycle, openMs, longest);
+        if (options.hide)
+        {
+            XUnmapWindow(host.display, host.window);
+            XSync(host.display, False);
+        }
+        idleFor(effect, std::max(options.seconds - 1.0, 0.0));
+        std::printf("open %d cpu=%.2f\n", cycle, cpuPercentWhileIdling(effect, options.seconds));
+        std::fflush(stdout);
+        dispatch(effect, effEditClose);
+        if (options.hide)
+        {
+            XMapWindow(host.display, host.window);
+            XSync(host.display, False);
+        }
+    }
+    return true;
+}
+
 bool parseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
+        if (arg == "--hide")
+        {
+            options.hide = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
         if (arg == "--module")
@@ -291,6 +431,10 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.output = argv[++i];
         else if (arg == "--seconds")
             options.seconds = std::atof(argv[++i]);
+        else if (arg == "--measure")
+            options.measureCycles = std::atoi(argv[++i]);
+        else if (arg == "--audio")
+            options.audio = argv[++i];
         else if (arg == "--clicks")
         {
             std::string list = argv[++i];
@@ -307,19 +451,28 @@ bool parseOptions(int argc, char** argv, Options& options)
         else
             return false;
     }
-    return options.seconds > 0.0;
+    return options.seconds > 0.0 && options.measureCycles >= 0 &&
+           (options.audio == "playing" || options.audio == "silence" || options.audio == "none");
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     Options options;
+    const bool secondsGiven = std::find_if(argv, argv + argc, [](const char* arg) {
+                                  return std::strcmp(arg, "--seconds") == 0;
+                              }) != argv + argc;
     if (!parseOptions(argc, argv, options))
     {
         std::fprintf(stderr,
-                     "usage: lrk_editorhost [--module FILE] [--output PREFIX] [--seconds S] [--clicks X,Y;X,Y...]\n");
+                     "usage: lrk_editorhost [--module FILE] [--output PREFIX] [--seconds S] [--clicks X,Y;X,Y...]\n"
+                     "       lrk_editorhost [--module FILE] --measure CYCLES [--seconds S] "
+                     "[--audio playing|silence|none] [--hide]\n");
         return 2;
     }
+    if (options.measureCycles > 0 && !secondsGiven)
+        options.seconds = 10.0;
+    host.playing = options.audio == "playing";
 
     XInitThreads();
     XSetErrorHandler(ignoreXError);
@@ -354,10 +507,15 @@ int main(int argc, char** argv)
 
     bool ok = true;
     {
-        AudioThread audio(effect);
+        std::unique_ptr<AudioThread> audio;
+        if (options.audio != "none")
+            audio = std::make_unique<AudioThread>(effect, options.audio == "silence");
         int width = 0, height = 0;
-        ok = openEditor(effect, width, height);
-        if (!ok)
+        if (options.measureCycles > 0)
+        {
+            ok = measure(effect, options);
+        }
+        else if (!(ok = openEditor(effect, width, height)))
         {
             std::fprintf(stderr, "the plug-in did not open its editor\n");
         }
@@ -367,15 +525,15 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             idleFor(effect, options.seconds);
         }
-        if (ok && !options.clicks.empty())
+        if (options.measureCycles == 0 && ok && !options.clicks.empty())
         {
             clickThrough(effect, options.clicks);
             dispatch(effect, effEditClose);
         }
-        else if (ok)
+        else if (options.measureCycles == 0 && ok)
         {
             ok = writeWindowPng(options.output + "-1.png", width, height);
-            idleFor(effect, 0.25);
+            idleUntilMainAreaChanges(effect, width, height, 5.0);
             ok = writeWindowPng(options.output + "-2.png", width, height) && ok;
             dispatch(effect, effEditClose);
             idleFor(effect, 0.1);

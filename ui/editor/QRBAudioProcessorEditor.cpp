@@ -259,9 +259,10 @@ QRBAudioProcessorEditor::QRBAudioProcessorEditor(QRBAudioProcessor& processorToE
     openGLContext.setRenderer(this);
     openGLContext.setOpenGLVersionRequired(juce::OpenGLContext::openGL3_2);
     openGLContext.setComponentPaintingEnabled(false);
-    openGLContext.setMultisamplingEnabled(true);
+    // Every quad lies on whole pixels: multisampling would change no pixel and costs a software
+    // renderer four samples a pixel and a resolve a frame.
+    openGLContext.setMultisamplingEnabled(false);
     juce::OpenGLPixelFormat format(8, 8, 16, 0);
-    format.multisamplingLevel = 4;
     openGLContext.setPixelFormat(format);
     openGLContext.attachTo(*this);
 

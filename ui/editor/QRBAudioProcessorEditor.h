@@ -9,6 +9,9 @@
 #include "ui/controls/QRBTooltipWindow.h"
 #include "ui/render/QRBRenderSnapshot.h"
 #include "ui/render/QRBSkiaComponent.h"
+#include "ui/render/QRBWindowVisibility.h"
+#include "ui/render/gl/QRBFramePresenter.h"
+#include "ui/render/gl/QRBFrameQuads.h"
 #include "ui/widgets/QRBModalViewer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -48,6 +51,7 @@ class QRBTextButton;
 class QRBToolbar;
 class QuadCompositor;
 class QRBComponentPainting;
+struct QRBSketchRenderContext;
 
 // Holds whether one of the editor's popup menus is open; the controls' popup signal sets it.
 class QRBPopupMenuHandler
@@ -129,10 +133,11 @@ public:
     static constexpr uint32_t clearColour = 0xff333333;
     // A frame is asked for only when the last one started at least this long ago.
     static constexpr int64_t minimumFrameSpacingNs = 4'000'000;
-    // Ticks between frames of an unchanged, idle window (250 ms), for as long as the level meters
-    // may still be falling after the last activity (8 s); then none until something changes.
-    static constexpr int idleFrameTicks = 15;
-    static constexpr int settleTicks = 500;
+    // Frames go on this many ticks after the picture last changed (167 ms).
+    static constexpr int changeHoldTicks = 10;
+    // While the processor feeds the visualisation and nothing moves, a frame every this many ticks
+    // (100 ms) looks whether its meters move.
+    static constexpr int lookTicks = 6;
 
     // Message thread; only the processor's createEditor builds one.
     explicit QRBAudioProcessorEditor(QRBAudioProcessor& processor);
@@ -233,6 +238,10 @@ public:
     // swap: for tests and measurements (read back pixels, time a frame). Set from any thread.
     void setFrameObserver(std::function<void(int width, int height)> observer);
 
+    // Any thread: the next frame is drawn whole, not only where it may have changed, and is asked
+    // for now.
+    void redrawWholeFrame();
+
     // For tests and the diagnostics.
     int32_t getGPUState() const noexcept { return gpuState.load(std::memory_order_acquire); }
     float getUIScale() const noexcept { return uiScale.load(std::memory_order_acquire); }
@@ -297,9 +306,12 @@ private:
     void renderFrame();
     void pollParameters();
     void paintBackgrounds(juce::Image& image, float scale);
+    // Render thread: draws the frame's quads into the scene where the damage says.
+    void drawScene(const QRBRenderTarget& target, QRBSketchRenderContext& sketchContext);
     void paintWithoutGPU(juce::Graphics& g);
     bool takeSoftwareRedraw();
     bool wantsFrame(bool componentsChanged);
+    void requestFrame();
     void releaseGPUObjects();
     bool passesGPUCheck();
     bool isAAX() const;
@@ -354,6 +366,16 @@ private:
     std::atomic<bool> resizing{false};
     std::unique_ptr<QuadCompositor> compositor;     // render thread
     std::unique_ptr<QRBComponentPainting> painting; // render thread: the threads that paint components
+    // Render thread: where the frame is drawn, the quads it was last drawn from, this frame's quads
+    // and the parts of the picture they change.
+    QRBFramePresenter presenter;
+    std::vector<QRBFrameQuad> shownQuads, frameQuads;
+    QRBFrameDamage damage;
+    uint64_t backgroundVersion = 0;
+    int32_t frameVertexArray = 0;
+    // The last frame changed the picture, or left work for the next one (set by the render thread).
+    std::atomic<bool> lastFrameChanged{true};
+    std::atomic<bool> wholeFrameRequested{false};
 
     std::shared_ptr<QRBFocusRingParent> focusRingParent;
     QRBRenderSnapshotExchange<QRBFocusRing::Data> renderSnapshots;
@@ -372,7 +394,10 @@ private:
     std::atomic<bool> modalLayerShown{false};
     std::vector<QRBSkiaComponent::RenderRecord> softwareRecords; // message thread
     int ticksSinceFrameRequest = 0;
-    int ticksSinceActivity = 0;
+    int ticksSinceChange = 0;
+    uint64_t lastLayoutFingerprint = 0;
+    QRBFocusRing::Data lastRing;
+    QRBWindowVisibility windowVisibility;
     juce::Point<float> lastPointer; // screen position, for pointer movement over the window
     std::atomic<int> caughtExceptions{0};
 

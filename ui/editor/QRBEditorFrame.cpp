@@ -17,6 +17,7 @@
 #include "ui/render/sketch/QRBSketchPublic.h"
 #include "ui/widgets/QRBModalViewer.h"
 
+#include <bit>
 #include <chrono>
 
 using namespace juce::gl;
@@ -58,6 +59,34 @@ bool anyRedrawRequested(const std::vector<QRBSkiaComponent::RenderRecord>& recor
             anyRedrawRequested(record.children))
             return true;
     return false;
+}
+
+// A fingerprint of the tree's geometry and state (which components, where, how visible, focused
+// and clipped): what the picture shows without any component asking for a redraw.
+uint64_t layoutFingerprint(const std::vector<QRBSkiaComponent::RenderRecord>& records,
+                           uint64_t hash = 14695981039346656037ull)
+{
+    const auto mix = [&hash](uint64_t value) {
+        hash ^= value;
+        hash *= 1099511628211ull;
+    };
+    const auto bits = [](float value) { return static_cast<uint64_t>(std::bit_cast<uint32_t>(value)); };
+    for (const auto& record : records)
+    {
+        mix(reinterpret_cast<uintptr_t>(record.scaffold.get()));
+        mix(bits(record.alpha));
+        mix((record.visible ? 1u : 0u) | static_cast<uint64_t>(static_cast<uint32_t>(record.focusState)) << 1);
+        mix(static_cast<uint64_t>(static_cast<uint32_t>(record.bounds.getX())) << 32 |
+            static_cast<uint32_t>(record.bounds.getY()));
+        mix(static_cast<uint64_t>(static_cast<uint32_t>(record.bounds.getWidth())) << 32 |
+            static_cast<uint32_t>(record.bounds.getHeight()));
+        mix(bits(record.editorPosition.x) << 32 | bits(record.editorPosition.y));
+        mix(bits(record.clip.getX()) << 32 | bits(record.clip.getY()));
+        mix(bits(record.clip.getWidth()) << 32 | bits(record.clip.getHeight()));
+        mix(record.children.size());
+        hash = layoutFingerprint(record.children, hash);
+    }
+    return hash;
 }
 
 // Paints one record's painter and then its children through juce, at their editor positions.
@@ -116,6 +145,7 @@ void QRBAudioProcessorEditor::timerCallback()
 
 void QRBAudioProcessorEditor::runTick()
 {
+    windowVisibility.follow(getPeer());
     processor.getEditorTimerQueue().drainWithEditor(this);
     pollParameters();
     if (!gpuAdviceApplied && LRK0047GPU::isGPUChecked())
@@ -169,20 +199,18 @@ void QRBAudioProcessorEditor::runTick()
         QRBRenderSnapshot<QRBFocusRing::Data> snapshot;
         collectChildren(snapshot.roots, *this);
         changed = anyRedrawRequested(snapshot.roots) || changed;
+        // A component that moved, came, went or changed its alpha, clip or focus changes the picture
+        // without asking for a redraw.
+        const uint64_t layout = layoutFingerprint(snapshot.roots);
+        changed = layout != lastLayoutFingerprint || changed;
+        lastLayoutFingerprint = layout;
+        const QRBFocusRing::Data shownRing = ring != nullptr ? *ring : QRBFocusRingParent::noRing();
+        changed = !(shownRing == lastRing) || changed;
+        lastRing = shownRing;
         snapshot.focusRing = std::move(ring);
         renderSnapshots.publish(std::move(snapshot));
-        ++ticksSinceFrameRequest;
-        if (wantsFrame(changed))
-            ticksSinceActivity = 0;
-        else if (ticksSinceActivity < settleTicks)
-            ++ticksSinceActivity;
-        const bool frameDue =
-            ticksSinceActivity == 0 || (ticksSinceActivity < settleTicks && ticksSinceFrameRequest >= idleFrameTicks);
-        if (frameDue && steadyNowNs() - lastRenderStartNs.load() >= minimumFrameSpacingNs && openGLContext.isAttached())
-        {
-            ticksSinceFrameRequest = 0;
-            openGLContext.triggerRepaint();
-        }
+        if (wantsFrame(changed) && openGLContext.isAttached())
+            requestFrame();
     }
 
     hostTempoChanged = hostTempoRose = hostTempoFell = false;
@@ -247,10 +275,15 @@ void QRBAudioProcessorEditor::pollParameters()
 
 bool QRBAudioProcessorEditor::wantsFrame(bool componentsChanged)
 {
-    // At 60 frames a second Mesa's software renderer alone would take a whole core for an unchanged
-    // window. Audio running (the processor's render queue is fed every block), the pointer moving
-    // or dragging over the window (the visualisation answers it in its own frames), a change, or a
-    // frame not yet composited asks for every tick; the timer paces the rest.
+    // A frame only when the picture may change: a component changed, the visualisation got input
+    // (settings, parameters, pointer, keys, focus), the last frame still changed something or left
+    // work, the first frames and the backgrounds. Audio alone is no reason: while the processor
+    // keeps feeding the visualisation (its render queue fills with every block) and nothing moves,
+    // a frame now and then lets the render thread take the meters' data and find whether they
+    // move. A window that is not on the screen draws nothing.
+    ++ticksSinceFrameRequest;
+    if (!windowVisibility.isVisible())
+        return false;
     bool pointerActive = false;
     if (isMouseOverOrDragging(true))
     {
@@ -259,8 +292,34 @@ bool QRBAudioProcessorEditor::wantsFrame(bool componentsChanged)
         pointerActive = pointer != lastPointer || mouse.isDragging();
         lastPointer = pointer;
     }
-    return componentsChanged || processor.getEditorRenderQueue().getNumWaiting() > 0 ||
-           gpuState.load() != gpuRendering || backgroundDirty.load() || pointerActive;
+    const bool sketchInput = sketchHost->takeInputs();
+    if (componentsChanged || sketchInput || pointerActive || gpuState.load() != gpuRendering ||
+        backgroundDirty.load() || windowVisibility.takeBecameVisible())
+        ticksSinceChange = 0;
+    else if (lastFrameChanged.exchange(false, std::memory_order_acq_rel))
+        ticksSinceChange = 0;
+    else if (ticksSinceChange < changeHoldTicks)
+        ++ticksSinceChange;
+
+    // Frames go on for a moment after the last change, so that what moves a pixel only now and
+    // then (a meter falling slowly) is not seen only at the next look.
+    if (ticksSinceChange < changeHoldTicks)
+        return true;
+    return processor.getEditorRenderQueue().getNumWaiting() > 0 && ticksSinceFrameRequest >= lookTicks;
+}
+
+void QRBAudioProcessorEditor::redrawWholeFrame()
+{
+    wholeFrameRequested.store(true);
+    openGLContext.triggerRepaint();
+}
+
+void QRBAudioProcessorEditor::requestFrame()
+{
+    if (steadyNowNs() - lastRenderStartNs.load() < minimumFrameSpacingNs)
+        return;
+    ticksSinceFrameRequest = 0;
+    openGLContext.triggerRepaint();
 }
 
 bool QRBAudioProcessorEditor::takeSoftwareRedraw()
@@ -326,6 +385,9 @@ void QRBAudioProcessorEditor::releaseGPUObjects()
     sketchHost->removeAllMeterListeners();
     if (compositor != nullptr)
         compositor->releaseAll();
+    presenter.release();
+    shownQuads.clear();
+    frameQuads.clear();
     painting.reset();
 }
 
@@ -352,6 +414,8 @@ void QRBAudioProcessorEditor::renderOpenGL()
 void QRBAudioProcessorEditor::renderFrame()
 {
     lastRenderStartNs.store(steadyNowNs());
+    // The vertex array juce's context binds for its own drawing.
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &frameVertexArray);
     processor.getEditorRenderQueue().drainWithEditor(this);
     sketchHost->deliverMeterData();
 
@@ -397,20 +461,19 @@ void QRBAudioProcessorEditor::renderFrame()
             return;
         }
         paintBackgrounds(backgroundImage, ui * renderScale);
+        ++backgroundVersion;
         sketchHost->forgetPixelScale();
     }
 
-    QRBRenderTarget window(0, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
-    compositor->pushRenderTarget(&window);
-    glEnable(GL_MULTISAMPLE);
-    glClearColor(channelOf(clearColour, 16), channelOf(clearColour, 8), channelOf(clearColour, 0), 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Only the parts of the picture that can differ from the last frame are drawn again.
+    QRBRenderTarget& target = presenter.begin(width, height);
+    if (presenter.needsWholeFrame() || wholeFrameRequested.exchange(false))
+        shownQuads.clear();
 
     const bool drawSketch = !modalLayerShown.load() && gpuState.load() == gpuRendering;
     const auto& snapshot = renderSnapshots.acquire();
 
-    // The components paint on the painting threads while this thread draws the visualisation and
-    // the backgrounds.
+    // The components paint on the painting threads while this thread renders the visualisation.
     focusRingParent->setRingStyle(snapshot.focusRing != nullptr ? *snapshot.focusRing : QRBFocusRingParent::noRing());
     beginComponentFrame(*compositor, snapshot.roots, *painting);
     struct AbandonUnfinished
@@ -424,35 +487,31 @@ void QRBAudioProcessorEditor::renderFrame()
     sketchContext.renderScale = contextScale;
     sketchContext.uiScale = ui;
     sketchContext.hostScale = host;
-    const auto rebindWindow = [&] {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-    };
+
+    compositor->pushRenderTarget(&target);
+    frameQuads.clear();
+    QRBFrameQuad& background = frameQuads.emplace_back();
+    background.kind = QRBFrameQuad::Kind::background;
+    background.version = backgroundVersion;
+    background.area = {0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
     if (drawSketch)
     {
         sketchHost->renderSketch(sketchContext);
-        rebindWindow();
+        compositor->pushRenderTarget(&target);
+        sketchHost->collectSketchQuads(frameQuads);
+        compositor->popRenderTarget();
     }
+    collectComponentQuads(*compositor, snapshot.roots, *painting, frameQuads);
 
-    if (auto* frameBuffer = juce::OpenGLImageType::getFrameBufferFrom(backgroundImage))
-    {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, frameBuffer->getTextureID());
-        openGLContext.copyTexture({0, 0, width, height}, {0, 0, width, height}, width, height, false);
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
+    damage.compute(shownQuads, frameQuads, {0, 0, width, height});
+    drawScene(target, sketchContext);
+    std::swap(shownQuads, frameQuads);
+    frameQuads.clear();
+    lastFrameChanged.store(!damage.isEmpty() || (drawSketch && sketchHost->isMoving()), std::memory_order_release);
 
-    if (drawSketch)
-    {
-        sketchHost->compositeSketch(sketchContext);
-        rebindWindow();
-    }
-
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    endComponentFrame(*compositor, snapshot.roots, *painting);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    presenter.present(!damage.isEmpty());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
 
     {
         const std::lock_guard<std::mutex> guard(frameObserverLock);
@@ -462,6 +521,62 @@ void QRBAudioProcessorEditor::renderFrame()
     compositor->popRenderTarget();
     gpuState.store(gpuRendering);
     framesRendered.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void QRBAudioProcessorEditor::drawScene(const QRBRenderTarget& target, QRBSketchRenderContext& sketchContext)
+{
+    if (damage.isEmpty())
+        return;
+    const auto width = static_cast<int>(target.width);
+    const auto height = static_cast<int>(target.height);
+    const auto& renderer = compositor->renderer;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, width, height);
+    renderer->targetX = renderer->targetY = 0.0f;
+    renderer->viewportWidth = width;
+    renderer->viewportHeight = height;
+    glEnable(GL_SCISSOR_TEST);
+    for (const juce::Rectangle<int>& area : damage.areas())
+    {
+        // GL counts rows from the bottom.
+        glScissor(area.getX(), height - area.getBottom(), area.getWidth(), area.getHeight());
+        glClearColor(channelOf(clearColour, 16), channelOf(clearColour, 8), channelOf(clearColour, 0), 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const juce::Rectangle<float> clip = area.toFloat();
+        for (const QRBFrameQuad& quad : frameQuads)
+        {
+            switch (quad.kind)
+            {
+                case QRBFrameQuad::Kind::background:
+                    if (auto* frameBuffer = juce::OpenGLImageType::getFrameBufferFrom(backgroundImage))
+                    {
+                        // juce's copy sets up its vertex attributes in the bound vertex array: its
+                        // own, never the quads'.
+                        glBindVertexArray(static_cast<GLuint>(frameVertexArray));
+                        glActiveTexture(GL_TEXTURE0);
+                        glBindTexture(GL_TEXTURE_2D, frameBuffer->getTextureID());
+                        openGLContext.copyTexture({0, 0, width, height}, {0, 0, width, height}, width, height, false);
+                        glBindTexture(GL_TEXTURE_2D, 0);
+                        glBindBuffer(GL_ARRAY_BUFFER, 0);
+                    }
+                    glEnable(GL_BLEND);
+                    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                    break;
+                case QRBFrameQuad::Kind::direct:
+                    sketchHost->drawDirect(sketchContext);
+                    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+                    glViewport(0, 0, width, height);
+                    glEnable(GL_BLEND);
+                    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                    break;
+                case QRBFrameQuad::Kind::texture:
+                    if (quad.source != nullptr && quad.area.intersects(clip))
+                        renderer->drawTexture(*quad.source);
+                    break;
+            }
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void QRBAudioProcessorEditor::paintBackgrounds(juce::Image& image, float scale)

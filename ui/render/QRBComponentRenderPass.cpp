@@ -55,6 +55,17 @@ void endComponentFrame(QuadCompositor& compositor, const std::vector<QRBSkiaComp
             root.scaffold->compositeTree(&compositor);
 }
 
+void collectComponentQuads(QuadCompositor& compositor, const std::vector<QRBSkiaComponent::RenderRecord>& roots,
+                           QRBComponentPainting& painting, std::vector<QRBFrameQuad>& quads)
+{
+    painting.finish();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const auto& root : roots)
+        if (root.scaffold != nullptr)
+            root.scaffold->collectQuads(compositor, quads);
+}
+
 QRBComponentPainting::QRBComponentPainting() : team(QRBPaintTeam::shared()) {}
 
 QRBComponentPainting::QRBComponentPainting(int32_t helpers) : team(std::make_shared<QRBPaintTeam>(helpers)) {}
@@ -96,7 +107,14 @@ void QRBComponentPainting::start()
     std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return texels(a) > texels(b); });
     uploadError = nullptr;
     started = true;
-    team->start(static_cast<int32_t>(jobs.size()), this, &paintOne);
+    // Waking helpers costs more than a few small paintings (a meter, a button's hover): those are
+    // painted by the calling thread in finish.
+    int64_t total = 0;
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        total += texels(static_cast<int32_t>(i));
+    onCaller = total < teamTexels;
+    if (!onCaller)
+        team->start(static_cast<int32_t>(jobs.size()), this, &paintOne);
 }
 
 void QRBComponentPainting::finish()
@@ -109,7 +127,14 @@ void QRBComponentPainting::finish()
         std::vector<PaintJob>& list;
         ~Clear() { list.clear(); }
     } clear{jobs};
-    team->complete(this, &uploadOne);
+    if (onCaller)
+        for (int32_t index = 0; index < static_cast<int32_t>(jobs.size()); ++index)
+        {
+            paintOne(this, index);
+            uploadOne(this, index);
+        }
+    else
+        team->complete(this, &uploadOne);
     for (const PaintJob& job : jobs)
         if (job.error != nullptr)
             std::rethrow_exception(job.error);
@@ -122,7 +147,8 @@ void QRBComponentPainting::abandon() noexcept
     if (started)
     {
         started = false;
-        team->complete(this, [](void*, int32_t) {});
+        if (!onCaller)
+            team->complete(this, [](void*, int32_t) {});
     }
     for (const PaintJob& job : jobs)
         job.scaffold->needsRedraw.store(1, std::memory_order_release);
@@ -434,18 +460,7 @@ void QRBSkiaComponent::Scaffold::compositeTree(QuadCompositor* compositor)
     if (ownTarget != nullptr)
     {
         if (subtreeNeedsDrawing())
-        {
-            compositor->pushRenderTarget(ownTarget.get());
-            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            if (const auto ownTexture = texture.lock(); ownTexture != nullptr && !renderCache.paintedNothing)
-                renderer.drawTexture(*ownTexture);
-            needsComposite = 0;
-            for (const RenderRecord& child : applied.children)
-                if (child.scaffold != nullptr)
-                    child.scaffold->compositeTree(compositor);
-            compositor->popRenderTarget();
-        }
+            compositeGroup(*compositor, *ownTarget);
         if (ownTarget->texture != nullptr)
             renderer.drawTexture(*ownTarget->texture);
         return;
@@ -459,6 +474,50 @@ void QRBSkiaComponent::Scaffold::compositeTree(QuadCompositor* compositor)
     for (const RenderRecord& child : applied.children)
         if (child.scaffold != nullptr)
             child.scaffold->compositeTree(compositor);
+}
+
+void QRBSkiaComponent::Scaffold::compositeGroup(QuadCompositor& compositor, QRBRenderTarget& target)
+{
+    compositor.pushRenderTarget(&target);
+    // A frame drawn in parts clips to its parts; the group's target is drawn whole.
+    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (const auto ownTexture = texture.lock(); ownTexture != nullptr && !renderCache.paintedNothing)
+        compositor.renderer->drawTexture(*ownTexture);
+    needsComposite = 0;
+    for (const RenderRecord& child : applied.children)
+        if (child.scaffold != nullptr)
+            child.scaffold->compositeTree(&compositor);
+    if (scissored != GL_FALSE)
+        glEnable(GL_SCISSOR_TEST);
+    compositor.popRenderTarget();
+}
+
+void QRBSkiaComponent::Scaffold::collectQuads(QuadCompositor& compositor, std::vector<QRBFrameQuad>& quads)
+{
+    const std::shared_ptr<QRBRenderTarget> ownTarget = renderTarget.lock();
+    if (ownTarget != nullptr)
+    {
+        // The group is composited into its target now, as compositeTree does it; the frame then
+        // draws the target's texture.
+        if (subtreeNeedsDrawing())
+        {
+            compositeGroup(compositor, *ownTarget);
+            if (ownTarget->texture != nullptr)
+                ownTarget->texture->markChanged({0, 0, ownTarget->texture->width, ownTarget->texture->height});
+        }
+        appendTextureQuad(quads, ownTarget->texture);
+        return;
+    }
+
+    if (const auto ownTexture = texture.lock(); ownTexture != nullptr && !renderCache.paintedNothing)
+        appendTextureQuad(quads, ownTexture);
+    needsComposite = 0;
+    for (const RenderRecord& child : applied.children)
+        if (child.scaffold != nullptr)
+            child.scaffold->collectQuads(compositor, quads);
 }
 
 bool QRBSkiaComponent::Scaffold::subtreeNeedsDrawing() const

@@ -2,6 +2,7 @@
 
 #include "ui/render/QRBPaintTeam.h"
 #include "ui/render/QRBSkiaComponent.h"
+#include "ui/render/gl/QRBFrameQuads.h"
 
 #include <cstdint>
 #include <exception>
@@ -57,7 +58,8 @@ public:
     QRBComponentPainting& operator=(const QRBComponentPainting&) = delete;
 
     // Render thread. Starts painting the jobs (the largest textures first) on the team's threads
-    // and returns at once; the caller may do other GL work until finish.
+    // and returns at once; the caller may do other GL work until finish. Paintings too small to be
+    // worth a helper's wake-up wait for finish, where the calling thread paints them.
     void start();
     // Render thread, after start: joins in the painting and uploads each painting as it is done,
     // in start's order. Rethrows the first job's error (in list order) once every job has run. The
@@ -76,10 +78,15 @@ private:
     static void uploadOne(void* context, int32_t index);
     PaintJob& at(int32_t index) { return jobs[static_cast<std::size_t>(order[static_cast<std::size_t>(index)])]; }
 
+    // Below this many texels in all, a frame's paintings are painted by the calling thread alone
+    // (about 0.2 ms of painting: a helper's wake-up costs more than it saves).
+    static constexpr int64_t teamTexels = 64 * 1024;
+
     std::shared_ptr<QRBPaintTeam> team;
     std::vector<int32_t> order;
     std::exception_ptr uploadError;
     bool started = false;
+    bool onCaller = false; // the started paintings run in finish, on the calling thread
 };
 
 // GL render thread, with the compositor's context current and its render target pushed: applies
@@ -98,3 +105,8 @@ void beginComponentFrame(QuadCompositor& compositor, const std::vector<QRBSkiaCo
                          QRBComponentPainting& painting);
 void endComponentFrame(QuadCompositor& compositor, const std::vector<QRBSkiaComponent::RenderRecord>& roots,
                        QRBComponentPainting& painting);
+// The second half for a frame drawn from a list of quads: uploads the paintings, composites the
+// groups with alpha below 1 into their own targets and appends, in compositing order, the quads
+// that endComponentFrame would draw into the current target (Scaffold::collectQuads).
+void collectComponentQuads(QuadCompositor& compositor, const std::vector<QRBSkiaComponent::RenderRecord>& roots,
+                           QRBComponentPainting& painting, std::vector<QRBFrameQuad>& quads);

@@ -15,6 +15,7 @@
 
 class SkCanvas;
 class QRBColorPalette;
+struct QRBFrameQuad;
 class QRBLookAndFeel;
 class QRBRenderTarget;
 class QRBTexture;
@@ -197,6 +198,10 @@ public:
     // first (only when something in it changed), which is then drawn with that alpha. A component
     // that painted without a painter draws no quad of its own.
     void compositeTree(QuadCompositor* compositor);
+    // Render thread, the half of compositeTree for a frame drawn from a list: a group with alpha
+    // below 1 is composited into its render target now (when something in it changed); appends the
+    // quads the current target would be drawn with, in compositeTree's order, without drawing them.
+    void collectQuads(QuadCompositor& compositor, std::vector<QRBFrameQuad>& quads);
     // True when needsComposite is set here or anywhere below.
     bool subtreeNeedsDrawing() const;
 
@@ -221,6 +226,8 @@ public:
 
 private:
     void paintInto(PaintJob& job);
+    // Composites this component and its subtree into its own render target.
+    void compositeGroup(QuadCompositor& compositor, QRBRenderTarget& target);
 
     // Set once palette first holds a palette (it never becomes empty again), so that components
     // without own colours skip the shared-pointer load, which takes the runtime's lock.

@@ -5,12 +5,20 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <utility>
 
 using namespace juce::gl;
 
+namespace
+{
+std::atomic<uint64_t> lastSerial{0};
+}
+
 QRBTexture::QRBTexture(int32_t widthIn, int32_t heightIn)
-    : width(widthIn), height(heightIn), drawWidth(static_cast<float>(widthIn)), drawHeight(static_cast<float>(heightIn))
+    : serial(lastSerial.fetch_add(1, std::memory_order_relaxed) + 1), width(widthIn), height(heightIn),
+      drawWidth(static_cast<float>(widthIn)), drawHeight(static_cast<float>(heightIn))
 {
     QRBGLStateSaver saver;
     saver.save({GL_TEXTURE_BINDING_2D});
@@ -31,6 +39,7 @@ void QRBTexture::upload(const void* pixels, float xIn, float yIn)
         glBindTexture(GL_TEXTURE_2D, id);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     }
+    markChanged({0, 0, width, height});
     x = xIn;
     y = yIn;
 }
@@ -60,10 +69,22 @@ void QRBTexture::uploadArea(const void* pixels, int32_t left, int32_t top, int32
         glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x1 - x0, y1 - y0, GL_BGRA, GL_UNSIGNED_BYTE,
                         static_cast<const unsigned char*>(pixels) + offset);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        markChanged({x0, y0, x1 - x0, y1 - y0});
     }
     x = xIn;
     y = yIn;
 }
+
+void QRBTexture::markChanged(juce::Rectangle<int> texels)
+{
+    texels = texels.getIntersection({0, 0, width, height});
+    if (texels.isEmpty())
+        return;
+    ++contentVersion;
+    changedTexels = changedTexels.isEmpty() ? texels : changedTexels.getUnion(texels);
+}
+
+juce::Rectangle<int> QRBTexture::takeChangedTexels() { return std::exchange(changedTexels, {}); }
 
 void QRBTexture::release()
 {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include <juce_graphics/juce_graphics.h>
+
 // One 2D texture and how to draw it as a screen-aligned quad. GL render thread only, with the
 // context current.
 //
@@ -33,7 +35,14 @@ public:
 
     void release() override;
 
+    // Any later change of the texels: texels the caller changed itself (a framebuffer render).
+    void markChanged(juce::Rectangle<int> texels);
+    // The texels changed since the last call (clipped to the texture), then none.
+    juce::Rectangle<int> takeChangedTexels();
+
     uint32_t id = 0;
+    const uint64_t serial;                // unique among the process's textures, never reused
+    uint64_t contentVersion = 0;          // counts the changes of the texels
     float sourceX = 0.0f, sourceY = 0.0f; // offset of the drawn area inside the texture, texels
     int32_t width, height;                // texels
     float drawWidth, drawHeight;          // size of the quad, target pixels
@@ -41,4 +50,7 @@ public:
     uint8_t flipY = 0;                    // rows stored bottom-up (the colour texture of a framebuffer)
     float alpha = 1.0f;                   // opacity the quad is drawn with
     uint8_t linearFiltering = 1;          // the filter last set on the GL texture (1 linear, 0 nearest)
+
+private:
+    juce::Rectangle<int> changedTexels; // since the last takeChangedTexels
 };

@@ -106,7 +106,7 @@ void LRKSketch::renderLayer()
         draw(canvas);
         canvas.flush();
         if (layer->gpu == 0)
-            layer->texture->upload(layer->pixels.data, layer->originX, layer->originY);
+            layer->uploadChanges();
     }
     const int64_t end = LRKSketchClock::now();
 

@@ -30,12 +30,19 @@ public:
     // the pixel buffer or the GPU context.
     void release();
 
+    // Raster layers: uploads the texels whose pixels differ from what the texture holds (all of
+    // them the first time) and places the quad at the origin. Nothing when none differ.
+    void uploadChanges();
+
     uint8_t gpu = 0;
     float originX = 0.0f, originY = 0.0f; // whole device pixels
     SkRect drawRect = SkRect::MakeEmpty();
     sk_sp<SkSurface> surface;
     std::shared_ptr<QRBTexture> texture;
     LRKArray<unsigned char> pixels; // raster layers: width x height x 4 bytes, BGRA premultiplied
+    // Raster layers: the pixels the texture holds, to upload only what a rendering changed; empty
+    // while the texture's storage is undefined.
+    LRKArray<unsigned char> uploaded;
     sk_sp<GrDirectContext> gpuContext;
     uint8_t hasContent = 0; // the texture holds a rendering that is not all clear (its storage starts undefined)
 };

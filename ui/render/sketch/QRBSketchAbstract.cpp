@@ -6,6 +6,7 @@
 #include "product/tables/LRK0047DSPParams.h"
 #include "product/tables/LRK0047Layout.h"
 #include "ui/render/gl/QRBCurrentGLContext.h"
+#include "ui/render/gl/QRBFrameQuads.h"
 #include "ui/render/gl/QRBGLStateSaver.h"
 #include "ui/render/gl/QRBRenderTarget.h"
 #include "ui/render/gl/QuadCompositor.h"
@@ -322,6 +323,69 @@ void QRBSketchAbstract::compositeLayers(int32_t low, int32_t high)
 
     compositor->popRenderTarget();
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void QRBSketchAbstract::renderDirtyLayer(LRKSketch& element)
+{
+    // The render thread must survive an element that throws, on the raster path too.
+    try
+    {
+        if (gpu != 0)
+        {
+            GLint viewport[4] = {};
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            {
+                QRBGLStateSaver bindings;
+                bindings.save({GL_FRAMEBUFFER_BINDING, GL_TEXTURE_BINDING_2D, GL_VERTEX_ARRAY_BINDING});
+                element.renderLayer();
+            }
+            glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        }
+        else
+        {
+            element.renderLayer();
+        }
+    }
+    catch (...)
+    {
+        failedIds.insert(element.id);
+    }
+}
+
+bool QRBSketchAbstract::isComposited(const LRKSketch& element) const
+{
+    return !failedIds.contains(element.id) && element.needsDrawing(false) && element.layer != nullptr;
+}
+
+void QRBSketchAbstract::renderDirtyLayers()
+{
+    if (compositor == nullptr)
+        return;
+    for (const auto& element : drawList)
+        if (isComposited(*element) && element->dirty != 0)
+            renderDirtyLayer(*element);
+}
+
+bool QRBSketchAbstract::hasDirtyLayers() const
+{
+    for (const auto& element : drawList)
+        if (isComposited(*element) && element->dirty != 0)
+            return true;
+    return false;
+}
+
+void QRBSketchAbstract::collectLayerQuads(int32_t low, int32_t high, std::vector<QRBFrameQuad>& quads)
+{
+    if (compositor == nullptr)
+        return;
+    for (const auto& element : drawList)
+    {
+        if (element->layerKey < low || element->layerKey > high || !isComposited(*element))
+            continue;
+        const LRKSketchLayer& layer = *element->layer;
+        if (layer.isReady() && layer.texture != nullptr && layer.hasContent != 0)
+            appendTextureQuad(quads, layer.texture);
+    }
 }
 
 void QRBSketchAbstract::drawDirect(QRBSketchRenderContext& context)

@@ -20,6 +20,7 @@
 #include <vector>
 
 class QuadCompositor;
+struct QRBFrameQuad;
 
 namespace juce
 {
@@ -110,6 +111,14 @@ public:
     void compositeLayers(int32_t low, int32_t high);
     // Elements that draw with GL directly (skipped on the first call).
     void drawDirect(QRBSketchRenderContext& context);
+
+    // compositeLayers in two halves, for a frame drawn from a list of quads: the dirty layers of
+    // every key are rendered first, then the quads of the layers with keys in [low, high] are
+    // appended (each element's layer as compositeLayers would draw it), without drawing.
+    void renderDirtyLayers();
+    void collectLayerQuads(int32_t low, int32_t high, std::vector<QRBFrameQuad>& quads);
+    // True when a composited element is still dirty (a rendering its cost estimate put off).
+    bool hasDirtyLayers() const;
     // One frame of the glide (the host calls it after compositing).
     void advanceRedrawLayer() { redrawLayer.advanceFrame(); }
 
@@ -190,6 +199,8 @@ public:
 
 private:
     void storeTarget(uint32_t index, float normalised);
+    bool isComposited(const LRKSketch& element) const;
+    void renderDirtyLayer(LRKSketch& element);
     bool dispatchMouse(int32_t elementIndex, int32_t action, const LRKSketchMouseEvent& event,
                        std::vector<QRBSketchValueEdit>& values);
 

@@ -4,11 +4,16 @@
 #include "dsp/meters/MeterMessaging.h"
 #include "product/tables/LRK0047DSPParams.h"
 
+#include "ui/render/gl/QRBFrameQuads.h"
+
 #include <limits>
 #include <stdexcept>
 
 namespace
 {
+// The frame-list id of the direct pass's place holder (texture serials start at 1, far below).
+constexpr uint64_t directPassSerial = ~uint64_t{0} - 1;
+
 // The settings of the sketch built when the processor has reported none.
 QRBAudioSettings defaultSettings()
 {
@@ -206,6 +211,33 @@ void QRBSketchPublic::compositeSketch(QRBSketchRenderContext& context)
     placeFocusRing();
 }
 
+void QRBSketchPublic::collectSketchQuads(std::vector<QRBFrameQuad>& quads)
+{
+    if (sketch == nullptr)
+        return;
+    sketch->renderDirtyLayers();
+    sketch->collectLayerQuads(std::numeric_limits<int32_t>::min(), 0, quads);
+    QRBFrameQuad& direct = quads.emplace_back();
+    direct.kind = QRBFrameQuad::Kind::direct;
+    direct.serial = directPassSerial;
+    sketch->collectLayerQuads(1, std::numeric_limits<int32_t>::max(), quads);
+    sketch->advanceRedrawLayer();
+    placeFocusRing();
+}
+
+void QRBSketchPublic::drawDirect(QRBSketchRenderContext& context)
+{
+    if (sketch != nullptr)
+        sketch->drawDirect(context);
+}
+
+bool QRBSketchPublic::isMoving() const
+{
+    if (sketch == nullptr)
+        return false;
+    return sketch->hasDirtyLayers() || sketch->redrawLayer.running.load(std::memory_order_acquire) != 0;
+}
+
 void QRBSketchPublic::placeFocusRing()
 {
     if (hasFocus.load(std::memory_order_acquire) == 0)
@@ -268,36 +300,42 @@ void QRBSketchPublic::setAdvancedPaneOpen(bool open)
 {
     advancedPaneOpen.value.store(open ? 1 : 0, std::memory_order_release);
     advancedPaneOpen.changed.exchange(1, std::memory_order_acq_rel);
+    inputs.store(1, std::memory_order_release);
 }
 
 void QRBSketchPublic::setLanguage(int32_t languageId)
 {
     language.value.store(languageId, std::memory_order_release);
     language.changed.exchange(1, std::memory_order_acq_rel);
+    inputs.store(1, std::memory_order_release);
 }
 
 void QRBSketchPublic::setDarkMode(int32_t mode)
 {
     darkMode.value.store(mode, std::memory_order_release);
     darkMode.changed.exchange(1, std::memory_order_acq_rel);
+    inputs.store(1, std::memory_order_release);
 }
 
 void QRBSketchPublic::setMeteringEnabled(bool enabled)
 {
     meteringEnabled.value.store(enabled ? 1 : 0, std::memory_order_release);
     meteringEnabled.changed.exchange(1, std::memory_order_acq_rel);
+    inputs.store(1, std::memory_order_release);
 }
 
 void QRBSketchPublic::setFocusedControl(int32_t focusRingId)
 {
     focusedControl.value.store(focusRingId, std::memory_order_release);
     focusedControl.changed.exchange(1, std::memory_order_acq_rel);
+    inputs.store(1, std::memory_order_release);
 }
 
 void QRBSketchPublic::setMidiLearnActive(bool active)
 {
     midiLearnActive.value.store(active ? 1 : 0, std::memory_order_release);
     midiLearnActive.changed.exchange(1, std::memory_order_acq_rel);
+    inputs.store(1, std::memory_order_release);
 }
 
 void QRBSketchPublic::updateParameterValue(int32_t index, float normalised, float previous)
@@ -305,7 +343,10 @@ void QRBSketchPublic::updateParameterValue(int32_t index, float normalised, floa
     if (index < 0 || static_cast<size_t>(index) >= snapshot.size())
         throw std::out_of_range("QRBSketchPublic: parameter index is out of range");
     if (writeSnapshotPair(snapshot[static_cast<size_t>(index)], {normalised, previous}))
+    {
         snapshotChanged.exchange(1, std::memory_order_acq_rel);
+        inputs.store(1, std::memory_order_release);
+    }
 }
 
 void QRBSketchPublic::addSketchControl(std::shared_ptr<juce::Component> component)
@@ -335,6 +376,7 @@ void QRBSketchPublic::filesDropped(const juce::StringArray& files, int x, int y)
 
 bool QRBSketchPublic::handleMouse(int32_t action, const LRKSketchMouseEvent& event)
 {
+    inputs.store(1, std::memory_order_release);
     const std::lock_guard<std::recursive_mutex> lock(sketchMutex);
     if (sketch == nullptr)
         return false;
@@ -431,21 +473,28 @@ void QRBSketchPublic::mouseDrag(const juce::MouseEvent& e)
 
 bool QRBSketchPublic::keyPressed(const juce::KeyPress& key)
 {
+    inputs.store(1, std::memory_order_release);
     const std::lock_guard<std::recursive_mutex> lock(sketchMutex);
     return sketch != nullptr && sketch->keyPressed(key, this);
 }
 
 bool QRBSketchPublic::keyStateChanged(bool isKeyDown)
 {
+    inputs.store(1, std::memory_order_release);
     const std::lock_guard<std::recursive_mutex> lock(sketchMutex);
     return sketch != nullptr && sketch->keyStateChanged(isKeyDown, this);
 }
 
-void QRBSketchPublic::focusGained(FocusChangeType) { hasFocus.exchange(1, std::memory_order_acq_rel); }
+void QRBSketchPublic::focusGained(FocusChangeType)
+{
+    hasFocus.exchange(1, std::memory_order_acq_rel);
+    inputs.store(1, std::memory_order_release);
+}
 
 void QRBSketchPublic::focusLost(FocusChangeType)
 {
     hasFocus.exchange(0, std::memory_order_acq_rel);
+    inputs.store(1, std::memory_order_release);
     publishFocusRing(QRBSketchFocusRing{});
     const std::lock_guard<std::recursive_mutex> lock(sketchMutex);
     if (sketch != nullptr)

@@ -19,6 +19,7 @@
 #include <vector>
 
 class MeterMessaging;
+struct QRBFrameQuad;
 class QRBAudioParameter;
 
 // Where the host wants the keyboard-focus ring drawn around its focused element, in its own
@@ -71,6 +72,19 @@ public:
     // GL thread, right after renderSketch: the layers below and above the direct pass, one glide
     // frame, the focus ring.
     void compositeSketch(QRBSketchRenderContext& context);
+    // compositeSketch for a frame drawn from a list of quads, GL thread, right after renderSketch:
+    // renders the dirty layers, appends the quads of the layers below the direct pass, a place
+    // holder for it (drawDirect) and the quads of the layers above, then steps the glide and places
+    // the focus ring, as compositeSketch does.
+    void collectSketchQuads(std::vector<QRBFrameQuad>& quads);
+    void drawDirect(QRBSketchRenderContext& context);
+    // GL thread, after collectSketchQuads: an element's layer is still to be rendered, or the
+    // shown parameter values are still gliding; the next frame may look different.
+    bool isMoving() const;
+
+    // Message thread: true when a setting, a parameter, the mouse, a key or the focus reached the
+    // sketch since the last call: the next frame may look different.
+    bool takeInputs() { return inputs.exchange(0, std::memory_order_acq_rel) != 0; }
     // GL thread with the context current, when it closes.
     void releaseGPUResources();
     void removeAllMeterListeners();
@@ -161,6 +175,7 @@ private:
     std::shared_ptr<MeterMessaging> meterHub;
     QRBSketchSnapshot snapshot;
     std::atomic<uint8_t> snapshotChanged{0};
+    std::atomic<uint8_t> inputs{0};                            // message thread: see takeInputs
     std::vector<std::shared_ptr<juce::Component>> controlList; // message thread; copied under the mutex
     PendingSetting<uint8_t> advancedPaneOpen;
     PendingSetting<int32_t> language;

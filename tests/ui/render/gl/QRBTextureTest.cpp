@@ -1,6 +1,7 @@
 #include "ui/render/gl/QRBTexture.h"
 
 #include "tests/ui/render/GLTestSupport.h"
+#include "tests/ui/render/gl/TextureReadback.h"
 
 #include <gtest/gtest.h>
 
@@ -9,26 +10,13 @@
 
 namespace
 {
+using lrk::test::texelsOf;
 using namespace juce::gl;
 
 constexpr int textureWidth = 8;
 constexpr int textureHeight = 6;
 constexpr uint32_t opaqueRed = 0xFFFF0000;
 constexpr uint32_t opaqueBlue = 0xFF0000FF;
-
-// The texture's texels read back through a framebuffer, as 0xAARRGGBB words, top row first.
-std::vector<uint32_t> texelsOf(const QRBTexture& texture)
-{
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.id, 0);
-    std::vector<uint32_t> texels(static_cast<std::size_t>(texture.width * texture.height));
-    glReadPixels(0, 0, texture.width, texture.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
-    return texels;
-}
 
 class TextureUpload : public lrk::test::GLCase<16, 16>
 {
