@@ -1,8 +1,8 @@
 // The editor host: loads the built VST2 module as a Linux host does, opens the plug-in's editor in
 // an X11 window of its own (effEditOpen), plays audio through the plug-in on a thread of its own
 // while the host thread drives the editor (effEditIdle), and writes PNG pictures of the window:
-// the first after a while, the second as soon as the main area's pixels changed (at most 5 s
-// later), and one after closing and opening the editor again.
+// the first after a while and once the editor has drawn, the second as soon as the main area's
+// pixels changed (at most 5 s later), and one after closing and opening the editor again.
 //
 //     lrk_editorhost [--module FILE] [--output PREFIX] [--seconds S] [--clicks X,Y;X,Y...]
 //     lrk_editorhost [--module FILE] --measure CYCLES [--seconds S] [--audio playing|silence|none] [--hide]
@@ -40,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -337,6 +338,28 @@ void clickThrough(AEffect* effect, const std::vector<std::pair<int, int>>& click
 // differ from those at the start in more than 20 places by more than 2 in a channel, at most
 // timeout seconds: a visualisation that moves is caught in its next frame however slowly the
 // machine draws, and one that stands still is pictured unchanged.
+// Until the window shows the editor rather than a cleared surface (more than a hundred colours
+// among every other pixel), at most for the timeout: a first frame may take seconds on a loaded
+// machine or under a sanitizer.
+void idleUntilDrawn(AEffect* effect, int width, int height, double timeoutSeconds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (msSince(start) < timeoutSeconds * 1000.0)
+    {
+        XImage* now = grabWindow(width, height);
+        if (now == nullptr)
+            return;
+        std::set<unsigned long> colours;
+        for (int y = 0; y < height && colours.size() <= 100; y += 2)
+            for (int x = 0; x < width && colours.size() <= 100; x += 2)
+                colours.insert(XGetPixel(now, x, y) & 0xffffff);
+        XDestroyImage(now);
+        if (colours.size() > 100)
+            return;
+        idleFor(effect, 0.05);
+    }
+}
+
 void idleUntilMainAreaChanges(AEffect* effect, int width, int height, double timeoutSeconds)
 {
     const int areaWidth = std::min(width, width * 500 / 562);
@@ -532,6 +555,7 @@ int main(int argc, char** argv)
         }
         else if (options.measureCycles == 0 && ok)
         {
+            idleUntilDrawn(effect, width, height, 30.0);
             ok = writeWindowPng(options.output + "-1.png", width, height);
             idleUntilMainAreaChanges(effect, width, height, 5.0);
             ok = writeWindowPng(options.output + "-2.png", width, height) && ok;
@@ -541,6 +565,7 @@ int main(int argc, char** argv)
             if (ok)
             {
                 idleFor(effect, options.seconds * 0.5);
+                idleUntilDrawn(effect, width, height, 30.0);
                 ok = writeWindowPng(options.output + "-reopened.png", width, height);
                 dispatch(effect, effEditClose);
             }
