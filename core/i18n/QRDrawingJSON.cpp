@@ -5,7 +5,9 @@
 
 #include <juce_core/juce_core.h>
 
-#include <vector>
+#include <algorithm>
+#include <cstring>
+#include <limits>
 
 std::shared_ptr<QRDrawingJSON> getSharedDrawingJson(QRBSharedHolder<QRDrawingJSON>& holder)
 {
@@ -23,17 +25,43 @@ std::shared_ptr<QRDrawingJSON> getCurrentDrawingJson()
 
 nlohmann::json parseGzippedJson(const void* bytes, std::size_t count)
 {
-    if (bytes == nullptr || count == 0 || count > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    try
+    {
+        const std::optional<std::string> text = inflateGzippedText(bytes, count);
+        if (!text)
+            return nullptr;
+        auto parsed = lrk::win32::parseBoundedJson(*text, maxDrawingJsonDepth);
+        return parsed.parsed() ? std::move(parsed.value) : nlohmann::json(nullptr);
+    }
+    catch (const std::exception&)
+    {
         return nullptr;
+    }
+}
+
+std::optional<std::string> inflateGzippedText(const void* bytes, std::size_t count)
+{
+    if (bytes == nullptr || count == 0 || count > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return std::nullopt;
 
     try
     {
         juce::MemoryInputStream source(bytes, count, true);
         juce::GZIPDecompressorInputStream gzip(&source, false, juce::GZIPDecompressorInputStream::gzipFormat);
 
+        // The trailer's size field (RFC 1952: the last four bytes, little-endian, modulo 2^32) only
+        // saves reallocations: a wrong one costs time, not correctness.
+        std::string inflated;
+        if (count >= 18)
+        {
+            const auto* trailer = static_cast<const unsigned char*>(bytes) + count - 4;
+            const std::size_t stated =
+                trailer[0] | (trailer[1] << 8) | (trailer[2] << 16) | (static_cast<std::size_t>(trailer[3]) << 24);
+            inflated.reserve(std::min(stated, maxInflatedJsonBytes) + 1);
+        }
+
         // Read in blocks up to one byte past the limit, so an oversized stream is recognised without
         // inflating all of it.
-        std::vector<char> inflated;
         constexpr int blockBytes = 1 << 16;
         while (inflated.size() <= maxInflatedJsonBytes)
         {
@@ -45,16 +73,28 @@ nlohmann::json parseGzippedJson(const void* bytes, std::size_t count)
                 break;
         }
         if (inflated.empty() || inflated.size() > maxInflatedJsonBytes)
-            return nullptr;
+            return std::nullopt;
 
-        // Honours UTF-8 and UTF-16 byte-order marks; text that is not UTF-8 is read as Windows-1252.
+        // The text of juce::String::createStringFromData, which honours UTF-8 and UTF-16 byte-order
+        // marks and reads text that is not UTF-8 as Windows-1252. Plain UTF-8, the usual case, it
+        // keeps byte for byte: that text is cut in place rather than copied twice.
+        const auto* data = reinterpret_cast<const juce::uint8*>(inflated.data());
+        const bool utf16 = inflated.size() >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian(data) ||
+                                                    juce::CharPointer_UTF16::isByteOrderMarkLittleEndian(data));
+        const std::size_t start = inflated.size() >= 3 && juce::CharPointer_UTF8::isByteOrderMark(data) ? 3 : 0;
+        if (inflated.size() >= 2 && !utf16 &&
+            juce::CharPointer_UTF8::isValidString(inflated.data() + start, static_cast<int>(inflated.size() - start)))
+        {
+            inflated.erase(0, start);
+            inflated.resize(std::strlen(inflated.c_str()));
+            return inflated;
+        }
         const juce::String text =
             juce::String::createStringFromData(inflated.data(), static_cast<int>(inflated.size()));
-        auto parsed = lrk::win32::parseBoundedJson(text.toRawUTF8(), maxDrawingJsonDepth);
-        return parsed.parsed() ? std::move(parsed.value) : nlohmann::json(nullptr);
+        return std::string(text.toRawUTF8());
     }
     catch (const std::exception&)
     {
-        return nullptr;
+        return std::nullopt;
     }
 }

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "core/i18n/QRBLanguage.h"
 #include "core/i18n/QRBSharedHolder.h"
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 // The process-wide vector-drawing document: one JSON value that the drawing code reads by member
 // ("param-labels" / index / language code, ...). The value is immutable once published; a change
-// (the localisation merge) publishes a whole new value, and readers keep the one they loaded for as
+// (a localisation merge) publishes a whole new value, and readers keep the one they loaded for as
 // long as they hold it. Any thread.
 //
 // This holds only what the localisation loader needs; the drawing lookups belong to the UI layer.
@@ -27,9 +31,17 @@ struct QRDrawingJSON
     std::shared_ptr<const Value> load() const { return json.load(std::memory_order_acquire); }
     void store(std::shared_ptr<const Value> value) { json.store(std::move(value), std::memory_order_release); }
 
-    // Guards the one merge of the localisation file (QRBLocalisation::ensureLoaded); a concurrent
-    // caller waits until the first has finished.
+    // Guards the one read of the localisation file (QRBLocalisation::ensureLoaded), whose bytes
+    // are then kept in localisationFile (empty when there was none to use). A concurrent caller
+    // waits until the first has finished.
     std::once_flag localisationOnce;
+    std::string localisationFile;
+
+    // One merge of each language's entries from those bytes; the last flag serves a value outside
+    // the languages. Merges of different languages take turns under mergeLock, so that none
+    // publishes over another's.
+    std::array<std::once_flag, QRBLanguage::languageCount + 1> languageOnce;
+    std::mutex mergeLock;
 
     std::atomic<std::shared_ptr<const Value>> json;
 };
@@ -47,6 +59,11 @@ std::shared_ptr<QRDrawingJSON> getCurrentDrawingJson();
 // than maxDrawingJsonDepth or inflates to more than maxInflatedJsonBytes. Never throws for bad
 // input.
 nlohmann::json parseGzippedJson(const void* bytes, std::size_t count);
+
+// The text parseGzippedJson parses: the inflated stream as UTF-8, up to its first zero byte.
+// Nothing when the stream cannot be decompressed, is empty or inflates to more than
+// maxInflatedJsonBytes. Never throws for bad input.
+std::optional<std::string> inflateGzippedText(const void* bytes, std::size_t count);
 
 // The drawing document's deepest entries (a choice text's drawing items, their styles) lie about
 // 10 deep; deeper text is refused, so that the copies and merges of the document stay shallow.

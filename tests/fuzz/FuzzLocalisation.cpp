@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 
 #include "core/i18n/QRBLocalisation.h"
+#include "core/i18n/QRBLocalisationTable.h"
 #include "core/i18n/QRDrawingJSON.h"
 
 #include <juce_core/juce_core.h>
@@ -90,6 +91,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QRBLocalisation::load(drawing);
         LRK_FUZZ_CHECK(*drawing.load() == expected);
         LRK_FUZZ_CHECK(*before == baseDocument());
+
+        // One language's entries: the fast reader of the text gives what the JSON library's table
+        // does, and the first lookup in that language merges exactly them.
+        const nlohmann::json korean =
+            table.is_object() ? QRBLocalisation::languageEntries(table, QRBLanguage::Korean) : nlohmann::json();
+        if (const auto text = inflateGzippedText(fileBytes.getData(), fileBytes.getSize()))
+            LRK_FUZZ_CHECK(QRBLocalisation::readLanguageEntries(*text, QRBLanguage::Korean) == korean);
+        nlohmann::json expectedKorean = baseDocument();
+        if (korean.is_object())
+            QRBLocalisation::mergeInto(expectedKorean, korean);
+        QRDrawingJSON lookedUp(baseDocument());
+        QRBLocalisation::ensureLoaded(lookedUp, QRBLanguage::Korean);
+        LRK_FUZZ_CHECK(*lookedUp.load() == expectedKorean);
     });
     return 0;
 }

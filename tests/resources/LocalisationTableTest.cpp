@@ -2,6 +2,7 @@
 
 #include "core/i18n/QRBLanguage.h"
 #include "core/i18n/QRBLocalisation.h"
+#include "core/i18n/QRBLocalisationTable.h"
 #include "core/i18n/QRDrawingJSON.h"
 #include "product/tables/LRK0047Layout.h"
 #include "product/tables/LRK0047Params.h"
@@ -125,6 +126,22 @@ TEST(LocalisationTable, HoldsEveryDrawnTextInEveryLanguageOfTheMenu)
             expectCounterparts(byLanguage, translated.value(value, json::object()), "value " + index + "/" + value);
         }
     EXPECT_GT(table().at("param-string-translations").size(), 30u);
+}
+
+TEST(LocalisationTable, EachLanguagesEntriesReadFromTheTextAreThoseOfTheParsedTable)
+{
+    ASSERT_TRUE(table().is_object());
+    const std::vector<char> bytes = stagedTable();
+    const auto text = inflateGzippedText(bytes.data(), bytes.size());
+    ASSERT_TRUE(text);
+    for (const std::string& code : translatedCodes())
+    {
+        const auto language = QRBLanguage::fromCode(code);
+        SCOPED_TRACE(QRBLanguage::toCode(language));
+        const json entries = QRBLocalisation::readLanguageEntries(*text, language);
+        EXPECT_EQ(entries, QRBLocalisation::languageEntries(table(), language));
+        EXPECT_GT(entries.at("param-labels").size(), 20u);
+    }
 }
 
 TEST(LocalisationTable, EveryTranslationFitsWhereItsEnglishTextDoes)

@@ -103,7 +103,7 @@ TEST_F(LocalisationTest, AKoreanLookupMergesTheFileOnceAndKeepsTheLayout)
 
 TEST_F(LocalisationTest, EnglishNeverLoadsTheFile)
 {
-    install(gzip(R"({"param-labels": {"2": {"ko": []}}})"));
+    install(gzip(R"({"param-labels": {"2": {"ko": [], "he": []}}})"));
     QRDrawingJSON document(layout);
     const auto before = document.load();
     QRBLocalisation::ensureLoaded(document, QRBLanguage::English);
@@ -111,7 +111,46 @@ TEST_F(LocalisationTest, EnglishNeverLoadsTheFile)
 
     // The one load is still to come.
     QRBLocalisation::ensureLoaded(document, QRBLanguage::Hebrew);
-    EXPECT_TRUE((*document.load())["param-labels"]["2"].contains("ko"));
+    EXPECT_TRUE((*document.load())["param-labels"]["2"].contains("he"));
+}
+
+TEST_F(LocalisationTest, ALaterLanguageIsMergedFromTheFirstRead)
+{
+    install(gzip(R"({"param-labels": {"2": {"ko": [{"sk_verbs": [7]}], "ja": [{"sk_verbs": [8]}]}},
+                     "clump-labels": {"ja": [{"sk_verbs": [9]}]},
+                     "param-string-translations": {"9": {"0": {"ja": [], "en": [{"sk_verbs": [5]}]}}}})"));
+    QRDrawingJSON document(layout);
+    QRBLocalisation::ensureLoaded(document, QRBLanguage::Korean);
+    const auto korean = document.load();
+
+    install("not the table any more");
+    QRBLocalisation::ensureLoaded(document, QRBLanguage::Japanese);
+    const auto japanese = document.load();
+    EXPECT_EQ((*japanese)["param-labels"]["2"]["ja"][0]["sk_verbs"][0], 8);
+    EXPECT_EQ((*japanese)["clump-labels"]["ja"][0]["sk_verbs"][0], 9);
+    EXPECT_TRUE((*japanese)["param-string-translations"]["9"]["0"].contains("ja"));
+    // What the Korean lookups read stays, the file's "en" entries included.
+    EXPECT_EQ((*japanese)["param-labels"]["2"]["ko"], (*korean)["param-labels"]["2"]["ko"]);
+    EXPECT_EQ((*japanese)["param-labels"]["2"]["en"], layout["param-labels"]["2"]["en"]);
+    EXPECT_EQ((*korean)["param-string-translations"]["9"]["0"]["en"][0]["sk_verbs"][0], 5);
+}
+
+TEST_F(LocalisationTest, LanguagesMergedAtOnceAllStay)
+{
+    const std::vector<QRBLanguage::Language> languages = {QRBLanguage::Korean, QRBLanguage::Japanese,
+                                                          QRBLanguage::French, QRBLanguage::Spanish};
+    json table;
+    for (const auto language : languages)
+        table["param-labels"]["2"][QRBLanguage::toCode(language)] = json::array();
+    install(gzip(table.dump()));
+    QRDrawingJSON document(layout);
+    std::vector<std::thread> threads;
+    for (const auto language : languages)
+        threads.emplace_back([&document, language] { QRBLocalisation::ensureLoaded(document, language); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto language : languages)
+        EXPECT_TRUE((*document.load())["param-labels"]["2"].contains(QRBLanguage::toCode(language)));
 }
 
 TEST_F(LocalisationTest, MembersThatAreNotObjectsReplaceTheLayouts)
