@@ -97,6 +97,14 @@ void startWatchdog(double hangSeconds)
     }).detach();
 }
 
+// Drops the host side's log lines (a few per instance loaded), which bury the soak's own.
+struct QuietLogger final : juce::Logger
+{
+    QuietLogger() { juce::Logger::setCurrentLogger(this); }
+    ~QuietLogger() override { juce::Logger::setCurrentLogger(nullptr); }
+    void logMessage(const juce::String&) override {}
+};
+
 // The wrappers must see the allocations of libstdc++'s operator new, through which the module
 // allocates too.
 bool mallocCounterSeesOperatorNew()
@@ -121,6 +129,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI juceRuntime;
+    QuietLogger quietLogger;
     startWatchdog(options.hangSeconds);
 
     if (lrk::soak::mallocCounterAvailable() && !mallocCounterSeesOperatorNew())
