@@ -106,8 +106,14 @@ void CustomComponent::paint(juce::Graphics& g)
 
 void CustomComponent::mouseDown(const juce::MouseEvent&)
 {
-    if (dismissDelayMs != 0)
-        juce::Timer::callAfterDelay(dismissDelayMs, [] { juce::PopupMenu::dismissAllActiveMenus(); });
+    if (dismissDelayMs == 0)
+        return;
+    // Only while this item's menu is still up: a menu opened after it closed stays open.
+    juce::Component::SafePointer<CustomComponent> pressed(this);
+    juce::Timer::callAfterDelay(dismissDelayMs, [pressed] {
+        if (pressed != nullptr && pressed->isShowing())
+            juce::PopupMenu::dismissAllActiveMenus();
+    });
 }
 
 void CustomComponent::timerCallback() { repaint(); }

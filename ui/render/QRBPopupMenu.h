@@ -48,7 +48,7 @@ namespace QRBPopupMenu
 {
 // A menu item that hosts a component (the diagnostics read-out): it owns the content, reports a
 // stored ideal size, fills its highlight with Skia, and a press on it closes every open menu after
-// dismissDelayMs (0: never). Its timer only repaints it; the builder starts the timer.
+// dismissDelayMs (0: never) if its own menu is still open then. Its timer only repaints it; the builder starts the timer.
 class CustomComponent : public juce::PopupMenu::CustomComponent, public juce::Timer
 {
 public:

@@ -30,6 +30,18 @@ protected:
     float plain(int index) { return editor.processor->getParameterByIndex(index).getPlainValue(); }
 };
 
+// On the desktop with the keyboard focus: juce closes its menus by itself when no window of the
+// process has the focus, as after an earlier test's window closed.
+void showFocused(FakeMenuEditor& shown)
+{
+    shown.editorComponent.addToDesktop(0);
+    shown.editorComponent.setVisible(true);
+    shown.editorComponent.setWantsKeyboardFocus(true);
+    shown.editorComponent.grabKeyboardFocus();
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return juce::Process::isForegroundProcess() && shown.editorComponent.hasKeyboardFocus(false); }));
+}
+
 TEST_F(SettingsMenu, AwayFromTheControlsOffersTheSettingsPresetsAndGeneralSections)
 {
     editor.addControl(ATime);
@@ -363,8 +375,7 @@ int openMenuWindows()
 TEST_F(SettingsMenu, AShownMenuMarksItselfOpenAndEveryWayItClosesSwitchesMeasuringOff)
 {
     LRK_REQUIRE_DESKTOP();
-    editor.editorComponent.addToDesktop(0);
-    editor.editorComponent.setVisible(true);
+    ASSERT_NO_FATAL_FAILURE(showFocused(editor));
     const auto usage = editor.processor->getCPUUsage();
 
     showSettingsMenu(editor, {10, 10}, &editor.content);
@@ -378,8 +389,7 @@ TEST_F(SettingsMenu, AShownMenuMarksItselfOpenAndEveryWayItClosesSwitchesMeasuri
 
     // The editor deleted while its menu is open: the close still stops the measuring.
     auto gone = std::make_unique<FakeMenuEditor>();
-    gone->editorComponent.addToDesktop(0);
-    gone->editorComponent.setVisible(true);
+    ASSERT_NO_FATAL_FAILURE(showFocused(*gone));
     const std::shared_ptr<QRBCPUUsage> goneUsage = gone->processor->getCPUUsage();
     showSettingsMenu(*gone, {10, 10}, &gone->content);
     ASSERT_TRUE(pumpMessagesUntil([] { return openMenuWindows() == 1; }));
@@ -395,8 +405,7 @@ TEST_F(SettingsMenu, AShownMenuMarksItselfOpenAndEveryWayItClosesSwitchesMeasuri
 TEST_F(SettingsMenu, TheCloseOfAMenuReplacedByAnotherLeavesTheNewMenusState)
 {
     LRK_REQUIRE_DESKTOP();
-    editor.editorComponent.addToDesktop(0);
-    editor.editorComponent.setVisible(true);
+    ASSERT_NO_FATAL_FAILURE(showFocused(editor));
     const auto usage = editor.processor->getCPUUsage();
     const auto resets = [this] { return std::count(editor.log.begin(), editor.log.end(), "resetModalButtons"); };
 

@@ -419,17 +419,21 @@ void recordResult(int result, juce::Component* owner, MenuResult* out)
     ++out->calls;
 }
 
-// juce's menu window ("menu") once it is on the desktop and showing.
+// juce's menu window ("menu") on the desktop and showing, if there is one.
+juce::Component* shownMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent(i); window->getName() == "menu" && window->isShowing())
+            return window;
+    return nullptr;
+}
+
+// The menu window once it is up.
 juce::Component* openMenuWindow()
 {
     juce::Component* found = nullptr;
-    lrk::test::pumpMessagesUntil([&found] {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* window = desktop.getComponent(i); window->getName() == "menu" && window->isShowing())
-                found = window;
-        return found != nullptr;
-    });
+    lrk::test::pumpMessagesUntil([&found] { return (found = shownMenuWindow()) != nullptr; });
     return found;
 }
 
@@ -506,6 +510,15 @@ TEST_F(MenuItems, AnOpenMenuTakesItsItemSizesFromTheLookAndFeelAndReportsToItsOw
 TEST_F(MenuItems, APressOnAComponentItemClosesTheMenusAfterItsDelay)
 {
     LRK_REQUIRE_DESKTOP();
+    // A window of the process has the focus, or juce closes its menus by itself.
+    juce::Component focused;
+    focused.setBounds(0, 0, 100, 100);
+    focused.setWantsKeyboardFocus(true);
+    focused.addToDesktop(0);
+    focused.setVisible(true);
+    focused.grabKeyboardFocus();
+    ASSERT_TRUE(lrk::test::pumpMessagesUntil(
+        [&] { return juce::Process::isForegroundProcess() && focused.hasKeyboardFocus(false); }));
     auto content = std::make_unique<juce::Component>();
     content->setSize(200, 60);
     auto item = std::make_unique<QRBPopupMenu::CustomComponent>(std::move(content), false);
@@ -530,5 +543,23 @@ TEST_F(MenuItems, APressOnAComponentItemClosesTheMenusAfterItsDelay)
     runUntil([&] { return closed.calls > 0; });
     EXPECT_EQ(closed.calls, 1);
     EXPECT_EQ(closed.result, 0);
+
+    // Pressed, closed by other means, and another menu opened before the delay ends: that one stays.
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({200, 200, 1, 1}), nullptr);
+    ASSERT_NE(openMenuWindow(), nullptr);
+    itemPointer->mouseDown(press);
+    juce::PopupMenu::dismissAllActiveMenus();
+    runUntil([] { return shownMenuWindow() == nullptr; });
+    juce::PopupMenu other;
+    other.addItem(1, "one");
+    MenuResult otherClosed;
+    other.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({300, 200, 1, 1}),
+                        juce::ModalCallbackFunction::create(
+                            [&otherClosed](int result) { recordResult(result, nullptr, &otherClosed); }));
+    ASSERT_NE(openMenuWindow(), nullptr);
+    lrk::test::pumpMessages(150);
+    EXPECT_EQ(otherClosed.calls, 0) << "the first menu's delayed close left the second open";
+    juce::PopupMenu::dismissAllActiveMenus();
+    runUntil([&] { return otherClosed.calls > 0; });
 }
 } // namespace
