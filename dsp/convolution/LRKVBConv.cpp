@@ -27,10 +27,11 @@ constexpr uint64_t largestBaseFFTSize = uint64_t(1) << 26;
 constexpr uint64_t smallestFirstBlock = 32;
 // Outputs per call are held in a fixed array (no allocation on the audio thread).
 constexpr uint32_t maximumImpulses = 8;
-// Product terms per unit of a level's job, summed in one pass over the accumulator, and the bins
-// of one unit: four terms over 4096 bins stream about 256 KB of spectra.
-constexpr uint32_t termsPerUnit = 4;
-constexpr uint32_t binsPerUnit = 4096;
+// Product terms per unit of a level's job, summed in one pass over the accumulator (which stays in
+// registers), and the bins of one unit: two terms over 8192 bins keep few enough streams running
+// for the prefetchers (more terms, or shorter runs of more, are slower on the large spectra).
+constexpr uint32_t termsPerUnit = 2;
+constexpr uint32_t binsPerUnit = 8192;
 // Level 0 covers this many first blocks; each later level this many of its segments while the
 // sizes grow fourfold (it then starts at twice its own size, as every level does).
 constexpr uint32_t firstLevelSegments = 8;
@@ -558,7 +559,7 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
         level.unit->forward(level.block, length, level.historyRe[newest].data, level.historyIm[newest].data);
     ++unit;
 
-    // Products in units of up to four terms over up to binsPerUnit bins (bin 0, the 0 Hz and
+    // Products in units of up to termsPerUnit terms over up to binsPerUnit bins (bin 0, the 0 Hz and
     // Nyquist terms, with the first range); the accumulators are cleared by the first terms.
     const uint32_t ranges = (length - 1 + binsPerUnit - 1) / binsPerUnit;
     const auto rangeOf = [&](uint32_t r) {
