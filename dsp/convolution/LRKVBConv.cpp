@@ -560,17 +560,25 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
     ++unit;
 
     // Products in units of up to termsPerUnit terms over up to binsPerUnit bins (bin 0, the 0 Hz and
-    // Nyquist terms, with the first range); the accumulators are cleared by the first terms.
+    // Nyquist terms, with the first range).
     const uint32_t ranges = (length - 1 + binsPerUnit - 1) / binsPerUnit;
     const auto rangeOf = [&](uint32_t r) {
         const uint32_t lo = 1 + r * binsPerUnit;
         return std::pair<uint32_t, uint32_t>{lo, std::min(length, lo + binsPerUnit)};
     };
-    const auto clear = [&](LevelOutput& out, uint32_t r) {
+    // acc = x h over a unit's bins (the first term writes, so nothing needs clearing).
+    const auto firstProduct = [&](LevelOutput& out, const float* xRe, const float* xIm, const float* hRe,
+                                  const float* hIm, uint32_t r) {
         const auto [lo, hi] = rangeOf(r);
-        const uint32_t from0 = r == 0 ? 0 : lo;
-        vLRK::activeSIMD->zeroF32(out.accumulatorRe.data + from0, hi - from0);
-        vLRK::activeSIMD->zeroF32(out.accumulatorIm.data + from0, hi - from0);
+        if (r == 0)
+        {
+            out.accumulatorRe.data[0] = xRe[0] * hRe[0];
+            out.accumulatorIm.data[0] = xIm[0] * hIm[0];
+        }
+        const LRKSplitComplex<float> x{const_cast<float*>(xRe + lo), const_cast<float*>(xIm + lo)};
+        const LRKSplitComplex<float> h{const_cast<float*>(hRe + lo), const_cast<float*>(hIm + lo)};
+        const LRKSplitComplex<float> p{out.accumulatorRe.data + lo, out.accumulatorIm.data + lo};
+        vLRK::activeSIMD->complexMultiplyF32(&x, &h, &p, hi - lo);
     };
 
     // Two impulses on one input (short and long) read each spectrum once for both.
@@ -590,14 +598,10 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
             {
                 if (!due())
                     continue;
-                if (t0 == 0)
-                {
-                    clear(a, r);
-                    clear(b, r);
-                }
                 const auto [lo, hi] = rangeOf(r);
                 LRKComplexPairTerm batch[termsPerUnit];
                 const uint32_t count = std::min(termsPerUnit, shared - t0);
+                uint32_t batched = 0;
                 for (uint32_t k = 0; k < count; ++k)
                 {
                     const uint32_t t = t0 + k;
@@ -607,6 +611,12 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
                     const float* aIm = spectrumIm(*pair[0], first + t);
                     const float* bRe = spectrumRe(*pair[1], first + t);
                     const float* bIm = spectrumIm(*pair[1], first + t);
+                    if (t == 0)
+                    {
+                        firstProduct(a, xRe, xIm, aRe, aIm, r);
+                        firstProduct(b, xRe, xIm, bRe, bIm, r);
+                        continue;
+                    }
                     if (r == 0)
                     {
                         a.accumulatorRe.data[0] += xRe[0] * aRe[0];
@@ -614,9 +624,9 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
                         b.accumulatorRe.data[0] += xRe[0] * bRe[0];
                         b.accumulatorIm.data[0] += xIm[0] * bIm[0];
                     }
-                    batch[k] = {aRe + lo, aIm + lo, bRe + lo, bIm + lo, xRe + lo, xIm + lo};
+                    batch[batched++] = {aRe + lo, aIm + lo, bRe + lo, bIm + lo, xRe + lo, xIm + lo};
                 }
-                vLRK::complexMultiplyAccumulate2TermsF32(batch, count, a.accumulatorRe.data + lo,
+                vLRK::complexMultiplyAccumulate2TermsF32(batch, batched, a.accumulatorRe.data + lo,
                                                          a.accumulatorIm.data + lo, b.accumulatorRe.data + lo,
                                                          b.accumulatorIm.data + lo, hi - lo);
             }
@@ -634,8 +644,6 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
             {
                 if (!due())
                     continue;
-                if (t0 == 0)
-                    clear(out, r);
                 const auto [lo, hi] = rangeOf(r);
                 LRKComplexTerm batch[termsPerUnit];
                 uint32_t batched = 0;
@@ -645,6 +653,11 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
                     const float* xIm = level.historyIm[slotOf(t)].data;
                     const float* hRe = spectrumRe(ch, first + t);
                     const float* hIm = spectrumIm(ch, first + t);
+                    if (t == 0)
+                    {
+                        firstProduct(out, xRe, xIm, hRe, hIm, r);
+                        continue;
+                    }
                     if (r == 0)
                     {
                         out.accumulatorRe.data[0] += xRe[0] * hRe[0];
