@@ -6,7 +6,7 @@
 // count) per second of audio, x 100; "worst_pct" and "p99_pct" are the longest and the 99th
 // percentile wall time of one host block over the block's duration, x 100; "worst_own_pct" and
 // "p99_own_pct" the same of the audio thread's own CPU time in the block (the block's own work,
-// without the time other threads of the core took from it). The process is pinned to one core
+// without the time other threads of the core took from it), from a second pass of the same length. The process is pinned to one core
 // (LRK_BENCH_CPU, else the one idle longest over half a second), so the workers share it with the
 // audio thread as in a loaded host. Seconds of audio per run: LRK_BENCH_SECONDS (default 20).
 //
@@ -183,11 +183,16 @@ struct Figures
     double p99OwnPct = 0.0;
 };
 
-// Under valgrind --tool=callgrind --collect-atstart=no only the measured blocks are counted.
+// Two passes of the given length: the first times each block by the steady clock alone (a few ns a
+// read) and takes the CPU and wall figures, as a host sees them; the second reads each block's own
+// thread CPU time for the "own" figures (a system call of about a microsecond per read, which
+// would otherwise count against short blocks). Under valgrind --tool=callgrind
+// --collect-atstart=no only the first pass's blocks are counted.
 template <typename Block>
 Figures measure(uint32_t n, Block&& block, double rateHz = rate, double seconds = audioSeconds())
 {
     const auto blocks = std::max(uint32_t(seconds * rateHz / n), 1u);
+    const double blockSeconds = double(n) / rateHz;
     std::vector<double> wall(blocks), own(blocks);
     const double cpuStart = processCpuSeconds();
     const double threadStart = threadCpuSeconds();
@@ -195,15 +200,18 @@ Figures measure(uint32_t n, Block&& block, double rateHz = rate, double seconds 
     for (uint32_t b = 0; b < blocks; ++b)
     {
         const auto start = std::chrono::steady_clock::now();
-        const double ownStart = threadCpuSeconds();
         block();
-        own[b] = threadCpuSeconds() - ownStart;
         wall[b] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     LRK_BENCH_TOGGLE_COUNTING();
     const double cpu = processCpuSeconds() - cpuStart;
     const double threadCpu = threadCpuSeconds() - threadStart;
-    const double blockSeconds = double(n) / rateHz;
+    for (uint32_t b = 0; b < blocks; ++b)
+    {
+        const double ownStart = threadCpuSeconds();
+        block();
+        own[b] = threadCpuSeconds() - ownStart;
+    }
     Figures f;
     f.cpuPct = 100.0 * cpu / (double(blocks) * blockSeconds);
     f.audioThreadPct = 100.0 * threadCpu / (double(blocks) * blockSeconds);
