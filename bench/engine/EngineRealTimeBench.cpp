@@ -343,6 +343,31 @@ void instances(benchmark::State& state)
     }
 }
 
+// A stereo kernel warmed for a second of noise, then measured; the time it took is the iteration's.
+template <class Kernel>
+Figures measureKernel(benchmark::State& state, Kernel& kernel, uint32_t n)
+{
+    std::vector<float> in[2] = {std::vector<float>(n), std::vector<float>(n)};
+    std::vector<float> out[2] = {std::vector<float>(n), std::vector<float>(n)};
+    float* inPointers[2] = {in[0].data(), in[1].data()};
+    float* outPointers[2] = {out[0].data(), out[1].data()};
+    Noise noise;
+    for (uint32_t b = 0; b < uint32_t(rate / n); ++b)
+    {
+        noise.fill(inPointers, n);
+        kernel.process(inPointers, outPointers, n);
+    }
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    const Figures f = measure(n, [&] {
+        noise.fill(inPointers, n);
+        kernel.process(inPointers, outPointers, n);
+        benchmark::DoNotOptimize(out[0][n - 1]);
+    });
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return f;
+}
+
 // The default path written plainly (PlainDelayKernel.h).
 void plainKernel(benchmark::State& state)
 {
@@ -351,25 +376,7 @@ void plainKernel(benchmark::State& state)
     {
         state.PauseTiming();
         PlainDelayKernel kernel(rate, n);
-        std::vector<float> in[2] = {std::vector<float>(n), std::vector<float>(n)};
-        std::vector<float> out[2] = {std::vector<float>(n), std::vector<float>(n)};
-        float* inPointers[2] = {in[0].data(), in[1].data()};
-        float* outPointers[2] = {out[0].data(), out[1].data()};
-        Noise noise;
-        for (uint32_t b = 0; b < uint32_t(rate / n); ++b)
-        {
-            noise.fill(inPointers, n);
-            kernel.process(inPointers, outPointers, n);
-        }
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        const Figures f = measure(n, [&] {
-            noise.fill(inPointers, n);
-            kernel.process(inPointers, outPointers, n);
-            benchmark::DoNotOptimize(out[0][n - 1]);
-        });
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        report(state, f);
+        report(state, measureKernel(state, kernel, n));
     }
 }
 
@@ -429,24 +436,7 @@ void floorKernels(benchmark::State& state)
 #endif
         const bool withSpring = spring != nullptr;
         FloorKernels kernels(rate, n, hq, std::move(spring));
-        std::vector<float> in[2] = {std::vector<float>(n), std::vector<float>(n)};
-        std::vector<float> out[2] = {std::vector<float>(n), std::vector<float>(n)};
-        float* inPointers[2] = {in[0].data(), in[1].data()};
-        float* outPointers[2] = {out[0].data(), out[1].data()};
-        Noise noise;
-        for (uint32_t b = 0; b < uint32_t(rate / n); ++b)
-        {
-            noise.fill(inPointers, n);
-            kernels.process(inPointers, outPointers, n);
-        }
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        const Figures f = measure(n, [&] {
-            noise.fill(inPointers, n);
-            kernels.process(inPointers, outPointers, n);
-            benchmark::DoNotOptimize(out[0][n - 1]);
-        });
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const Figures f = measureKernel(state, kernels, n);
         state.counters["spring"] = withSpring ? 1.0 : 0.0;
         report(state, f);
     }
