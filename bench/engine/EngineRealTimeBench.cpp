@@ -1,24 +1,29 @@
 // The engine as a host runs it, through the DSP host with every parameter forwarded per block,
-// against the plain floor kernels of FloorKernels.h. 48 kHz, stereo noise at -12 dBFS RMS.
+// against plain kernels (FloorKernels.h, PlainDelayKernel.h) and installed LV2 peers. Stereo
+// noise at -12 dBFS RMS, 48 kHz unless a case names its rate.
 //
 // Counters: "cpu_pct" is the CPU time of the whole process (every thread, so convolver workers
 // count) per second of audio, x 100; "worst_pct" and "p99_pct" are the longest and the 99th
 // percentile wall time of one host block over the block's duration, x 100; "worst_own_pct" and
 // "p99_own_pct" the same of the audio thread's own CPU time in the block (the block's own work,
-// without the time other threads of the core took from it). The process is pinned
-// to one core (LRK_BENCH_CPU, else the core it starts on), so the workers share it with the audio
-// thread as in a loaded host. Seconds of audio per run: LRK_BENCH_SECONDS (default 20).
+// without the time other threads of the core took from it), from a second pass of the same length. The process is pinned to one core
+// (LRK_BENCH_CPU, else the one idle longest over half a second), so the workers share it with the
+// audio thread as in a loaded host. Seconds of audio per run: LRK_BENCH_SECONDS (default 20).
 //
 // Cases: default settings, heavy settings with HQ (ping-pong, feedback 76 %, tape 150 % with
-// wobble and lo-fi, filter, spring 70 % with add-dry, binaural), and the idle instance (default
-// settings, 2 s of noise, then silence until the output has been exactly zero for a second and the
-// engine reports idle, plus the 8 s in which its spring still runs, then measured on silence;
-// "decay_s" and "idle_wait_s" say how long that took). Compare side by side with interleaved rounds:
+// wobble and lo-fi, filter, spring 70 % with add-dry, binaural), also at 192 kHz, and the idle
+// instance (default settings, 2 s of noise, then silence until the output has been exactly zero
+// for a second and the engine reports idle, plus the 8 s in which its spring still runs, then
+// measured on silence; "decay_s" and "idle_wait_s" say how long that took). "instances" runs 16
+// engines in one process against one alone. "plainKernel" is the default path written plainly.
+// Compare side by side in interleaved rounds:
 //   engine_realtime_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 // With lilv and the plug-ins installed (liblilv-dev, calf-plugins, lsp-plugins-lv2), LV2 peers run
 // beside them: "lv2Peer/peer:0" Calf Vintage Delay, 1 LSP Artistic Delay (two taps, feedback, EQ,
-// cuts), 2 Calf Tape Simulator.
+// cuts), 2 Calf Tape Simulator. Instruction counts of the measured blocks alone:
+//   valgrind --tool=callgrind --collect-atstart=no engine_realtime_bench --benchmark_filter=...
 #include "FloorKernels.h"
+#include "PlainDelayKernel.h"
 #include "dsp/host/LRKPublicDSP.h"
 #include "product/engine/LRK0047DSP.h"
 #include "product/engine/LRK0047ParameterIds.h"
@@ -31,6 +36,12 @@
 #endif
 #if LRK_BENCH_HAVE_LILV
 #include "Lv2Peer.h"
+#endif
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define LRK_BENCH_TOGGLE_COUNTING() CALLGRIND_TOGGLE_COLLECT
+#else
+#define LRK_BENCH_TOGGLE_COUNTING()
 #endif
 
 #include <algorithm>
@@ -53,7 +64,7 @@
 namespace
 {
 namespace ids = LRK0047ParameterIds;
-constexpr double rate = 48000.0;
+constexpr double rate = 48000.0; // of every case but the engine's at other rates
 
 enum Preset : int64_t
 {
@@ -107,9 +118,9 @@ std::vector<std::pair<uint32_t, float>> presetValues(int64_t preset)
 class Instance
 {
 public:
-    Instance(uint32_t block, int64_t preset)
+    Instance(uint32_t block, int64_t preset, double rateHz = rate)
         : values(LRK0047Params::parameterCount), n(block),
-          host(block, rate, 2, 2, preset == heavyPreset,
+          host(block, rateHz, 2, 2, preset == heavyPreset,
                [](uint32_t b, double r, uint32_t i, uint32_t o, uint32_t a, uint32_t d) {
                    return std::make_shared<LRK0047DSP>(b, r, i, o, a, d);
                })
@@ -172,24 +183,35 @@ struct Figures
     double p99OwnPct = 0.0;
 };
 
+// Two passes of the given length: the first times each block by the steady clock alone (a few ns a
+// read) and takes the CPU and wall figures, as a host sees them; the second reads each block's own
+// thread CPU time for the "own" figures (a system call of about a microsecond per read, which
+// would otherwise count against short blocks). Under valgrind --tool=callgrind
+// --collect-atstart=no only the first pass's blocks are counted.
 template <typename Block>
-Figures measure(uint32_t n, Block&& block)
+Figures measure(uint32_t n, Block&& block, double rateHz = rate, double seconds = audioSeconds())
 {
-    const auto blocks = uint32_t(audioSeconds() * rate / n);
+    const auto blocks = std::max(uint32_t(seconds * rateHz / n), 1u);
+    const double blockSeconds = double(n) / rateHz;
     std::vector<double> wall(blocks), own(blocks);
     const double cpuStart = processCpuSeconds();
     const double threadStart = threadCpuSeconds();
+    LRK_BENCH_TOGGLE_COUNTING();
     for (uint32_t b = 0; b < blocks; ++b)
     {
         const auto start = std::chrono::steady_clock::now();
+        block();
+        wall[b] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    LRK_BENCH_TOGGLE_COUNTING();
+    const double cpu = processCpuSeconds() - cpuStart;
+    const double threadCpu = threadCpuSeconds() - threadStart;
+    for (uint32_t b = 0; b < blocks; ++b)
+    {
         const double ownStart = threadCpuSeconds();
         block();
         own[b] = threadCpuSeconds() - ownStart;
-        wall[b] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    const double cpu = processCpuSeconds() - cpuStart;
-    const double threadCpu = threadCpuSeconds() - threadStart;
-    const double blockSeconds = double(n) / rate;
     Figures f;
     f.cpuPct = 100.0 * cpu / (double(blocks) * blockSeconds);
     f.audioThreadPct = 100.0 * threadCpu / (double(blocks) * blockSeconds);
@@ -216,13 +238,14 @@ void engine(benchmark::State& state)
 {
     const int64_t preset = state.range(0);
     const auto n = uint32_t(state.range(1));
+    const double rateHz = double(state.range(2));
     for (auto _ : state)
     {
         state.PauseTiming();
-        Instance instance(n, preset);
+        Instance instance(n, preset, rateHz);
         Noise noise;
         // Past the first block's impulse-response wait, the HQ switch and into the repeats.
-        for (uint32_t b = 0; b < uint32_t(2.0 * rate / n); ++b)
+        for (uint32_t b = 0; b < uint32_t(2.0 * rateHz / n); ++b)
         {
             noise.fill(instance.input(), n);
             instance.run();
@@ -230,7 +253,7 @@ void engine(benchmark::State& state)
         bool decayed = true;
         if (preset == idlePreset)
         {
-            const uint32_t second = uint32_t(rate / n), limit = 900 * second;
+            const uint32_t second = uint32_t(rateHz / n), limit = 900 * second;
             uint32_t silentBlocks = 0, b = 0;
             for (uint32_t c = 0; c < 2; ++c)
                 std::fill(instance.input()[c], instance.input()[c] + n, 0.0f);
@@ -255,16 +278,105 @@ void engine(benchmark::State& state)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         uint32_t idleBlocks = 0, blocks = 0;
-        const Figures f = measure(n, [&] {
-            if (preset != idlePreset)
-                noise.fill(instance.input(), n);
-            instance.run();
-            idleBlocks += instance.engineIdle() ? 1 : 0;
-            ++blocks;
-        });
+        const Figures f = measure(
+            n,
+            [&] {
+                if (preset != idlePreset)
+                    noise.fill(instance.input(), n);
+                instance.run();
+                idleBlocks += instance.engineIdle() ? 1 : 0;
+                ++blocks;
+            },
+            rateHz);
         state.counters["idle_blocks_pct"] = 100.0 * double(idleBlocks) / double(std::max(blocks, 1u));
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         report(state, f);
+    }
+}
+
+// Many instances in one process, run one after another in each block as a host's audio thread
+// runs its tracks, in alternating rounds with one instance alone: "cpu_pct_each" is the process's
+// CPU per instance, "each_over_one" that over the lone instance's in the same rounds.
+void instances(benchmark::State& state)
+{
+    const int64_t preset = state.range(0);
+    const auto n = uint32_t(state.range(1));
+    const auto count = uint32_t(state.range(2));
+    constexpr uint32_t rounds = 4;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        Instance one(n, preset);
+        std::vector<std::unique_ptr<Instance>> many;
+        for (uint32_t i = 0; i < count; ++i)
+            many.push_back(std::make_unique<Instance>(n, preset));
+        Noise noise;
+        const auto runMany = [&] {
+            for (auto& instance : many)
+            {
+                noise.fill(instance->input(), n);
+                instance->run();
+            }
+        };
+        const auto runOne = [&] {
+            noise.fill(one.input(), n);
+            one.run();
+        };
+        for (uint32_t b = 0; b < uint32_t(2.0 * rate / n); ++b)
+            runOne(), runMany();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const double roundSeconds = audioSeconds() / double(2 * rounds);
+        double onePct = 0.0, manyPct = 0.0, worstManyPct = 0.0;
+        for (uint32_t r = 0; r < rounds; ++r)
+        {
+            onePct += measure(n, runOne, rate, roundSeconds).cpuPct / rounds;
+            const Figures f = measure(n, runMany, rate, roundSeconds);
+            manyPct += f.cpuPct / rounds;
+            worstManyPct = std::max(worstManyPct, f.worstPct);
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.counters["cpu_pct_one"] = onePct;
+        state.counters["cpu_pct_each"] = manyPct / double(count);
+        state.counters["each_over_one"] = manyPct / double(count) / onePct;
+        state.counters["worst_pct_all"] = worstManyPct;
+    }
+}
+
+// A stereo kernel warmed for a second of noise, then measured; the time it took is the iteration's.
+template <class Kernel>
+Figures measureKernel(benchmark::State& state, Kernel& kernel, uint32_t n)
+{
+    std::vector<float> in[2] = {std::vector<float>(n), std::vector<float>(n)};
+    std::vector<float> out[2] = {std::vector<float>(n), std::vector<float>(n)};
+    float* inPointers[2] = {in[0].data(), in[1].data()};
+    float* outPointers[2] = {out[0].data(), out[1].data()};
+    Noise noise;
+    for (uint32_t b = 0; b < uint32_t(rate / n); ++b)
+    {
+        noise.fill(inPointers, n);
+        kernel.process(inPointers, outPointers, n);
+    }
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    const Figures f = measure(n, [&] {
+        noise.fill(inPointers, n);
+        kernel.process(inPointers, outPointers, n);
+        benchmark::DoNotOptimize(out[0][n - 1]);
+    });
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return f;
+}
+
+// The default path written plainly (PlainDelayKernel.h).
+void plainKernel(benchmark::State& state)
+{
+    const auto n = uint32_t(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        PlainDelayKernel kernel(rate, n);
+        report(state, measureKernel(state, kernel, n));
     }
 }
 
@@ -324,32 +436,16 @@ void floorKernels(benchmark::State& state)
 #endif
         const bool withSpring = spring != nullptr;
         FloorKernels kernels(rate, n, hq, std::move(spring));
-        std::vector<float> in[2] = {std::vector<float>(n), std::vector<float>(n)};
-        std::vector<float> out[2] = {std::vector<float>(n), std::vector<float>(n)};
-        float* inPointers[2] = {in[0].data(), in[1].data()};
-        float* outPointers[2] = {out[0].data(), out[1].data()};
-        Noise noise;
-        for (uint32_t b = 0; b < uint32_t(rate / n); ++b)
-        {
-            noise.fill(inPointers, n);
-            kernels.process(inPointers, outPointers, n);
-        }
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        const Figures f = measure(n, [&] {
-            noise.fill(inPointers, n);
-            kernels.process(inPointers, outPointers, n);
-            benchmark::DoNotOptimize(out[0][n - 1]);
-        });
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const Figures f = measureKernel(state, kernels, n);
         state.counters["spring"] = withSpring ? 1.0 : 0.0;
         report(state, f);
     }
 }
 
 #if LRK_BENCH_HAVE_LILV
-// Installed LV2 peers: 0 Calf Vintage Delay (defaults), 1 LSP Artistic Delay with two taps,
-// feedback, EQ and cuts, 2 Calf Tape Simulator (defaults).
+// Installed LV2 peers: 0 Calf Vintage Delay (defaults), 1 LSP Artistic Delay with two taps at the
+// engine's default times (450 and 250 ms), each feeding back at 50 % with its EQ and cuts on, 2 Calf
+// Tape Simulator (defaults).
 std::unique_ptr<Lv2Peer> makePeer(int64_t which, uint32_t n)
 {
     if (which == 0)
@@ -358,12 +454,15 @@ std::unique_ptr<Lv2Peer> makePeer(int64_t which, uint32_t n)
     if (which == 1)
     {
         std::map<std::string, float> controls;
-        for (const char* tap : {"0", "1"})
+        const std::pair<const char*, float> taps[] = {{"0", 0.45f}, {"1", 0.25f}};
+        for (const auto& [tap, seconds] : taps)
+        {
             for (const char* key : {"on", "eq", "lc", "hc", "fbe"})
                 controls[std::string(key) + tap] = 1.0f;
-        controls["fbg0"] = controls["fbg1"] = 0.5f;
-        controls["frac0"] = 3.0f;
-        controls["frac1"] = 5.0f;
+            controls[std::string("dadd") + tap] = seconds;  // the tap's time, in seconds
+            controls[std::string("fbadd") + tap] = seconds; // its feedback's own time
+            controls[std::string("fbg") + tap] = 0.5f;
+        }
         return std::make_unique<Lv2Peer>("http://lsp-plug.in/plugins/lv2/art_delay_stereo", rate, n, controls);
     }
     return std::make_unique<Lv2Peer>("http://calf.sourceforge.net/plugins/TapeSimulator", rate, n,
@@ -391,10 +490,21 @@ void lv2Peer(benchmark::State& state)
         float* inPointers[2] = {in[0].data(), in[1].data()};
         float* outPointers[2] = {out[0].data(), out[1].data()};
         Noise noise;
+        // A peer whose output is its input (bypassed, or a delay without its memory) measures
+        // nothing of its processing.
+        bool passesThrough = true;
         for (uint32_t b = 0; b < uint32_t(rate / n); ++b)
         {
             noise.fill(inPointers, n);
             peer->process(inPointers, outPointers, n);
+            for (uint32_t c = 0; c < 2; ++c)
+                for (uint32_t i = 0; i < n; ++i)
+                    passesThrough = passesThrough && std::abs(out[c][i] - in[c][i]) <= 1e-6f;
+        }
+        if (passesThrough)
+        {
+            state.SkipWithError("the peer passes its input through");
+            break;
         }
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
@@ -420,13 +530,20 @@ void common(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(engine)
-    ->ArgNames({"preset", "block"})
-    ->Args({defaultPreset, 512})
-    ->Args({defaultPreset, 64})
-    ->Args({heavyPreset, 512})
-    ->Args({heavyPreset, 64})
-    ->Args({idlePreset, 512})
+    ->ArgNames({"preset", "block", "rate"})
+    ->Args({defaultPreset, 512, 48000})
+    ->Args({defaultPreset, 64, 48000})
+    ->Args({heavyPreset, 512, 48000})
+    ->Args({heavyPreset, 64, 48000})
+    ->Args({heavyPreset, 512, 192000})
+    ->Args({idlePreset, 512, 48000})
     ->Apply(common);
+BENCHMARK(instances)
+    ->ArgNames({"preset", "block", "count"})
+    ->Args({defaultPreset, 512, 16})
+    ->Args({heavyPreset, 512, 16})
+    ->Apply(common);
+BENCHMARK(plainKernel)->ArgNames({"block"})->Arg(512)->Arg(64)->Apply(common);
 BENCHMARK(floorKernels)
     ->ArgNames({"hq", "block"})
     ->Args({0, 512})

@@ -5,8 +5,10 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
+#include <lv2/worker/worker.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -26,6 +28,44 @@ struct Lv2Peer::State
     std::vector<std::vector<uint8_t>> atoms;
     std::vector<uint32_t> atomOutputs;
     uint32_t sequenceType = 0, chunkType = 0;
+    // The worker, synchronous as a host's offline mode runs it: a request is done when it is made,
+    // its responses delivered after the run. Plug-ins that allocate their delay memory through it
+    // (LSP) otherwise never have any and pass their input through.
+    LV2_Worker_Schedule schedule{};
+    LV2_Feature scheduleFeature{};
+    const LV2_Worker_Interface* worker = nullptr;
+    std::vector<std::vector<uint8_t>> responses;
+    size_t responseCount = 0;
+
+    static LV2_Worker_Status scheduleWork(LV2_Worker_Schedule_Handle handle, uint32_t size, const void* data)
+    {
+        auto& s = *static_cast<State*>(handle);
+        if (s.worker == nullptr)
+            return LV2_WORKER_ERR_UNKNOWN;
+        return s.worker->work(lilv_instance_get_handle(s.instance), &State::respond, &s, size, data);
+    }
+    static LV2_Worker_Status respond(LV2_Worker_Respond_Handle handle, uint32_t size, const void* data)
+    {
+        auto& s = *static_cast<State*>(handle);
+        if (s.responseCount == s.responses.size())
+            s.responses.emplace_back();
+        auto& response = s.responses[s.responseCount++];
+        response.resize(size);
+        std::memcpy(response.data(), data, size);
+        return LV2_WORKER_SUCCESS;
+    }
+    void endRun()
+    {
+        if (worker == nullptr)
+            return;
+        LV2_Handle handle = lilv_instance_get_handle(instance);
+        for (size_t r = 0; r < responseCount; ++r)
+            if (worker->work_response != nullptr)
+                worker->work_response(handle, uint32_t(responses[r].size()), responses[r].data());
+        responseCount = 0;
+        if (worker->end_run != nullptr)
+            worker->end_run(handle);
+    }
 
     static LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri)
     {
@@ -65,10 +105,14 @@ Lv2Peer::Lv2Peer(const std::string& uri, double rateHz, uint32_t blockSize, cons
     s.optionsFeature = {LV2_OPTIONS__options, s.options.data()};
     s.sequenceType = State::mapUri(&s, LV2_ATOM__Sequence);
     s.chunkType = State::mapUri(&s, LV2_ATOM__Chunk);
-    const LV2_Feature* features[] = {&s.mapFeature, &s.optionsFeature, nullptr};
+    s.schedule = {&s, &State::scheduleWork};
+    s.scheduleFeature = {LV2_WORKER__schedule, &s.schedule};
+    const LV2_Feature* features[] = {&s.mapFeature, &s.optionsFeature, &s.scheduleFeature, nullptr};
     s.instance = lilv_plugin_instantiate(plugin, rateHz, features);
     if (s.instance == nullptr)
         throw std::runtime_error("LV2 plug-in failed to instantiate: " + uri);
+    s.worker =
+        static_cast<const LV2_Worker_Interface*>(lilv_instance_get_extension_data(s.instance, LV2_WORKER__interface));
 
     const uint32_t ports = lilv_plugin_get_num_ports(plugin);
     std::vector<float> minimum(ports), maximum(ports), defaults(ports);
@@ -89,6 +133,9 @@ Lv2Peer::Lv2Peer(const std::string& uri, double rateHz, uint32_t blockSize, cons
         {
             const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
             const auto given = values.find(symbol);
+            if (given != values.end() && isInput &&
+                (given->second < minimum[p] || given->second > maximum[p] || given->second != given->second))
+                throw std::runtime_error("LV2 control " + symbol + " outside its range: " + uri);
             s.controls[p] = given != values.end() ? given->second : (defaults[p] == defaults[p] ? defaults[p] : 0.0f);
             lilv_instance_connect_port(s.instance, p, &s.controls[p]);
         }
@@ -131,6 +178,7 @@ void Lv2Peer::process(const float* const* in, float* const* out, uint32_t n)
         lilv_instance_connect_port(s.instance, s.audioOut[c], out[c]);
     }
     lilv_instance_run(s.instance, n);
+    s.endRun();
     // Output sequences get their full capacity back for the next block.
     for (uint32_t p : s.atomOutputs)
     {

@@ -20,15 +20,22 @@ uint64_t nextPowerOfTwo(uint64_t n)
     return p;
 }
 
-// The base FFT size stays small enough for the 4c transforms of the FFT layer.
+// The base FFT size stays small enough for the transforms of the FFT layer.
 constexpr uint64_t largestBaseFFTSize = uint64_t(1) << 26;
 // Below 32 samples the per-call transform pair of the first block costs more than its products
 // save.
 constexpr uint64_t smallestFirstBlock = 32;
 // Outputs per call are held in a fixed array (no allocation on the audio thread).
 constexpr uint32_t maximumImpulses = 8;
-// Product terms of the tail sum per unit of its work, summed in one pass over the accumulator.
-constexpr uint32_t termsPerUnit = 4;
+// Product terms per unit of a level's job, summed in one pass over the accumulator (which stays in
+// registers), and the bins of one unit: two terms over 8192 bins keep few enough streams running
+// for the prefetchers (more terms, or shorter runs of more, are slower on the large spectra).
+constexpr uint32_t termsPerUnit = 2;
+constexpr uint32_t binsPerUnit = 8192;
+// Level 0 covers this many first blocks; each later level this many of its segments while the
+// sizes grow fourfold (it then starts at twice its own size, as every level does).
+constexpr uint32_t firstLevelSegments = 8;
+constexpr uint32_t growingLevelSegments = 6;
 
 void copy(const float* from, float* to, uint32_t n) { std::memcpy(to, from, std::size_t(n) * sizeof(float)); }
 } // namespace
@@ -47,37 +54,73 @@ typename LRKVBConv<T>::Layout LRKVBConv<T>::Layout::make(uint32_t maxBlockSize, 
     l.baseFFTSize = uint32_t(c);
     l.maxImpulseLength = maxLength;
     const uint64_t half = c / 2;
-    l.firstBlock = callBlockSize == 0
-                       ? uint32_t(half)
-                       : uint32_t(std::min(half, std::max(smallestFirstBlock, nextPowerOfTwo(callBlockSize))));
-    l.firstCount = uint32_t(half / l.firstBlock);
-    if (maxLength != 0)
+    const uint64_t b =
+        callBlockSize == 0 ? half : std::min(half, std::max(smallestFirstBlock, nextPowerOfTwo(callBlockSize)));
+    l.firstBlock = uint32_t(b);
+    if (maxLength == 0)
+        return l;
+
+    l.firstCount = uint32_t(std::min<uint64_t>(firstLevelSegments, (length + b - 1) / b));
+    l.partitionCount = l.firstCount;
+    uint64_t covered = uint64_t(l.firstCount) * b;
+    const uint64_t largest = std::max<uint64_t>(4 * b, std::min<uint64_t>(largestSegment, 128 * b));
+    uint64_t size = b;
+    while (covered < length)
     {
-        uint64_t covered = 0;
-        while (covered < length)
-            covered += l.partitionLength(l.partitionCount++);
+        if (l.levelCount == maximumLevels)
+            throw std::bad_alloc();
+        size = std::min(4 * size, largest);
+        const uint64_t next = std::min(4 * size, largest);
+        // Up to where the next level may start (twice its size), or everything when it is the last.
+        const uint64_t end = next == size ? length : std::max(2 * next, covered + size);
+        const uint64_t segments = (std::min(end, length) - covered + size - 1) / size;
+        l.levelSize[l.levelCount] = uint32_t(size);
+        l.levelOffset[l.levelCount] = uint32_t(covered);
+        l.levelSegments[l.levelCount] = uint32_t(segments);
+        ++l.levelCount;
+        l.partitionCount += uint32_t(segments);
+        covered += segments * size;
     }
     return l;
 }
 
 template <typename T>
+uint32_t LRKVBConv<T>::Layout::firstPartitionOfLevel(uint32_t level) const
+{
+    uint32_t j = firstCount;
+    for (uint32_t i = 0; i + 1 < level && i < levelCount; ++i)
+        j += levelSegments[i];
+    return j;
+}
+
+template <typename T>
 uint32_t LRKVBConv<T>::Layout::partitionOffset(uint32_t j) const
 {
-    const uint32_t c = baseFFTSize;
-    if (j == 0)
-        return 0;
-    if (j == 1)
-        return c / 2;
-    if (j == 2)
-        return c;
-    return 2 * c * (j - 2);
+    if (j < firstCount)
+        return j * firstBlock;
+    j -= firstCount;
+    for (uint32_t i = 0; i < levelCount; ++i)
+    {
+        if (j < levelSegments[i])
+            return levelOffset[i] + j * levelSize[i];
+        j -= levelSegments[i];
+    }
+    return maxImpulseLength;
 }
 
 template <typename T>
 uint32_t LRKVBConv<T>::Layout::partitionLength(uint32_t j) const
 {
-    const uint32_t c = baseFFTSize;
-    return j < 2 ? c / 2 : (j == 2 ? c : 2 * c);
+    if (j < firstCount)
+        return firstBlock;
+    j -= firstCount;
+    for (uint32_t i = 0; i < levelCount; ++i)
+    {
+        if (j < levelSegments[i])
+            return levelSize[i];
+        j -= levelSegments[i];
+    }
+    return 0;
 }
 
 template <typename T>
@@ -99,33 +142,8 @@ std::shared_ptr<const typename LRKVBConv<T>::Impulse> LRKVBConv<T>::transform(co
     if (usable == 0 || layout.partitionCount == 0)
         return impulse;
 
-    const auto add = [&](LRKConvolutionPartition& unit, const float* segment, uint32_t n) {
-        const uint32_t bins = unit.getNumBins();
-        LRKArray<float> re(bins), im(bins);
-        unit.forward(segment, n, re.data, im.data);
-        if (scale != 1.0f)
-        {
-            vLRK::activeSIMD->multiplyScalarF32(re.data, scale, re.data, bins);
-            vLRK::activeSIMD->multiplyScalarF32(im.data, scale, im.data, bins);
-        }
-        impulse->re.push_back(std::move(re));
-        impulse->im.push_back(std::move(im));
-    };
-
-    const uint32_t b = layout.firstBlock;
-    const uint32_t firstTaps = std::min(usable, layout.baseFFTSize / 2);
-    {
-        LRKConvolutionPartition unit(2 * b);
-        for (uint32_t k = 0; k < layout.firstCount && k * b < firstTaps; ++k)
-        {
-            add(unit, taps + k * b, std::min(b, firstTaps - k * b));
-            ++impulse->loadedFirstSegments;
-        }
-    }
-    impulse->loadedPartitions = 1;
-
     std::unique_ptr<LRKConvolutionPartition> unit;
-    for (uint32_t j = 1; j < layout.partitionCount; ++j)
+    for (uint32_t j = 0; j < layout.partitionCount; ++j)
     {
         const uint32_t offset = layout.partitionOffset(j);
         if (offset >= usable)
@@ -133,8 +151,19 @@ std::shared_ptr<const typename LRKVBConv<T>::Impulse> LRKVBConv<T>::transform(co
         const uint32_t n = layout.partitionLength(j);
         if (!unit || unit->getFFTSize() != 2 * n)
             unit = std::make_unique<LRKConvolutionPartition>(2 * n);
-        add(*unit, taps + offset, std::min(n, usable - offset));
+        const uint32_t bins = unit->getNumBins();
+        LRKArray<float> re(bins), im(bins);
+        unit->forward(taps + offset, std::min(n, usable - offset), re.data, im.data);
+        if (scale != 1.0f)
+        {
+            vLRK::activeSIMD->multiplyScalarF32(re.data, scale, re.data, bins);
+            vLRK::activeSIMD->multiplyScalarF32(im.data, scale, im.data, bins);
+        }
+        impulse->re.push_back(std::move(re));
+        impulse->im.push_back(std::move(im));
         ++impulse->loadedPartitions;
+        if (j < layout.firstCount)
+            ++impulse->loadedFirstSegments;
     }
     return impulse;
 }
@@ -148,26 +177,16 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
         throw std::invalid_argument("LRKVBConv: too many impulses");
     channels.resize(std::max(1u, impulseCount));
 
-    const uint32_t c = layout.baseFFTSize;
     const uint32_t b = layout.firstBlock;
     const uint32_t k = layout.firstCount;
-    const uint32_t s = layout.partitionCount;
-    if (stagger != 0)
-    {
-        // Group g's blocks complete at multiples of its length minus its phase. The three phases
-        // keep the groups of one convolver c/8 or more apart, the shift keeps two convolvers c/16
-        // apart (stagger 1 and 2).
-        const uint32_t shift = (stagger - 1) * (c / 16);
-        groupPhase[0] = shift % (c / 2);
-        groupPhase[1] = (shift + c / 4) % c;
-        groupPhase[2] = (shift + c / 8) % (2 * c);
-    }
-
-    if (s != 0)
+    if (layout.partitionCount != 0)
     {
         firstUnit = std::make_unique<LRKConvolutionPartition>(2 * b);
         headRe = LRKArray<float>(b);
         headIm = LRKArray<float>(b);
+        productRe = LRKArray<float>(b);
+        productIm = LRKArray<float>(b);
+        scratch = LRKArray<float>(b);
         if (k > 1)
         {
             firstInput = std::make_unique<Ring>(1, 2 * b, false, b);
@@ -177,52 +196,51 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
                 firstHistoryIm.emplace_back(b);
             }
         }
-        for (uint32_t g = 0; g < 3 && s > g + 1; ++g)
+    }
+    levels.resize(layout.levelCount);
+    for (uint32_t l = 0; l < layout.levelCount; ++l)
+    {
+        Level& level = levels[l];
+        level.size = layout.levelSize[l];
+        level.segments = layout.levelSegments[l];
+        level.offset = layout.levelOffset[l];
+        // Two first blocks apart per level and one more for stagger 2: blocks of one size never
+        // complete in the same call, nor do the large blocks of two staggered convolvers.
+        if (stagger != 0)
+            level.phase = uint32_t((uint64_t(2 * l + stagger - 1) * b) % level.size);
+        // A consumed block stays readable until S + b more frames have been written: the job's
+        // whole time, and the call that completes the next block.
+        level.input = std::make_unique<Ring>(1, 2 * level.size + b, false, level.size);
+        level.unit = std::make_unique<LRKConvolutionPartition>(2 * level.size);
+        for (uint32_t slot = 0; slot < level.segments; ++slot)
         {
-            inputs[g] = std::make_unique<Ring>(1, c << g, false, (c / 2) << g);
-            units[g] = std::make_unique<LRKConvolutionPartition>(c << g);
+            level.historyRe.emplace_back(level.size);
+            level.historyIm.emplace_back(level.size);
         }
-        const uint32_t largestBins = s > 3 ? 2 * c : s > 2 ? c : s > 1 ? c / 2 : 0;
-        if (s > 1)
-        {
-            blockRe = LRKArray<float>(s > 2 ? c : c / 2);
-            blockIm = LRKArray<float>(s > 2 ? c : c / 2);
-        }
-        productRe = LRKArray<float>(std::max(b, largestBins));
-        productIm = LRKArray<float>(std::max(b, largestBins));
-        scratch = LRKArray<float>(std::max(b, largestBins));
-        if (s > 3)
-            for (uint32_t slot = 0; slot < std::max(1u, s - 4); ++slot)
-            {
-                group2HistoryRe.emplace_back(2 * c);
-                group2HistoryIm.emplace_back(2 * c);
-            }
-        if (s > 4)
-            backgroundUnit = std::make_unique<LRKConvolutionPartition>(4 * c);
+    }
 
-        for (Channel& ch : channels)
+    for (Channel& ch : channels)
+    {
+        if (layout.partitionCount == 0)
+            break;
+        ch.headTail = LRKArray<float>(b);
+        if (k > 1)
         {
-            ch.headTail = LRKArray<float>(b);
-            if (k > 1)
-            {
-                ch.firstTail = LRKArray<float>(b);
-                ch.firstOutput = std::make_unique<Ring>(1, 2 * b, false, b);
-            }
-            for (uint32_t g = 0; g < 3 && s > g + 1; ++g)
-                ch.outputs[g] = std::make_unique<Ring>(1, c << g, false, b);
-            if (s > 1)
-                ch.tail1 = LRKArray<float>(c / 2);
-            if (s > 2)
-                ch.tail2 = LRKArray<float>(c);
-            if (s > 3)
-                ch.tail3 = LRKArray<float>(2 * c);
-            if (s > 4)
-            {
-                ch.backgroundTail = LRKArray<float>(2 * c);
-                ch.backgroundResult = LRKArray<float>(2 * c);
-                ch.backgroundRe = LRKArray<float>(2 * c);
-                ch.backgroundIm = LRKArray<float>(2 * c);
-            }
+            ch.firstTail = LRKArray<float>(b);
+            ch.firstOutput = std::make_unique<Ring>(1, 2 * b, false, b);
+        }
+        ch.levels.resize(levels.size());
+        for (uint32_t l = 0; l < levels.size(); ++l)
+        {
+            LevelOutput& out = ch.levels[l];
+            const uint32_t s = levels[l].size;
+            out.accumulatorRe = LRKArray<float>(s);
+            out.accumulatorIm = LRKArray<float>(s);
+            out.tail = LRKArray<float>(s);
+            out.result = LRKArray<float>(s);
+            // Its first results land at the level's offset; the ring then holds at most that
+            // less one block, plus the block appended and a call's frames.
+            out.output = std::make_unique<Ring>(1, levels[l].offset + s + b, false, b);
         }
     }
     resetRunningState();
@@ -247,27 +265,28 @@ void LRKVBConv<T>::setThreaded(bool shouldRunOnWorkThread)
 template <typename T>
 LRKVBConv<T>::~LRKVBConv()
 {
-    // The job touches the histories and the channels: stop the worker before them.
+    // The job touches the levels and the channels: stop the worker before them.
     workThread.reset();
 }
 
 template <typename T>
 void LRKVBConv<T>::resetRunningState()
 {
-    const uint32_t c = layout.baseFFTSize;
     const uint32_t b = layout.firstBlock;
     if (firstInput)
         firstInput->reset();
-    for (uint32_t g = 0; g < 3; ++g)
-        if (inputs[g])
-        {
-            inputs[g]->reset();
-            inputs[g]->fill(0.0f, groupPhase[g]);
-        }
+    for (Level& level : levels)
+    {
+        level.input->reset();
+        level.input->fill(0.0f, level.phase);
+        level.block = nullptr;
+        level.newest = level.valid = 0;
+        level.units = level.done = level.samples = 0;
+        level.started = false;
+    }
     for (Channel& ch : channels)
     {
-        for (LRKArray<float>* a :
-             {&ch.headTail, &ch.firstTail, &ch.tail1, &ch.tail2, &ch.tail3, &ch.backgroundTail, &ch.backgroundResult})
+        for (LRKArray<float>* a : {&ch.headTail, &ch.firstTail})
             if (a->count != 0)
                 a->fill(0.0f);
         if (ch.firstOutput)
@@ -275,29 +294,35 @@ void LRKVBConv<T>::resetRunningState()
             ch.firstOutput->reset();
             ch.firstOutput->fill(0.0f, b);
         }
-        for (uint32_t g = 0; g < 3; ++g)
-            if (ch.outputs[g])
-            {
-                ch.outputs[g]->reset();
-                ch.outputs[g]->fill(0.0f, ((c / 2) << g) - groupPhase[g]);
-            }
+        for (uint32_t l = 0; l < ch.levels.size(); ++l)
+        {
+            LevelOutput& out = ch.levels[l];
+            out.tail.fill(0.0f);
+            out.output->reset();
+            out.output->fill(0.0f, levels[l].offset - levels[l].phase);
+        }
     }
     firstNewest = firstValid = 0;
-    group2Newest = group2Valid = 0;
-    jobNewest = jobValid = 0;
-    spreadUnits = spreadDone = spreadSamples = 0;
 }
 
 template <typename T>
 void LRKVBConv<T>::installChannels()
 {
     maxLoaded = maxFirstLoaded = 0;
+    for (Level& level : levels)
+        level.running = 0;
     for (Channel& ch : channels)
     {
         ch.loaded = ch.impulse ? ch.impulse->loadedPartitions : 0;
         ch.firstLoaded = ch.impulse ? ch.impulse->loadedFirstSegments : 0;
         maxLoaded = std::max(maxLoaded, ch.loaded);
         maxFirstLoaded = std::max(maxFirstLoaded, ch.firstLoaded);
+        for (uint32_t l = 0; l < ch.levels.size(); ++l)
+        {
+            const uint32_t first = layout.firstPartitionOfLevel(l + 1);
+            ch.levels[l].loaded = ch.loaded > first ? std::min(ch.loaded - first, levels[l].segments) : 0u;
+            levels[l].running = std::max(levels[l].running, ch.levels[l].loaded);
+        }
     }
 }
 
@@ -359,7 +384,6 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
 {
     if (maxLoaded == 0 || n == 0)
         return;
-    const uint32_t c = layout.baseFFTSize;
     const uint32_t b = layout.firstBlock;
 
     uint32_t fillBefore = 0;
@@ -368,23 +392,37 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
         fillBefore = firstInput->getFill();
         appendToRing(*firstInput, x, n);
     }
-    for (uint32_t g = 0; g < 3; ++g)
-        if (maxLoaded > g + 1)
-            appendToRing(*inputs[g], x, n);
+    for (Level& level : levels)
+        if (level.running != 0)
+            appendToRing(*level.input, x, n);
 
-    // The call's own block: the first sub-segment answers in this call.
+    // The call's own block: the first segment answers in this call.
     firstUnit->forward(x, n, headRe.data, headIm.data);
-
     if (maxFirstLoaded > 1 && firstInput->getFill() >= b)
         runFirstBlock(fillBefore, n);
-    if (maxLoaded > 1 && inputs[0]->getFill() >= c / 2)
-        runGroup(0);
-    if (maxLoaded > 2 && inputs[1]->getFill() >= c)
-        runGroup(1);
-    if (maxLoaded > 3 && inputs[2]->getFill() >= 2 * c)
-        runGroup2();
-    if (spreadDone < spreadUnits)
-        advanceSpreadJob(n);
+
+    for (uint32_t l = 0; l < levels.size(); ++l)
+    {
+        Level& level = levels[l];
+        if (level.running == 0)
+            continue;
+        if (level.input->getFill() >= level.size)
+            completeLevelBlock(l);
+        if (level.done < level.units)
+        {
+            // Done pro rata by S - b samples after the block completed: the call before the next
+            // completion has at least that many behind it, as no call is longer than b.
+            const uint64_t span = level.size - b;
+            level.samples += n;
+            const uint64_t due =
+                std::min<uint64_t>(level.units, (uint64_t(level.units) * level.samples + span - 1) / span);
+            if (due > level.done)
+            {
+                runLevelUnits(l, level.done, uint32_t(due));
+                level.done = uint32_t(due);
+            }
+        }
+    }
 
     for (uint32_t i = 0; i < channels.size(); ++i)
     {
@@ -399,11 +437,12 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
             vLRK::activeSIMD->addInPlaceF32(oldest(*ch.firstOutput), y[i], n);
             ch.firstOutput->consume(n);
         }
-        for (uint32_t g = 0; g < 3; ++g)
-            if (ch.loaded > g + 1)
+        for (uint32_t l = 0; l < ch.levels.size(); ++l)
+            if (ch.levels[l].loaded != 0)
             {
-                vLRK::activeSIMD->addInPlaceF32(oldest(*ch.outputs[g]), y[i], n);
-                ch.outputs[g]->consume(n);
+                Ring& ring = *ch.levels[l].output;
+                vLRK::activeSIMD->addInPlaceF32(oldest(ring), y[i], n);
+                ring.consume(n);
             }
     }
 }
@@ -432,7 +471,7 @@ void LRKVBConv<T>::runFirstBlock(uint32_t fillBefore, uint32_t n)
     {
         if (ch.firstLoaded <= 1)
             continue;
-        // Sub-segment k meets the block k - 1 places back.
+        // Segment k meets the block k - 1 places back.
         const uint32_t terms = std::min(ch.firstLoaded - 1, firstValid);
         for (uint32_t t = 0; t < terms; ++t)
         {
@@ -449,86 +488,36 @@ void LRKVBConv<T>::runFirstBlock(uint32_t fillBefore, uint32_t n)
 }
 
 template <typename T>
-void LRKVBConv<T>::runGroup(uint32_t g)
+void LRKVBConv<T>::completeLevelBlock(uint32_t l)
 {
-    const uint32_t length = (layout.baseFFTSize / 2) << g;
-    LRKConvolutionPartition& unit = *units[g];
-    unit.forward(oldest(*inputs[g]), length, blockRe.data, blockIm.data);
-    for (Channel& ch : channels)
+    Level& level = levels[l];
+    // The previous block's job ends here at the latest; its results are due from now on.
+    if (isThreadedLevel(l))
+        waitForBackground();
+    else if (level.done < level.units)
+        runLevelUnits(l, level.done, level.units);
+    if (level.started)
+        for (Channel& ch : channels)
+            if (ch.levels[l].loaded != 0)
+                appendToRing(*ch.levels[l].output, ch.levels[l].result.data, level.size);
+
+    // The block stays readable in the ring for another S samples, the job's whole time.
+    level.block = oldest(*level.input);
+    level.input->consume(level.size);
+    level.newest = (level.newest + 1) % level.segments;
+    level.valid = std::min(level.valid + 1, level.segments);
+    level.started = true;
+    level.samples = 0;
+    level.units = runLevelUnits(l, 0, 0);
+    if (isThreadedLevel(l))
     {
-        if (ch.loaded <= g + 1)
-            continue;
-        LRKConvolutionPartition::multiply(blockRe.data, blockIm.data, spectrumRe(ch, segmentOf(g + 1)),
-                                          spectrumIm(ch, segmentOf(g + 1)), productRe.data, productIm.data, length);
-        unit.inverseOverlapAdd(productRe.data, productIm.data, g == 0 ? ch.tail1.data : ch.tail2.data, scratch.data,
-                               length);
-        appendToRing(*ch.outputs[g], scratch.data, length);
-    }
-    inputs[g]->consume(length);
-}
-
-template <typename T>
-void LRKVBConv<T>::runGroup2()
-{
-    const uint32_t length = 2 * layout.baseFFTSize;
-    // The tail sum started one group ago is needed now; the spectrum slot it read may be
-    // overwritten only after it.
-    waitForBackground();
-    if (spreadDone < spreadUnits)
-        runBackgroundUnits(spreadDone, spreadUnits);
-    spreadUnits = spreadDone = spreadSamples = 0;
-
-    const uint32_t slots = uint32_t(group2HistoryRe.size());
-    group2Newest = (group2Newest + 1) % slots;
-    float* re = group2HistoryRe[group2Newest].data;
-    float* im = group2HistoryIm[group2Newest].data;
-    units[2]->forward(oldest(*inputs[2]), length, re, im);
-    group2Valid = std::min(group2Valid + 1, slots);
-
-    bool tailWanted = false;
-    for (Channel& ch : channels)
-    {
-        if (ch.loaded <= 3)
-            continue;
-        LRKConvolutionPartition::multiply(re, im, spectrumRe(ch, segmentOf(3)), spectrumIm(ch, segmentOf(3)),
-                                          productRe.data, productIm.data, length);
-        units[2]->inverseOverlapAdd(productRe.data, productIm.data, ch.tail3.data, scratch.data, length);
-        if (ch.loaded > 4)
-        {
-            vLRK::activeSIMD->addInPlaceF32(ch.backgroundResult.data, scratch.data, length);
-            tailWanted = true;
-        }
-        appendToRing(*ch.outputs[2], scratch.data, length);
-    }
-    inputs[2]->consume(length);
-
-    if (!tailWanted)
-        return;
-    jobNewest = group2Newest;
-    jobValid = group2Valid;
-    if (threaded != 0)
-    {
+        level.done = level.units;
         workThread->trigger();
         jobHandedOver = true;
     }
     else
     {
-        spreadUnits = runBackgroundUnits(0, 0);
-    }
-}
-
-template <typename T>
-void LRKVBConv<T>::advanceSpreadJob(uint32_t n)
-{
-    // Done pro rata by 2c - b samples: the call before the next group completes has at least
-    // that many behind it, as no call is longer than b.
-    const uint64_t span = 2 * uint64_t(layout.baseFFTSize) - layout.firstBlock;
-    spreadSamples += n;
-    const uint64_t due = std::min<uint64_t>(spreadUnits, (uint64_t(spreadUnits) * spreadSamples + span - 1) / span);
-    if (due > spreadDone)
-    {
-        runBackgroundUnits(spreadDone, uint32_t(due));
-        spreadDone = uint32_t(due);
+        level.done = 0;
     }
 }
 
@@ -547,103 +536,141 @@ void LRKVBConv<T>::processBackgroundPartitions()
 {
     // The audio thread's flush-to-zero setting does not reach the work thread.
     LRKScopedNoDenormals noDenormals;
-    runBackgroundUnits(0, UINT32_MAX);
+    if (!levels.empty())
+        runLevelUnits(uint32_t(levels.size() - 1), 0, UINT32_MAX);
 }
 
 template <typename T>
-uint32_t LRKVBConv<T>::runBackgroundUnits(uint32_t from, uint32_t to)
+uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
 {
-    const uint32_t length = 2 * layout.baseFFTSize;
-    const uint32_t slots = uint32_t(group2HistoryRe.size());
-    const uint32_t newest = jobNewest;
-    const uint32_t valid = jobValid;
-    const auto terms = [&](const Channel& ch) { return ch.loaded > 4 ? std::min(ch.loaded - 4, valid) : 0u; };
+    Level& level = levels[l];
+    const uint32_t length = level.size;
+    const uint32_t slots = level.segments;
+    const uint32_t newest = level.newest;
+    const uint32_t valid = level.valid;
+    const uint32_t first = layout.firstPartitionOfLevel(l + 1);
+    const auto terms = [&](const Channel& ch) { return std::min(ch.levels[l].loaded, valid); };
     const auto slotOf = [&](uint32_t t) { return (newest + slots - t) % slots; };
     uint32_t unit = 0;
     const auto due = [&] { return unit >= from && unit < to; };
+
+    // The block's spectrum, shared by every impulse.
+    if (due())
+        level.unit->forward(level.block, length, level.historyRe[newest].data, level.historyIm[newest].data);
+    ++unit;
+
+    // Products in units of up to termsPerUnit terms over up to binsPerUnit bins (bin 0, the 0 Hz and
+    // Nyquist terms, with the first range).
+    const uint32_t ranges = (length - 1 + binsPerUnit - 1) / binsPerUnit;
+    const auto rangeOf = [&](uint32_t r) {
+        const uint32_t lo = 1 + r * binsPerUnit;
+        return std::pair<uint32_t, uint32_t>{lo, std::min(length, lo + binsPerUnit)};
+    };
+    // acc = x h over a unit's bins (the first term writes, so nothing needs clearing).
+    const auto firstProduct = [&](LevelOutput& out, const float* xRe, const float* xIm, const float* hRe,
+                                  const float* hIm, uint32_t r) {
+        const auto [lo, hi] = rangeOf(r);
+        if (r == 0)
+        {
+            out.accumulatorRe.data[0] = xRe[0] * hRe[0];
+            out.accumulatorIm.data[0] = xIm[0] * hIm[0];
+        }
+        const LRKSplitComplex<float> x{const_cast<float*>(xRe + lo), const_cast<float*>(xIm + lo)};
+        const LRKSplitComplex<float> h{const_cast<float*>(hRe + lo), const_cast<float*>(hIm + lo)};
+        const LRKSplitComplex<float> p{out.accumulatorRe.data + lo, out.accumulatorIm.data + lo};
+        vLRK::activeSIMD->complexMultiplyF32(&x, &h, &p, hi - lo);
+    };
 
     // Two impulses on one input (short and long) read each spectrum once for both.
     Channel* pair[2] = {nullptr, nullptr};
     uint32_t pairCount = 0;
     for (Channel& ch : channels)
-        if (terms(ch) != 0 && pairCount < 2)
+        if (ch.loaded != 0 && terms(ch) != 0 && pairCount < 2)
             pair[pairCount++] = &ch;
     uint32_t shared = 0;
     if (pairCount == 2)
     {
-        Channel& a = *pair[0];
-        Channel& b = *pair[1];
-        shared = std::min(terms(a), terms(b));
-        for (uint32_t t0 = 0; t0 < shared; t0 += termsPerUnit, ++unit)
-        {
-            if (!due())
-                continue;
-            if (t0 == 0)
+        LevelOutput& a = pair[0]->levels[l];
+        LevelOutput& b = pair[1]->levels[l];
+        shared = std::min(terms(*pair[0]), terms(*pair[1]));
+        for (uint32_t t0 = 0; t0 < shared; t0 += termsPerUnit)
+            for (uint32_t r = 0; r < ranges; ++r, ++unit)
             {
-                a.backgroundRe.fill(0.0f);
-                a.backgroundIm.fill(0.0f);
-                b.backgroundRe.fill(0.0f);
-                b.backgroundIm.fill(0.0f);
+                if (!due())
+                    continue;
+                const auto [lo, hi] = rangeOf(r);
+                LRKComplexPairTerm batch[termsPerUnit];
+                const uint32_t count = std::min(termsPerUnit, shared - t0);
+                uint32_t batched = 0;
+                for (uint32_t k = 0; k < count; ++k)
+                {
+                    const uint32_t t = t0 + k;
+                    const float* xRe = level.historyRe[slotOf(t)].data;
+                    const float* xIm = level.historyIm[slotOf(t)].data;
+                    const float* aRe = spectrumRe(*pair[0], first + t);
+                    const float* aIm = spectrumIm(*pair[0], first + t);
+                    const float* bRe = spectrumRe(*pair[1], first + t);
+                    const float* bIm = spectrumIm(*pair[1], first + t);
+                    if (t == 0)
+                    {
+                        firstProduct(a, xRe, xIm, aRe, aIm, r);
+                        firstProduct(b, xRe, xIm, bRe, bIm, r);
+                        continue;
+                    }
+                    if (r == 0)
+                    {
+                        a.accumulatorRe.data[0] += xRe[0] * aRe[0];
+                        a.accumulatorIm.data[0] += xIm[0] * aIm[0];
+                        b.accumulatorRe.data[0] += xRe[0] * bRe[0];
+                        b.accumulatorIm.data[0] += xIm[0] * bIm[0];
+                    }
+                    batch[batched++] = {aRe + lo, aIm + lo, bRe + lo, bIm + lo, xRe + lo, xIm + lo};
+                }
+                vLRK::complexMultiplyAccumulate2TermsF32(batch, batched, a.accumulatorRe.data + lo,
+                                                         a.accumulatorIm.data + lo, b.accumulatorRe.data + lo,
+                                                         b.accumulatorIm.data + lo, hi - lo);
             }
-            LRKComplexPairTerm batch[termsPerUnit];
-            const uint32_t count = std::min(termsPerUnit, shared - t0);
-            for (uint32_t k = 0; k < count; ++k)
-            {
-                const uint32_t t = t0 + k;
-                const float* xRe = group2HistoryRe[slotOf(t)].data;
-                const float* xIm = group2HistoryIm[slotOf(t)].data;
-                const float* aRe = spectrumRe(a, segmentOf(4 + t));
-                const float* aIm = spectrumIm(a, segmentOf(4 + t));
-                const float* bRe = spectrumRe(b, segmentOf(4 + t));
-                const float* bIm = spectrumIm(b, segmentOf(4 + t));
-                a.backgroundRe.data[0] += xRe[0] * aRe[0];
-                a.backgroundIm.data[0] += xIm[0] * aIm[0];
-                b.backgroundRe.data[0] += xRe[0] * bRe[0];
-                b.backgroundIm.data[0] += xIm[0] * bIm[0];
-                batch[k] = {aRe + 1, aIm + 1, bRe + 1, bIm + 1, xRe + 1, xIm + 1};
-            }
-            vLRK::complexMultiplyAccumulate2TermsF32(batch, count, a.backgroundRe.data + 1, a.backgroundIm.data + 1,
-                                                     b.backgroundRe.data + 1, b.backgroundIm.data + 1, length - 1);
-        }
     }
 
     for (Channel& ch : channels)
     {
-        const uint32_t count = terms(ch);
+        const uint32_t count = ch.loaded != 0 ? terms(ch) : 0;
         if (count == 0)
             continue;
+        LevelOutput& out = ch.levels[l];
         const bool paired = pairCount == 2 && (&ch == pair[0] || &ch == pair[1]);
-        for (uint32_t t0 = paired ? shared : 0; t0 < count; t0 += termsPerUnit, ++unit)
-        {
-            if (!due())
-                continue;
-            uint32_t t = t0;
-            const uint32_t end = std::min(count, t0 + termsPerUnit);
-            if (t == 0)
+        for (uint32_t t0 = paired ? shared : 0; t0 < count; t0 += termsPerUnit)
+            for (uint32_t r = 0; r < ranges; ++r, ++unit)
             {
-                LRKConvolutionPartition::multiply(group2HistoryRe[slotOf(0)].data, group2HistoryIm[slotOf(0)].data,
-                                                  spectrumRe(ch, segmentOf(4)), spectrumIm(ch, segmentOf(4)),
-                                                  ch.backgroundRe.data, ch.backgroundIm.data, length);
-                ++t;
+                if (!due())
+                    continue;
+                const auto [lo, hi] = rangeOf(r);
+                LRKComplexTerm batch[termsPerUnit];
+                uint32_t batched = 0;
+                for (uint32_t t = t0; t < std::min(count, t0 + termsPerUnit); ++t)
+                {
+                    const float* xRe = level.historyRe[slotOf(t)].data;
+                    const float* xIm = level.historyIm[slotOf(t)].data;
+                    const float* hRe = spectrumRe(ch, first + t);
+                    const float* hIm = spectrumIm(ch, first + t);
+                    if (t == 0)
+                    {
+                        firstProduct(out, xRe, xIm, hRe, hIm, r);
+                        continue;
+                    }
+                    if (r == 0)
+                    {
+                        out.accumulatorRe.data[0] += xRe[0] * hRe[0];
+                        out.accumulatorIm.data[0] += xIm[0] * hIm[0];
+                    }
+                    batch[batched++] = {xRe + lo, xIm + lo, hRe + lo, hIm + lo};
+                }
+                vLRK::complexMultiplyAccumulateTermsF32(batch, batched, out.accumulatorRe.data + lo,
+                                                        out.accumulatorIm.data + lo, hi - lo);
             }
-            LRKComplexTerm batch[termsPerUnit];
-            uint32_t batched = 0;
-            for (; t < end; ++t)
-            {
-                const float* xRe = group2HistoryRe[slotOf(t)].data;
-                const float* xIm = group2HistoryIm[slotOf(t)].data;
-                const float* hRe = spectrumRe(ch, segmentOf(4 + t));
-                const float* hIm = spectrumIm(ch, segmentOf(4 + t));
-                ch.backgroundRe.data[0] += xRe[0] * hRe[0];
-                ch.backgroundIm.data[0] += xIm[0] * hIm[0];
-                batch[batched++] = {xRe + 1, xIm + 1, hRe + 1, hIm + 1};
-            }
-            vLRK::complexMultiplyAccumulateTermsF32(batch, batched, ch.backgroundRe.data + 1, ch.backgroundIm.data + 1,
-                                                    length - 1);
-        }
         if (due())
-            backgroundUnit->inverseOverlapAdd(ch.backgroundRe.data, ch.backgroundIm.data, ch.backgroundTail.data,
-                                              ch.backgroundResult.data, length);
+            level.unit->inverseOverlapAdd(out.accumulatorRe.data, out.accumulatorIm.data, out.tail.data,
+                                          out.result.data, length);
         ++unit;
     }
     return unit;

@@ -15,23 +15,26 @@ class LRKFIRStage;
 
 // Convolution of a mono signal with one or more long impulse responses and no added latency.
 //
-// The impulse is cut into segments that grow with their distance from the start (c the base FFT
-// size, b the first block, b <= c/2):
-//   partition 0: taps [0, c/2),   in sub-segments of b taps (FFT 2b): the first one runs on every
-//                call with the call's own input, the others in the frequency domain on every
-//                completed block of b samples;
-//   partition 1: taps [c/2, c),   FFT c,  runs when c/2 input samples have gathered;
-//   partition 2: taps [c, 2c),    FFT 2c, runs when c samples have gathered;
-//   partition 3: taps [2c, 4c),   FFT 4c, runs when 2c samples have gathered;
-//   partition k >= 4: taps [2c(k-2), 2c(k-1)), FFT 4c, summed in the frequency domain.
-// Each delayed result waits in an output ring that starts with as many zeros as its block's
-// distance from the next completion, so it lands exactly where it belongs. The sum over
-// partitions 4 and up (the long tail) is computed right after a group of 2c samples completes
-// and is needed only when the next group completes; with the threaded flag set it runs on the
-// convolver's work slot (served by the process's shared worker, in turn with other slots' jobs),
-// which thus has a whole group period for it, else on the audio thread in shares spread over the
-// calls of that period (the same arithmetic in the same order, so the output is the same bit for
-// bit; no call carries the whole tail).
+// The impulse is cut into segments that grow with their distance from the start (b the first
+// block, the smallest power of two of at least the call size, at most c/2):
+//   level 0: taps [0, 8b) in segments of b (FFT 2b): the first answers in every call from the
+//            call's own input, the others sum in the frequency domain on every completed block
+//            of b samples;
+//   level l >= 1: segments of S = 4^l b taps (FFT 2S) from tap 2S on, six of them, so that the
+//            next level starts at twice its own size; at 128 b or largestSegment, whichever is
+//            smaller, the sizes stop growing and the last level takes every segment that is left.
+// A level's segments start two of its blocks into the impulse, so each completed block has a whole
+// block's time before its result is due: the forward transform, the products with the level's
+// segments and each impulse's inverse transform are done a share per call over that time, so that
+// no call carries a large transform whole (levels complete in different calls; two convolvers
+// with different stagger values too). The result waits in an output ring that starts with as many
+// zeros as the level's distance from the start, so it lands exactly where it belongs. With the
+// threaded flag set the last level's work runs on the convolver's work slot instead (served by
+// the process's shared worker, in turn with other slots' jobs), which then has the whole block's
+// time for it (the same arithmetic in the same order, so the output is the same bit for bit).
+//
+// The segmentation changes only how the float products are rounded: against the exact
+// convolution the output stays within about -130 dB of the signal, as a uniform layout's does.
 //
 // Every impulse of one convolver shares the input side: one forward transform per block and
 // segment size serves them all, and each impulse adds its own products and inverse transforms.
@@ -40,33 +43,45 @@ class LRKFIRStage;
 //
 // Only float samples are supported. Set-up (construction, transform, loadImpulse) allocates or
 // waits and belongs on a preparing thread; processBlock and clearHistory run on the audio thread,
-// allocate nothing and take no lock. The audio thread waits for the work slot only when its tail
-// sum is not done a whole group period after it was started (an overloaded machine, or other
-// slots' jobs ahead of it). Neither copied nor moved (the slot's job points at the object).
+// allocate nothing and take no lock. The audio thread waits for the work slot only when its job
+// is not done a whole block period after it was started (an overloaded machine, or other slots'
+// jobs ahead of it). Neither copied nor moved (the slot's job points at the object).
 template <typename T>
 class LRKVBConv
 {
     static_assert(std::is_same_v<T, float>, "the convolver runs on float samples");
 
 public:
+    // Levels from 1 on end their growth at 128 first blocks or this segment size, whichever is
+    // smaller: a share of a call then holds at most a transform of 256 first blocks, or of 2^15.
+    static constexpr uint32_t largestSegment = 16384;
+
     // Segment sizes shared by the impulses of one convolver.
     struct Layout
     {
+        static constexpr uint32_t maximumLevels = 16;
+
         uint32_t baseFFTSize = 0;      // c
         uint32_t firstBlock = 0;       // b
-        uint32_t firstCount = 0;       // (c/2) / b sub-segments of partition 0
-        uint32_t partitionCount = 0;   // partitions covering the maximum impulse length
+        uint32_t firstCount = 0;       // segments of level 0
+        uint32_t partitionCount = 0;   // segments of every level covering the maximum impulse length
         uint32_t maxImpulseLength = 0; // taps
+        uint32_t levelCount = 0;       // levels after level 0
+        // Levels 1, 2, ... at index 0, 1, ...: segment length, first tap, segments.
+        uint32_t levelSize[maximumLevels] = {};
+        uint32_t levelOffset[maximumLevels] = {};
+        uint32_t levelSegments[maximumLevels] = {};
 
         // c = the smallest power of two >= min(maxBlockSize, maximum length), the length first
         // rounded up to a power of two when it is below maxBlockSize. b = the smallest power of
-        // two >= callBlockSize, at least 32 and at most c/2; callBlockSize 0 gives b = c/2 (the
-        // first partition transformed whole on every call).
+        // two >= callBlockSize, at least 32 and at most c/2; callBlockSize 0 gives b = c/2.
         static Layout make(uint32_t maxBlockSize, uint32_t maxImpulseLength, uint32_t callBlockSize);
 
-        // Tap offset and segment length of partition j (offsets 0, c/2, c, then 2c (j - 2)).
+        // Tap offset and segment length of segment j, counted over all levels.
         uint32_t partitionOffset(uint32_t j) const;
         uint32_t partitionLength(uint32_t j) const;
+        // Index of the first segment of level l >= 1 (index l - 1 of the level arrays).
+        uint32_t firstPartitionOfLevel(uint32_t level) const;
 
         bool operator==(const Layout&) const = default;
     };
@@ -76,7 +91,7 @@ public:
     {
     public:
         const Layout& getLayout() const { return layout; }
-        // Partitions (and sub-segments of partition 0) that received taps.
+        // Segments (all levels) and segments of level 0 that received taps.
         uint32_t getNumLoadedPartitions() const { return loadedPartitions; }
         uint32_t getNumLoadedFirstSegments() const { return loadedFirstSegments; }
         // Bytes of spectrum storage.
@@ -87,7 +102,7 @@ public:
         Layout layout;
         uint32_t loadedPartitions = 0;
         uint32_t loadedFirstSegments = 0;
-        // Packed spectra: partition 0's sub-segments first, then partitions 1, 2, ...
+        // Packed spectra of the segments in order.
         std::vector<LRKArray<float>> re;
         std::vector<LRKArray<float>> im;
     };
@@ -99,11 +114,11 @@ public:
 
     // An empty convolver for blocks of up to maxBlockSize samples and impulses of up to
     // maxImpulseLength taps, with impulseCount impulse slots and outputs, called with blocks of
-    // about callBlockSize samples (0: the first partition whole, see Layout). stagger 0 keeps
-    // every group's blocks on multiples of its length; stagger s > 0 shifts the groups against
-    // each other and by (s - 1) c/16, so that two convolvers with different s never complete
-    // their large blocks in the same call of 64 or fewer samples. Allocates every ring and
-    // scratch array; throws std::bad_alloc.
+    // about callBlockSize samples (0: level 0 in segments of c/2, see Layout). stagger 0 keeps
+    // every level's blocks on multiples of its length; stagger s > 0 shifts the levels against
+    // each other by two first blocks each and by s - 1 more, so that two convolvers with
+    // stagger 1 and 2 never complete blocks of the same size in the same call of at most b
+    // samples. Allocates every ring and scratch array; throws std::bad_alloc.
     LRKVBConv(uint32_t maxBlockSize, uint32_t maxImpulseLength, uint32_t callBlockSize = 0, uint32_t impulseCount = 1,
               uint32_t stagger = 0);
     ~LRKVBConv();
@@ -111,8 +126,8 @@ public:
     LRKVBConv(const LRKVBConv&) = delete;
     LRKVBConv& operator=(const LRKVBConv&) = delete;
 
-    // Run the long-tail sum on a work slot of the shared worker (true) or inside processBlock, a
-    // share per call (false). Set-up only; the slot is made by the first call with true.
+    // Run the last level's work on a work slot of the shared worker (true) or inside processBlock,
+    // a share per call (false). Set-up only; the slot is made by the first call with true.
     void setThreaded(bool shouldRunOnWorkThread);
     bool isThreaded() const { return threaded != 0; }
 
@@ -135,11 +150,11 @@ public:
     // One chunk of n <= b samples (processBlock's step). Audio thread.
     void process(const T* x, T* const* y, uint32_t n);
 
-    // The sum over partitions 4 and up for the next group of 2c samples (the work thread's job).
+    // The last level's work for its newest block (the work slot's job).
     void processBackgroundPartitions();
 
     // Audio thread: forgets the signal heard so far (the output continues as if the input had
-    // been silent), allocating nothing; waits only for a tail sum still running.
+    // been silent), allocating nothing; waits only for a job still running.
     void clearHistory();
 
     // The one-channel direct FIR step of a FIR stage on its history channel: n new samples in,
@@ -161,73 +176,83 @@ public:
     uint32_t partitionLength(uint32_t j) const { return layout.partitionLength(j); }
 
 private:
-    // Each ring mirrors only the frames its longest read runs past the end: an input ring is read
-    // a block of half its capacity at a time, an output ring a chunk of at most b samples, so
-    // that most writes store their frames once.
+    // Each ring mirrors only the frames its longest read runs past the end.
     using Ring = LRKMirroredRingBuffer<float>;
+
+    // The input side of one level from 1 on, shared by every impulse.
+    struct Level
+    {
+        uint32_t size = 0;     // S: segment and block length
+        uint32_t segments = 0; // of the layout
+        uint32_t offset = 0;   // first tap
+        uint32_t phase = 0;    // zeros ahead of the first block (stagger)
+        uint32_t running = 0;  // segments of the longest loaded impulse
+        std::unique_ptr<Ring> input;
+        const float* block = nullptr;
+        std::unique_ptr<LRKConvolutionPartition> unit;
+        std::vector<LRKArray<float>> historyRe, historyIm; // block spectra, newest at `newest`
+        uint32_t newest = 0, valid = 0;
+        // The job of the newest block: its units, those done, samples since it started.
+        uint32_t units = 0, done = 0, samples = 0;
+        bool started = false; // a job's results are waiting for the next completion
+    };
+
+    // The running state of one impulse at one level from 1 on.
+    struct LevelOutput
+    {
+        uint32_t loaded = 0;
+        LRKArray<float> accumulatorRe, accumulatorIm, tail, result;
+        std::unique_ptr<Ring> output;
+    };
 
     // The running state of one impulse slot.
     struct Channel
     {
         std::shared_ptr<const Impulse> impulse;
-        uint32_t loaded = 0;      // partitions of the impulse
-        uint32_t firstLoaded = 0; // sub-segments of partition 0
-        LRKArray<float> headTail, firstTail, tail1, tail2, tail3, backgroundTail;
+        uint32_t loaded = 0;      // segments of the impulse
+        uint32_t firstLoaded = 0; // segments of level 0
+        LRKArray<float> headTail, firstTail;
         std::unique_ptr<Ring> firstOutput;
-        std::unique_ptr<Ring> outputs[3];
-        LRKArray<float> backgroundResult;           // 2c: partitions 4 and up, for the next group-2 block
-        LRKArray<float> backgroundRe, backgroundIm; // the work thread's accumulator
+        std::vector<LevelOutput> levels;
     };
 
     static const float* oldest(const Ring& ring) { return ring.channelData(0) + ring.getReadPosition(); }
     static void appendToRing(Ring& ring, const float* samples, uint32_t n) { ring.write(&samples, n); }
     const float* spectrumRe(const Channel& ch, uint32_t segment) const { return ch.impulse->re[segment].data; }
     const float* spectrumIm(const Channel& ch, uint32_t segment) const { return ch.impulse->im[segment].data; }
-    // Spectrum index of partition j >= 1 in an Impulse.
-    uint32_t segmentOf(uint32_t j) const { return layout.firstCount + j - 1; }
     void installChannels();
     void resetRunningState();
     void runFirstBlock(uint32_t fillBefore, uint32_t n);
-    void runGroup(uint32_t g);
-    void runGroup2();
+    // A completed block of level l: the previous job finished and its results appended, then the
+    // job of this block started.
+    void completeLevelBlock(uint32_t l);
+    // Runs the units [from, to) of level l's job (the forward transform, up to four product terms
+    // of the spectra summed in one pass, or one inverse transform each) and returns the job's unit
+    // count; (0, 0) only counts.
+    uint32_t runLevelUnits(uint32_t l, uint32_t from, uint32_t to);
     void waitForBackground();
-    // Runs the units [from, to) of the tail sum (up to four product terms of the spectra, summed in
-    // one pass, or one inverse transform each) and returns the job's unit count; (0, 0) only counts.
-    uint32_t runBackgroundUnits(uint32_t from, uint32_t to);
-    // The audio thread's share of a spread tail sum after a call of n samples.
-    void advanceSpreadJob(uint32_t n);
+    bool isThreadedLevel(uint32_t l) const { return threaded != 0 && l + 1 == uint32_t(levels.size()); }
 
     Layout layout;
-    uint32_t groupPhase[3] = {0, 0, 0};
     std::atomic<bool> ready{false};
     uint8_t threaded = 0;
-    uint32_t maxLoaded = 0;      // the longest loaded impulse's partitions
-    uint32_t maxFirstLoaded = 0; // and sub-segments of partition 0
+    uint32_t maxLoaded = 0;      // the longest loaded impulse's segments
+    uint32_t maxFirstLoaded = 0; // and segments of level 0
 
     std::vector<Channel> channels;
+    std::vector<Level> levels;
 
-    // The input side, shared by every impulse (audio thread).
+    // Level 0's input side, shared by every impulse (audio thread).
     std::unique_ptr<Ring> firstInput;
-    std::unique_ptr<Ring> inputs[3];
     std::unique_ptr<LRKConvolutionPartition> firstUnit;
-    std::unique_ptr<LRKConvolutionPartition> units[3];
-    std::unique_ptr<LRKConvolutionPartition> backgroundUnit; // the work thread's
-    LRKArray<float> headRe, headIm;                          // this call's block
-    LRKArray<float> blockRe, blockIm;                        // a completed block of groups 0 and 1
+    LRKArray<float> headRe, headIm; // this call's block
     LRKArray<float> productRe, productIm;
-    LRKArray<float> scratch; // 2c
-    // Spectra of the last blocks of b samples (partition 0) and of 2c samples (partitions 3 and
-    // up), newest at the given slot; only the newest `valid` count belong to the current history.
+    LRKArray<float> scratch;
+    // Spectra of the last blocks of b samples, newest at the given slot; only the newest `valid`
+    // count belong to the current history.
     std::vector<LRKArray<float>> firstHistoryRe, firstHistoryIm;
     uint32_t firstNewest = 0, firstValid = 0;
-    std::vector<LRKArray<float>> group2HistoryRe, group2HistoryIm;
-    uint32_t group2Newest = 0, group2Valid = 0;
-    // What the job reads, written before it is started.
-    uint32_t jobNewest = 0, jobValid = 0;
     bool jobHandedOver = false; // audio thread only
-    // A tail sum spread over the calls (not threaded): its units, those done, samples since it
-    // started.
-    uint32_t spreadUnits = 0, spreadDone = 0, spreadSamples = 0;
 
     std::unique_ptr<LRKSingleFunctionWorkThread> workThread;
 };

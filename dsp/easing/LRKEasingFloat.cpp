@@ -56,6 +56,7 @@ void LRKEasingFloat<T>::init(uint32_t blockSizeIn, double sampleRateHz)
     windowLowerSet = windowUpperSet = 0;
     windowLower = windowUpper = 0;
     perSampleBlock = 0;
+    restValid = 0;
     unaryCodes.clear();
     children.clear();
     steps.clear();
@@ -210,6 +211,16 @@ void LRKEasingFloat<T>::computeBlock(uint32_t n)
     if (values.count == 0)
         return;
     n = std::clamp(n, 1u, std::min(std::max(blockSize, 1u), values.count));
+    // At rest on the value of the last resting block: the program's output and the constant fill
+    // are already there (most values rest for most blocks).
+    if (ramping == 0 && restValid != 0 && restInput == current && children.empty() && perSampleBlock == 0 &&
+        cacheValid != 0 && cacheValue == restOutput && cacheCount >= n)
+    {
+        previous = current;
+        output = restOutput;
+        skip = 0;
+        return;
+    }
     bool curveInValues = false;
 
     if (ramping != 0 && rampPosition < rampLength)
@@ -266,6 +277,9 @@ void LRKEasingFloat<T>::computeBlock(uint32_t n)
     // The block in which a ramp ends still carries its curve, so the end is not a step.
     applyOperations(n, curveInValues);
     skip = 0;
+    restValid = ramping == 0 && !curveInValues ? 1 : 0;
+    restInput = current;
+    restOutput = output;
 }
 
 template <typename T>
@@ -293,6 +307,7 @@ void LRKEasingFloat<T>::addOperation(int32_t code)
 {
     unaryCodes.push_back(code);
     steps.push_back({0, int32_t(unaryCodes.size() - 1)});
+    restValid = 0;
 }
 
 template <typename T>
@@ -302,6 +317,7 @@ void LRKEasingFloat<T>::addChild(int32_t kind, LRKEasingFloat* child)
         return;
     children.push_back({kind, child});
     steps.push_back({1, int32_t(children.size() - 1)});
+    restValid = 0;
 }
 
 template <typename T>

@@ -177,6 +177,10 @@ private:
     uint8_t windowUpperSet = 0;
     T output = 0;
     uint8_t perSampleBlock = 0;
+    // The last block rested on restInput and gave restOutput.
+    uint8_t restValid = 0;
+    T restInput = 0;
+    T restOutput = 0;
     std::vector<int32_t> unaryCodes;
     std::vector<Child> children;
     std::vector<Step> steps;

@@ -22,10 +22,38 @@ uint32_t nearPartitionsFor(uint32_t taps)
     return std::max(1u, (near + B - 1) / B);
 }
 
-uint32_t farPartitionsFor(uint32_t taps)
+// A further tier of four times the size pays for its transforms once it holds three partitions;
+// each tier but the last has six, so that the next starts at twice its size.
+constexpr uint32_t tierGrowth = 4;
+constexpr uint32_t tierMinimumPartitions = 3;
+constexpr uint32_t tierPartitions = 6;
+
+struct TierLayout
 {
-    const uint32_t l = farSizeFor(taps);
-    return l != 0 ? (taps - 2 * l + l - 1) / l : 0;
+    uint32_t size, partitions, firstTap;
+};
+
+std::vector<TierLayout> farTiersFor(uint32_t taps)
+{
+    std::vector<TierLayout> tiers;
+    uint32_t l = farSizeFor(taps);
+    if (l == 0)
+        return tiers;
+    uint32_t first = 2 * l;
+    for (;;)
+    {
+        const uint64_t next = uint64_t(l) * tierGrowth;
+        const uint64_t nextFirst = uint64_t(first) + uint64_t(tierPartitions) * l;
+        if (uint64_t(taps) >= nextFirst + tierMinimumPartitions * next)
+        {
+            tiers.push_back({l, tierPartitions, first});
+            l = uint32_t(next);
+            first = uint32_t(nextFirst);
+            continue;
+        }
+        tiers.push_back({l, (taps - first + l - 1) / l, first});
+        return tiers;
+    }
 }
 
 // acc(c) += x(c) h over n bins for every channel, from the lines' slots at windowOffset; pairs of
@@ -64,30 +92,35 @@ LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
       outputBlock(numChannels * fftSize), fftWork(fftSize), inverseWork(fftSize), newest(2, B),
       forwardPlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)),
       inversePlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)), channelPointers(numChannels, nullptr),
-      farSize(farSizeFor(tapCount)), farPartitions(farPartitionsFor(tapCount))
+      farSize(farSizeFor(tapCount))
 {
     delayLines.reserve(channels);
     for (uint32_t c = 0; c < channels; ++c)
         delayLines.emplace_back(2, (partitions + 1) * B, true);
-    if (farSize != 0)
+    for (const TierLayout& layout : farTiersFor(tapCount))
     {
-        const uint32_t l = farSize;
-        farRe = LRKArray<float>(farPartitions * l);
-        farIm = LRKArray<float>(farPartitions * l);
-        farLines.reserve(channels);
+        FarTier& tier = farTiers.emplace_back();
+        const uint32_t l = layout.size;
+        tier.size = l;
+        tier.partitions = layout.partitions;
+        tier.firstTap = layout.firstTap;
+        farPartitions += layout.partitions;
+        tier.re = LRKArray<float>(tier.partitions * l);
+        tier.im = LRKArray<float>(tier.partitions * l);
+        tier.lines.reserve(channels);
         for (uint32_t c = 0; c < channels; ++c)
-            farLines.emplace_back(2, farPartitions * l, true);
-        farInput = LRKArray<float>(channels * l);
-        farAccumulatorRe = LRKArray<float>(channels * l);
-        farAccumulatorIm = LRKArray<float>(channels * l);
-        farTail = LRKArray<float>(channels * l);
-        farBlock = LRKArray<float>(channels * l);
-        farWork = LRKArray<float>(2 * l);
-        farNewest = LRKAudioBuffer<float>(2, l);
-        // Two blocks of zeros ahead (the far partitions start two blocks in); a write of the
-        // next block finds at most half a block unread, a chunk at most 128 frames contiguous.
-        farRing = LRKMirroredRingBuffer<float>(channels, 2 * l, false, B);
-        farPlan = std::make_unique<vLRK_FFT::Inv_CtoR<float>>(2 * l);
+            tier.lines.emplace_back(2, tier.partitions * l, true);
+        tier.input = LRKArray<float>(channels * l);
+        tier.accumulatorRe = LRKArray<float>(channels * l);
+        tier.accumulatorIm = LRKArray<float>(channels * l);
+        tier.tail = LRKArray<float>(channels * l);
+        tier.block = LRKArray<float>(channels * l);
+        tier.work = LRKArray<float>(2 * l);
+        tier.newest = LRKAudioBuffer<float>(2, l);
+        // Two blocks of zeros ahead (each tier starts two of its blocks in); a write of the next
+        // block finds at most half a block unread, a chunk at most 128 frames contiguous.
+        tier.ring = LRKMirroredRingBuffer<float>(channels, 2 * l, false, B);
+        tier.plan = std::make_unique<vLRK_FFT::Inv_CtoR<float>>(2 * l);
     }
     reset();
 }
@@ -109,18 +142,21 @@ void LRKFAMEQEngine::loadImpulse(const float* h)
         float* im = partitionIm.data + (partitions - 1 - k) * B;
         vLRK_FFT::forwardRealF32(*forwardPlan, w, re, im);
     }
-    for (uint32_t j = 0; j < farPartitions; ++j)
+    for (FarTier& tier : farTiers)
     {
-        const uint32_t first = 2 * farSize + j * farSize;
-        const uint32_t count = std::min(farSize, taps - first);
-        float* f = farWork.data;
-        std::fill(f, f + 2 * farSize, 0.0f);
-        std::memcpy(f, h + first, std::size_t(count) * sizeof(float));
-        const uint32_t slot = (farPartitions - 1 - j) * farSize;
-        vLRK_FFT::forwardRealF32(*farPlan, f, farRe.data + slot, farIm.data + slot);
+        const uint32_t l = tier.size;
+        for (uint32_t j = 0; j < tier.partitions; ++j)
+        {
+            const uint32_t first = tier.firstTap + j * l;
+            const uint32_t count = std::min(l, taps - first);
+            float* f = tier.work.data;
+            std::fill(f, f + 2 * l, 0.0f);
+            std::memcpy(f, h + first, std::size_t(count) * sizeof(float));
+            const uint32_t slot = (tier.partitions - 1 - j) * l;
+            vLRK_FFT::forwardRealF32(*tier.plan, f, tier.re.data + slot, tier.im.data + slot);
+        }
+        tier.work.fill(0.0f);
     }
-    if (farSize != 0)
-        farWork.fill(0.0f);
     // The direct stage covers the first partition.
     std::fill(w, w + fftSize, 0.0f);
     if (taps != 0)
@@ -143,17 +179,17 @@ void LRKFAMEQEngine::reset()
     accumulatorIm.fill(0.0f);
     blockPending = 0;
     partialCall = 0;
-    if (farSize != 0)
+    for (FarTier& tier : farTiers)
     {
-        for (auto& line : farLines)
+        for (auto& line : tier.lines)
             line.reset();
-        farRing.reset();
-        farRing.fill(0.0f, 2 * farSize);
-        farTail.fill(0.0f);
-        farAccumulatorRe.fill(0.0f);
-        farAccumulatorIm.fill(0.0f);
-        farFill = 0;
-        farPending = 0;
+        tier.ring.reset();
+        tier.ring.fill(0.0f, 2 * tier.size);
+        tier.tail.fill(0.0f);
+        tier.accumulatorRe.fill(0.0f);
+        tier.accumulatorIm.fill(0.0f);
+        tier.fill = 0;
+        tier.pending = 0;
     }
 }
 
@@ -186,71 +222,71 @@ void LRKFAMEQEngine::accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32
     accumulateLines(delayLines, (partitions - age) * B, spectrumRe(k), spectrumIm(k), re.data, im.data, B);
 }
 
-void LRKFAMEQEngine::collectFar(const LRKAudioBuffer<float>& input, uint32_t offset, uint32_t count)
+void LRKFAMEQEngine::collectFar(FarTier& tier, const LRKAudioBuffer<float>& input, uint32_t offset, uint32_t count)
 {
-    const uint32_t l = farSize;
+    const uint32_t l = tier.size;
     uint32_t done = 0;
     while (done < count)
     {
-        const uint32_t take = std::min(l - farFill, count - done);
+        const uint32_t take = std::min(l - tier.fill, count - done);
         for (uint32_t c = 0; c < channels; ++c)
-            std::memcpy(farInput.data + c * l + farFill, input.getChannel(c) + offset + done,
+            std::memcpy(tier.input.data + c * l + tier.fill, input.getChannel(c) + offset + done,
                         std::size_t(take) * sizeof(float));
-        farFill += take;
+        tier.fill += take;
         done += take;
         // The pending sum is due one block after it was formed; it is transformed back once half
         // of that block has arrived.
-        if (farPending != 0 && (farFill * 2 > l || farFill == l))
-            finishFar();
-        if (farFill == l)
+        if (tier.pending != 0 && (tier.fill * 2 > l || tier.fill == l))
+            finishFar(tier);
+        if (tier.fill == l)
         {
-            accumulateFar();
-            farFill = 0;
+            accumulateFar(tier);
+            tier.fill = 0;
         }
     }
 }
 
-void LRKFAMEQEngine::accumulateFar()
+void LRKFAMEQEngine::accumulateFar(FarTier& tier)
 {
-    const uint32_t l = farSize;
-    float* w = farWork.data; // upper half stays zero
-    const float* pair[2] = {farNewest.getChannel(0), farNewest.getChannel(1)};
+    const uint32_t l = tier.size;
+    float* w = tier.work.data; // upper half stays zero
+    const float* pair[2] = {tier.newest.getChannel(0), tier.newest.getChannel(1)};
     for (uint32_t c = 0; c < channels; ++c)
     {
-        std::memcpy(w, farInput.data + c * l, std::size_t(l) * sizeof(float));
-        vLRK_FFT::forwardRealF32(*farPlan, w, farNewest.getChannel(0), farNewest.getChannel(1));
-        farLines[c].write(pair, l);
+        std::memcpy(w, tier.input.data + c * l, std::size_t(l) * sizeof(float));
+        vLRK_FFT::forwardRealF32(*tier.plan, w, tier.newest.getChannel(0), tier.newest.getChannel(1));
+        tier.lines[c].write(pair, l);
     }
     std::fill(w, w + l, 0.0f);
     // Partition j meets the block of age j: the newest block sits in the last slot, as the
     // nearest partition does.
-    for (uint32_t j = 0; j < farPartitions; ++j)
+    for (uint32_t j = 0; j < tier.partitions; ++j)
     {
-        const uint32_t slot = (farPartitions - 1 - j) * l;
-        accumulateLines(farLines, slot, farRe.data + slot, farIm.data + slot, farAccumulatorRe.data,
-                        farAccumulatorIm.data, l);
+        const uint32_t slot = (tier.partitions - 1 - j) * l;
+        accumulateLines(tier.lines, slot, tier.re.data + slot, tier.im.data + slot, tier.accumulatorRe.data,
+                        tier.accumulatorIm.data, l);
     }
-    farPending = 1;
+    tier.pending = 1;
 }
 
-void LRKFAMEQEngine::finishFar()
+void LRKFAMEQEngine::finishFar(FarTier& tier)
 {
-    const uint32_t l = farSize;
-    float* w = farWork.data;
+    const uint32_t l = tier.size;
+    float* w = tier.work.data;
     for (uint32_t c = 0; c < channels; ++c)
     {
-        vLRK_FFT::inverseRealF32(*farPlan, farAccumulatorRe.data + c * l, farAccumulatorIm.data + c * l, w);
-        float* t = farTail.data + c * l;
-        float* out = farBlock.data + c * l;
+        vLRK_FFT::inverseRealF32(*tier.plan, tier.accumulatorRe.data + c * l, tier.accumulatorIm.data + c * l, w);
+        float* t = tier.tail.data + c * l;
+        float* out = tier.block.data + c * l;
         vLRK::activeSIMD->addF32(w, t, out, l);
         std::memcpy(t, w + l, std::size_t(l) * sizeof(float));
         channelPointers[c] = out;
     }
     std::fill(w, w + 2 * l, 0.0f);
-    farRing.write(channelPointers.data(), l);
-    farAccumulatorRe.fill(0.0f);
-    farAccumulatorIm.fill(0.0f);
-    farPending = 0;
+    tier.ring.write(channelPointers.data(), l);
+    tier.accumulatorRe.fill(0.0f);
+    tier.accumulatorIm.fill(0.0f);
+    tier.pending = 0;
 }
 
 void LRKFAMEQEngine::inverseWithTail(LRKArray<float>& re, LRKArray<float>& im, LRKArray<float>& tail, uint32_t c,
@@ -314,8 +350,8 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
 {
     const uint32_t fillBefore = inputRing.getFill();
     inputRing.write(input.getChannelPointers(), offset, count);
-    if (farSize != 0)
-        collectFar(input, offset, count);
+    for (FarTier& tier : farTiers)
+        collectFar(tier, input, offset, count);
 
     prepareRest();
     if (fillBefore == 0 && count == B)
@@ -358,12 +394,12 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
             vLRK::activeSIMD->addInPlaceF32(delayed, out, count);
         }
     }
-    if (farSize != 0)
+    for (FarTier& tier : farTiers)
     {
         for (uint32_t c = 0; c < channels; ++c)
-            vLRK::activeSIMD->addInPlaceF32(farRing.channelData(c) + farRing.getReadPosition(),
+            vLRK::activeSIMD->addInPlaceF32(tier.ring.channelData(c) + tier.ring.getReadPosition(),
                                             output.getChannel(c) + offset, count);
-        farRing.consume(count);
+        tier.ring.consume(count);
     }
     outputRing.consume(count);
 }

@@ -12,7 +12,9 @@
 
 // Multichannel partitioned convolution with no added latency, the filter engine of the
 // frequency-response EQ: 128-tap partitions for the near taps and, for kernels of 2048 taps or
-// more, 512-tap partitions for the taps from 1024 on (the far tier).
+// more, 512-tap partitions for the taps from 1024 on (the far tier); a kernel that reaches three
+// partitions of four times the size beyond 4096 taps (16384 taps or more) takes its taps from there
+// in 2048-tap partitions, and so on, each tier from twice its size on.
 //
 // Partition 0 (the first 128 taps) answers in the same call: by a 256-point FFT when a call
 // brings exactly one aligned 128-sample block, else by the direct FIR stage. The other near
@@ -54,7 +56,7 @@ public:
     // n frames of every channel; input may be output. Any n.
     void process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t n);
 
-    // 128-tap partitions of the near taps; 512-tap partitions of the far tier (0 without it).
+    // 128-tap partitions of the near taps; partitions of the far tiers (0 without them).
     uint32_t getNumPartitions() const { return partitions; }
     uint32_t getNumFarPartitions() const { return farPartitions; }
 
@@ -67,11 +69,9 @@ private:
     // is transformed back into the output ring for the block that starts.
     void completeBlock();
     void consumeBlock();
-    // The chunk's input into the far tier's block; a completed block is transformed and summed.
-    void collectFar(const LRKAudioBuffer<float>& input, uint32_t offset, uint32_t count);
-    void accumulateFar();
-    // The pending far sum's inverse transform, first half + tail into the far output ring.
-    void finishFar();
+    // collectFar: the chunk's input into a far tier's block; a completed block is transformed and
+    // summed (accumulateFar). finishFar: the pending sum's inverse transform, first half + tail
+    // into the tier's output ring.
     // acc += X[age a] x H[k] over one 128-bin block per channel.
     void accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32_t age, uint32_t k);
     // Inverse transform of channel c's accumulator: first half + tail into out, new tail kept.
@@ -106,21 +106,33 @@ private:
     uint8_t partialCall = 0;
     uint8_t passThrough = 0;
 
-    // The far tier: farSize-tap partitions from tap 2 farSize on, partition j at slot P - 1 - j.
+    // The far tiers: the first of farSize-tap partitions from tap 2 farSize on; each further
+    // tier of four times the size from twice its size on (partition j at slot P - 1 - j).
+    struct FarTier
+    {
+        uint32_t size = 0;
+        uint32_t partitions = 0;
+        uint32_t firstTap = 0;
+        LRKArray<float> re;
+        LRKArray<float> im;
+        std::vector<LRKMirroredRingBuffer<float>> lines; // per channel: re, im of the last P blocks
+        LRKArray<float> input;                           // C x size: the block being collected
+        uint32_t fill = 0;
+        LRKArray<float> accumulatorRe; // C x size
+        LRKArray<float> accumulatorIm;
+        LRKArray<float> tail;  // C x size
+        LRKArray<float> block; // C x size: output block being written
+        LRKArray<float> work;  // 2 size, upper half zero while transforming a block
+        LRKAudioBuffer<float> newest;
+        LRKMirroredRingBuffer<float> ring{0, 0, false};
+        std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> plan;
+        uint8_t pending = 0;
+    };
+    void collectFar(FarTier& tier, const LRKAudioBuffer<float>& input, uint32_t offset, uint32_t count);
+    void accumulateFar(FarTier& tier);
+    void finishFar(FarTier& tier);
+
     uint32_t farSize = 0;
-    uint32_t farPartitions = 0;
-    LRKArray<float> farRe;
-    LRKArray<float> farIm;
-    std::vector<LRKMirroredRingBuffer<float>> farLines; // per channel: re, im of the last P blocks
-    LRKArray<float> farInput;                           // C x farSize: the block being collected
-    uint32_t farFill = 0;
-    LRKArray<float> farAccumulatorRe; // C x farSize
-    LRKArray<float> farAccumulatorIm;
-    LRKArray<float> farTail;  // C x farSize
-    LRKArray<float> farBlock; // C x farSize: output block being written
-    LRKArray<float> farWork;  // 2 farSize, upper half zero while transforming a block
-    LRKAudioBuffer<float> farNewest;
-    LRKMirroredRingBuffer<float> farRing{0, 0, false};
-    std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> farPlan;
-    uint8_t farPending = 0;
+    uint32_t farPartitions = 0; // of every tier
+    std::vector<FarTier> farTiers;
 };

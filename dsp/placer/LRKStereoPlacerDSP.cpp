@@ -104,7 +104,10 @@ void LRKStereoPlacerDSP::setRamp(LRKEasingFloat<double>& smoother, double range,
     smoother.setRampTimeMs(timeMs);
 }
 
-bool LRKStereoPlacerDSP::parameterChanged(uint32_t index) const { return getParameterStates()[index].changed != 0; }
+bool LRKStereoPlacerDSP::parameterChanged(uint32_t index) const
+{
+    return parametersQuiet == 0 && getParameterStates()[index].changed != 0;
+}
 
 float LRKStereoPlacerDSP::parameter(uint32_t index) const
 {
@@ -195,13 +198,29 @@ void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuf
     if (input.getNumChannels() == 0)
         work.clear(n);
     work.convertFrom(input, n);
+    // Flags do not change within the block: one pass over them serves every stage's questions.
+    parametersQuiet = anyParameterChanged() ? 0 : 1;
+    monoFiniteInput = input.getNumChannels() == 1 ? 1 : 0;
+    for (uint32_t i = 0; i < n && monoFiniteInput != 0; ++i)
+        monoFiniteInput = std::isfinite(input[0][i]) ? 1 : 0;
 
     if (parameterChanged(panGlideTime))
         setRamp(pan, 2.0, double(parameter(panGlideTime)));
     if (parameterChanged(panPosition))
         pan.setTarget(double(parameter(panPosition)) * 0.01);
     pan.computeBlock(n);
-    vLRK::clipUnitF64(pan.getValues(), panBlock.data, n);
+    // The clipped positions of a resting pan are one constant, filled again only when it changes.
+    if (pan.hasPerSampleValues())
+    {
+        vLRK::clipUnitF64(pan.getValues(), panBlock.data, n);
+        panBlockFill = 0;
+    }
+    else if (const double p = std::clamp(pan.getOutput(), -1.0, 1.0); panBlockFill < n || panBlockValue != p)
+    {
+        vLRK::clipUnitF64(pan.getValues(), panBlock.data, n);
+        panBlockValue = panBlock.data[0];
+        panBlockFill = panBlockValue == p ? n : 0;
+    }
 
     processInputStage(work, n);
     processLevelPan(work, n);
@@ -229,8 +248,6 @@ void LRKStereoPlacerDSP::reset()
 
 void LRKStereoPlacerDSP::processInputStage(LRKAudioBuffer<double>& buffer, uint32_t n)
 {
-    trimCopy.copyFrom(buffer, n);
-
     const auto trimGain = [this](uint32_t trimIndex, uint32_t polarityIndex) {
         const double gain = double(std::exp(parameter(trimIndex) * 0.115129255f));
         return parameter(polarityIndex) == 1.0f ? -gain : gain;
@@ -244,8 +261,6 @@ void LRKStereoPlacerDSP::processInputStage(LRKAudioBuffer<double>& buffer, uint3
 
     leftTrimGain.computeBlock(n);
     rightTrimGain.computeBlock(n);
-    leftTrimGain.applyInPlace(trimCopy[0], n);
-    rightTrimGain.applyInPlace(trimCopy[1], n);
 
     if (getNumOutputChannels() > 1)
     {
@@ -258,6 +273,29 @@ void LRKStereoPlacerDSP::processInputStage(LRKAudioBuffer<double>& buffer, uint3
         widthGain.computeBlock(n);
         midSideBlend.computeBlock(n);
         sideScale.computeBlock(n);
+    }
+    swap.computeBlock(n);
+
+    // A mono input (both channels alike, finite) through unit trims, no swap and the neutral
+    // mid/side round trip comes out unchanged but for the left channel's sign of zero: x + x,
+    // halved, is x, the side x - x is +0, and left = x + 0 turns -0 into +0 as the round trip does.
+    const auto restsAt = [](const LRKEasingFloat<double>& s, double v) {
+        return !s.hasPerSampleValues() && s.getOutput() == v;
+    };
+    if (monoFiniteInput != 0 && getNumOutputChannels() > 1 && midSideEnabled != 0 && restsAt(leftTrimGain, 1.0) &&
+        restsAt(rightTrimGain, 1.0) && restsAt(widthGain, 1.0) && restsAt(midSideBlend, 1.0) &&
+        restsAt(sideScale, 0.5) && restsAt(swap, 0.0))
+    {
+        for (uint32_t i = 0; i < n; ++i)
+            buffer[0][i] += 0.0;
+        return;
+    }
+
+    trimCopy.copyFrom(buffer, n);
+    leftTrimGain.applyInPlace(trimCopy[0], n);
+    rightTrimGain.applyInPlace(trimCopy[1], n);
+    if (getNumOutputChannels() > 1)
+    {
         if (midSideEnabled != 0)
         {
             ops::add(trimCopy[0], trimCopy[1], midSide[0], n);
@@ -273,7 +311,6 @@ void LRKStereoPlacerDSP::processInputStage(LRKAudioBuffer<double>& buffer, uint3
         }
     }
 
-    swap.computeBlock(n);
     if (!swap.hasPerSampleValues())
     {
         const bool swapped = swap.getOutput() == 1.0;

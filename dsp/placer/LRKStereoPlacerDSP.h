@@ -157,4 +157,10 @@ private:
     uint64_t silentInputFrames = 0;
     uint8_t lastOutputSilent = 0;
     uint8_t settledSilent = 0;
+    // This block: no parameter changed; the input is one finite channel.
+    uint8_t parametersQuiet = 0;
+    uint8_t monoFiniteInput = 0;
+    // panBlock holds panBlockValue in its first panBlockFill frames.
+    uint32_t panBlockFill = 0;
+    double panBlockValue = 0.0;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <immintrin.h>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -163,7 +164,7 @@ int LRKSRC<T>::setup(double sourceRateHz, uint32_t maximumSource, double destina
             for (uint32_t k = k0; k < taps; k += l)
                 phaseFilters[p * phaseStride + phaseLengths[p]++] = coefficients[k];
         }
-        phaseOutput = LRKArray<T>(outputCapacity / l + 1);
+        phaseOutput = LRKArray<T>(l * (outputCapacity / l + 1));
     }
     setUpDone = 1;
     return 0;
@@ -320,6 +321,41 @@ int LRKSRC<T>::processSrc(const LRKAudioBuffer<float>& source, uint32_t n, LRKAu
     return 0;
 }
 
+namespace
+{
+// to[p + l q] = phases[p stride + q]: the polyphase outputs back in time order; for floats at the
+// factors 2 and 4 four outputs of each phase at a time, by the register shuffles of SSE2.
+template <typename T>
+void interleavePhases(const T* phases, uint32_t stride, uint32_t l, T* to, uint32_t perPhase)
+{
+    uint32_t q = 0;
+    if constexpr (std::is_same_v<T, float>)
+    {
+        if (l == 2)
+            for (; q + 4 <= perPhase; q += 4)
+            {
+                const __m128 a = _mm_loadu_ps(phases + q), b = _mm_loadu_ps(phases + stride + q);
+                _mm_storeu_ps(to + 2 * q, _mm_unpacklo_ps(a, b));
+                _mm_storeu_ps(to + 2 * q + 4, _mm_unpackhi_ps(a, b));
+            }
+        else if (l == 4)
+            for (; q + 4 <= perPhase; q += 4)
+            {
+                __m128 a = _mm_loadu_ps(phases + q), b = _mm_loadu_ps(phases + stride + q);
+                __m128 c = _mm_loadu_ps(phases + 2 * stride + q), d = _mm_loadu_ps(phases + 3 * stride + q);
+                _MM_TRANSPOSE4_PS(a, b, c, d);
+                _mm_storeu_ps(to + 4 * q, a);
+                _mm_storeu_ps(to + 4 * q + 4, b);
+                _mm_storeu_ps(to + 4 * q + 8, c);
+                _mm_storeu_ps(to + 4 * q + 12, d);
+            }
+    }
+    for (; q < perPhase; ++q)
+        for (uint32_t p = 0; p < l; ++p)
+            to[p + l * q] = phases[p * stride + q];
+}
+} // namespace
+
 template <typename T>
 void LRKSRC<T>::processUp(const LRKAudioBuffer<float>& source, uint32_t n, LRKAudioBuffer<float>& destination,
                           uint32_t& produced)
@@ -361,21 +397,21 @@ void LRKSRC<T>::processUp(const LRKAudioBuffer<float>& source, uint32_t n, LRKAu
         // Polyphase: each output phase is a short correlation of the stored frames with its
         // sub-filter, the stuffed zeros left out (the same sums, in another order of rounding).
         const uint32_t perPhase = produced / l;
+        const uint32_t stride = uint32_t(phaseOutput.count / l);
         for (uint32_t c = 0; c < channelCount; ++c)
         {
             const T* from = store.channelData(c) + store.getReadPosition();
-            T* to = outputChannel(destination, c);
             for (uint32_t p = 0; p < l; ++p)
             {
                 const T* x = from + (p == 0 ? 0 : 1);
                 const T* h = phaseFilters.data + p * phaseStride;
+                T* phase = phaseOutput.data + p * stride;
                 if constexpr (std::is_same_v<T, float>)
-                    vLRK::activeSIMD->convolveF32(x, 1, h, 1, phaseOutput.data, 1, perPhase, phaseLengths[p]);
+                    vLRK::activeSIMD->convolveF32(x, 1, h, 1, phase, 1, perPhase, phaseLengths[p]);
                 else
-                    vLRK::activeSIMD->convolveF64(x, 1, h, 1, phaseOutput.data, 1, perPhase, phaseLengths[p]);
-                for (uint32_t q = 0; q < perPhase; ++q)
-                    to[p + l * q] = phaseOutput[q];
+                    vLRK::activeSIMD->convolveF64(x, 1, h, 1, phase, 1, perPhase, phaseLengths[p]);
             }
+            interleavePhases(phaseOutput.data, stride, l, outputChannel(destination, c), perPhase);
         }
         finishOutput(destination, produced);
         store.consume(produced / l);

@@ -1,5 +1,7 @@
 #include "platform/ipp/LrkIppIIR.h"
 
+#include "platform/ipp/LrkIppIIRPaths.h"
+
 #include <emmintrin.h>
 
 #include <cstring>
@@ -8,6 +10,12 @@
 
 namespace lrk::ipp
 {
+bool iirpaths::hasAvx()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+
 // Header at the start of the caller's buffer, followed by the taps and the delay line.
 template <typename T>
 struct IIRStateBiquad
@@ -223,12 +231,86 @@ void forSectionRuns(const int& k, int sections, Run&& run)
         run(std::integral_constant<int, 1>{});
 }
 
+// Chosen when the module loads, so the audio thread never meets a first-use guard.
+const bool avxPaths = iirpaths::hasAvx();
+
+// One pair of cascades through `sections` sections given one by one (sectionTaps[c][j],
+// sectionDelays[c][j]), in into data in the first pass, in place after: on AVX two sections at a
+// time in one pass, else up to four in the pair's two lanes.
+void runPairCascade(const double* const* in, double* const* data, int n, const double* const* const* sectionTaps,
+                    double* const* const* sectionDelays, int sections)
+{
+    int k = 0;
+    if (avxPaths)
+    {
+        for (; k + 2 <= sections; k += 2)
+        {
+            const double* taps[4] = {sectionTaps[0][k], sectionTaps[0][k + 1], sectionTaps[1][k],
+                                     sectionTaps[1][k + 1]};
+            double* delays[4] = {sectionDelays[0][k], sectionDelays[0][k + 1], sectionDelays[1][k],
+                                 sectionDelays[1][k + 1]};
+            iirpaths::sectionPairAvx(k == 0 ? in : data, data, n, taps, delays);
+        }
+    }
+    const auto run = [&](auto count) {
+        constexpr int S = decltype(count)::value;
+        const double* taps[2 * S];
+        double* delays[2 * S];
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < S; ++j)
+            {
+                taps[S * c + j] = sectionTaps[c][k + j];
+                delays[S * c + j] = sectionDelays[c][k + j];
+            }
+        runPairSections<S, 1>(k == 0 ? in : data, data, n, taps, delays);
+        k += S;
+    };
+    forSectionRuns(k, sections, run);
+}
+
 // P pairs of cascades of one section count, by runs of up to four sections.
 // The first pass reads in[c] (which may be data[c]); the later ones run in place on data[c].
 template <int P>
 void runPairs(const double* const* in, double* const* data, int n, IIRStateBiquadF64* const* states)
 {
     const int sections = states[0]->sections;
+    int p = 0;
+    // On AVX two pairs at a time in one register, up to four sections a pass.
+    if (avxPaths)
+        for (; p + 2 <= P; p += 2)
+            for (int k = 0; k < sections; k += 4)
+            {
+                const int count = sections - k < 4 ? sections - k : 4;
+                const double* taps[16];
+                double* delays[16];
+                for (int c = 0; c < 4; ++c)
+                    for (int j = 0; j < count; ++j)
+                    {
+                        taps[count * c + j] = states[2 * p + c]->taps + 6 * (k + j);
+                        delays[count * c + j] = states[2 * p + c]->delay + 2 * (k + j);
+                    }
+                iirpaths::quadsAvx(count, k == 0 ? in + 2 * p : data + 2 * p, data + 2 * p, n, taps, delays);
+            }
+    if (p == P)
+        return;
+    if (avxPaths)
+    {
+        // The pair that is left.
+        constexpr int most = 64;
+        const double* taps[2][most];
+        double* delays[2][most];
+        const int count = sections < most ? sections : most;
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < count; ++j)
+            {
+                taps[c][j] = states[2 * p + c]->taps + 6 * j;
+                delays[c][j] = states[2 * p + c]->delay + 2 * j;
+            }
+        const double* const* tapRows[2] = {taps[0], taps[1]};
+        double* const* delayRows[2] = {delays[0], delays[1]};
+        runPairCascade(in + 2 * p, data + 2 * p, n, tapRows, delayRows, count);
+        return;
+    }
     const double* taps[4 * 2 * P];
     double* delays[4 * 2 * P];
     int k = 0;
@@ -303,21 +385,9 @@ Status filterPairChain(double* a, double* b, int n, IIRStateBiquadF64* const* ch
         return ok;
     }
     double* data[2] = {a, b};
-    const double* taps[8];
-    double* delays[8];
-    int k = 0;
-    const auto run = [&](auto count) {
-        constexpr int S = decltype(count)::value;
-        for (int c = 0; c < 2; ++c)
-            for (int j = 0; j < S; ++j)
-            {
-                taps[S * c + j] = sectionTaps[c][k + j];
-                delays[S * c + j] = sectionDelays[c][k + j];
-            }
-        runPairSections<S, 1>(data, data, n, taps, delays);
-        k += S;
-    };
-    forSectionRuns(k, sections, run);
+    const double* const* tapRows[2] = {sectionTaps[0], sectionTaps[1]};
+    double* const* delayRows[2] = {sectionDelays[0], sectionDelays[1]};
+    runPairCascade(data, data, n, tapRows, delayRows, sections);
     return ok;
 }
 

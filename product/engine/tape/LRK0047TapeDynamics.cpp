@@ -28,12 +28,15 @@ LRK0047TapeDynamics::LRK0047TapeDynamics(uint32_t channels, uint32_t blockSize, 
     amount.setRampTimeMs(75.0);
     amount.setSkip();
     useSeriesCoefficients(true);
+    useShortSeries(true);
 }
 
 void LRK0047TapeDynamics::useSeriesCoefficients(bool on)
 {
     seriesCoefficients = on && -lnFifty / sampleRate >= -0.00018;
 }
+
+void LRK0047TapeDynamics::useShortSeries(bool on) { shortSeries = on; }
 
 void LRK0047TapeDynamics::reseed(uint32_t seed)
 {
@@ -70,11 +73,19 @@ void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
     {
         double* level = filtered[c];
         double* g = gainDb[c];
+        double* rise = riseCoefficients[c];
+        double* fall = fallCoefficients[c];
+        if (shortSeries && seriesCoefficients)
+        {
+            lanes.levelDecibels(level, levelFloor, level, n);
+            lanes.gainLawCoefficients(level, kneeThreshold.data, kneeExponent.data, makeUp.data, coefficientScale, g,
+                                      rise, fall, n);
+            lanes.decibelsGain(g, g, n);
+            continue;
+        }
         for (uint32_t i = 0; i < n; ++i)
             level[i] = std::max(std::abs(level[i]), levelFloor);
         vLRK::amplitudeToDecibelsF64(level, level, n);
-        double* rise = riseCoefficients[c];
-        double* fall = fallCoefficients[c];
         if (seriesCoefficients)
             lanes.gainLawCoefficients(level, kneeThreshold.data, kneeExponent.data, makeUp.data, coefficientScale, g,
                                       rise, fall, n);

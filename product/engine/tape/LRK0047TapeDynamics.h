@@ -33,6 +33,9 @@ public:
     // vector exponential. The series is within a few ulps of the exponential (below 1e-15
     // relative), which moves the output by less than -280 dB of the signal.
     void useSeriesCoefficients(bool on);
+    // The level's decibels and the gain's amplitude by short series in the lanes (the default), or
+    // by the vector library's functions: within 1e-12 of them, -200 dB of the signal and less.
+    void useShortSeries(bool on);
 
     // The knee curve in dB for threshold t and knee exponent k (upper point -12 dB).
     static double knee(double x, double t, double k);
@@ -60,4 +63,5 @@ private:
     LRKAudioBuffer<double> fallCoefficients;
     uint8_t running = 0;
     bool seriesCoefficients = true;
+    bool shortSeries = true;
 };

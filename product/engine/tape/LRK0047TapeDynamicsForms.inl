@@ -16,8 +16,8 @@ inline V smallerOf(V a, V b)
     return b < a ? b : a;
 }
 
-template <typename V>
-inline V clampedTo(V v, double lo, double hi)
+template <typename V, typename S = double>
+inline V clampedTo(V v, S lo, S hi)
 {
     return v < lo ? V{} + lo : (hi < v ? V{} + hi : v);
 }
@@ -89,4 +89,63 @@ inline void gainLawCoefficientsForm(V levelDb, V threshold, V exponent, V makeUp
     const V q = scale / (a * b);
     rise = smallExponentialForm(q * b);
     fall = smallExponentialForm(q * a);
+}
+
+// The level's decibels and the gain's amplitude by short series in double lanes (V doubles, VI
+// 64-bit integers of the same width), cheaper than the vector library's full-precision functions
+// and within 1e-12 of them in relative terms: the decibels within 3e-10 dB, the amplitude within
+// 2e-12 of its own, far below any effect on the output (-200 dB of the signal).
+
+// ln x for positive normal x: x = m 2^e with m in [sqrt(1/2), sqrt 2), ln m = 2 atanh(s),
+// s = (m - 1) / (m + 1), by its series to s^11 (the next term is below 2e-11).
+template <typename V, typename VI>
+inline V shortLnForm(V x)
+{
+    VI bits;
+    __builtin_memcpy(&bits, &x, sizeof bits);
+    // The biased exponent as a double: its bits over the mantissa of 2^52.
+    VI exponentBits = (bits >> 52) | 0x4330000000000000;
+    V e;
+    __builtin_memcpy(&e, &exponentBits, sizeof e);
+    e = e - 4503599627371519.0; // 2^52 + 1023
+    const VI mantissaBits = (bits & 0x000fffffffffffff) | 0x3ff0000000000000;
+    V m;
+    __builtin_memcpy(&m, &mantissaBits, sizeof m);
+    const VI above = m > 1.4142135623730951; // -1 where true
+    m = above ? m * 0.5 : m;
+    e = above ? e + 1.0 : e;
+    const V s = (m - 1.0) / (m + 1.0);
+    const V s2 = s * s;
+    const V series = s2 * (1.0 / 3.0 + s2 * (1.0 / 5.0 + s2 * (1.0 / 7.0 + s2 * (1.0 / 9.0 + s2 * (1.0 / 11.0)))));
+    return e * 0.6931471805599453 + 2.0 * (s + s * series);
+}
+
+// 2^y for |y| < 1000: k the nearest integer (rounded by the 1.5 x 2^52 shift), 2^(y - k) by the
+// Taylor series of e^(f ln 2) to f^11 (remainder below 7e-15), k added to the exponent.
+template <typename V, typename VI>
+inline V shortExp2Form(V y)
+{
+    const V shifted = y + 6755399441055744.0;
+    const V k = shifted - 6755399441055744.0;
+    const V z = (y - k) * 0.6931471805599453;
+    V p = z * (1.0 / 39916800.0) + 1.0 / 3628800.0;
+    p = p * z + 1.0 / 362880.0;
+    p = p * z + 1.0 / 40320.0;
+    p = p * z + 1.0 / 5040.0;
+    p = p * z + 1.0 / 720.0;
+    p = p * z + 1.0 / 120.0;
+    p = p * z + 1.0 / 24.0;
+    p = p * z + 1.0 / 6.0;
+    p = p * z + 0.5;
+    p = p * z + 1.0;
+    p = p * z + 1.0;
+    VI shiftedBits, magicBits, bits;
+    const V magic = V{} + 6755399441055744.0;
+    __builtin_memcpy(&shiftedBits, &shifted, sizeof shiftedBits);
+    __builtin_memcpy(&magicBits, &magic, sizeof magicBits);
+    __builtin_memcpy(&bits, &p, sizeof bits);
+    bits = bits + ((shiftedBits - magicBits) << 52);
+    V out;
+    __builtin_memcpy(&out, &bits, sizeof out);
+    return out;
 }

@@ -6,6 +6,12 @@ bool LRK0047TapeDynamicsLanes::hasAvx()
     return __builtin_cpu_supports("avx");
 }
 
+bool LRK0047TapeDynamicsLanes::hasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
 bool LRK0047TapeDynamicsLanes::hasAvx512()
 {
     __builtin_cpu_init();
@@ -14,6 +20,6 @@ bool LRK0047TapeDynamicsLanes::hasAvx512()
 
 const LRK0047TapeDynamicsLanes::Paths& LRK0047TapeDynamicsLanes::widest()
 {
-    static const Paths& chosen = hasAvx512() ? avx512 : hasAvx() ? avx : sse2;
+    static const Paths& chosen = hasAvx512() ? avx512 : hasAvx2() ? avx2 : hasAvx() ? avx : sse2;
     return chosen;
 }

@@ -3,8 +3,9 @@
 #include <cstdint>
 
 // The per-sample law of the tape dynamics over a block, several samples at a time in the lanes of
-// a vector register (SSE2, AVX, AVX-512F, the widest this processor runs): each lane performs the
-// scalar law's steps, so the arrays are bit-identical to the one-by-one loop. Audio thread.
+// a vector register (SSE2, AVX, AVX2, AVX-512F, the widest this processor runs): each lane performs the
+// scalar law's steps, so the arrays are bit-identical to the one-by-one loop (the short series
+// too, on every path). Audio thread.
 namespace LRK0047TapeDynamicsLanes
 {
 struct Paths
@@ -18,13 +19,19 @@ struct Paths
     void (*gainLawCoefficients)(const double* levelDb, const double* threshold, const double* exponent,
                                 const double* makeUp, double scale, double* gainDb, double* rise, double* fall,
                                 uint32_t n);
+    // The level in dB (of |level| floored at floor) and the gain's amplitude by short series
+    // (shortLnForm, shortExp2Form), every path giving the same bits; in place or not.
+    void (*levelDecibels)(const double* level, double floor, double* levelDb, uint32_t n);
+    void (*decibelsGain)(const double* gainDb, double* gain, uint32_t n);
 };
 
 // The widest path; the others for tests, the wider ones only where the processor has them.
 const Paths& widest();
 extern const Paths sse2;
 extern const Paths avx;
+extern const Paths avx2;
 extern const Paths avx512;
 bool hasAvx();
+bool hasAvx2();
 bool hasAvx512();
 } // namespace LRK0047TapeDynamicsLanes

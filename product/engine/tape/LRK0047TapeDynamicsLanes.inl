@@ -72,3 +72,43 @@ void gainLawCoefficientsLanes(const double* levelDb, const double* threshold, co
     for (; i < n; ++i)
         gainLawCoefficientsForm(levelDb[i], threshold[i], exponent[i], makeUp[i], scale, gainDb[i], rise[i], fall[i]);
 }
+
+// 20 log10(max(|level|, floor)), in place or not.
+template <typename V, typename VI>
+void levelDecibelsLanes(const double* level, double floor, double* levelDb, uint32_t n)
+{
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    const auto form = [floor](V x) {
+        return shortLnForm<V, VI>(largerOf(x < 0.0 ? -x : x, V{} + floor)) * 8.685889638065037; // 20 / ln 10
+    };
+    uint32_t i = 0;
+    for (; i + width <= n; i += width)
+        storeLanes(levelDb + i, form(loadLanes<V>(level + i)));
+    if (i == n)
+        return;
+    double in[width], out[width];
+    for (uint32_t j = 0; j < width; ++j)
+        in[j] = i + j < n ? level[i + j] : 1.0;
+    storeLanes(out, form(loadLanes<V>(in)));
+    for (uint32_t j = 0; i + j < n; ++j)
+        levelDb[i + j] = out[j];
+}
+
+// 10^(g / 20), in place or not.
+template <typename V, typename VI>
+void decibelsGainLanes(const double* gainDb, double* gain, uint32_t n)
+{
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    const auto form = [](V g) { return shortExp2Form<V, VI>(g * 0.16609640474436813); }; // log2(10) / 20
+    uint32_t i = 0;
+    for (; i + width <= n; i += width)
+        storeLanes(gain + i, form(loadLanes<V>(gainDb + i)));
+    if (i == n)
+        return;
+    double in[width], out[width];
+    for (uint32_t j = 0; j < width; ++j)
+        in[j] = i + j < n ? gainDb[i + j] : 0.0;
+    storeLanes(out, form(loadLanes<V>(in)));
+    for (uint32_t j = 0; i + j < n; ++j)
+        gain[i + j] = out[j];
+}

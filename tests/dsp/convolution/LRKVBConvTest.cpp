@@ -72,9 +72,9 @@ TEST(Conv, SizesFollowTheSegmentLayout)
         uint32_t maxBlock, maxLength, fftSize, partitions;
     };
     const Case cases[] = {
-        {2048, 288000, 2048, 73}, // 1024 + 1024 + 2048, then 70 segments of 4096
+        {2048, 288000, 2048, 30}, // 8 x 1024, 6 x 4096, then 16 segments of the largest size
         {256, 100, 128, 2},       // a short impulse sets c: 100 -> 128
-        {256, 1025, 256, 5},      {256, 1024, 256, 4}, {256, 0, 2, 0}, {2048, 1, 2, 1},
+        {256, 1025, 256, 9},      {256, 1024, 256, 8}, {256, 0, 2, 0}, {2048, 1, 2, 1},
     };
     for (const Case& c : cases)
     {
@@ -107,8 +107,9 @@ TEST(Conv, UnitImpulseGivesTheInputBackFromTheFirstSample)
         ASSERT_NEAR(y[i], x[i], 1e-5f) << i;
 }
 
-// Impulse lengths around the segment borders, each loaded into a convolver sized for 4c + 1
-// taps (c fixed) and into one sized for exactly that length.
+// Impulse lengths around the level borders (b = c/2: level 0 ends at 4c, level 1 of 2c segments
+// at 16c, level 2 has segments of 8c), each loaded into a convolver sized for 24c + 7 taps (c
+// fixed) and into one sized for exactly that length.
 TEST(Conv, MatchesDirectConvolutionAtSegmentBorders)
 {
     constexpr uint32_t c = smallBlock;
@@ -116,13 +117,14 @@ TEST(Conv, MatchesDirectConvolutionAtSegmentBorders)
     {
         uint32_t length, loaded;
     };
-    const Case cases[] = {{c / 2, 1}, {c / 2 + 1, 2}, {c, 2}, {2 * c, 3}, {4 * c, 4}, {4 * c + 1, 5}, {9 * c + 7, 7}};
-    const auto x = noise(60 * c, 11); // many group-2 periods: a growing tail sum would show
+    const Case cases[] = {{c / 2, 1},   {c / 2 + 1, 2},   {4 * c, 8},      {4 * c + 1, 9},
+                          {16 * c, 14}, {16 * c + 1, 15}, {24 * c + 7, 16}};
+    const auto x = noise(60 * c, 11); // many level-2 periods: a growing sum would show
     for (const Case& k : cases)
     {
         const auto h = noise(k.length, 100 + k.length, float(k.length) / 3.0f);
         const auto reference = directConvolution(x, h, x.size());
-        for (const uint32_t capacity : {9 * c + 7, k.length})
+        for (const uint32_t capacity : {24 * c + 7, k.length})
         {
             LRKVBConv<float> conv(c, capacity);
             conv.setThreaded(true);
@@ -254,7 +256,7 @@ TEST(Conv, ProcessingAndJobHandOversAllocateNothing)
     lrk::test::AllocationCounter counter;
     for (size_t offset = 0; offset < x.size(); offset += 64)
         conv.processBlock(x.data() + offset, y.data() + offset, 64);
-    EXPECT_EQ(counter.allocations(), 0u); // 32 hand-overs of the tail job happened in there
+    EXPECT_EQ(counter.allocations(), 0u); // 8 hand-overs of the last level's job happened in there
 }
 
 TEST(Conv, ReloadingUsesTheNewImpulse)
@@ -268,7 +270,7 @@ TEST(Conv, ReloadingUsesTheNewImpulse)
     conv.loadImpulse(first.data(), uint32_t(first.size()));
     run(conv, x, 128);
     conv.loadImpulse(second.data(), uint32_t(second.size()));
-    EXPECT_EQ(conv.getNumLoadedPartitions(), 4u);
+    EXPECT_EQ(conv.getNumLoadedPartitions(), 6u);
     // After the old impulse's length has passed, only the new one is heard.
     std::vector<float> later(x.size() + first.size());
     std::copy(x.begin(), x.end(), later.begin());
@@ -279,25 +281,40 @@ TEST(Conv, ReloadingUsesTheNewImpulse)
     EXPECT_LT(relativeErrorDb(tailPart, referencePart), -100.0);
 }
 
+// Level 0 has eight segments of the first block; each later level four times its predecessor's
+// size from twice its own size on, up to the largest (128 first blocks, at most largestSegment),
+// which takes the rest.
 TEST(Conv, FirstBlockFollowsTheCallSize)
 {
     struct Case
     {
-        uint32_t callBlock, firstBlock, firstCount;
+        uint32_t callBlock, firstBlock;
     };
-    // c = 2048: partition 0 covers 1024 taps.
-    const Case cases[] = {{0, 1024, 1},  {1, 32, 32},   {32, 32, 32},    {64, 64, 16},
-                          {100, 128, 8}, {512, 512, 2}, {1024, 1024, 1}, {5000, 1024, 1}};
+    // c = 2048: the first block is at most 1024.
+    const Case cases[] = {{0, 1024}, {1, 32}, {32, 32}, {64, 64}, {100, 128}, {512, 512}, {1024, 1024}, {5000, 1024}};
     for (const Case& k : cases)
     {
         const auto layout = LRKVBConv<float>::Layout::make(2048, 288000, k.callBlock);
         EXPECT_EQ(layout.baseFFTSize, 2048u) << k.callBlock;
         EXPECT_EQ(layout.firstBlock, k.firstBlock) << k.callBlock;
-        EXPECT_EQ(layout.firstCount, k.firstCount) << k.callBlock;
+        EXPECT_EQ(layout.firstCount, 8u) << k.callBlock;
+        const uint32_t largest =
+            std::max(4 * k.firstBlock, std::min(LRKVBConv<float>::largestSegment, 128 * k.firstBlock));
+        uint32_t covered = 8 * k.firstBlock, size = k.firstBlock;
+        for (uint32_t l = 0; l < layout.levelCount; ++l)
+        {
+            size = std::min(4 * size, largest);
+            EXPECT_EQ(layout.levelSize[l], size) << k.callBlock << " level " << l + 1;
+            EXPECT_EQ(layout.levelOffset[l], covered) << k.callBlock << " level " << l + 1;
+            EXPECT_GE(layout.levelOffset[l], 2 * size) << k.callBlock << " level " << l + 1;
+            covered += layout.levelSegments[l] * size;
+        }
+        EXPECT_GE(covered, 288000u) << k.callBlock;
+        EXPECT_LT(covered - 288000u, size) << k.callBlock;
     }
 }
 
-// Partition 0 in sub-segments of the call size, the groups staggered or not: the same convolution
+// Level 0 in segments of the call size, the levels staggered or not: the same convolution
 // for calls of the expected size, of other sizes and of single samples.
 TEST(Conv, FirstBlockAndStaggeringKeepTheConvolution)
 {
@@ -331,8 +348,8 @@ TEST(Conv, ImpulsesOfOneInputGiveTheirOwnConvolutions)
     const auto& layout = both.getLayout();
     both.loadImpulse(0, LRKVBConv<float>::transform(layout, shortImpulse.data(), uint32_t(shortImpulse.size())));
     both.loadImpulse(1, LRKVBConv<float>::transform(layout, longImpulse.data(), uint32_t(longImpulse.size())));
-    EXPECT_EQ(both.getImpulse(0)->getNumLoadedPartitions(), 6u);
-    EXPECT_EQ(both.getImpulse(1)->getNumLoadedPartitions(), 9u);
+    EXPECT_EQ(both.getImpulse(0)->getNumLoadedPartitions(), 13u);
+    EXPECT_EQ(both.getImpulse(1)->getNumLoadedPartitions(), 16u);
 
     std::vector<float> y0(x.size()), y1(x.size());
     LRKScopedNoDenormals noDenormals;
@@ -351,7 +368,7 @@ TEST(Conv, ImpulsesOfOneInputGiveTheirOwnConvolutions)
 }
 
 // After clearHistory the output is the convolution of what comes after it alone, also while the
-// tail job of the last group may still run.
+// last level's job may still run.
 TEST(Conv, ClearingTheHistoryForgetsTheSignalSoFar)
 {
     constexpr uint32_t c = smallBlock;

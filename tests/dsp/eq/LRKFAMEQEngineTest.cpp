@@ -97,6 +97,43 @@ TEST(FrequencyResponseEqEngine, MatchesDirectConvolutionForAnyCallSizes)
     }
 }
 
+// Long kernels (high rates) take the taps from 4096 on in 2048-tap partitions, from 16384 on in
+// 8192-tap ones, once a tier holds three of its partitions: the same convolution. A burst and
+// single clicks keep the direct reference cheap.
+TEST(FrequencyResponseEqEngine, LongKernelsMatchDirectConvolutionInEveryTier)
+{
+    struct Case
+    {
+        uint32_t taps, farPartitions;
+    };
+    for (const Case& k : {Case{16384, 6 + 6}, Case{20000, 6 + 8}, Case{45000, 6 + 6 + 4}})
+    {
+        const auto h = randomSignal(k.taps, k.taps, float(k.taps) / 4.0f);
+        std::vector<float> x(2 * k.taps + 20000, 0.0f);
+        const auto burst = randomSignal(3000, 3);
+        std::copy(burst.begin(), burst.end(), x.begin());
+        for (const size_t at : {size_t(k.taps / 3), size_t(k.taps + 7777), size_t(2 * k.taps + 1)})
+            x[at] = 0.5f;
+        std::vector<double> reference(x.size(), 0.0);
+        for (size_t t = 0; t < x.size(); ++t)
+            if (x[t] != 0.0f)
+                for (size_t j = 0; j < h.size() && t + j < x.size(); ++j)
+                    reference[t + j] += double(x[t]) * double(h[j]);
+        for (const auto& sizes : std::vector<std::vector<uint32_t>>{{1024}, {37}, {128, 1, 300}})
+        {
+            LRKFAMEQEngine engine(2, k.taps);
+            engine.loadImpulse(h.data());
+            ASSERT_EQ(engine.getNumFarPartitions(), k.farPartitions) << k.taps;
+            const auto y = runEngine(engine, 2, x, sizes);
+            std::vector<double> scaled(reference);
+            for (double& v : scaled)
+                v *= 2.0;
+            EXPECT_LT(relativeErrorDb(y[0], reference), -120.0) << k.taps << " taps, first call " << sizes[0];
+            EXPECT_LT(relativeErrorDb(y[1], scaled), -120.0) << k.taps << " taps, first call " << sizes[0];
+        }
+    }
+}
+
 TEST(FrequencyResponseEqEngine, PassThroughCopiesAndResetForgetsTheHistory)
 {
     LRKFAMEQEngine engine(2, 1024);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -90,6 +91,33 @@ TEST(Placer, DefaultsPassTheInputDelayedByTheLatency)
             ASSERT_NEAR(out.left[i], expectL, 5e-5) << i;
             ASSERT_NEAR(out.right[i], expectR, 5e-5) << i;
         }
+    }
+}
+
+// A mono input and the same signal on both channels of a stereo input give the same bits, with
+// the cues at rest and while they move, signed zeros and tiny values among the samples.
+TEST(Placer, MonoInputGivesTheBitsOfTheSameSignalOnBothChannels)
+{
+    Stereo in = noise(6000, 9);
+    for (size_t i = 0; i < in.left.size(); i += 7)
+        in.left[i] = i % 14 == 0 ? -0.0f : 1e-30f * in.left[i];
+    in.right = in.left;
+    for (const float panner : {-100.0f, 100.0f, 30.0f})
+    {
+        PlacerRun mono(48000.0, 256, 1), stereo(48000.0, 256, 2);
+        for (PlacerRun* run : {&mono, &stereo})
+            run->set({{P::panPosition, panner}, {P::panGlideTime, 500.0f}, {P::volumeCompensation, 0.0f}});
+        const Stereo a = mono.run(in, 64);
+        const Stereo b = stereo.run(in, 64);
+        ASSERT_EQ(std::memcmp(a.left.data(), b.left.data(), a.left.size() * sizeof(float)), 0) << panner;
+        ASSERT_EQ(std::memcmp(a.right.data(), b.right.data(), a.right.size() * sizeof(float)), 0) << panner;
+        // A move of the pan and of the level cue's amount, then rest again.
+        for (PlacerRun* run : {&mono, &stereo})
+            run->set({{P::panPosition, -panner}, {P::levelAmount, 50.0f}});
+        const Stereo c = mono.run(in, 100);
+        const Stereo d = stereo.run(in, 100);
+        ASSERT_EQ(std::memcmp(c.left.data(), d.left.data(), c.left.size() * sizeof(float)), 0) << panner;
+        ASSERT_EQ(std::memcmp(c.right.data(), d.right.data(), c.right.size() * sizeof(float)), 0) << panner;
     }
 }
 

@@ -45,6 +45,7 @@ TEST(TapeDynamics, LanePathsMatchTheScalarLawBitForBit)
     };
     const Path paths[] = {{"sse2", lanes::sse2, true},
                           {"avx", lanes::avx, lanes::hasAvx()},
+                          {"avx2", lanes::avx2, lanes::hasAvx2()},
                           {"avx512", lanes::avx512, lanes::hasAvx512()}};
     const uint32_t n = 203;
     std::mt19937 rng(8);
@@ -105,6 +106,49 @@ TEST(TapeDynamics, LanePathsMatchTheScalarLawBitForBit)
     }
 }
 
+// The level's decibels and the gain's amplitude by short series: the same bits on every path, the
+// decibels within 3e-10 dB of 20 log10 of the floored level, the amplitude within 2e-12 of its own.
+TEST(TapeDynamics, ShortSeriesAgreeOnEveryPathAndStayWithinTheirBounds)
+{
+    namespace lanes = LRK0047TapeDynamicsLanes;
+    const uint32_t n = 2003;
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> levelValue(-140.0, 10.0), gainValue(-15.0, 21.0);
+    std::vector<double> amplitude(n), gainDb(n);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        amplitude[i] = (i % 2 == 0 ? 1.0 : -1.0) * std::pow(10.0, levelValue(rng) / 20.0);
+        gainDb[i] = gainValue(rng);
+    }
+    amplitude[7] = 0.0;
+    amplitude[8] = -0.0;
+    amplitude[9] = 1.0;
+    std::vector<double> levelDb(n), gain(n);
+    lanes::sse2.levelDecibels(amplitude.data(), 1e-6, levelDb.data(), n);
+    lanes::sse2.decibelsGain(gainDb.data(), gain.data(), n);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        ASSERT_LT(std::abs(levelDb[i] - 20.0 * std::log10(std::max(std::abs(amplitude[i]), 1e-6))), 3e-10) << i;
+        const double exact = std::pow(10.0, gainDb[i] / 20.0);
+        ASSERT_LT(std::abs(gain[i] - exact), 2e-12 * exact) << i;
+    }
+    for (const auto& [paths, available] :
+         {std::pair{&lanes::avx, lanes::hasAvx()}, std::pair{&lanes::avx2, lanes::hasAvx2()},
+          std::pair{&lanes::avx512, lanes::hasAvx512()}})
+    {
+        if (!available)
+            continue;
+        for (const uint32_t count : {1u, 9u, 17u, n})
+        {
+            std::vector<double> levelDb2(n), gain2(n);
+            paths->levelDecibels(amplitude.data(), 1e-6, levelDb2.data(), count);
+            paths->decibelsGain(gainDb.data(), gain2.data(), count);
+            EXPECT_EQ(std::memcmp(levelDb.data(), levelDb2.data(), count * sizeof(double)), 0) << count;
+            EXPECT_EQ(std::memcmp(gain.data(), gain2.data(), count * sizeof(double)), 0) << count;
+        }
+    }
+}
+
 // The smoothing coefficients by their series stay within 4 ulps (1e-15 relative) of the exponential
 // of their exponents, over the whole knee position and the rates from 22.05 to 192 kHz.
 TEST(TapeDynamics, SeriesCoefficientsFollowTheExponential)
@@ -128,52 +172,82 @@ TEST(TapeDynamics, SeriesCoefficientsFollowTheExponential)
     EXPECT_LT(worst, 1e-15);
 }
 
-// The dynamics with the series coefficients against the vector exponential's, on noise and on
-// tones with bursts, the amount at its extremes and moving, the spread at both ends: the outputs
-// differ by less than -280 dB of the signal (measured -318 dB).
-TEST(TapeDynamics, SeriesCoefficientsKeepTheOutput)
+// Runs two dynamics stages side by side on noise and on tones with bursts, the amount stepping
+// between its extremes (0.501: lo-fi 1, amount 1 and up; 0.001), the spread at both ends; gives the
+// difference's energy over the signal's in dB and its largest sample over the largest input.
+struct DynamicsDifference
+{
+    double energyDb;
+    double peakRatio;
+};
+
+DynamicsDifference compareDynamics(LRK0047TapeDynamics& first, LRK0047TapeDynamics& second, double spread)
 {
     const double rate = 48000.0;
     const uint32_t block = 144, blocks = 700;
+    double residual = 0.0, energy = 0.0, peak = 0.0, largest = 0.0;
+    LRKAudioBuffer<double> a(2, block), b(2, block);
+    uint32_t seed = 5;
+    for (auto* d : {&first, &second})
+    {
+        d->setSpread(spread);
+        d->reseed(17);
+    }
+    for (uint32_t k = 0; k < blocks; ++k)
+    {
+        if (k % 100 == 0)
+            for (auto* d : {&first, &second})
+                d->setAmountTarget((k / 100) % 2 == 0 ? 0.501 : 0.001);
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < block; ++i)
+            {
+                const double time = double(k * block + i) / rate;
+                seed = seed * 1664525u + 1013904223u;
+                const double noise = double(seed >> 8) / 8388608.0 - 1.0;
+                const double tone = std::sin(2.0 * 3.141592653589793 * (110.0 + 220.0 * c) * time);
+                // Noise, then tones whose level steps from -60 to 0 dB, both channels apart.
+                const double level = std::pow(10.0, -3.0 + 0.5 * double((k / 20) % 7));
+                a[c][i] = b[c][i] = k < blocks / 2 ? 0.3 * noise : level * tone;
+                largest = std::max(largest, std::abs(a[c][i]));
+            }
+        first.process(a, block);
+        second.process(b, block);
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < block; ++i)
+            {
+                residual += (a[c][i] - b[c][i]) * (a[c][i] - b[c][i]);
+                energy += b[c][i] * b[c][i];
+                peak = std::max(peak, std::abs(a[c][i] - b[c][i]));
+            }
+    }
+    return {10.0 * std::log10(std::max(residual, 1e-300) / energy), peak / largest};
+}
+
+// The dynamics with the series coefficients against the vector exponential's (both with the
+// double law): the outputs differ by less than -280 dB of the signal (measured -318 dB).
+TEST(TapeDynamics, SeriesCoefficientsKeepTheOutput)
+{
     for (const double spread : {0.5, 0.8})
     {
         LRKResetCallbackList callbacksA, callbacksB;
-        LRK0047TapeDynamics series(2, block, rate, callbacksA), exact(2, block, rate, callbacksB);
+        LRK0047TapeDynamics series(2, 144, 48000.0, callbacksA), exact(2, 144, 48000.0, callbacksB);
+        series.useShortSeries(false);
         exact.useSeriesCoefficients(false);
-        double residual = 0.0, energy = 0.0;
-        LRKAudioBuffer<double> a(2, block), b(2, block);
-        uint32_t seed = 5;
-        for (auto* d : {&series, &exact})
-        {
-            d->setSpread(spread);
-            d->reseed(17);
-        }
-        for (uint32_t k = 0; k < blocks; ++k)
-        {
-            // The amount steps between its extremes: 0.501 (lo-fi 1, amount 1 and up) and 0.001.
-            if (k % 100 == 0)
-                for (auto* d : {&series, &exact})
-                    d->setAmountTarget((k / 100) % 2 == 0 ? 0.501 : 0.001);
-            for (uint32_t c = 0; c < 2; ++c)
-                for (uint32_t i = 0; i < block; ++i)
-                {
-                    const double time = double(k * block + i) / rate;
-                    seed = seed * 1664525u + 1013904223u;
-                    const double noise = double(seed >> 8) / 8388608.0 - 1.0;
-                    const double tone = std::sin(2.0 * 3.141592653589793 * (110.0 + 220.0 * c) * time);
-                    // Noise, then tones whose level steps from -60 to 0 dB, both channels apart.
-                    const double level = std::pow(10.0, -3.0 + 0.5 * double((k / 20) % 7));
-                    a[c][i] = b[c][i] = k < blocks / 2 ? 0.3 * noise : level * tone;
-                }
-            series.process(a, block);
-            exact.process(b, block);
-            for (uint32_t c = 0; c < 2; ++c)
-                for (uint32_t i = 0; i < block; ++i)
-                {
-                    residual += (a[c][i] - b[c][i]) * (a[c][i] - b[c][i]);
-                    energy += b[c][i] * b[c][i];
-                }
-        }
-        EXPECT_LT(10.0 * std::log10(std::max(residual, 1e-300) / energy), -280.0) << "spread " << spread;
+        EXPECT_LT(compareDynamics(series, exact, spread).energyDb, -280.0) << "spread " << spread;
+    }
+}
+
+// The short series for the level's decibels and the gain's amplitude against the vector library's
+// functions: the output differs by less than -200 dB of the signal, in energy and in every sample.
+TEST(TapeDynamics, ShortSeriesKeepTheOutput)
+{
+    for (const double spread : {0.5, 0.8})
+    {
+        LRKResetCallbackList callbacksA, callbacksB;
+        LRK0047TapeDynamics shortSeries(2, 144, 48000.0, callbacksA), library(2, 144, 48000.0, callbacksB);
+        library.useShortSeries(false);
+        const DynamicsDifference d = compareDynamics(shortSeries, library, spread);
+        EXPECT_LT(d.energyDb, -200.0) << "spread " << spread;
+        EXPECT_LT(d.peakRatio, 1e-10) << "spread " << spread;
     }
 }

@@ -1,0 +1,16 @@
+// Compiled with the flags of its instruction set (product/CMakeLists.txt); used only where the
+// processor has it (LRK0047TapeDynamicsLanes::widest asks).
+#include "product/engine/tape/LRK0047TapeDynamicsLanes.h"
+
+namespace
+{
+#include "product/engine/tape/LRK0047TapeDynamicsForms.inl"
+#include "product/engine/tape/LRK0047TapeDynamicsLanes.inl"
+
+using Lanes = double __attribute__((vector_size(32)));
+using IntegerLanes = int64_t __attribute__((vector_size(32)));
+} // namespace
+
+const LRK0047TapeDynamicsLanes::Paths LRK0047TapeDynamicsLanes::avx2 = {
+    kneeParametersLanes<Lanes>, gainLawLanes<Lanes>, gainLawCoefficientsLanes<Lanes>,
+    levelDecibelsLanes<Lanes, IntegerLanes>, decibelsGainLanes<Lanes, IntegerLanes>};
