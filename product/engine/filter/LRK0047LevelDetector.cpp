@@ -24,6 +24,26 @@ void LRK0047LevelDetector::capture(const LRKAudioBuffer<double>& y, uint32_t n) 
 
 void LRK0047LevelDetector::measureCaptured(LRK0047LevelDetector& a, LRK0047LevelDetector& b, uint32_t n)
 {
+    filterAndSum(a, b, nullptr, n);
+    a.takeRoots(n);
+    b.takeRoots(n);
+}
+
+void LRK0047LevelDetector::sumCaptured(LRK0047LevelDetector& a, LRK0047LevelDetector& b,
+                                       const LRKAudioBuffer<double>& y, uint32_t n)
+{
+    if (y.getNumChannels() == b.work.getNumChannels())
+        filterAndSum(a, b, y.getChannelPointers(), n);
+    else
+    {
+        b.capture(y, n);
+        filterAndSum(a, b, nullptr, n);
+    }
+}
+
+void LRK0047LevelDetector::filterAndSum(LRK0047LevelDetector& a, LRK0047LevelDetector& b, const double* const* sourcesB,
+                                        uint32_t n)
+{
     constexpr uint32_t most = 8;
     const uint32_t countA = std::min(a.channelCount, a.work.getNumChannels());
     const uint32_t countB = std::min(b.channelCount, b.work.getNumChannels());
@@ -31,20 +51,26 @@ void LRK0047LevelDetector::measureCaptured(LRK0047LevelDetector& a, LRK0047Level
     {
         LRKBiquad<double>* filters[most];
         double* blocks[most];
+        const double* sources[most];
         for (uint32_t c = 0; c < countA; ++c)
         {
             filters[c] = &a.weighting.getChannel(c);
             blocks[c] = a.work[c];
+            sources[c] = blocks[c];
         }
         for (uint32_t c = 0; c < countB; ++c)
         {
             filters[countA + c] = &b.weighting.getChannel(c);
             blocks[countA + c] = b.work[c];
+            sources[countA + c] = sourcesB != nullptr ? sourcesB[c] : blocks[countA + c];
         }
-        LRKBiquad<double>::processGroup(filters, blocks, countA + countB, n);
+        LRKBiquad<double>::processGroup(filters, sources, blocks, countA + countB, n);
     }
     else
     {
+        if (sourcesB != nullptr)
+            for (uint32_t c = 0; c < countB; ++c)
+                std::copy(sourcesB[c], sourcesB[c] + n, b.work[c]);
         a.weighting.processBuffer(a.work, n);
         b.weighting.processBuffer(b.work, n);
     }
@@ -85,8 +111,6 @@ void LRK0047LevelDetector::measureCaptured(LRK0047LevelDetector& a, LRK0047Level
         a.runningSum(n);
         b.runningSum(n);
     }
-    a.takeRoots(n);
-    b.takeRoots(n);
 }
 
 void LRK0047LevelDetector::accumulate(uint32_t n)
