@@ -43,6 +43,9 @@ public:
 private:
     // Squares of the weighted work channels summed, the running window sum, RMS.
     void accumulate(uint32_t n);
+    void accumulateSquares(uint32_t n);
+    template <bool squaresOfTwoChannels>
+    static void runningSumPair(LRK0047LevelDetector& a, LRK0047LevelDetector& b, uint32_t n);
     void sumSquares(uint32_t n);
     void runningSum(uint32_t n);
     static void filterAndSum(LRK0047LevelDetector& a, LRK0047LevelDetector& b, const double* const* sourcesB,
