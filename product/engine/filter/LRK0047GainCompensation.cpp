@@ -1,5 +1,6 @@
 #include "product/engine/filter/LRK0047GainCompensation.h"
 
+#include "dsp/LRKVectorOps.h"
 #include "product/engine/filter/LRK0047GainLaw.h"
 #include "vector/vLRK.h"
 
@@ -86,15 +87,21 @@ void LRK0047GainCompensation::apply(LRKAudioBuffer<double>& y, uint32_t n)
     // serve as the arrays: the level ratios in dB through the vector logarithm, the gain's
     // recursion per sample, its linear values through the vector exponential.
     constexpr double powerFloor = levelFloor * levelFloor;
+    constexpr double decibelsPerNeper = 4.3429448190325185; // 10 / ln 10
     double* ratioDb = before.getResult();
     double* gain = after.getResult();
     const double scaleBefore = before.getPowerScale();
     const double scaleAfter = after.getPowerScale();
     for (uint32_t i = 0; i < n; ++i)
-        ratioDb[i] = std::max(ratioDb[i] * scaleBefore, powerFloor) / std::max(gain[i] * scaleAfter, powerFloor);
-    vLRK::amplitudeToDecibelsF64(ratioDb, ratioDb, n);
+    {
+        // max(p, powerFloor) written so that it compiles to maxsd.
+        const double p1 = ratioDb[i] * scaleBefore;
+        const double p2 = gain[i] * scaleAfter;
+        ratioDb[i] = (powerFloor > p1 ? powerFloor : p1) / (powerFloor > p2 ? powerFloor : p2);
+    }
+    LRKVectorOps::ln(ratioDb, ratioDb, n);
     for (uint32_t i = 0; i < n; ++i)
-        ratioDb[i] *= 0.5;
+        ratioDb[i] *= decibelsPerNeper;
     stateDb = LRK0047GainLaw::run(stateDb, ratioDb, gain, n, slowSamples, slope);
     vLRK::decibelsToAmplitudeF64(gain, gain, n);
     const uint32_t channels = y.getNumChannels();
