@@ -55,8 +55,8 @@ void LRK0047GainCompensation::advanceOverSilence(uint32_t n)
         const double tau = u * slope + slowSamples;
         // r = |d ln q / d sample| = 2 q u (-slope) / tau, since s moves by -q s per sample.
         const double change = 2.0 * (lnTen / tau) * u * -slope / tau;
-        if (u<largestSquaredDistance&& double(m) * change> largestChange)
-            m = std::min(m, uint32_t(largestChange / change));
+        if (double(m) * change > largestChange)
+            m = uint32_t(largestChange / change);
         if (u >= largestSquaredDistance || m < shortestClosedForm)
         {
             m = std::min(n, stretch);
