@@ -44,17 +44,18 @@ public:
     {
         double state0 = states[0];
         double state1 = states[1];
-        double law0[stretch];
-        double law1[stretch];
+        const double a = attack, r = release;
+        double scaled0[stretch], atan0[stretch];
+        double scaled1[stretch], atan1[stretch];
         for (uint32_t start = 0; start < n; start += stretch)
         {
             const uint32_t m = std::min(stretch, n - start);
-            computeLaw(x0 + start, law0, m);
-            computeLaw(x1 + start, law1, m);
+            computeLaw(x0 + start, scaled0, atan0, m);
+            computeLaw(x1 + start, scaled1, atan1, m);
             for (uint32_t i = 0; i < m; ++i)
             {
-                step<true>(x0[start + i], law0[i], state0);
-                step<true>(x1[start + i], law1[i], state1);
+                step<true>(x0[start + i], atan0[i] / scaled0[i], state0, a, r);
+                step<true>(x1[start + i], atan1[i] / scaled1[i], state1, a, r);
             }
         }
         states[0] = state0;
@@ -72,28 +73,29 @@ public:
     float getReleaseCoefficient() const { return release; }
 
 private:
-    // The law's gains atan(k v) / (k v) of a stretch, v = max(|y|, floorLevel), through vector
-    // kernels (these loops written out stay scalar).
-    static void computeLaw(const double* y, double* law, uint32_t m)
+    // The law's gain atan(k v) / (k v) of a stretch, v = max(|y|, floorLevel), as scaled := k v
+    // and atans := atan(k v) through the vector kernel; the caller divides.
+    static void computeLaw(const double* y, double* scaled, double* atans, uint32_t m)
     {
-        double scaled[stretch];
-        LRKVectorOps::abs(y, scaled, m);
-        LRKVectorOps::thresholdBelow(scaled, floorLevel, scaled, m);
-        LRKVectorOps::multiplyScalar(scaled, k, scaled, m);
-        LRKVectorOps::atan(scaled, law, m);
-        LRKVectorOps::divide(law, scaled, law, m);
+        for (uint32_t i = 0; i < m; ++i)
+        {
+            // max(|y|, floorLevel) as the threshold kernel gives it (NaN stays NaN).
+            const double v = std::abs(y[i]);
+            scaled[i] = (floorLevel > v ? floorLevel : v) * k;
+        }
+        LRKVectorOps::atan(scaled, atans, m);
     }
 
     // One sample of the state's recursion toward the law's gain t.
     template <bool ceiling>
-    void step(double& y, double t, double& state) const
+    static void step(double& y, double t, double& state, double attackCoefficient, double releaseCoefficient)
     {
         if (!std::isfinite(y))
         {
             y = 0.0; // never fed back: it would stay in the loop for good
             return;
         }
-        state = state > t ? t + (state - t) * double(attack) : t + (state - t) * double(release);
+        state = state > t ? t + (state - t) * attackCoefficient : t + (state - t) * releaseCoefficient;
         const double out = y * state;
         if constexpr (ceiling)
             y = std::clamp(out, -runawayCeiling, runawayCeiling);
@@ -105,14 +107,15 @@ private:
     void run(double* x, uint32_t channel, uint32_t n)
     {
         double state = states[channel];
-        double law[stretch];
+        const double a = attack, r = release;
+        double scaled[stretch], atans[stretch];
         for (uint32_t start = 0; start < n; start += stretch)
         {
             const uint32_t m = std::min(stretch, n - start);
             double* y = x + start;
-            computeLaw(y, law, m);
+            computeLaw(y, scaled, atans, m);
             for (uint32_t i = 0; i < m; ++i)
-                step<ceiling>(y[i], law[i], state);
+                step<ceiling>(y[i], atans[i] / scaled[i], state, a, r);
         }
         states[channel] = state;
     }

@@ -1,5 +1,6 @@
 #include "product/engine/filter/LRK0047GainCompensation.h"
 
+#include "dsp/LRKVectorOps.h"
 #include "product/engine/filter/LRK0047GainLaw.h"
 #include "vector/vLRK.h"
 
@@ -10,6 +11,7 @@ namespace
 {
 constexpr double levelFloor = 0.0002511886431509583; // -72 dB
 constexpr double largestSquaredDistance = 36.0;
+constexpr double lnTen = 2.302585092994046;
 } // namespace
 
 LRK0047GainCompensation::LRK0047GainCompensation(uint32_t channels, uint32_t blockSize, double sampleRateHz)
@@ -34,14 +36,38 @@ bool LRK0047GainCompensation::levelsAtFloor() const
 
 void LRK0047GainCompensation::advanceOverSilence(uint32_t n)
 {
+    // Toward 0 dB the law is s := e^-q(s) s, so m samples give s e^-(q(s_0) + .. + q(s_m-1)).
+    // Where q changes by r of itself per sample with m r <= 1e-4, the sum is taken as m times q
+    // at the stretch's midpoint (s_0 decayed by q(s_0) over (m - 1) / 2 samples); the errors are
+    // of the order of (m r)^2 of the stretch's decay: the state keeps within 5e-8 dB of the
+    // exponential form (a gain residual below -160 dB; tested). Elsewhere (near the knee, and
+    // beyond it where the law rounds differently from e^-q) the law runs sample by sample.
     constexpr uint32_t stretch = 64;
+    constexpr uint32_t shortestClosedForm = 8;
+    constexpr double largestChange = 1e-4;
     static constexpr double zeros[stretch] = {};
     double out[stretch];
     // Within 1e-9 dB of 0 (a gain within 1.2e-10 of 1) the drift is left where it is.
     while (n > 0 && std::abs(stateDb) > 1e-9)
     {
-        const uint32_t m = std::min(n, stretch);
-        stateDb = LRK0047GainLaw::run(stateDb, zeros, out, m, slowSamples, slope);
+        uint32_t m = n;
+        const double u = stateDb * stateDb;
+        const double tau = u * slope + slowSamples;
+        // r = |d ln q / d sample| = 2 q u (-slope) / tau, since s moves by -q s per sample.
+        const double change = 2.0 * (lnTen / tau) * u * -slope / tau;
+        if (double(m) * change > largestChange)
+            m = uint32_t(largestChange / change);
+        if (u >= largestSquaredDistance || m < shortestClosedForm)
+        {
+            m = std::min(n, stretch);
+            stateDb = LRK0047GainLaw::run(stateDb, zeros, out, m, slowSamples, slope);
+        }
+        else
+        {
+            const double middle = stateDb * std::exp(-0.5 * double(m - 1) * lnTen / tau);
+            const double middleU = middle * middle;
+            stateDb *= std::exp(-double(m) * lnTen / (middleU * slope + slowSamples));
+        }
         n -= m;
     }
 }
@@ -55,15 +81,27 @@ double LRK0047GainCompensation::step(double levelBefore, double levelAfter)
 
 void LRK0047GainCompensation::apply(LRKAudioBuffer<double>& y, uint32_t n)
 {
-    after.capture(y, n);
-    LRK0047LevelDetector::measureCaptured(before, after, n);
-    // The level ratios in dB through the vector logarithm, the gain's recursion per sample, its
-    // linear values through the vector exponential; the detectors' results serve as the arrays.
+    LRK0047LevelDetector::sumCaptured(before, after, y, n);
+    // 20 log10 of the floored RMS ratio as 10 log10 of the floored power ratio: no roots, the
+    // same value to rounding (a few ulp of the ratio, under 1e-14 dB). The detectors' results
+    // serve as the arrays: the level ratios in dB through the vector logarithm, the gain's
+    // recursion per sample, its linear values through the vector exponential.
+    constexpr double powerFloor = levelFloor * levelFloor;
+    constexpr double decibelsPerNeper = 4.3429448190325185; // 10 / ln 10
     double* ratioDb = before.getResult();
     double* gain = after.getResult();
+    const double scaleBefore = before.getPowerScale();
+    const double scaleAfter = after.getPowerScale();
     for (uint32_t i = 0; i < n; ++i)
-        ratioDb[i] = std::max(ratioDb[i], levelFloor) / std::max(gain[i], levelFloor);
-    vLRK::amplitudeToDecibelsF64(ratioDb, ratioDb, n);
+    {
+        // max(p, powerFloor) written so that it compiles to maxsd.
+        const double p1 = ratioDb[i] * scaleBefore;
+        const double p2 = gain[i] * scaleAfter;
+        ratioDb[i] = (powerFloor > p1 ? powerFloor : p1) / (powerFloor > p2 ? powerFloor : p2);
+    }
+    LRKVectorOps::ln(ratioDb, ratioDb, n);
+    for (uint32_t i = 0; i < n; ++i)
+        ratioDb[i] *= decibelsPerNeper;
     stateDb = LRK0047GainLaw::run(stateDb, ratioDb, gain, n, slowSamples, slope);
     vLRK::decibelsToAmplitudeF64(gain, gain, n);
     const uint32_t channels = y.getNumChannels();

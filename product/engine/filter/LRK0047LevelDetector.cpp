@@ -24,6 +24,26 @@ void LRK0047LevelDetector::capture(const LRKAudioBuffer<double>& y, uint32_t n) 
 
 void LRK0047LevelDetector::measureCaptured(LRK0047LevelDetector& a, LRK0047LevelDetector& b, uint32_t n)
 {
+    filterAndSum(a, b, nullptr, n);
+    a.takeRoots(n);
+    b.takeRoots(n);
+}
+
+void LRK0047LevelDetector::sumCaptured(LRK0047LevelDetector& a, LRK0047LevelDetector& b,
+                                       const LRKAudioBuffer<double>& y, uint32_t n)
+{
+    if (y.getNumChannels() == b.work.getNumChannels())
+        filterAndSum(a, b, y.getChannelPointers(), n);
+    else
+    {
+        b.capture(y, n);
+        filterAndSum(a, b, nullptr, n);
+    }
+}
+
+void LRK0047LevelDetector::filterAndSum(LRK0047LevelDetector& a, LRK0047LevelDetector& b, const double* const* sourcesB,
+                                        uint32_t n)
+{
     constexpr uint32_t most = 8;
     const uint32_t countA = std::min(a.channelCount, a.work.getNumChannels());
     const uint32_t countB = std::min(b.channelCount, b.work.getNumChannels());
@@ -31,69 +51,94 @@ void LRK0047LevelDetector::measureCaptured(LRK0047LevelDetector& a, LRK0047Level
     {
         LRKBiquad<double>* filters[most];
         double* blocks[most];
+        const double* sources[most];
         for (uint32_t c = 0; c < countA; ++c)
         {
             filters[c] = &a.weighting.getChannel(c);
             blocks[c] = a.work[c];
+            sources[c] = blocks[c];
         }
         for (uint32_t c = 0; c < countB; ++c)
         {
             filters[countA + c] = &b.weighting.getChannel(c);
             blocks[countA + c] = b.work[c];
+            sources[countA + c] = sourcesB != nullptr ? sourcesB[c] : blocks[countA + c];
         }
-        LRKBiquad<double>::processGroup(filters, blocks, countA + countB, n);
+        LRKBiquad<double>::processGroup(filters, sources, blocks, countA + countB, n);
     }
     else
     {
+        if (sourcesB != nullptr)
+            for (uint32_t c = 0; c < countB; ++c)
+                std::copy(sourcesB[c], sourcesB[c] + n, b.work[c]);
         a.weighting.processBuffer(a.work, n);
         b.weighting.processBuffer(b.work, n);
     }
-    a.sumSquares(n);
-    b.sumSquares(n);
-    if (a.window == b.window && a.position == b.position)
+    if (a.window != b.window || a.position != b.position)
     {
-        // Both running sums in one loop: two independent serial chains that overlap.
-        double* ra = a.result.data;
-        double* rb = b.result.data;
-        double* ha = a.history.data;
-        double* hb = b.history.data;
-        double sa = a.sum, sb = b.sum;
-        uint32_t p = a.position;
-        for (uint32_t i = 0; i < n;)
-        {
-            const uint32_t run = std::min(n - i, a.window - p);
-            for (uint32_t k = 0; k < run; ++k)
-            {
-                const double oldestA = ha[p + k];
-                const double oldestB = hb[p + k];
-                ha[p + k] = ra[i + k];
-                hb[p + k] = rb[i + k];
-                sa = std::max(sa + ra[i + k] - oldestA, 0.0);
-                sb = std::max(sb + rb[i + k] - oldestB, 0.0);
-                ra[i + k] = sa;
-                rb[i + k] = sb;
-            }
-            i += run;
-            p = p + run == a.window ? 0 : p + run;
-        }
-        a.sum = sa;
-        b.sum = sb;
-        a.position = b.position = p;
+        a.accumulateSquares(n);
+        b.accumulateSquares(n);
     }
+    else if (a.channelCount == 2 && b.channelCount == 2 && countA == 2 && countB == 2)
+        runningSumPair<true>(a, b, n);
     else
     {
-        a.runningSum(n);
-        b.runningSum(n);
+        a.sumSquares(n);
+        b.sumSquares(n);
+        runningSumPair<false>(a, b, n);
     }
-    a.takeRoots(n);
-    b.takeRoots(n);
+}
+
+template <bool squaresOfTwoChannels>
+void LRK0047LevelDetector::runningSumPair(LRK0047LevelDetector& a, LRK0047LevelDetector& b, uint32_t n)
+{
+    // Both running sums in one loop: two independent serial chains that overlap. The squares of
+    // two channels summed here are sumSquares' (0 + x0^2 + x1^2 is x0^2 + x1^2 exactly).
+    double* ra = a.result.data;
+    double* rb = b.result.data;
+    double* ha = a.history.data;
+    double* hb = b.history.data;
+    const double* a0 = a.work[0];
+    const double* a1 = a.work[squaresOfTwoChannels ? 1 : 0];
+    const double* b0 = b.work[0];
+    const double* b1 = b.work[squaresOfTwoChannels ? 1 : 0];
+    double sa = a.sum, sb = b.sum;
+    uint32_t p = a.position;
+    for (uint32_t i = 0; i < n;)
+    {
+        const uint32_t run = std::min(n - i, a.window - p);
+        for (uint32_t k = 0; k < run; ++k)
+        {
+            const uint32_t j = i + k;
+            const double squareA = squaresOfTwoChannels ? a0[j] * a0[j] + a1[j] * a1[j] : ra[j];
+            const double squareB = squaresOfTwoChannels ? b0[j] * b0[j] + b1[j] * b1[j] : rb[j];
+            const double oldestA = ha[p + k];
+            const double oldestB = hb[p + k];
+            ha[p + k] = squareA;
+            hb[p + k] = squareB;
+            sa = std::max(sa + squareA - oldestA, 0.0);
+            sb = std::max(sb + squareB - oldestB, 0.0);
+            ra[j] = sa;
+            rb[j] = sb;
+        }
+        i += run;
+        p = p + run == a.window ? 0 : p + run;
+    }
+    a.sum = sa;
+    b.sum = sb;
+    a.position = b.position = p;
 }
 
 void LRK0047LevelDetector::accumulate(uint32_t n)
 {
+    accumulateSquares(n);
+    takeRoots(n);
+}
+
+void LRK0047LevelDetector::accumulateSquares(uint32_t n)
+{
     sumSquares(n);
     runningSum(n);
-    takeRoots(n);
 }
 
 void LRK0047LevelDetector::sumSquares(uint32_t n)

@@ -24,6 +24,10 @@ public:
     // alone).
     void capture(const LRKAudioBuffer<double>& y, uint32_t n);
     static void measureCaptured(LRK0047LevelDetector& a, LRK0047LevelDetector& b, uint32_t n);
+    // measureCaptured without the roots, b taking y rather than a capture: getResult()[i] := the
+    // running sum of squares (the mean power times channels x W).
+    static void sumCaptured(LRK0047LevelDetector& a, LRK0047LevelDetector& b, const LRKAudioBuffer<double>& y,
+                            uint32_t n);
     // History, running sum and weighting filter back to silence.
     void clear();
 
@@ -31,14 +35,21 @@ public:
     // The owner may reuse the result array until the next measure.
     double* getResult() { return result.data; }
     double getRunningSum() const { return sum; }
+    // The running sum times this is the mean power.
+    double getPowerScale() const { return 1.0 / (double(channelCount) * double(window)); }
     // The RMS over the window up to the last measured frame.
     double getLevel() const;
 
 private:
     // Squares of the weighted work channels summed, the running window sum, RMS.
     void accumulate(uint32_t n);
+    void accumulateSquares(uint32_t n);
+    template <bool squaresOfTwoChannels>
+    static void runningSumPair(LRK0047LevelDetector& a, LRK0047LevelDetector& b, uint32_t n);
     void sumSquares(uint32_t n);
     void runningSum(uint32_t n);
+    static void filterAndSum(LRK0047LevelDetector& a, LRK0047LevelDetector& b, const double* const* sourcesB,
+                             uint32_t n);
     void takeRoots(uint32_t n);
 
     uint32_t channelCount;

@@ -132,3 +132,30 @@ TEST(GainCompensation, CompensatedSignalMatchesTheExponentialForm)
     EXPECT_GT(std::abs(exact.state), 1.0);
     EXPECT_LT(10.0 * std::log10(residual / signal), -240.0);
 }
+
+TEST(GainCompensation, DriftOverSilenceFollowsTheExponentialForm)
+{
+    // From beyond the knee, near it, and well inside it, in host blocks of uneven length, against
+    // the exponential form sample by sample with the target at 0 dB: within 5e-8 dB, a gain
+    // residual below -160 dB.
+    for (const double rate : {8000.0, 48000.0, 192000.0})
+        for (const double startDb : {40.0, -12.0, 6.0, -5.3, 4.99, 0.8, -2e-3})
+        {
+            LRK0047GainCompensation stage(2, 64, rate);
+            for (uint32_t i = 0; i < uint32_t(rate); ++i)
+                stage.advance(startDb);
+            ExactLaw exact(rate);
+            exact.state = stage.getStateDb();
+            double worst = 0.0;
+            for (uint32_t k = 0, done = 0; done < uint32_t(40.0 * rate); ++k)
+            {
+                const uint32_t n = 1 + (k * 337) % 1500;
+                stage.advanceOverSilence(n);
+                for (uint32_t i = 0; i < n; ++i)
+                    exact.advance(0.0);
+                done += n;
+                worst = std::max(worst, std::abs(stage.getStateDb() - exact.state));
+            }
+            EXPECT_LT(worst, 5e-8) << startDb << " dB at " << rate << " Hz";
+        }
+}
