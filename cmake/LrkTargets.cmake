@@ -55,7 +55,7 @@ function(lrk_add_test_program name)
     lrk_include_folders(${name} PRIVATE "${folder}")
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} lrk_test_support GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE "LRK_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"")
-    # UI tests each take one virtual display when ctest is given a resource specification
+    # UI tests each take one virtual display when ctest is given a resource file
     # (tools/with-displays); without one the property is ignored and they share $DISPLAY.
     set(properties LABELS "${ARG_LABELS}")
     if("ui" IN_LIST ARG_LABELS)

@@ -1,7 +1,7 @@
 #include "resources/LrkUiResources.h"
 
 #include "LrkBinaryData.h"
-#include "platform/win32/SpecialFolders.h"
+#include "platform/win32/KnownFolders.h"
 
 namespace lrk::resources
 {

@@ -1,7 +1,7 @@
 #include "core/i18n/QRBLocalisation.h"
 
 #include "core/i18n/QRBLocalisationTable.h"
-#include "platform/win32/SpecialFolders.h"
+#include "platform/win32/KnownFolders.h"
 #include "platform/win32/UserFiles.h"
 
 namespace QRBLocalisation

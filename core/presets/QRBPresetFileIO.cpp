@@ -1,7 +1,7 @@
 #include "core/presets/QRBPresetFileIO.h"
 
 #include "platform/win32/BoundedJson.h"
-#include "platform/win32/SpecialFolders.h"
+#include "platform/win32/KnownFolders.h"
 #include "product/tables/LRK0047Params.h"
 
 #include <algorithm>

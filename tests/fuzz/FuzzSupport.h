@@ -70,7 +70,7 @@ inline void emptyRunFolder(const std::filesystem::path& folder)
 inline void usePrivateFolders()
 {
     static const std::filesystem::path root = makeRunFolder(std::filesystem::temp_directory_path(), "lrk_fuzz_");
-    lrk::test::pointSpecialFoldersInto(root);
+    lrk::test::pointKnownFoldersInto(root);
 }
 
 // A parameter's normalised value lies in 0..1 and its plain value in its range, both finite; a

@@ -1,5 +1,5 @@
 #include "tests/plugin/RenderHostCommand.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ TEST(RenderHost, RefusesAModuleThatIsNotAPlugIn)
 TEST(RenderHost, RefusesOutputsThatAreNotRegularFilesAndLeavesThemAlone)
 {
     const TemporaryFolder folder("lrk-renderhost");
-    for (const auto& [description, path] : makeSpecialFiles(folder.path()))
+    for (const auto& [description, path] : makeNonRegularFiles(folder.path()))
         for (const std::string option : {"--output", "--save-state"})
         {
             SCOPED_TRACE(description + " as " + option);

@@ -27,7 +27,7 @@ public:
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
         root = pattern;
-        pointSpecialFoldersInto(root);
+        pointKnownFoldersInto(root);
     }
 
     void TearDown() override

@@ -3,8 +3,8 @@
 #include "platform/win32/JsonFileRegistry.h"
 #include "platform/win32/RecordingRegistry.h"
 #include "product/tables/LRK0047Layout.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tests/support/ScopedEnvironment.h"
-#include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -394,7 +394,7 @@ TEST(PrefsUserFile, ASpecialFileIsLeftAloneAndALinkIsWrittenThrough)
     const auto file = root / "Larkspire" / "registry.json";
     std::filesystem::create_directories(file.parent_path());
 
-    for (const auto& [description, special] : lrk::test::makeSpecialFiles(root))
+    for (const auto& [description, special] : lrk::test::makeNonRegularFiles(root))
     {
         SCOPED_TRACE(description);
         std::filesystem::create_symlink(special, file);

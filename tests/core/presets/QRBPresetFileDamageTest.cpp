@@ -1,7 +1,7 @@
 // What the store does with a user preset file it cannot read, with its backups, with links and
 // special files in its place, and with files larger than any it writes.
 #include "tests/core/PresetTestSupport.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 
 #include <set>
 
@@ -152,7 +152,7 @@ TEST_F(PresetFileDamageTest, ASpecialFileInItsPlaceIsNeverOpenedNorReplaced)
 {
     writeFile(folders.factoryFile(), documentJson({{"F", presetJson("Factory", "f")}}));
     writeFile(backup(), documentJson({{"User", presetsJson("A", 1)}}));
-    const auto specials = makeSpecialFiles(folders.documents());
+    const auto specials = makeNonRegularFiles(folders.documents());
     for (const auto& [description, special] : specials)
     {
         SCOPED_TRACE(description);

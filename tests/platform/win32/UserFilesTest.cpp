@@ -1,5 +1,5 @@
 #include "platform/win32/UserFiles.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ TEST_F(UserFilesTest, AFileIsReadWholeUpToTheLimit)
 
 TEST_F(UserFilesTest, WhatIsNotARegularFileIsNeverRead)
 {
-    const auto special = lrk::test::makeSpecialFiles(root);
+    const auto special = lrk::test::makeNonRegularFiles(root);
     std::filesystem::create_symlink("/dev/zero", root / "link-to-zero");
     for (const auto& [description, path] : special)
     {
@@ -63,7 +63,7 @@ TEST_F(UserFilesTest, WhatIsNotARegularFileIsNeverRead)
 
 TEST_F(UserFilesTest, AWriteRefusesWhatIsNotARegularFileAndLeavesItAlone)
 {
-    const auto special = lrk::test::makeSpecialFiles(root);
+    const auto special = lrk::test::makeNonRegularFiles(root);
     for (const auto& [description, path] : special)
     {
         SCOPED_TRACE(description);
@@ -155,7 +155,7 @@ TEST_F(UserFilesTest, ALockNeedsAFolderForItsFile)
     ScopedFileLock again(root / ".file.lock");
     EXPECT_TRUE(again.held());
     EXPECT_FALSE(ScopedFileLock(root / "missing" / ".file.lock").held());
-    for (const auto& [description, path] : lrk::test::makeSpecialFiles(root))
+    for (const auto& [description, path] : lrk::test::makeNonRegularFiles(root))
     {
         SCOPED_TRACE(description);
         const auto before = lrk::test::nodeFingerprint(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/ui/render/MouseEvents.h"
 #include "tests/ui/render/RasterTestSupport.h"
 #include "ui/render/QRBSkiaComponent.h"
 
@@ -7,17 +8,6 @@
 
 namespace lrk::test
 {
-// A mouse event on component at position, as juce would deliver it.
-inline juce::MouseEvent mouseAt(juce::Component& component, juce::Point<float> position,
-                                juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier, int clicks = 1,
-                                bool dragged = false)
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
-                            now, position, now, clicks, dragged);
-}
-
 inline juce::ModifierKeys mods(int flags) { return juce::ModifierKeys(flags); }
 
 // A key with its modifiers and the character it types (0 for none).

@@ -4,6 +4,7 @@
 #include "dsp/meters/MeterMessaging.h"
 #include "product/engine/LRK0047ParameterIds.h"
 #include "product/tables/LRK0047Params.h"
+#include "tests/ui/render/MouseEvents.h"
 #include "tests/ui/render/sketch/SketchProcessorSupport.h"
 #include "ui/render/sketch/QRBSketchPublic.h"
 
@@ -310,26 +311,6 @@ TEST_F(SketchHost, AnEventOverNoElementIsLeftToTheParentAndABadIndexIsAFault)
     EXPECT_THROW(host.handleMouse(sketchMouseDown, eventAt(100.0f, 40.0f, 100.0f, 40.0f)), std::out_of_range);
 }
 
-juce::MouseEvent mouseEventOn(juce::Component& component, juce::Point<float> at)
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    return {juce::Desktop::getInstance().getMainMouseSource(),
-            at,
-            juce::ModifierKeys(),
-            1.0f,
-            0.0f,
-            0.0f,
-            0.0f,
-            0.0f,
-            &component,
-            &component,
-            now,
-            at,
-            now,
-            1,
-            false};
-}
-
 // Records the mouse events that reach it, by handler, in its own coordinates.
 struct RecordingParent : juce::Component
 {
@@ -355,7 +336,7 @@ TEST_F(SketchHost, EveryMouseEventTheSketchLeavesGoesToTheSameHandlerOfTheParent
     parent.addChildComponent(host);
     host.setBounds(10, 20, 902, 340);
     const auto sendAll = [this](juce::Point<float> at) {
-        const juce::MouseEvent e = mouseEventOn(host, at);
+        const juce::MouseEvent e = lrk::test::mouseAt(host, at, juce::ModifierKeys());
         host.mouseEnter(e);
         host.mouseMove(e);
         host.mouseDown(e);

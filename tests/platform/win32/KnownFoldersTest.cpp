@@ -1,6 +1,6 @@
-#include "platform/win32/SpecialFolders.h"
+#include "platform/win32/KnownFolders.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tests/support/ScopedEnvironment.h"
-#include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +112,7 @@ TEST_F(SpecialFolderTest, FolderSettingsThatAreNotASmallRegularFileAreIgnored)
     const fs::path config = home / ".config";
     fs::create_directories(config);
     const fs::path settings = config / "user-dirs.dirs";
-    for (const auto& [description, special] : lrk::test::makeSpecialFiles(root))
+    for (const auto& [description, special] : lrk::test::makeNonRegularFiles(root))
     {
         SCOPED_TRACE(description);
         fs::create_symlink(special, settings);

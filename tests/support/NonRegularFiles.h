@@ -15,7 +15,7 @@
 
 namespace lrk::test
 {
-struct SpecialFile
+struct NonRegularFile
 {
     std::string description;
     std::filesystem::path path;
@@ -24,9 +24,9 @@ struct SpecialFile
 // Makes, inside `folder` (a temporary folder of the test's own), what a file writer must never
 // replace: a FIFO, a folder, a link to the FIFO and, where mknod is allowed (as root), a character
 // device with the numbers of /dev/null and a link to it.
-inline std::vector<SpecialFile> makeSpecialFiles(const std::filesystem::path& folder)
+inline std::vector<NonRegularFile> makeNonRegularFiles(const std::filesystem::path& folder)
 {
-    std::vector<SpecialFile> made;
+    std::vector<NonRegularFile> made;
     if (::mkfifo((folder / "fifo").c_str(), 0600) == 0)
     {
         made.push_back({"a FIFO", folder / "fifo"});
