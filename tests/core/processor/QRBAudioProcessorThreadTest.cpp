@@ -93,6 +93,7 @@ TEST_F(ProcessorTest, AHostThreadAndTheMessageThreadFeedTheAudioThreadTogether)
     std::atomic<bool> stop{false};
     std::atomic<int> queued{0};
     std::atomic<int> ran{0};
+    std::atomic<int> hostRounds{0};
     const auto countedPush = [&] {
         if (processor->getAudioThreadQueue().push([&ran](QRBAudioProcessor*) { ran.fetch_add(1); }))
             queued.fetch_add(1);
@@ -122,11 +123,13 @@ TEST_F(ProcessorTest, AHostThreadAndTheMessageThreadFeedTheAudioThreadTogether)
             processor->setStateInformation(states[i % 2].getData(), static_cast<int>(states[i % 2].getSize()));
             processor->getStateInformation(saved);
             countedPush();
+            hostRounds.fetch_add(1);
         }
     });
 
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    for (int i = 0; std::chrono::steady_clock::now() < end; ++i)
+    // Rounds, not time: a loaded machine only makes the run longer.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int i = 0; (i < 200 || hostRounds.load() < 50) && std::chrono::steady_clock::now() < limit; ++i)
     {
         pumpMessages();
         processor->pushMidiMapToAudioThread({{{midiController, 11}, static_cast<unsigned>(i % 40)}});
@@ -139,6 +142,7 @@ TEST_F(ProcessorTest, AHostThreadAndTheMessageThreadFeedTheAudioThreadTogether)
     processBlock(64);
     pumpMessages();
 
+    EXPECT_GE(hostRounds.load(), 50);
     EXPECT_GT(queued.load(), 100);
     EXPECT_EQ(ran.load(), queued.load());
 }
