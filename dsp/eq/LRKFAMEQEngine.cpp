@@ -5,6 +5,7 @@
 #include "vector/vLRK.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -156,6 +157,7 @@ LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
         tier.ring = LRKMirroredRingBuffer<float>(channels, 2 * l, false, B);
         tier.plan = std::make_unique<vLRK_FFT::Inv_CtoR<float>>(2 * l);
     }
+    activePartitions = 1; // silent until a kernel is loaded
     pairTerms.resize(mostSegments);
     singleTerms.resize(mostSegments);
     reset();
@@ -166,6 +168,21 @@ LRKFAMEQEngine::~LRKFAMEQEngine() = default;
 void LRKFAMEQEngine::loadImpulse(const float* h)
 {
     passThrough = 0;
+    // Trailing taps whose absolute sum is at most 2^-24 of the kernel's are left out of the sums:
+    // the output error they leave, at most that share of sum |h| x max |x|, is below the rounding
+    // of the float products themselves.
+    double total = 0.0;
+    for (uint32_t i = 0; i < taps; ++i)
+        total += std::fabs(double(h[i]));
+    const double negligible = total * 0x1p-24;
+    double dropped = 0.0;
+    uint32_t used = taps;
+    while (used > 0 && dropped + std::fabs(double(h[used - 1])) <= negligible)
+        dropped += std::fabs(double(h[--used]));
+    activePartitions = std::clamp((used + B - 1) / B, 1u, partitions);
+    for (FarTier& tier : farTiers)
+        tier.active = used > tier.firstTap ? std::min(tier.partitions, (used - tier.firstTap + tier.size - 1) / tier.size)
+                                           : 0;
     float* w = fftWork.data;
     for (uint32_t k = 0; k < partitions; ++k)
     {
@@ -263,11 +280,13 @@ void LRKFAMEQEngine::accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32
 void LRKFAMEQEngine::accumulateFrom(LRKArray<float>& re, LRKArray<float>& im, uint32_t firstPartition)
 {
     // Partition k meets the block of age k - firstPartition: slot P - 1 - k against the line's slot
-    // P - k + firstPartition, one contiguous run of segments from the last partition down.
-    if (firstPartition >= partitions)
+    // P - k + firstPartition, one contiguous run of segments from the last partition used down.
+    if (firstPartition >= activePartitions)
         return;
-    accumulateSegments(delayLines, (firstPartition + 1) * B, partitionRe.data, partitionIm.data,
-                       partitions - firstPartition, re.data, im.data, B, pairTerms.data(), singleTerms.data());
+    const uint32_t unused = partitions - activePartitions;
+    accumulateSegments(delayLines, (unused + firstPartition + 1) * B, partitionRe.data + unused * B,
+                       partitionIm.data + unused * B, activePartitions - firstPartition, re.data, im.data, B,
+                       pairTerms.data(), singleTerms.data());
 }
 
 void LRKFAMEQEngine::collectFar(FarTier& tier, const LRKAudioBuffer<float>& input, uint32_t offset, uint32_t count)
@@ -307,8 +326,9 @@ void LRKFAMEQEngine::accumulateFar(FarTier& tier)
     }
     // Partition j meets the block of age j: the newest block sits in the last slot, as the
     // nearest partition does.
-    accumulateSegments(tier.lines, 0, tier.re.data, tier.im.data, tier.partitions, tier.accumulatorRe.data,
-                       tier.accumulatorIm.data, l, pairTerms.data(), singleTerms.data());
+    const uint32_t unused = (tier.partitions - tier.active) * l;
+    accumulateSegments(tier.lines, unused, tier.re.data + unused, tier.im.data + unused, tier.active,
+                       tier.accumulatorRe.data, tier.accumulatorIm.data, l, pairTerms.data(), singleTerms.data());
     tier.pending = 1;
 }
 
@@ -373,7 +393,7 @@ void LRKFAMEQEngine::completeBlock()
     prepareRest();
     consumeBlock();
     // The newest block through partition 1 completes the sum for the block that starts now.
-    if (partitions > 1)
+    if (activePartitions > 1)
         accumulate(accumulatorRe, accumulatorIm, 0, 1);
     writeRest();
 }

@@ -46,7 +46,8 @@ public:
     LRKFAMEQEngine(LRKFAMEQEngine&&) noexcept = default;
     LRKFAMEQEngine& operator=(LRKFAMEQEngine&&) noexcept = default;
 
-    // Takes tapCount taps (copied into the partition spectra) and leaves pass-through.
+    // Takes tapCount taps (copied into the partition spectra) and leaves pass-through. Partitions
+    // that hold only a negligible tail (see the definition) are skipped.
     void loadImpulse(const float* taps);
     // Copies input to output unchanged until the next loadImpulse.
     void setPassThrough() { passThrough = 1; }
@@ -61,6 +62,14 @@ public:
     // 128-tap partitions of the near taps; partitions of the far tiers (0 without them).
     uint32_t getNumPartitions() const { return partitions; }
     uint32_t getNumFarPartitions() const { return farPartitions; }
+    // Partitions, near and far, that the loaded kernel uses.
+    uint32_t getNumUsedPartitions() const
+    {
+        uint32_t used = activePartitions;
+        for (const FarTier& tier : farTiers)
+            used += tier.active;
+        return used;
+    }
 
 private:
     void processChunk(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t offset,
@@ -92,6 +101,7 @@ private:
     uint32_t channels = 0;
     uint32_t taps = 0;
     uint32_t partitions = 0;
+    uint32_t activePartitions = 0; // of the loaded kernel, 1 or more
     LRKFIRStage direct;
     LRKArray<float> partitionRe; // partition k at slot P - 1 - k
     LRKArray<float> partitionIm;
@@ -124,6 +134,7 @@ private:
     {
         uint32_t size = 0;
         uint32_t partitions = 0;
+        uint32_t active = 0; // of the loaded kernel
         uint32_t firstTap = 0;
         LRKArray<float> re;
         LRKArray<float> im;
