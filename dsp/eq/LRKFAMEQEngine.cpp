@@ -17,11 +17,27 @@ constexpr uint32_t farTierMinimumTaps = 2048;
 
 uint32_t farSizeFor(uint32_t taps) { return taps >= farTierMinimumTaps ? farPartitionSize : 0; }
 
-uint32_t nearPartitionsFor(uint32_t taps)
+// The near partitions of the tiered layout.
+uint32_t nearSpanFor(uint32_t taps)
 {
     const uint32_t near = farSizeFor(taps) != 0 ? std::min(taps, 2 * farPartitionSize) : taps;
     return std::max(1u, (near + B - 1) / B);
 }
+
+// A kernel whose used taps fit in this many near partitions may run on them alone, without the
+// far tiers.
+constexpr uint32_t nearOnlyMaximumPartitions = 32;
+
+uint32_t nearPartitionsFor(uint32_t taps)
+{
+    return std::max(nearSpanFor(taps), std::min((taps + B - 1) / B, nearOnlyMaximumPartitions));
+}
+
+// A layout's cost per 128 samples in near partitions (one fused multiply-accumulate of 128 bins),
+// from instruction counts: a far tier's forward and inverse transforms cost about 16, each of its
+// partitions 0.86 whatever its size.
+constexpr double farTierTransformCost = 16.0;
+constexpr double farPartitionCost = 0.86;
 
 // A further tier of four times the size pays for its transforms once it holds three partitions;
 // each tier but the last has six, so that the next starts at twice its size.
@@ -179,10 +195,30 @@ void LRKFAMEQEngine::loadImpulse(const float* h)
     uint32_t used = taps;
     while (used > 0 && dropped + std::fabs(double(h[used - 1])) <= negligible)
         dropped += std::fabs(double(h[--used]));
-    activePartitions = std::clamp((used + B - 1) / B, 1u, partitions);
+    // The near partitions alone where they cover the used taps for less than the tiered layout.
+    const uint32_t nearOnly = std::max(1u, (used + B - 1) / B);
+    const uint32_t nearSpan = nearSpanFor(taps);
+    double tieredCost = std::min(nearOnly, nearSpan);
     for (FarTier& tier : farTiers)
-        tier.active = used > tier.firstTap ? std::min(tier.partitions, (used - tier.firstTap + tier.size - 1) / tier.size)
-                                           : 0;
+    {
+        const uint32_t active =
+            used > tier.firstTap ? std::min(tier.partitions, (used - tier.firstTap + tier.size - 1) / tier.size) : 0;
+        if (active != 0)
+            tieredCost += farTierTransformCost + farPartitionCost * active;
+    }
+    const bool nearAlone = nearOnly <= partitions && double(nearOnly) <= tieredCost;
+    activePartitions = nearAlone ? nearOnly : std::min(nearOnly, nearSpan);
+    for (FarTier& tier : farTiers)
+    {
+        const uint32_t active =
+            nearAlone || used <= tier.firstTap
+                ? 0
+                : std::min(tier.partitions, (used - tier.firstTap + tier.size - 1) / tier.size);
+        // A tier left idle kept no history: it starts afresh.
+        if (tier.active == 0 && active != 0)
+            resetTier(tier);
+        tier.active = active;
+    }
     float* w = fftWork.data;
     for (uint32_t k = 0; k < partitions; ++k)
     {
@@ -233,18 +269,21 @@ void LRKFAMEQEngine::reset()
     partialCall = 0;
     wholeSum = 0;
     for (FarTier& tier : farTiers)
-    {
-        for (auto& line : tier.lines)
-            line.reset();
-        tier.ring.reset();
-        tier.ring.fill(0.0f, 2 * tier.size);
-        tier.tail.fill(0.0f);
-        tier.accumulatorRe.fill(0.0f);
-        tier.accumulatorIm.fill(0.0f);
-        tier.input.fill(0.0f);
-        tier.fill = 0;
-        tier.pending = 0;
-    }
+        resetTier(tier);
+}
+
+void LRKFAMEQEngine::resetTier(FarTier& tier)
+{
+    for (auto& line : tier.lines)
+        line.reset();
+    tier.ring.reset();
+    tier.ring.fill(0.0f, 2 * tier.size);
+    tier.tail.fill(0.0f);
+    tier.accumulatorRe.fill(0.0f);
+    tier.accumulatorIm.fill(0.0f);
+    tier.input.fill(0.0f);
+    tier.fill = 0;
+    tier.pending = 0;
 }
 
 void LRKFAMEQEngine::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t n)
@@ -438,7 +477,8 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
         leaveWholeSum();
     inputRing.write(input.getChannelPointers(), offset, count);
     for (FarTier& tier : farTiers)
-        collectFar(tier, input, offset, count);
+        if (tier.active != 0)
+            collectFar(tier, input, offset, count);
 
     if (aligned)
     {
@@ -503,6 +543,8 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
     }
     for (FarTier& tier : farTiers)
     {
+        if (tier.active == 0)
+            continue;
         for (uint32_t c = 0; c < channels; ++c)
             vLRK::activeSIMD->addInPlaceF32(tier.ring.channelData(c) + tier.ring.getReadPosition(),
                                             output.getChannel(c) + offset, count);

@@ -47,7 +47,9 @@ public:
     LRKFAMEQEngine& operator=(LRKFAMEQEngine&&) noexcept = default;
 
     // Takes tapCount taps (copied into the partition spectra) and leaves pass-through. Partitions
-    // that hold only a negligible tail (see the definition) are skipped.
+    // that hold only a negligible tail (see the definition) are skipped; a kernel whose other taps
+    // fit in 32 near partitions runs on them alone where that costs less than the far tiers. A far
+    // tier the previous kernel left idle starts without history.
     void loadImpulse(const float* taps);
     // Copies input to output unchanged until the next loadImpulse.
     void setPassThrough() { passThrough = 1; }
@@ -59,7 +61,8 @@ public:
     // n frames of every channel; input may be output. Any n.
     void process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t n);
 
-    // 128-tap partitions of the near taps; partitions of the far tiers (0 without them).
+    // 128-tap near partitions (those of the near-only layout); partitions of the far tiers (0
+    // without them).
     uint32_t getNumPartitions() const { return partitions; }
     uint32_t getNumFarPartitions() const { return farPartitions; }
     // Partitions, near and far, that the loaded kernel uses.
@@ -154,6 +157,7 @@ private:
     void collectFar(FarTier& tier, const LRKAudioBuffer<float>& input, uint32_t offset, uint32_t count);
     void accumulateFar(FarTier& tier);
     void finishFar(FarTier& tier);
+    void resetTier(FarTier& tier);
 
     uint32_t farSize = 0;
     uint32_t farPartitions = 0; // of every tier

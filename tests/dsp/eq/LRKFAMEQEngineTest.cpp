@@ -135,7 +135,8 @@ TEST(FrequencyResponseEqEngine, LongKernelsMatchDirectConvolutionInEveryTier)
 }
 
 // Trailing partitions whose taps are negligible (absolute sum at most 2^-24 of the kernel's) are
-// skipped; a small but audible tail keeps every partition. Against the whole kernel's convolution.
+// skipped, a small but audible tail keeps every partition; up to 32 used near partitions run
+// without the far tier. Against the whole kernel's convolution.
 TEST(FrequencyResponseEqEngine, SkipsOnlyNegligibleTails)
 {
     struct Case
@@ -144,8 +145,8 @@ TEST(FrequencyResponseEqEngine, SkipsOnlyNegligibleTails)
         float tailLevel;
         uint32_t usedPartitions;
     };
-    for (const Case& k : {Case{4096, 1800, 0.0f, 8 + 2}, Case{4096, 1800, 1e-6f, 8 + 6}, Case{4096, 1800, 1e-12f, 8 + 2},
-                          Case{2048, 600, 0.0f, 5}, Case{1000, 1000, 0.0f, 8}})
+    for (const Case& k : {Case{4096, 1800, 0.0f, 15}, Case{4096, 1800, 1e-6f, 8 + 6}, Case{4096, 1800, 1e-12f, 15},
+                          Case{2048, 2048, 0.0f, 16}, Case{2048, 600, 0.0f, 5}, Case{1000, 1000, 0.0f, 8}})
     {
         auto h = randomSignal(k.taps, k.taps + 1, 150.0f);
         const auto tail = randomSignal(k.taps, 9);
