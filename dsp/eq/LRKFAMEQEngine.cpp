@@ -76,8 +76,8 @@ std::vector<TierLayout> farTiersFor(uint32_t taps)
 // acc(c) += the sum over s < segments of x(c)[s] h[s], segment s being n bins of channel c's line
 // from windowOffset + s n and of h from s n, for every channel: pairs of channels in one pass that
 // keeps the accumulators in registers. Bin 0 is packed (0 Hz in re, Nyquist in im).
-void accumulateSegments(const std::vector<LRKMirroredRingBuffer<float>>& lines, uint32_t windowOffset,
-                        const float* hRe, const float* hIm, uint32_t segments, float* accRe, float* accIm, uint32_t n,
+void accumulateSegments(const std::vector<LRKMirroredRingBuffer<float>>& lines, uint32_t windowOffset, const float* hRe,
+                        const float* hIm, uint32_t segments, float* accRe, float* accIm, uint32_t n,
                         LRKComplexPairTerm* pairs, LRKComplexTerm* singles)
 {
     if (segments == 0)
@@ -210,10 +210,9 @@ void LRKFAMEQEngine::loadImpulse(const float* h)
     activePartitions = nearAlone ? nearOnly : std::min(nearOnly, nearSpan);
     for (FarTier& tier : farTiers)
     {
-        const uint32_t active =
-            nearAlone || used <= tier.firstTap
-                ? 0
-                : std::min(tier.partitions, (used - tier.firstTap + tier.size - 1) / tier.size);
+        const uint32_t active = nearAlone || used <= tier.firstTap
+                                    ? 0
+                                    : std::min(tier.partitions, (used - tier.firstTap + tier.size - 1) / tier.size);
         // A tier left idle kept no history: it starts afresh.
         if (tier.active == 0 && active != 0)
             resetTier(tier);

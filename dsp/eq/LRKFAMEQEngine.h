@@ -15,7 +15,9 @@
 // frequency-response EQ: 128-tap partitions for the near taps and, for kernels of 2048 taps or
 // more, 512-tap partitions for the taps from 1024 on (the far tier); a kernel that reaches three
 // partitions of four times the size beyond 4096 taps (16384 taps or more) takes its taps from there
-// in 2048-tap partitions, and so on, each tier from twice its size on.
+// in 2048-tap partitions, and so on, each tier from twice its size on. A loaded kernel whose used
+// taps (a negligible tail left out) fit in 32 near partitions for less work than the tiers take runs
+// on near partitions alone.
 //
 // A call that brings exactly one aligned 128-sample block sums every near partition with its
 // block in one pass and transforms the sum back once per channel (one overlap tail for all). Other
