@@ -5,6 +5,7 @@
 #include "vector/vLRK.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -16,11 +17,27 @@ constexpr uint32_t farTierMinimumTaps = 2048;
 
 uint32_t farSizeFor(uint32_t taps) { return taps >= farTierMinimumTaps ? farPartitionSize : 0; }
 
-uint32_t nearPartitionsFor(uint32_t taps)
+// The near partitions of the tiered layout.
+uint32_t nearSpanFor(uint32_t taps)
 {
     const uint32_t near = farSizeFor(taps) != 0 ? std::min(taps, 2 * farPartitionSize) : taps;
     return std::max(1u, (near + B - 1) / B);
 }
+
+// A kernel whose used taps fit in this many near partitions may run on them alone, without the
+// far tiers.
+constexpr uint32_t nearOnlyMaximumPartitions = 32;
+
+uint32_t nearPartitionsFor(uint32_t taps)
+{
+    return std::max(nearSpanFor(taps), std::min((taps + B - 1) / B, nearOnlyMaximumPartitions));
+}
+
+// A layout's cost per 128 samples in near partitions (one fused multiply-accumulate of 128 bins),
+// from instruction counts: a far tier's forward and inverse transforms cost about 16, each of its
+// partitions 0.86 whatever its size.
+constexpr double farTierTransformCost = 16.0;
+constexpr double farPartitionCost = 0.86;
 
 // A further tier of four times the size pays for its transforms once it holds three partitions;
 // each tier but the last has six, so that the next starts at twice its size.
@@ -56,30 +73,62 @@ std::vector<TierLayout> farTiersFor(uint32_t taps)
     }
 }
 
-// acc(c) += x(c) h over n bins for every channel, from the lines' slots at windowOffset; pairs of
-// channels in one pass.
-void accumulateLines(const std::vector<LRKMirroredRingBuffer<float>>& lines, uint32_t windowOffset, const float* hRe,
-                     const float* hIm, float* accRe, float* accIm, uint32_t n)
+// acc(c) += the sum over s < segments of x(c)[s] h[s], segment s being n bins of channel c's line
+// from windowOffset + s n and of h from s n, for every channel: pairs of channels in one pass that
+// keeps the accumulators in registers. Bin 0 is packed (0 Hz in re, Nyquist in im).
+void accumulateSegments(const std::vector<LRKMirroredRingBuffer<float>>& lines, uint32_t windowOffset, const float* hRe,
+                        const float* hIm, uint32_t segments, float* accRe, float* accIm, uint32_t n,
+                        LRKComplexPairTerm* pairs, LRKComplexTerm* singles)
 {
+    if (segments == 0)
+        return;
     const auto channels = uint32_t(lines.size());
+    const auto x = [&](uint32_t c, uint32_t part) {
+        return lines[c].channelData(part) + lines[c].getReadPosition() + windowOffset;
+    };
+    // The packed bin's two real sums, taken before the pass and written over its complex product.
+    const auto packedBin = [&](uint32_t c, float& re, float& im) {
+        const float* xRe = x(c, 0);
+        const float* xIm = x(c, 1);
+        re = accRe[c * n];
+        im = accIm[c * n];
+        for (uint32_t t = 0; t < segments; ++t)
+        {
+            re += xRe[t * n] * hRe[t * n];
+            im += xIm[t * n] * hIm[t * n];
+        }
+    };
     uint32_t c = 0;
     for (; c + 1 < channels; c += 2)
     {
-        const auto& a = lines[c];
-        const auto& b = lines[c + 1];
-        const float* aRe = a.channelData(0) + a.getReadPosition() + windowOffset;
-        const float* aIm = a.channelData(1) + a.getReadPosition() + windowOffset;
-        const float* bRe = b.channelData(0) + b.getReadPosition() + windowOffset;
-        const float* bIm = b.channelData(1) + b.getReadPosition() + windowOffset;
-        vLRK::complexMultiplyAccumulate2F32(aRe, aIm, bRe, bIm, hRe, hIm, accRe + c * n, accIm + c * n,
-                                            accRe + (c + 1) * n, accIm + (c + 1) * n, n);
+        const float* aRe = x(c, 0);
+        const float* aIm = x(c, 1);
+        const float* bRe = x(c + 1, 0);
+        const float* bIm = x(c + 1, 1);
+        for (uint32_t t = 0; t < segments; ++t)
+            pairs[t] = {aRe + t * n, aIm + t * n, bRe + t * n, bIm + t * n, hRe + t * n, hIm + t * n};
+        float re[2], im[2];
+        packedBin(c, re[0], im[0]);
+        packedBin(c + 1, re[1], im[1]);
+        vLRK::complexMultiplyAccumulate2TermsF32(pairs, segments, accRe + c * n, accIm + c * n, accRe + (c + 1) * n,
+                                                 accIm + (c + 1) * n, n);
+        for (uint32_t k = 0; k < 2; ++k)
+        {
+            accRe[(c + k) * n] = re[k];
+            accIm[(c + k) * n] = im[k];
+        }
     }
     if (c < channels)
     {
-        const auto& a = lines[c];
-        const float* aRe = a.channelData(0) + a.getReadPosition() + windowOffset;
-        const float* aIm = a.channelData(1) + a.getReadPosition() + windowOffset;
-        vLRK::complexMultiplyAccumulateF32(aRe, aIm, hRe, hIm, accRe + c * n, accIm + c * n, n, true);
+        const float* aRe = x(c, 0);
+        const float* aIm = x(c, 1);
+        for (uint32_t t = 0; t < segments; ++t)
+            singles[t] = {aRe + t * n, aIm + t * n, hRe + t * n, hIm + t * n};
+        float re = 0.0f, im = 0.0f;
+        packedBin(c, re, im);
+        vLRK::complexMultiplyAccumulateTermsF32(singles, segments, accRe + c * n, accIm + c * n, n);
+        accRe[c * n] = re;
+        accIm[c * n] = im;
     }
 }
 } // namespace
@@ -97,6 +146,7 @@ LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
     delayLines.reserve(channels);
     for (uint32_t c = 0; c < channels; ++c)
         delayLines.emplace_back(2, (partitions + 1) * B, true);
+    uint32_t mostSegments = partitions;
     for (const TierLayout& layout : farTiersFor(tapCount))
     {
         FarTier& tier = farTiers.emplace_back();
@@ -105,12 +155,13 @@ LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
         tier.partitions = layout.partitions;
         tier.firstTap = layout.firstTap;
         farPartitions += layout.partitions;
+        mostSegments = std::max(mostSegments, layout.partitions);
         tier.re = LRKArray<float>(tier.partitions * l);
         tier.im = LRKArray<float>(tier.partitions * l);
         tier.lines.reserve(channels);
         for (uint32_t c = 0; c < channels; ++c)
             tier.lines.emplace_back(2, tier.partitions * l, true);
-        tier.input = LRKArray<float>(channels * l);
+        tier.input = LRKArray<float>(channels * 2 * l);
         tier.accumulatorRe = LRKArray<float>(channels * l);
         tier.accumulatorIm = LRKArray<float>(channels * l);
         tier.tail = LRKArray<float>(channels * l);
@@ -122,6 +173,9 @@ LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
         tier.ring = LRKMirroredRingBuffer<float>(channels, 2 * l, false, B);
         tier.plan = std::make_unique<vLRK_FFT::Inv_CtoR<float>>(2 * l);
     }
+    activePartitions = 1; // silent until a kernel is loaded
+    pairTerms.resize(mostSegments);
+    singleTerms.resize(mostSegments);
     reset();
 }
 
@@ -130,6 +184,40 @@ LRKFAMEQEngine::~LRKFAMEQEngine() = default;
 void LRKFAMEQEngine::loadImpulse(const float* h)
 {
     passThrough = 0;
+    // Trailing taps whose absolute sum is at most 2^-24 of the kernel's are left out of the sums:
+    // the output error they leave, at most that share of sum |h| x max |x|, is below the rounding
+    // of the float products themselves.
+    double total = 0.0;
+    for (uint32_t i = 0; i < taps; ++i)
+        total += std::fabs(double(h[i]));
+    const double negligible = total * 0x1p-24;
+    double dropped = 0.0;
+    uint32_t used = taps;
+    while (used > 0 && dropped + std::fabs(double(h[used - 1])) <= negligible)
+        dropped += std::fabs(double(h[--used]));
+    // The near partitions alone where they cover the used taps for less than the tiered layout.
+    const uint32_t nearOnly = std::max(1u, (used + B - 1) / B);
+    const uint32_t nearSpan = nearSpanFor(taps);
+    double tieredCost = std::min(nearOnly, nearSpan);
+    for (FarTier& tier : farTiers)
+    {
+        const uint32_t active =
+            used > tier.firstTap ? std::min(tier.partitions, (used - tier.firstTap + tier.size - 1) / tier.size) : 0;
+        if (active != 0)
+            tieredCost += farTierTransformCost + farPartitionCost * active;
+    }
+    const bool nearAlone = nearOnly <= partitions && double(nearOnly) <= tieredCost;
+    activePartitions = nearAlone ? nearOnly : std::min(nearOnly, nearSpan);
+    for (FarTier& tier : farTiers)
+    {
+        const uint32_t active = nearAlone || used <= tier.firstTap
+                                    ? 0
+                                    : std::min(tier.partitions, (used - tier.firstTap + tier.size - 1) / tier.size);
+        // A tier left idle kept no history: it starts afresh.
+        if (tier.active == 0 && active != 0)
+            resetTier(tier);
+        tier.active = active;
+    }
     float* w = fftWork.data;
     for (uint32_t k = 0; k < partitions; ++k)
     {
@@ -155,7 +243,6 @@ void LRKFAMEQEngine::loadImpulse(const float* h)
             const uint32_t slot = (tier.partitions - 1 - j) * l;
             vLRK_FFT::forwardRealF32(*tier.plan, f, tier.re.data + slot, tier.im.data + slot);
         }
-        tier.work.fill(0.0f);
     }
     // The direct stage covers the first partition.
     std::fill(w, w + fftSize, 0.0f);
@@ -179,18 +266,23 @@ void LRKFAMEQEngine::reset()
     accumulatorIm.fill(0.0f);
     blockPending = 0;
     partialCall = 0;
+    wholeSum = 0;
     for (FarTier& tier : farTiers)
-    {
-        for (auto& line : tier.lines)
-            line.reset();
-        tier.ring.reset();
-        tier.ring.fill(0.0f, 2 * tier.size);
-        tier.tail.fill(0.0f);
-        tier.accumulatorRe.fill(0.0f);
-        tier.accumulatorIm.fill(0.0f);
-        tier.fill = 0;
-        tier.pending = 0;
-    }
+        resetTier(tier);
+}
+
+void LRKFAMEQEngine::resetTier(FarTier& tier)
+{
+    for (auto& line : tier.lines)
+        line.reset();
+    tier.ring.reset();
+    tier.ring.fill(0.0f, 2 * tier.size);
+    tier.tail.fill(0.0f);
+    tier.accumulatorRe.fill(0.0f);
+    tier.accumulatorIm.fill(0.0f);
+    tier.input.fill(0.0f);
+    tier.fill = 0;
+    tier.pending = 0;
 }
 
 void LRKFAMEQEngine::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t n)
@@ -219,7 +311,20 @@ void LRKFAMEQEngine::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<
 
 void LRKFAMEQEngine::accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32_t age, uint32_t k)
 {
-    accumulateLines(delayLines, (partitions - age) * B, spectrumRe(k), spectrumIm(k), re.data, im.data, B);
+    accumulateSegments(delayLines, (partitions - age) * B, spectrumRe(k), spectrumIm(k), 1, re.data, im.data, B,
+                       pairTerms.data(), singleTerms.data());
+}
+
+void LRKFAMEQEngine::accumulateFrom(LRKArray<float>& re, LRKArray<float>& im, uint32_t firstPartition)
+{
+    // Partition k meets the block of age k - firstPartition: slot P - 1 - k against the line's slot
+    // P - k + firstPartition, one contiguous run of segments from the last partition used down.
+    if (firstPartition >= activePartitions)
+        return;
+    const uint32_t unused = partitions - activePartitions;
+    accumulateSegments(delayLines, (unused + firstPartition + 1) * B, partitionRe.data + unused * B,
+                       partitionIm.data + unused * B, activePartitions - firstPartition, re.data, im.data, B,
+                       pairTerms.data(), singleTerms.data());
 }
 
 void LRKFAMEQEngine::collectFar(FarTier& tier, const LRKAudioBuffer<float>& input, uint32_t offset, uint32_t count)
@@ -230,7 +335,7 @@ void LRKFAMEQEngine::collectFar(FarTier& tier, const LRKAudioBuffer<float>& inpu
     {
         const uint32_t take = std::min(l - tier.fill, count - done);
         for (uint32_t c = 0; c < channels; ++c)
-            std::memcpy(tier.input.data + c * l + tier.fill, input.getChannel(c) + offset + done,
+            std::memcpy(tier.input.data + c * 2 * l + tier.fill, input.getChannel(c) + offset + done,
                         std::size_t(take) * sizeof(float));
         tier.fill += take;
         done += take;
@@ -249,23 +354,19 @@ void LRKFAMEQEngine::collectFar(FarTier& tier, const LRKAudioBuffer<float>& inpu
 void LRKFAMEQEngine::accumulateFar(FarTier& tier)
 {
     const uint32_t l = tier.size;
-    float* w = tier.work.data; // upper half stays zero
     const float* pair[2] = {tier.newest.getChannel(0), tier.newest.getChannel(1)};
     for (uint32_t c = 0; c < channels; ++c)
     {
-        std::memcpy(w, tier.input.data + c * l, std::size_t(l) * sizeof(float));
-        vLRK_FFT::forwardRealF32(*tier.plan, w, tier.newest.getChannel(0), tier.newest.getChannel(1));
+        // The block's upper half stays zero.
+        vLRK_FFT::forwardRealF32(*tier.plan, tier.input.data + c * 2 * l, tier.newest.getChannel(0),
+                                 tier.newest.getChannel(1));
         tier.lines[c].write(pair, l);
     }
-    std::fill(w, w + l, 0.0f);
     // Partition j meets the block of age j: the newest block sits in the last slot, as the
     // nearest partition does.
-    for (uint32_t j = 0; j < tier.partitions; ++j)
-    {
-        const uint32_t slot = (tier.partitions - 1 - j) * l;
-        accumulateLines(tier.lines, slot, tier.re.data + slot, tier.im.data + slot, tier.accumulatorRe.data,
-                        tier.accumulatorIm.data, l);
-    }
+    const uint32_t unused = (tier.partitions - tier.active) * l;
+    accumulateSegments(tier.lines, unused, tier.re.data + unused, tier.im.data + unused, tier.active,
+                       tier.accumulatorRe.data, tier.accumulatorIm.data, l, pairTerms.data(), singleTerms.data());
     tier.pending = 1;
 }
 
@@ -282,7 +383,6 @@ void LRKFAMEQEngine::finishFar(FarTier& tier)
         std::memcpy(t, w + l, std::size_t(l) * sizeof(float));
         channelPointers[c] = out;
     }
-    std::fill(w, w + 2 * l, 0.0f);
     tier.ring.write(channelPointers.data(), l);
     tier.accumulatorRe.fill(0.0f);
     tier.accumulatorIm.fill(0.0f);
@@ -305,18 +405,12 @@ void LRKFAMEQEngine::prepareRest()
     if (blockPending == 0)
         return;
     // Partition k meets the block of age k - 2: the sum is for the block after the next one.
-    for (uint32_t k = 2; k < partitions; ++k)
-        accumulate(accumulatorRe, accumulatorIm, k - 2, k);
+    accumulateFrom(accumulatorRe, accumulatorIm, 2);
     blockPending = 0;
 }
 
-void LRKFAMEQEngine::completeBlock()
+void LRKFAMEQEngine::writeRest()
 {
-    prepareRest();
-    consumeBlock();
-    // The newest block through partition 1 completes the sum for the block that starts now.
-    if (partitions > 1)
-        accumulate(accumulatorRe, accumulatorIm, 0, 1);
     for (uint32_t c = 0; c < channels; ++c)
     {
         float* out = outputBlock.data + c * fftSize;
@@ -332,6 +426,16 @@ void LRKFAMEQEngine::completeBlock()
     blockPending = 1;
 }
 
+void LRKFAMEQEngine::completeBlock()
+{
+    prepareRest();
+    consumeBlock();
+    // The newest block through partition 1 completes the sum for the block that starts now.
+    if (activePartitions > 1)
+        accumulate(accumulatorRe, accumulatorIm, 0, 1);
+    writeRest();
+}
+
 void LRKFAMEQEngine::consumeBlock()
 {
     float* w = fftWork.data; // upper half stays zero
@@ -345,44 +449,86 @@ void LRKFAMEQEngine::consumeBlock()
     inputRing.consume(B);
 }
 
+void LRKFAMEQEngine::leaveWholeSum()
+{
+    // The first partition's share of the common tail (the newest block through it) is taken out:
+    // the rest's tail remains. Then the rest for the block that starts goes to the output ring.
+    headRe.fill(0.0f);
+    headIm.fill(0.0f);
+    accumulate(headRe, headIm, 0, 0);
+    float* w = inverseWork.data;
+    for (uint32_t c = 0; c < channels; ++c)
+    {
+        vLRK_FFT::inverseRealF32(*inversePlan, headRe.data + c * B, headIm.data + c * B, w);
+        vLRK::activeSIMD->subtractF32(tailHead.data + c * B, w + B, tailRest.data + c * B, B);
+    }
+    accumulateFrom(accumulatorRe, accumulatorIm, 1);
+    writeRest();
+    wholeSum = 0;
+}
+
 void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t offset,
                                   uint32_t count)
 {
     const uint32_t fillBefore = inputRing.getFill();
+    const bool aligned = fillBefore == 0 && count == B;
+    if (wholeSum != 0 && !aligned)
+        leaveWholeSum();
     inputRing.write(input.getChannelPointers(), offset, count);
     for (FarTier& tier : farTiers)
-        collectFar(tier, input, offset, count);
+        if (tier.active != 0)
+            collectFar(tier, input, offset, count);
 
-    prepareRest();
-    if (fillBefore == 0 && count == B)
+    if (aligned)
     {
-        completeBlock();
+        // Every near partition in one sum and one inverse transform per channel; the first block
+        // after partial calls takes the rest from the output ring, the tails joined after it.
+        consumeBlock();
+        const bool fromRing = wholeSum == 0;
         headRe.fill(0.0f);
         headIm.fill(0.0f);
-        if (partialCall != 0)
+        if (fromRing)
         {
-            // The direct stage answered the previous block: rebuild the FFT path's overlap tail
-            // from it (block age 1 through partition 0).
-            accumulate(headRe, headIm, 1, 0);
-            for (uint32_t c = 0; c < channels; ++c)
-                inverseWithTail(headRe, headIm, tailHead, c, nullptr, false);
-            headRe.fill(0.0f);
-            headIm.fill(0.0f);
-            partialCall = 0;
+            if (partialCall != 0)
+            {
+                // The direct stage answered the previous block: rebuild the first partition's
+                // overlap tail from it (block age 1 through partition 0).
+                accumulate(headRe, headIm, 1, 0);
+                for (uint32_t c = 0; c < channels; ++c)
+                    inverseWithTail(headRe, headIm, tailHead, c, nullptr, false);
+                headRe.fill(0.0f);
+                headIm.fill(0.0f);
+                partialCall = 0;
+            }
+            // The sum prepared for the block after the next one is formed anew by the whole sum.
+            accumulatorRe.fill(0.0f);
+            accumulatorIm.fill(0.0f);
+            blockPending = 0;
+            accumulate(headRe, headIm, 0, 0);
         }
-        accumulate(headRe, headIm, 0, 0);
+        else
+            accumulateFrom(headRe, headIm, 0);
         for (uint32_t c = 0; c < channels; ++c)
         {
             const float* in = input.getChannel(c) + offset;
             direct.appendWithoutFiltering(c, in, B);
             float* block = outputBlock.data + c * fftSize;
             inverseWithTail(headRe, headIm, tailHead, c, block, true);
-            const float* delayed = outputRing.channelData(c) + outputRing.getReadPosition();
-            vLRK::activeSIMD->addF32(block, delayed, output.getChannel(c) + offset, B);
+            float* out = output.getChannel(c) + offset;
+            if (fromRing)
+            {
+                const float* delayed = outputRing.channelData(c) + outputRing.getReadPosition();
+                vLRK::activeSIMD->addF32(block, delayed, out, B);
+                vLRK::activeSIMD->addInPlaceF32(tailRest.data + c * B, tailHead.data + c * B, B);
+            }
+            else
+                std::memcpy(out, block, B * sizeof(float));
         }
+        wholeSum = 1;
     }
     else
     {
+        prepareRest();
         if (inputRing.getFill() >= B)
             completeBlock();
         partialCall = 1;
@@ -396,6 +542,8 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
     }
     for (FarTier& tier : farTiers)
     {
+        if (tier.active == 0)
+            continue;
         for (uint32_t c = 0; c < channels; ++c)
             vLRK::activeSIMD->addInPlaceF32(tier.ring.channelData(c) + tier.ring.getReadPosition(),
                                             output.getChannel(c) + offset, count);

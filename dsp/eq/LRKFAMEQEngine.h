@@ -4,6 +4,7 @@
 #include "dsp/convolution/LRKFIRStage.h"
 #include "dsp/delay/LRKMirroredRingBuffer.h"
 #include "vector/LRKArray.h"
+#include "vector/LRKComplexTerms.h"
 #include "vector/vLRK_FFT.h"
 
 #include <cstdint>
@@ -14,13 +15,16 @@
 // frequency-response EQ: 128-tap partitions for the near taps and, for kernels of 2048 taps or
 // more, 512-tap partitions for the taps from 1024 on (the far tier); a kernel that reaches three
 // partitions of four times the size beyond 4096 taps (16384 taps or more) takes its taps from there
-// in 2048-tap partitions, and so on, each tier from twice its size on.
+// in 2048-tap partitions, and so on, each tier from twice its size on. A loaded kernel whose used
+// taps (a negligible tail left out) fit in 32 near partitions for less work than the tiers take runs
+// on near partitions alone.
 //
-// Partition 0 (the first 128 taps) answers in the same call: by a 256-point FFT when a call
-// brings exactly one aligned 128-sample block, else by the direct FIR stage. The other near
-// partitions are summed in the frequency domain: those from 2 on one block ahead, at the first
-// call after a block completes; partition 1 with the block that has just completed, when the sum
-// is transformed back into the output ring for the block that starts. The far tier sums on
+// A call that brings exactly one aligned 128-sample block sums every near partition with its
+// block in one pass and transforms the sum back once per channel (one overlap tail for all). Other
+// calls answer partition 0 (the first 128 taps) by the direct FIR stage and take the other near
+// partitions from the output ring: those from 2 on summed one block ahead, at the first call after
+// a block completes; partition 1 with the block that has just completed, when the sum is
+// transformed back into the output ring for the block that starts. The far tier sums on
 // 512-sample blocks (1024-point transforms) when one completes and transforms back at half of
 // the next: its partitions start two of its blocks into the kernel, so each sum has a whole
 // block's time before it is due, in a ring of its own. It does the
@@ -44,7 +48,10 @@ public:
     LRKFAMEQEngine(LRKFAMEQEngine&&) noexcept = default;
     LRKFAMEQEngine& operator=(LRKFAMEQEngine&&) noexcept = default;
 
-    // Takes tapCount taps (copied into the partition spectra) and leaves pass-through.
+    // Takes tapCount taps (copied into the partition spectra) and leaves pass-through. Partitions
+    // that hold only a negligible tail (see the definition) are skipped; a kernel whose other taps
+    // fit in 32 near partitions runs on them alone where that costs less than the far tiers. A far
+    // tier the previous kernel left idle starts without history.
     void loadImpulse(const float* taps);
     // Copies input to output unchanged until the next loadImpulse.
     void setPassThrough() { passThrough = 1; }
@@ -56,9 +63,18 @@ public:
     // n frames of every channel; input may be output. Any n.
     void process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t n);
 
-    // 128-tap partitions of the near taps; partitions of the far tiers (0 without them).
+    // 128-tap near partitions (those of the near-only layout); partitions of the far tiers (0
+    // without them).
     uint32_t getNumPartitions() const { return partitions; }
     uint32_t getNumFarPartitions() const { return farPartitions; }
+    // Partitions, near and far, that the loaded kernel uses.
+    uint32_t getNumUsedPartitions() const
+    {
+        uint32_t used = activePartitions;
+        for (const FarTier& tier : farTiers)
+            used += tier.active;
+        return used;
+    }
 
 private:
     void processChunk(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t offset,
@@ -69,11 +85,18 @@ private:
     // is transformed back into the output ring for the block that starts.
     void completeBlock();
     void consumeBlock();
+    // The prepared sum of partitions 2 and up (or 1 and up) transformed into the output ring.
+    void writeRest();
+    // From the whole sums of aligned calls to the partial path: the rest's own tail split off the
+    // common one, and the rest for the block that starts written to the output ring.
+    void leaveWholeSum();
     // collectFar: the chunk's input into a far tier's block; a completed block is transformed and
     // summed (accumulateFar). finishFar: the pending sum's inverse transform, first half + tail
     // into the tier's output ring.
     // acc += X[age a] x H[k] over one 128-bin block per channel.
     void accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32_t age, uint32_t k);
+    // acc += X[age k - first] x H[k] for every partition k >= first, in one pass.
+    void accumulateFrom(LRKArray<float>& re, LRKArray<float>& im, uint32_t first);
     // Inverse transform of channel c's accumulator: first half + tail into out, new tail kept.
     void inverseWithTail(LRKArray<float>& re, LRKArray<float>& im, LRKArray<float>& tail, uint32_t c, float* out,
                          bool keepFirstHalf);
@@ -83,6 +106,7 @@ private:
     uint32_t channels = 0;
     uint32_t taps = 0;
     uint32_t partitions = 0;
+    uint32_t activePartitions = 0; // of the loaded kernel, 1 or more
     LRKFIRStage direct;
     LRKArray<float> partitionRe; // partition k at slot P - 1 - k
     LRKArray<float> partitionIm;
@@ -93,7 +117,7 @@ private:
     LRKArray<float> accumulatorIm;
     LRKArray<float> headRe; // C x 128: partitions 0 and 1
     LRKArray<float> headIm;
-    LRKArray<float> tailRest; // C x 128 overlap tails
+    LRKArray<float> tailRest; // C x 128 overlap tails (tailHead: of every partition after a whole sum)
     LRKArray<float> tailHead;
     LRKArray<float> outputBlock;  // C x 256, the first 128 of each used
     LRKArray<float> fftWork;      // 256: block being transformed, upper half zero
@@ -102,7 +126,10 @@ private:
     std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> forwardPlan;
     std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> inversePlan;
     std::vector<const float*> channelPointers; // set-up sized scratch for ring writes
+    std::vector<LRKComplexPairTerm> pairTerms; // set-up sized: the most partitions of a tier
+    std::vector<LRKComplexTerm> singleTerms;
     uint8_t blockPending = 0;
+    uint8_t wholeSum = 0; // the last block was an aligned call's whole sum; the output ring is empty
     uint8_t partialCall = 0;
     uint8_t passThrough = 0;
 
@@ -112,11 +139,12 @@ private:
     {
         uint32_t size = 0;
         uint32_t partitions = 0;
+        uint32_t active = 0; // of the loaded kernel
         uint32_t firstTap = 0;
         LRKArray<float> re;
         LRKArray<float> im;
         std::vector<LRKMirroredRingBuffer<float>> lines; // per channel: re, im of the last P blocks
-        LRKArray<float> input;                           // C x size: the block being collected
+        LRKArray<float> input;                           // C x 2 size: the block being collected, zeros
         uint32_t fill = 0;
         LRKArray<float> accumulatorRe; // C x size
         LRKArray<float> accumulatorIm;
@@ -131,6 +159,7 @@ private:
     void collectFar(FarTier& tier, const LRKAudioBuffer<float>& input, uint32_t offset, uint32_t count);
     void accumulateFar(FarTier& tier);
     void finishFar(FarTier& tier);
+    void resetTier(FarTier& tier);
 
     uint32_t farSize = 0;
     uint32_t farPartitions = 0; // of every tier

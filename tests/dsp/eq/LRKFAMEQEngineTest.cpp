@@ -70,7 +70,7 @@ std::vector<std::vector<float>> runEngine(LRKFAMEQEngine& engine, uint32_t chann
 TEST(FrequencyResponseEqEngine, MatchesDirectConvolutionForAnyCallSizes)
 {
     const std::vector<std::vector<uint32_t>> callSizes = {
-        {128}, {1}, {37}, {300}, {144}, {60, 68, 128, 128}, {128, 5, 200, 128, 128, 64, 1}};
+        {128}, {1}, {37}, {300}, {144}, {60, 68, 128, 128}, {128, 5, 200, 128, 128, 64, 1}, {128, 128, 128, 37, 91}};
     for (const uint32_t taps : {100u, 256u, 300u, 512u, 2048u, 4096u, 5000u, 8192u})
     {
         const auto h = randomSignal(taps, taps, float(taps) / 4.0f);
@@ -130,6 +130,37 @@ TEST(FrequencyResponseEqEngine, LongKernelsMatchDirectConvolutionInEveryTier)
                 v *= 2.0;
             EXPECT_LT(relativeErrorDb(y[0], reference), -120.0) << k.taps << " taps, first call " << sizes[0];
             EXPECT_LT(relativeErrorDb(y[1], scaled), -120.0) << k.taps << " taps, first call " << sizes[0];
+        }
+    }
+}
+
+// Trailing partitions whose taps are negligible (absolute sum at most 2^-24 of the kernel's) are
+// skipped, a small but audible tail keeps every partition; up to 32 used near partitions run
+// without the far tier. Against the whole kernel's convolution.
+TEST(FrequencyResponseEqEngine, SkipsOnlyNegligibleTails)
+{
+    struct Case
+    {
+        uint32_t taps, tailFrom;
+        float tailLevel;
+        uint32_t usedPartitions;
+    };
+    for (const Case& k : {Case{4096, 1800, 0.0f, 15}, Case{4096, 1800, 1e-6f, 8 + 6}, Case{4096, 1800, 1e-12f, 15},
+                          Case{2048, 2048, 0.0f, 16}, Case{2048, 600, 0.0f, 5}, Case{1000, 1000, 0.0f, 8}})
+    {
+        auto h = randomSignal(k.taps, k.taps + 1, 150.0f);
+        const auto tail = randomSignal(k.taps, 9);
+        for (uint32_t i = k.tailFrom; i < k.taps; ++i)
+            h[i] = k.tailLevel * tail[i];
+        const auto x = randomSignal(k.taps + 5000, 6);
+        const auto reference = directConvolution(x, h);
+        for (const auto& sizes : std::vector<std::vector<uint32_t>>{{128}, {37}, {128, 128, 5, 200, 128}})
+        {
+            LRKFAMEQEngine engine(2, k.taps);
+            engine.loadImpulse(h.data());
+            ASSERT_EQ(engine.getNumUsedPartitions(), k.usedPartitions) << k.taps << " taps, tail " << k.tailLevel;
+            const auto y = runEngine(engine, 2, x, sizes);
+            EXPECT_LT(relativeErrorDb(y[0], reference), -120.0) << k.taps << " taps, first call " << sizes[0];
         }
     }
 }

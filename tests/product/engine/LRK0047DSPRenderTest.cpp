@@ -81,22 +81,24 @@ std::vector<Event> msModeWithChanges(float glideOn, float glideMode)
 // FNV-1a 64 of the output bits per back-end, in the order of backEnds, rendered before the delay
 // lines' storage changed; the HQ ones since the integer up-converter sums its polyphase form (the
 // products of the stuffed zeros left out, the same terms rounded in another order), all since the
-// tape EQ's taps from 1024 on run in 512-tap partitions (float rounding only, about -133 dB) and
-// the tape's two paths share one output high-pass (the rounding of their sum).
+// tape EQ sums its partitions in one pass per aligned block and leaves out tails below the float
+// rounding (about -133 dB of the exact convolution) and the tape's two paths share one output
+// high-pass (the rounding of their sum). The AVX-512 figures of the HQ cases predate the EQ's
+// one-pass sums (no AVX-512 machine to render them on).
 namespace pinned
 {
-constexpr uint64_t longestAtLowestTempo[5] = {0x844ea75218658b14ull, 0x844ea75218658b14ull, 0xb94356cd4dd01d82ull,
-                                              0xb94356cd4dd01d82ull, 0xb94356cd4dd01d82ull};
-constexpr uint64_t longestAtLowestTempoAt44k[5] = {0xa8eedfa7b2133b71ull, 0xa8eedfa7b2133b71ull, 0x4a7235860d68bc05ull,
-                                                   0x4a7235860d68bc05ull, 0x4a7235860d68bc05ull};
-constexpr uint64_t longestAtLowestTempoHQ[5] = {0x4a671a61b39202abull, 0x2147a2b277d50269ull, 0x358ec5a36e632d90ull,
-                                                0xf6f92f3cef40cb50ull, 0xde30eb98e4b5619full};
-constexpr uint64_t msModeRelativeGlide[5] = {0xa2643fd49eb1283aull, 0xa2643fd49eb1283aull, 0xaac97bcc8af27847ull,
-                                             0xaac97bcc8af27847ull, 0xaac97bcc8af27847ull};
-constexpr uint64_t msModeCrossfadeHQ[5] = {0x01af417d9305debaull, 0x6cc000a4ec2d610aull, 0x203b846b749d6fb9ull,
-                                           0x75067c9bdb95bffbull, 0x50aa92d69f72a203ull};
-constexpr uint64_t defaults[5] = {0xdd786c418789590eull, 0xdd786c418789590eull, 0xa77d7868a94ece06ull,
-                                  0xa77d7868a94ece06ull, 0xa77d7868a94ece06ull};
+constexpr uint64_t longestAtLowestTempo[5] = {0xcc5a60bbb1b99955ull, 0xcc5a60bbb1b99955ull, 0xa9ae633b48cc952cull,
+                                              0xa9ae633b48cc952cull, 0xa9ae633b48cc952cull};
+constexpr uint64_t longestAtLowestTempoAt44k[5] = {0xd835378a225cfb34ull, 0xd835378a225cfb34ull, 0xbc476036fc8e1339ull,
+                                                   0xbc476036fc8e1339ull, 0xbc476036fc8e1339ull};
+constexpr uint64_t longestAtLowestTempoHQ[5] = {0x3883693c77a57957ull, 0x29e9fe4443011864ull, 0x4458a28bb83bc8d8ull,
+                                                0x8e75bf9b6be0a618ull, 0xde30eb98e4b5619full};
+constexpr uint64_t msModeRelativeGlide[5] = {0x26a164cc4fc91851ull, 0x26a164cc4fc91851ull, 0x62fe86e71db458f6ull,
+                                             0x62fe86e71db458f6ull, 0x62fe86e71db458f6ull};
+constexpr uint64_t msModeCrossfadeHQ[5] = {0x19e470239acbffe9ull, 0x87ccaa3d33cfe4e5ull, 0x93ed82832f9d162bull,
+                                           0xcbabc750f7fbca6bull, 0x50aa92d69f72a203ull};
+constexpr uint64_t defaults[5] = {0x68134a726da88059ull, 0x68134a726da88059ull, 0x0dd0e5efcf68c27eull,
+                                  0x0dd0e5efcf68c27eull, 0x0dd0e5efcf68c27eull};
 } // namespace pinned
 
 std::vector<RenderCase> renderCases()
