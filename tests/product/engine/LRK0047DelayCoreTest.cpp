@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -66,6 +67,25 @@ TEST(DelayCore, SoftLimiterSettlesOnTheArcTangentAfterItsAttack)
     EXPECT_EQ(y[1], 0.0);
     EXPECT_TRUE(std::isfinite(y[2]) && y[2] > 0.2);
     EXPECT_TRUE(std::isfinite(fresh.getState(0)));
+}
+
+TEST(DelayCore, SoftLimiterGainIsTheArcTangentRatioToRounding)
+{
+    // atan(k v) / (k v) in long double over 1e-8 to 1e4 (each side of the form's two breaks at
+    // k v = 0.66 and tan(3 pi / 8) included), the floor below, and signs alike.
+    const long double k = LRK0047SoftLimiter::k;
+    const auto exact = [k](long double v) { return atanl(k * v) / (k * v); };
+    long double worst = 0.0L;
+    for (double exponent = -8.0; exponent < 4.0; exponent += 1e-4)
+    {
+        const double v = std::pow(10.0, exponent);
+        const long double x = std::max<long double>(v, LRK0047SoftLimiter::floorLevel);
+        for (double y : {v, -v})
+            worst = std::max(worst, fabsl(LRK0047SoftLimiter::lawGain(y) / exact(x) - 1.0L));
+    }
+    EXPECT_LT(double(worst), 3e-16);
+    EXPECT_EQ(LRK0047SoftLimiter::lawGain(0.0), LRK0047SoftLimiter::lawGain(LRK0047SoftLimiter::floorLevel));
+    EXPECT_EQ(LRK0047SoftLimiter::lawGain(std::numeric_limits<double>::infinity()), 0.0);
 }
 
 TEST(DelayCore, SoftLimiterPairEqualsTwoChannelsAlone)
