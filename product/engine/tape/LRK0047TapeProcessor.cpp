@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace
@@ -37,6 +38,47 @@ double readResponse(const double* table, double position)
         return table[i];
     const double f = position - double(i);
     return table[i] + (table[i + 1] - table[i]) * f;
+}
+
+// The factor a smoother's applyInPlace multiplies sample i by: its values while they move, else
+// its resting output (x 1 leaves every double as it is).
+struct SmootherFactor
+{
+    const double* values;
+    double output;
+
+    explicit SmootherFactor(const LRKEasingFloat<double>& s)
+        : values(s.hasPerSampleValues() ? s.getValues() : nullptr), output(s.getOutput())
+    {}
+};
+
+// level := |h + y|; whether any level is above the threshold (a NaN is not).
+bool levelsReach(const double* h, const double* y, double* level, uint32_t n, double threshold)
+{
+    using Pair = double __attribute__((vector_size(16)));
+    using Bits = int64_t __attribute__((vector_size(16)));
+    Bits reaching{};
+    uint32_t i = 0;
+    for (; i + 2 <= n; i += 2)
+    {
+        Pair a, b;
+        std::memcpy(&a, h + i, sizeof a);
+        std::memcpy(&b, y + i, sizeof b);
+        Pair v = a + b;
+        Bits bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        bits &= INT64_MAX; // std::abs: the sign bit cleared
+        std::memcpy(&v, &bits, sizeof v);
+        std::memcpy(level + i, &v, sizeof v);
+        reaching |= v > threshold;
+    }
+    bool any = (reaching[0] | reaching[1]) != 0;
+    for (; i < n; ++i)
+    {
+        level[i] = std::abs(h[i] + y[i]);
+        any |= level[i] > threshold;
+    }
+    return any;
 }
 
 void initSmoother(LRKEasingFloat<double>& s, double range, double timeMs)
@@ -340,16 +382,25 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
                     h[i] += b;
         }
         saturate(n);
+        // (S - B) x post gain in one pass: the steps and roundings of a subtraction, then
+        // applyInPlace.
+        const SmootherFactor post(postGain);
         for (uint32_t c = 0; c < channels; ++c)
         {
             double* h = headCopy[c];
-            if (biasDirty != 0)
+            const double* s = saturated[c];
+            if (biasDirty != 0 && post.values != nullptr)
                 for (uint32_t i = 0; i < n; ++i)
-                    h[i] = saturated[c][i] - biasCurve[i];
+                    h[i] = (s[i] - biasCurve[i]) * post.values[i];
+            else if (biasDirty != 0)
+                for (uint32_t i = 0; i < n; ++i)
+                    h[i] = (s[i] - biasCurve[i]) * post.output;
+            else if (post.values != nullptr)
+                for (uint32_t i = 0; i < n; ++i)
+                    h[i] = (s[i] - lastBiasCurve) * post.values[i];
             else
                 for (uint32_t i = 0; i < n; ++i)
-                    h[i] = saturated[c][i] - lastBiasCurve;
-            postGain.applyInPlace(h, n);
+                    h[i] = (s[i] - lastBiasCurve) * post.output;
         }
     }
 
@@ -361,15 +412,7 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     for (uint32_t c = 0; c < channels; ++c)
     {
         double* level = limiter.getWork(c);
-        const double* h = headCopy[c];
-        const double* y = x[c];
-        uint32_t reaching = 0;
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            level[i] = std::abs(h[i] + y[i]);
-            reaching |= level[i] > limiterThreshold ? 1u : 0u;
-        }
-        if (reaching == 0)
+        if (!levelsReach(headCopy[c], x[c], level, n, limiterThreshold))
             continue;
         uint32_t above = 0;
         for (uint32_t i = 0; i < n; ++i)
@@ -383,12 +426,6 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
             level[softIndices[j]] = k * softLevels[j];
     }
     limiter.computeGainBlock(n);
-    for (uint32_t c = 0; c < channels; ++c)
-    {
-        const double* g = limiter.getWork(c);
-        for (uint32_t i = 0; i < n; ++i)
-            headCopy[c][i] = (headCopy[c][i] + x[c][i]) * g[i] - x[c][i];
-    }
 
     // Wet share, output filter, bias level, level base^wet and the drive's normalisation; the
     // factors that rest over the block are computed once.
@@ -406,15 +443,21 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     const bool biasPerSample = bias.isPerSample();
     const double* biasLevel = bias.getLevel();
     const double constantLevel = bias.getConstantLevel();
+    // The limited tape path H := (H + X) g - X, times the wet gain, summed onto X in one pass.
     // The clean and the tape path share the output high-pass: being linear, it runs once on
     // their sum (what two filters on the paths give, to the rounding of the sum).
+    const SmootherFactor wet(wetGain);
     for (uint32_t c = 0; c < channels; ++c)
     {
-        wetGain.applyInPlace(headCopy[c], n);
         double* y = x[c];
         const double* h = headCopy[c];
-        for (uint32_t i = 0; i < n; ++i)
-            y[i] += h[i];
+        const double* g = limiter.getWork(c);
+        if (wet.values != nullptr)
+            for (uint32_t i = 0; i < n; ++i)
+                y[i] += ((h[i] + y[i]) * g[i] - y[i]) * wet.values[i];
+        else
+            for (uint32_t i = 0; i < n; ++i)
+                y[i] += ((h[i] + y[i]) * g[i] - y[i]) * wet.output;
     }
     outputFilter.process(x, channels, n);
     for (uint32_t c = 0; c < channels; ++c)
