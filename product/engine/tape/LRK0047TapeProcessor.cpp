@@ -277,9 +277,13 @@ void LRK0047TapeProcessor::saturateOversampled(uint32_t n)
     }
     oversampler->getDown().processSrc(upWork, upCount, floatWork, downCount);
     // The converters keep their frame counts in step; a short count leaves silence behind it.
+    const uint32_t converted = std::min(downCount, n);
     for (uint32_t c = 0; c < channels; ++c)
-        for (uint32_t i = 0; i < n; ++i)
-            headCopy[c][i] = i < downCount ? double(floatWork[c][i]) : 0.0;
+    {
+        for (uint32_t i = 0; i < converted; ++i)
+            headCopy[c][i] = double(floatWork[c][i]);
+        std::fill(headCopy[c] + converted, headCopy[c] + n, 0.0);
+    }
 }
 
 void LRK0047TapeProcessor::bypass(LRKAudioBuffer<double>& x, uint32_t channels, uint32_t n)
