@@ -245,9 +245,15 @@ void LRK0047TapeProcessor::saturate(uint32_t n)
 void LRK0047TapeProcessor::saturateOversampled(uint32_t n)
 {
     const uint32_t channels = std::min(channelCount, headCopy.getNumChannels());
+    // The pre gain on the way in and the post gain on the way out ride on the conversions.
+    const SmootherFactor pre(preGain), post(postGain);
     for (uint32_t c = 0; c < channels; ++c)
-        for (uint32_t i = 0; i < n; ++i)
-            floatWork[c][i] = float(headCopy[c][i]);
+        if (pre.values != nullptr)
+            for (uint32_t i = 0; i < n; ++i)
+                floatWork[c][i] = float(headCopy[c][i] * pre.values[i]);
+        else
+            for (uint32_t i = 0; i < n; ++i)
+                floatWork[c][i] = float(headCopy[c][i] * pre.output);
     uint32_t upCount = 0, downCount = 0;
     oversampler->getUp().processSrc(floatWork, n, upWork, upCount);
 
@@ -280,8 +286,12 @@ void LRK0047TapeProcessor::saturateOversampled(uint32_t n)
     const uint32_t converted = std::min(downCount, n);
     for (uint32_t c = 0; c < channels; ++c)
     {
-        for (uint32_t i = 0; i < converted; ++i)
-            headCopy[c][i] = double(floatWork[c][i]);
+        if (post.values != nullptr)
+            for (uint32_t i = 0; i < converted; ++i)
+                headCopy[c][i] = double(floatWork[c][i]) * post.values[i];
+        else
+            for (uint32_t i = 0; i < converted; ++i)
+                headCopy[c][i] = double(floatWork[c][i]) * post.output;
         std::fill(headCopy[c] + converted, headCopy[c] + n, 0.0);
     }
 }
@@ -346,13 +356,9 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     bias.computeLevel(wetGain, n);
     if (oversampler)
     {
-        for (uint32_t c = 0; c < channels; ++c)
-            preGain.applyInPlace(headCopy[c], n);
         saturateOversampled(n);
         alignment.writeBuffer(x, n);
         alignment.readAll(alignmentLatency, x, n);
-        for (uint32_t c = 0; c < channels; ++c)
-            postGain.applyInPlace(headCopy[c], n);
     }
     else
     {
@@ -467,7 +473,10 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     for (uint32_t c = 0; c < channels; ++c)
     {
         double* y = x[c];
-        if (!wetPerSample && !biasPerSample && !drivePerSample)
+        if (!wetPerSample && !biasPerSample && constantLevel == 1.0 && !drivePerSample && scalarPowerLaw == 1.0)
+            for (uint32_t i = 0; i < n; ++i)
+                y[i] *= constantBase; // x 1 and / 1 leave every double as it is
+        else if (!wetPerSample && !biasPerSample && !drivePerSample)
             for (uint32_t i = 0; i < n; ++i)
                 y[i] = y[i] * constantLevel * constantBase / scalarPowerLaw;
         else
