@@ -349,7 +349,7 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
         drive.applyInPlace(x[c], n);
     headFilter.processBuffer(x, headCopy, n);
     const bool drivePerSample = drive.hasPerSampleValues();
-    const double scalarPowerLaw = std::pow(drive.getOutput(), levelPower);
+    const double scalarPowerLaw = restingPowerLaw.of(drive.getOutput(), levelPower);
     if (drivePerSample)
         vLRK::powerF64(drive.getValues(), levelPower, powerLaw.data, n);
 
@@ -441,7 +441,7 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     // factors that rest over the block are computed once.
     const bool wetPerSample = wetGain.hasPerSampleValues();
     const double w = wetGain.getOutput();
-    const double constantBase = w > 0.0 ? std::pow(levelBase, w) : 1.0;
+    const double constantBase = w > 0.0 ? restingLevelBase.of(levelBase, w) : 1.0;
     if (wetPerSample)
     {
         // base^w with w >= 0; w = 0 gives exactly 1, as the resting form does.
