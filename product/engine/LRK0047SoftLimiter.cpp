@@ -9,27 +9,27 @@ namespace
 #include "product/engine/LRK0047SoftLimiterForms.inl"
 
 using Pair = double __attribute__((vector_size(16)));
+} // namespace
 
-void limitPairSse2(double* x0, double* x1, uint32_t n, double& state0, double& state1, double attack, double release)
+void LRK0047SoftLimiterLanes::limitPairSse2(double* x0, double* x1, uint32_t n, double& state0, double& state1,
+                                            double attack, double release)
 {
     limitPairLanes<Pair, Pair>(x0, x1, n, state0, state1, attack, release, LRK0047SoftLimiter::k,
                                LRK0047SoftLimiter::floorLevel, LRK0047SoftLimiter::runawayCeiling);
 }
 
-using PairPath = void (*)(double*, double*, uint32_t, double&, double&, double, double);
-
-PairPath widestPairPath()
+bool LRK0047SoftLimiterLanes::hasAvx()
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") ? LRK0047SoftLimiterLanes::limitPairAvx : limitPairSse2;
+    return __builtin_cpu_supports("avx");
 }
-} // namespace
 
 double LRK0047SoftLimiter::lawGain(double y) { return limiterGainForm(y, k, floorLevel); }
 
 void LRK0047SoftLimiter::processPairWithRunawayCeiling(double* x0, double* x1, uint32_t n)
 {
-    static const PairPath path = widestPairPath();
+    namespace lanes = LRK0047SoftLimiterLanes;
+    static const lanes::PairPath path = lanes::hasAvx() ? lanes::limitPairAvx : lanes::limitPairSse2;
     path(x0, x1, n, states[0], states[1], attack, release);
 }
 
