@@ -3,6 +3,7 @@
 #include "product/engine/LRK0047SoftLimiterLanes.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -24,13 +25,18 @@ bool LRK0047SoftLimiterLanes::hasAvx()
     return __builtin_cpu_supports("avx");
 }
 
+LRK0047SoftLimiter::LRK0047SoftLimiter(double rateHz, uint32_t channels)
+    : attack(std::pow(0.10000002f, float(1.0 / (rateHz * 0.00175)))),
+      release(std::pow(0.10000002f, float(1.0 / (rateHz * 0.037)))), states(channels, 1.0),
+      pairLoop(LRK0047SoftLimiterLanes::hasAvx() ? LRK0047SoftLimiterLanes::limitPairAvx
+                                                 : LRK0047SoftLimiterLanes::limitPairSse2)
+{}
+
 double LRK0047SoftLimiter::lawGain(double y) { return limiterGainForm(y, k, floorLevel); }
 
 void LRK0047SoftLimiter::processPairWithRunawayCeiling(double* x0, double* x1, uint32_t n)
 {
-    namespace lanes = LRK0047SoftLimiterLanes;
-    static const lanes::PairPath path = lanes::hasAvx() ? lanes::limitPairAvx : lanes::limitPairSse2;
-    path(x0, x1, n, states[0], states[1], attack, release);
+    pairLoop(x0, x1, n, states[0], states[1], attack, release);
 }
 
 template <bool ceiling>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -23,11 +22,8 @@ public:
     // Twice full scale: a full-scale input's first pass at the largest feedback amount (2).
     static constexpr double runawayCeiling = 2.0;
 
-    // Allocates the per-channel states.
-    LRK0047SoftLimiter(double rateHz, uint32_t channels)
-        : attack(std::pow(0.10000002f, float(1.0 / (rateHz * 0.00175)))),
-          release(std::pow(0.10000002f, float(1.0 / (rateHz * 0.037)))), states(channels, 1.0)
-    {}
+    // Allocates the per-channel states and picks the widest two-channel loop the processor runs.
+    LRK0047SoftLimiter(double rateHz, uint32_t channels);
 
     // x *= the limiter's gain, per sample.
     void process(double* x, uint32_t channel, uint32_t n) { run<false>(x, channel, n); }
@@ -59,4 +55,5 @@ private:
     float attack;
     float release;
     std::vector<double> states;
+    void (*pairLoop)(double*, double*, uint32_t, double&, double&, double, double);
 };
