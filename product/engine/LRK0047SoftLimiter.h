@@ -35,7 +35,7 @@ public:
     // register; bit-identical to two calls.
     void processPairWithRunawayCeiling(double* x0, double* x1, uint32_t n);
 
-    // The law's gain atan(k v) / (k v), v = max(|y|, floorLevel); within 3e-16 of it.
+    // The law's gain atan(k v) / (k v), v = max(|y|, floorLevel), to a relative error below 3e-16.
     static double lawGain(double y);
 
     void reset()
