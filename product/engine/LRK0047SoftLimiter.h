@@ -1,9 +1,5 @@
 #pragma once
 
-#include "dsp/LRKVectorOps.h"
-
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -26,11 +22,8 @@ public:
     // Twice full scale: a full-scale input's first pass at the largest feedback amount (2).
     static constexpr double runawayCeiling = 2.0;
 
-    // Allocates the per-channel states.
-    LRK0047SoftLimiter(double rateHz, uint32_t channels)
-        : attack(std::pow(0.10000002f, float(1.0 / (rateHz * 0.00175)))),
-          release(std::pow(0.10000002f, float(1.0 / (rateHz * 0.037)))), states(channels, 1.0)
-    {}
+    // Allocates the per-channel states and picks the widest two-channel loop the processor runs.
+    LRK0047SoftLimiter(double rateHz, uint32_t channels);
 
     // x *= the limiter's gain, per sample.
     void process(double* x, uint32_t channel, uint32_t n) { run<false>(x, channel, n); }
@@ -38,29 +31,12 @@ public:
     // As process, each result then held to +-runawayCeiling.
     void processWithRunawayCeiling(double* x, uint32_t channel, uint32_t n) { run<true>(x, channel, n); }
 
-    // processWithRunawayCeiling on channels 0 and 1 at once, their recursions in one loop;
-    // bit-identical to two calls.
-    void processPairWithRunawayCeiling(double* x0, double* x1, uint32_t n)
-    {
-        double state0 = states[0];
-        double state1 = states[1];
-        const double a = attack, r = release;
-        double scaled0[stretch], atan0[stretch];
-        double scaled1[stretch], atan1[stretch];
-        for (uint32_t start = 0; start < n; start += stretch)
-        {
-            const uint32_t m = std::min(stretch, n - start);
-            computeLaw(x0 + start, scaled0, atan0, m);
-            computeLaw(x1 + start, scaled1, atan1, m);
-            for (uint32_t i = 0; i < m; ++i)
-            {
-                step<true>(x0[start + i], atan0[i] / scaled0[i], state0, a, r);
-                step<true>(x1[start + i], atan1[i] / scaled1[i], state1, a, r);
-            }
-        }
-        states[0] = state0;
-        states[1] = state1;
-    }
+    // processWithRunawayCeiling on channels 0 and 1 at once, both in the lanes of one vector
+    // register; bit-identical to two calls.
+    void processPairWithRunawayCeiling(double* x0, double* x1, uint32_t n);
+
+    // The law's gain atan(k v) / (k v), v = max(|y|, floorLevel), to a relative error below 3e-16.
+    static double lawGain(double y);
 
     void reset()
     {
@@ -73,56 +49,11 @@ public:
     float getReleaseCoefficient() const { return release; }
 
 private:
-    // The law's gain atan(k v) / (k v) of a stretch, v = max(|y|, floorLevel), as scaled := k v
-    // and atans := atan(k v) through the vector kernel; the caller divides.
-    static void computeLaw(const double* y, double* scaled, double* atans, uint32_t m)
-    {
-        for (uint32_t i = 0; i < m; ++i)
-        {
-            // max(|y|, floorLevel) as the threshold kernel gives it (NaN stays NaN).
-            const double v = std::abs(y[i]);
-            scaled[i] = (floorLevel > v ? floorLevel : v) * k;
-        }
-        LRKVectorOps::atan(scaled, atans, m);
-    }
-
-    // One sample of the state's recursion toward the law's gain t.
     template <bool ceiling>
-    static void step(double& y, double t, double& state, double attackCoefficient, double releaseCoefficient)
-    {
-        if (!std::isfinite(y))
-        {
-            y = 0.0; // never fed back: it would stay in the loop for good
-            return;
-        }
-        state = state > t ? t + (state - t) * attackCoefficient : t + (state - t) * releaseCoefficient;
-        const double out = y * state;
-        if constexpr (ceiling)
-            y = std::clamp(out, -runawayCeiling, runawayCeiling);
-        else
-            y = out;
-    }
-
-    template <bool ceiling>
-    void run(double* x, uint32_t channel, uint32_t n)
-    {
-        double state = states[channel];
-        const double a = attack, r = release;
-        double scaled[stretch], atans[stretch];
-        for (uint32_t start = 0; start < n; start += stretch)
-        {
-            const uint32_t m = std::min(stretch, n - start);
-            double* y = x + start;
-            computeLaw(y, scaled, atans, m);
-            for (uint32_t i = 0; i < m; ++i)
-                step<ceiling>(y[i], atans[i] / scaled[i], state, a, r);
-        }
-        states[channel] = state;
-    }
-
-    static constexpr uint32_t stretch = 64;
+    void run(double* x, uint32_t channel, uint32_t n);
 
     float attack;
     float release;
     std::vector<double> states;
+    void (*pairLoop)(double*, double*, uint32_t, double&, double&, double, double);
 };

@@ -77,10 +77,8 @@ void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
         double* fall = fallCoefficients[c];
         if (shortSeries && seriesCoefficients)
         {
-            lanes.levelDecibels(level, levelFloor, level, n);
-            lanes.gainLawCoefficients(level, kneeThreshold.data, kneeExponent.data, makeUp.data, coefficientScale, g,
-                                      rise, fall, n);
-            lanes.decibelsGain(g, g, n);
+            lanes.gainFromLevel(level, levelFloor, kneeThreshold.data, kneeExponent.data, makeUp.data, coefficientScale,
+                                g, rise, fall, n);
             continue;
         }
         for (uint32_t i = 0; i < n; ++i)
@@ -99,32 +97,11 @@ void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
             vLRK::exponentialF64(std::exp(1.0), fall, fall, n);
         }
     }
-    // The gain states' recursions, two channels in the lanes of one register: their latencies
-    // overlap, and the choice of coefficient is a select rather than a branch the signal would
-    // make unpredictable. Each lane performs the scalar steps.
-    using Pair = double __attribute__((vector_size(16)));
+    // The gain states' recursions, two channels at a time in the lanes.
     uint32_t c = 0;
     for (; c + 2 <= channels; c += 2)
-    {
-        double* g0 = gainDb[c];
-        double* g1 = gainDb[c + 1];
-        const double* r0 = riseCoefficients[c];
-        const double* r1 = riseCoefficients[c + 1];
-        const double* f0 = fallCoefficients[c];
-        const double* f1 = fallCoefficients[c + 1];
-        Pair state = {gainStates[c], gainStates[c + 1]};
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            const Pair target = {g0[i], g1[i]};
-            const Pair rise = {r0[i], r1[i]};
-            const Pair fall = {f0[i], f1[i]};
-            state = target + (state - target) * (target > state ? rise : fall);
-            g0[i] = state[0] - 1.0;
-            g1[i] = state[1] - 1.0;
-        }
-        gainStates[c] = state[0];
-        gainStates[c + 1] = state[1];
-    }
+        lanes.gainStatesPair(gainDb[c], gainDb[c + 1], riseCoefficients[c], riseCoefficients[c + 1],
+                             fallCoefficients[c], fallCoefficients[c + 1], gainStates[c], gainStates[c + 1], n);
     for (; c < channels; ++c)
     {
         double* g = gainDb[c];

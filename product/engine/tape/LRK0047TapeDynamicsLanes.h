@@ -23,6 +23,14 @@ struct Paths
     // (shortLnForm, shortExp2Form), every path giving the same bits; in place or not.
     void (*levelDecibels)(const double* level, double floor, double* levelDb, uint32_t n);
     void (*decibelsGain)(const double* gainDb, double* gain, uint32_t n);
+    // levelDecibels, gainLawCoefficients and decibelsGain in one pass: the gain's amplitude and the
+    // two coefficients from the level; not in place.
+    void (*gainFromLevel)(const double* level, double floor, const double* threshold, const double* exponent,
+                          const double* makeUp, double scale, double* gain, double* rise, double* fall, uint32_t n);
+    // Two channels' gain states toward their targets g0, g1 with the coefficients chosen per
+    // sample (rising or falling), in place as state - 1.
+    void (*gainStatesPair)(double* g0, double* g1, const double* rise0, const double* rise1, const double* fall0,
+                           const double* fall1, double& state0, double& state1, uint32_t n);
 };
 
 // The widest path; the others for tests, the wider ones only where the processor has them.

@@ -112,3 +112,70 @@ void decibelsGainLanes(const double* gainDb, double* gain, uint32_t n)
     for (uint32_t j = 0; i + j < n; ++j)
         gain[i + j] = out[j];
 }
+
+// levelDecibels, gainLawCoefficients and decibelsGain in one pass over the lanes: the same steps,
+// so the same bits; the tail runs in a padded vector (its lanes are independent).
+template <typename V, typename VI>
+void gainFromLevelLanes(const double* level, double floor, const double* threshold, const double* exponent,
+                        const double* makeUp, double scale, double* gain, double* rise, double* fall, uint32_t n)
+{
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    const auto form = [floor, scale](V x, V t, V k, V m, V& g, V& r, V& f) {
+        const V levelDb = shortLnForm<V, VI>(largerOf(x < 0.0 ? -x : x, V{} + floor)) * 8.685889638065037;
+        gainLawCoefficientsForm(levelDb, t, k, m, scale, g, r, f);
+        g = shortExp2Form<V, VI>(g * 0.16609640474436813);
+    };
+    uint32_t i = 0;
+    for (; i + width <= n; i += width)
+    {
+        V g, r, f;
+        form(loadLanes<V>(level + i), loadLanes<V>(threshold + i), loadLanes<V>(exponent + i), loadLanes<V>(makeUp + i),
+             g, r, f);
+        storeLanes(gain + i, g);
+        storeLanes(rise + i, r);
+        storeLanes(fall + i, f);
+    }
+    if (i == n)
+        return;
+    double x[width], t[width], k[width], m[width], g[width], r[width], f[width];
+    for (uint32_t j = 0; j < width; ++j)
+    {
+        const uint32_t from = i + j < n ? i + j : i; // a repeat of a real lane pads the vector
+        x[j] = level[from];
+        t[j] = threshold[from];
+        k[j] = exponent[from];
+        m[j] = makeUp[from];
+    }
+    V gv, rv, fv;
+    form(loadLanes<V>(x), loadLanes<V>(t), loadLanes<V>(k), loadLanes<V>(m), gv, rv, fv);
+    storeLanes(g, gv);
+    storeLanes(r, rv);
+    storeLanes(f, fv);
+    for (uint32_t j = 0; i + j < n; ++j)
+    {
+        gain[i + j] = g[j];
+        rise[i + j] = r[j];
+        fall[i + j] = f[j];
+    }
+}
+
+// The gain states' recursions of two channels in the lanes of one register: their latencies
+// overlap, and the choice of coefficient is a select rather than a branch the signal would make
+// unpredictable. Each lane performs the scalar steps; in place, gain := state - 1.
+inline void gainStatesPairLanes(double* g0, double* g1, const double* rise0, const double* rise1, const double* fall0,
+                                const double* fall1, double& state0, double& state1, uint32_t n)
+{
+    using Pair = double __attribute__((vector_size(16)));
+    Pair state = {state0, state1};
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const Pair target = {g0[i], g1[i]};
+        const Pair rise = {rise0[i], rise1[i]};
+        const Pair fall = {fall0[i], fall1[i]};
+        state = target + (state - target) * (target > state ? rise : fall);
+        g0[i] = state[0] - 1.0;
+        g1[i] = state[1] - 1.0;
+    }
+    state0 = state[0];
+    state1 = state[1];
+}

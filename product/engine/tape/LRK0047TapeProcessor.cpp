@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace
@@ -37,6 +38,47 @@ double readResponse(const double* table, double position)
         return table[i];
     const double f = position - double(i);
     return table[i] + (table[i + 1] - table[i]) * f;
+}
+
+// The factor a smoother's applyInPlace multiplies sample i by: its values while they move, else
+// its resting output (x 1 leaves every double as it is).
+struct SmootherFactor
+{
+    const double* values;
+    double output;
+
+    explicit SmootherFactor(const LRKEasingFloat<double>& s)
+        : values(s.hasPerSampleValues() ? s.getValues() : nullptr), output(s.getOutput())
+    {}
+};
+
+// level := |h + y|; whether any level is above the threshold (a NaN is not).
+bool levelsReach(const double* h, const double* y, double* level, uint32_t n, double threshold)
+{
+    using Pair = double __attribute__((vector_size(16)));
+    using Bits = int64_t __attribute__((vector_size(16)));
+    Bits reaching{};
+    uint32_t i = 0;
+    for (; i + 2 <= n; i += 2)
+    {
+        Pair a, b;
+        std::memcpy(&a, h + i, sizeof a);
+        std::memcpy(&b, y + i, sizeof b);
+        Pair v = a + b;
+        Bits bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        bits &= INT64_MAX; // std::abs: the sign bit cleared
+        std::memcpy(&v, &bits, sizeof v);
+        std::memcpy(level + i, &v, sizeof v);
+        reaching |= v > threshold;
+    }
+    bool any = (reaching[0] | reaching[1]) != 0;
+    for (; i < n; ++i)
+    {
+        level[i] = std::abs(h[i] + y[i]);
+        any |= level[i] > threshold;
+    }
+    return any;
 }
 
 void initSmoother(LRKEasingFloat<double>& s, double range, double timeMs)
@@ -203,9 +245,15 @@ void LRK0047TapeProcessor::saturate(uint32_t n)
 void LRK0047TapeProcessor::saturateOversampled(uint32_t n)
 {
     const uint32_t channels = std::min(channelCount, headCopy.getNumChannels());
+    // The pre gain on the way in and the post gain on the way out ride on the conversions.
+    const SmootherFactor pre(preGain), post(postGain);
     for (uint32_t c = 0; c < channels; ++c)
-        for (uint32_t i = 0; i < n; ++i)
-            floatWork[c][i] = float(headCopy[c][i]);
+        if (pre.values != nullptr)
+            for (uint32_t i = 0; i < n; ++i)
+                floatWork[c][i] = float(headCopy[c][i] * pre.values[i]);
+        else
+            for (uint32_t i = 0; i < n; ++i)
+                floatWork[c][i] = float(headCopy[c][i] * pre.output);
     uint32_t upCount = 0, downCount = 0;
     oversampler->getUp().processSrc(floatWork, n, upWork, upCount);
 
@@ -235,9 +283,17 @@ void LRK0047TapeProcessor::saturateOversampled(uint32_t n)
     }
     oversampler->getDown().processSrc(upWork, upCount, floatWork, downCount);
     // The converters keep their frame counts in step; a short count leaves silence behind it.
+    const uint32_t converted = std::min(downCount, n);
     for (uint32_t c = 0; c < channels; ++c)
-        for (uint32_t i = 0; i < n; ++i)
-            headCopy[c][i] = i < downCount ? double(floatWork[c][i]) : 0.0;
+    {
+        if (post.values != nullptr)
+            for (uint32_t i = 0; i < converted; ++i)
+                headCopy[c][i] = double(floatWork[c][i]) * post.values[i];
+        else
+            for (uint32_t i = 0; i < converted; ++i)
+                headCopy[c][i] = double(floatWork[c][i]) * post.output;
+        std::fill(headCopy[c] + converted, headCopy[c] + n, 0.0);
+    }
 }
 
 void LRK0047TapeProcessor::bypass(LRKAudioBuffer<double>& x, uint32_t channels, uint32_t n)
@@ -293,20 +349,16 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
         drive.applyInPlace(x[c], n);
     headFilter.processBuffer(x, headCopy, n);
     const bool drivePerSample = drive.hasPerSampleValues();
-    const double scalarPowerLaw = std::pow(drive.getOutput(), levelPower);
+    const double scalarPowerLaw = restingPowerLaw.of(drive.getOutput(), levelPower);
     if (drivePerSample)
         vLRK::powerF64(drive.getValues(), levelPower, powerLaw.data, n);
 
     bias.computeLevel(wetGain, n);
     if (oversampler)
     {
-        for (uint32_t c = 0; c < channels; ++c)
-            preGain.applyInPlace(headCopy[c], n);
         saturateOversampled(n);
         alignment.writeBuffer(x, n);
         alignment.readAll(alignmentLatency, x, n);
-        for (uint32_t c = 0; c < channels; ++c)
-            postGain.applyInPlace(headCopy[c], n);
     }
     else
     {
@@ -340,16 +392,25 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
                     h[i] += b;
         }
         saturate(n);
+        // (S - B) x post gain in one pass: the steps and roundings of a subtraction, then
+        // applyInPlace.
+        const SmootherFactor post(postGain);
         for (uint32_t c = 0; c < channels; ++c)
         {
             double* h = headCopy[c];
-            if (biasDirty != 0)
+            const double* s = saturated[c];
+            if (biasDirty != 0 && post.values != nullptr)
                 for (uint32_t i = 0; i < n; ++i)
-                    h[i] = saturated[c][i] - biasCurve[i];
+                    h[i] = (s[i] - biasCurve[i]) * post.values[i];
+            else if (biasDirty != 0)
+                for (uint32_t i = 0; i < n; ++i)
+                    h[i] = (s[i] - biasCurve[i]) * post.output;
+            else if (post.values != nullptr)
+                for (uint32_t i = 0; i < n; ++i)
+                    h[i] = (s[i] - lastBiasCurve) * post.values[i];
             else
                 for (uint32_t i = 0; i < n; ++i)
-                    h[i] = saturated[c][i] - lastBiasCurve;
-            postGain.applyInPlace(h, n);
+                    h[i] = (s[i] - lastBiasCurve) * post.output;
         }
     }
 
@@ -361,15 +422,7 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     for (uint32_t c = 0; c < channels; ++c)
     {
         double* level = limiter.getWork(c);
-        const double* h = headCopy[c];
-        const double* y = x[c];
-        uint32_t reaching = 0;
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            level[i] = std::abs(h[i] + y[i]);
-            reaching |= level[i] > limiterThreshold ? 1u : 0u;
-        }
-        if (reaching == 0)
+        if (!levelsReach(headCopy[c], x[c], level, n, limiterThreshold))
             continue;
         uint32_t above = 0;
         for (uint32_t i = 0; i < n; ++i)
@@ -383,18 +436,12 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
             level[softIndices[j]] = k * softLevels[j];
     }
     limiter.computeGainBlock(n);
-    for (uint32_t c = 0; c < channels; ++c)
-    {
-        const double* g = limiter.getWork(c);
-        for (uint32_t i = 0; i < n; ++i)
-            headCopy[c][i] = (headCopy[c][i] + x[c][i]) * g[i] - x[c][i];
-    }
 
     // Wet share, output filter, bias level, level base^wet and the drive's normalisation; the
     // factors that rest over the block are computed once.
     const bool wetPerSample = wetGain.hasPerSampleValues();
     const double w = wetGain.getOutput();
-    const double constantBase = w > 0.0 ? std::pow(levelBase, w) : 1.0;
+    const double constantBase = w > 0.0 ? restingLevelBase.of(levelBase, w) : 1.0;
     if (wetPerSample)
     {
         // base^w with w >= 0; w = 0 gives exactly 1, as the resting form does.
@@ -406,21 +453,30 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     const bool biasPerSample = bias.isPerSample();
     const double* biasLevel = bias.getLevel();
     const double constantLevel = bias.getConstantLevel();
+    // The limited tape path H := (H + X) g - X, times the wet gain, summed onto X in one pass.
     // The clean and the tape path share the output high-pass: being linear, it runs once on
     // their sum (what two filters on the paths give, to the rounding of the sum).
+    const SmootherFactor wet(wetGain);
     for (uint32_t c = 0; c < channels; ++c)
     {
-        wetGain.applyInPlace(headCopy[c], n);
         double* y = x[c];
         const double* h = headCopy[c];
-        for (uint32_t i = 0; i < n; ++i)
-            y[i] += h[i];
+        const double* g = limiter.getWork(c);
+        if (wet.values != nullptr)
+            for (uint32_t i = 0; i < n; ++i)
+                y[i] += ((h[i] + y[i]) * g[i] - y[i]) * wet.values[i];
+        else
+            for (uint32_t i = 0; i < n; ++i)
+                y[i] += ((h[i] + y[i]) * g[i] - y[i]) * wet.output;
     }
     outputFilter.process(x, channels, n);
     for (uint32_t c = 0; c < channels; ++c)
     {
         double* y = x[c];
-        if (!wetPerSample && !biasPerSample && !drivePerSample)
+        if (!wetPerSample && !biasPerSample && constantLevel == 1.0 && !drivePerSample && scalarPowerLaw == 1.0)
+            for (uint32_t i = 0; i < n; ++i)
+                y[i] *= constantBase; // x 1 and / 1 leave every double as it is
+        else if (!wetPerSample && !biasPerSample && !drivePerSample)
             for (uint32_t i = 0; i < n; ++i)
                 y[i] = y[i] * constantLevel * constantBase / scalarPowerLaw;
         else

@@ -14,6 +14,7 @@
 #include "product/engine/tape/LRK0047TapeDynamics.h"
 #include "vector/LRKArray.h"
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -83,6 +84,26 @@ private:
     void saturateOversampled(uint32_t n);
     void bypass(LRKAudioBuffer<double>& x, uint32_t channels, uint32_t n);
 
+    // std::pow of the operands it was last asked for, kept for the factors that rest over many
+    // blocks.
+    struct RestingPower
+    {
+        double base = 1.0;
+        double exponent = 1.0;
+        double value = 1.0;
+
+        double of(double b, double e)
+        {
+            if (b != base || e != exponent)
+            {
+                base = b;
+                exponent = e;
+                value = std::pow(b, e);
+            }
+            return value;
+        }
+    };
+
     uint32_t subBlock;
     uint32_t channelCount;
     LRKResetCallbackList callbacks;
@@ -125,4 +146,6 @@ private:
     uint8_t active = 0;
     uint8_t biasDirty = 1;
     double lastBiasCurve = 0.0;
+    RestingPower restingPowerLaw;
+    RestingPower restingLevelBase;
 };

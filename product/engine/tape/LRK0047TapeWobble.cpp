@@ -78,8 +78,10 @@ void LRK0047TapeWobble::process(uint32_t n)
             table.process(y, n);
     }
     // The walks of a channel pair in the lanes of one register, so that their latencies overlap;
-    // each lane performs the scalar steps (std::clamp's comparisons).
+    // each lane performs the scalar steps (std::clamp's comparisons, lower <= upper: the floor,
+    // then the ceiling, each a single max or min instruction).
     using Pair = double __attribute__((vector_size(16)));
+    const Pair lowest = Pair{} + lower, highest = Pair{} + upper;
     uint32_t c = 0;
     for (; c + 2 <= walking; c += 2)
     {
@@ -89,7 +91,8 @@ void LRK0047TapeWobble::process(uint32_t n)
         for (uint32_t i = 0; i < n; ++i)
         {
             const Pair v = s + Pair{y0[i], y1[i]} * stepSize;
-            s = v < lower ? Pair{} + lower : (upper < v ? Pair{} + upper : v);
+            const Pair floored = v < lowest ? lowest : v;
+            s = highest < floored ? highest : floored;
             y0[i] = s[0];
             y1[i] = s[1];
         }

@@ -1,10 +1,12 @@
 #include "product/engine/LRK0047SoftLimiter.h"
+#include "product/engine/LRK0047SoftLimiterLanes.h"
 #include "tests/product/engine/EngineHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -68,10 +70,33 @@ TEST(DelayCore, SoftLimiterSettlesOnTheArcTangentAfterItsAttack)
     EXPECT_TRUE(std::isfinite(fresh.getState(0)));
 }
 
+TEST(DelayCore, SoftLimiterGainIsTheArcTangentRatioToRounding)
+{
+    // atan(k v) / (k v) in long double over 1e-8 to 1e4 (each side of the form's two breaks at
+    // k v = 0.66 and tan(3 pi / 8) included), the floor below, and signs alike.
+    const long double k = LRK0047SoftLimiter::k;
+    const auto exact = [k](long double v) { return atanl(k * v) / (k * v); };
+    long double worst = 0.0L;
+    for (double exponent = -8.0; exponent < 4.0; exponent += 1e-4)
+    {
+        const double v = std::pow(10.0, exponent);
+        const long double x = std::max<long double>(v, LRK0047SoftLimiter::floorLevel);
+        for (double y : {v, -v})
+            worst = std::max(worst, fabsl(LRK0047SoftLimiter::lawGain(y) / exact(x) - 1.0L));
+    }
+    EXPECT_LT(double(worst), 3e-16);
+    EXPECT_EQ(LRK0047SoftLimiter::lawGain(0.0), LRK0047SoftLimiter::lawGain(LRK0047SoftLimiter::floorLevel));
+    EXPECT_EQ(LRK0047SoftLimiter::lawGain(std::numeric_limits<double>::infinity()), 0.0);
+}
+
 TEST(DelayCore, SoftLimiterPairEqualsTwoChannelsAlone)
 {
-    // Bursts of noise from -20 to +30 dB under amounts of 1.5 and 0.8, a NaN, blocks of any size.
+    // Bursts of noise from -20 to +30 dB under amounts of 1.5 and 0.8, a NaN, blocks of any size;
+    // the loop the processor takes, and each instruction set's loop it has.
+    namespace lanes = LRK0047SoftLimiterLanes;
     LRK0047SoftLimiter alone(48000.0, 2), paired(48000.0, 2);
+    const auto attack = double(alone.getAttackCoefficient()), release = double(alone.getReleaseCoefficient());
+    double states[2][2] = {{1.0, 1.0}, {1.0, 1.0}};
     uint32_t seed = 1;
     for (uint32_t b = 0; b < 60; ++b)
     {
@@ -87,13 +112,27 @@ TEST(DelayCore, SoftLimiterPairEqualsTwoChannelsAlone)
             }
             if (b == 7)
                 x[c][n / 2] = std::nan("");
-            y[c] = x[c];
+            y[c] = u[c] = x[c];
             alone.processWithRunawayCeiling(x[c].data(), c, n);
         }
         paired.processPairWithRunawayCeiling(y[0].data(), y[1].data(), n);
         for (uint32_t c = 0; c < 2; ++c)
             for (uint32_t i = 0; i < n; ++i)
                 ASSERT_EQ(x[c][i], y[c][i]) << b << " " << c << " " << i;
+        for (const auto& [path, available] :
+             {std::pair{&lanes::limitPairSse2, true}, std::pair{&lanes::limitPairAvx, lanes::hasAvx()}})
+        {
+            if (!available)
+                continue;
+            double* state = states[path == &lanes::limitPairSse2 ? 0 : 1];
+            std::vector<double> v[2] = {u[0], u[1]};
+            path(v[0].data(), v[1].data(), n, state[0], state[1], attack, release);
+            for (uint32_t c = 0; c < 2; ++c)
+                for (uint32_t i = 0; i < n; ++i)
+                    ASSERT_EQ(x[c][i], v[c][i]) << b << " " << c << " " << i;
+            EXPECT_EQ(state[0], alone.getState(0));
+            EXPECT_EQ(state[1], alone.getState(1));
+        }
     }
 }
 

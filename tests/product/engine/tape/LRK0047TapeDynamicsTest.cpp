@@ -149,6 +149,68 @@ TEST(TapeDynamics, ShortSeriesAgreeOnEveryPathAndStayWithinTheirBounds)
     }
 }
 
+// The one-pass gain from the level is the three passes it replaces, and the paired gain states
+// are the scalar recursion, bit for bit on every path and for counts off the lane width.
+TEST(TapeDynamics, FusedPassesMatchTheirStepsOnEveryPath)
+{
+    namespace lanes = LRK0047TapeDynamicsLanes;
+    const uint32_t n = 203;
+    std::mt19937 rng(10);
+    std::uniform_real_distribution<double> levelValue(-130.0, 10.0), noiseValue(-1.0, 1.0);
+    std::vector<double> level(n), noise(n), k(n), t(n), m(n);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        level[i] = (i % 2 == 0 ? 1.0 : -1.0) * std::pow(10.0, levelValue(rng) / 20.0);
+        noise[i] = noiseValue(rng);
+    }
+    level[6] = 0.0;
+    lanes::sse2.kneeParameters(noise.data(), 0.8, 0.2, k.data(), t.data(), m.data(), n);
+    const double scale = -3.912024 / 44100.0, floor = 1.0000000000000012e-6;
+    const auto same = [](const std::vector<double>& a, const std::vector<double>& b, uint32_t count) {
+        return std::memcmp(a.data(), b.data(), count * sizeof(double)) == 0;
+    };
+    for (const auto& [paths, available] :
+         {std::pair{&lanes::sse2, true}, std::pair{&lanes::avx, lanes::hasAvx()},
+          std::pair{&lanes::avx2, lanes::hasAvx2()}, std::pair{&lanes::avx512, lanes::hasAvx512()}})
+    {
+        if (!available)
+            continue;
+        for (const uint32_t count : {1u, 3u, 9u, n})
+        {
+            std::vector<double> db(n), g(n), rise(n), fall(n), g2(n), rise2(n), fall2(n);
+            paths->levelDecibels(level.data(), floor, db.data(), count);
+            paths->gainLawCoefficients(db.data(), t.data(), k.data(), m.data(), scale, g.data(), rise.data(),
+                                       fall.data(), count);
+            paths->decibelsGain(g.data(), g.data(), count);
+            paths->gainFromLevel(level.data(), floor, t.data(), k.data(), m.data(), scale, g2.data(), rise2.data(),
+                                 fall2.data(), count);
+            EXPECT_TRUE(same(g, g2, count) && same(rise, rise2, count) && same(fall, fall2, count)) << count;
+
+            // Channel 1 takes the coefficients the other way round, so the two lanes choose apart.
+            std::vector<double> targets[2] = {g, g2}, states[2] = {g, g2};
+            std::reverse(targets[1].begin(), targets[1].begin() + count);
+            states[1] = targets[1];
+            double s0 = 0.9, s1 = 1.1;
+            paths->gainStatesPair(states[0].data(), states[1].data(), rise.data(), fall.data(), fall.data(),
+                                  rise.data(), s0, s1, count);
+            for (uint32_t c = 0; c < 2; ++c)
+            {
+                double state = c == 0 ? 0.9 : 1.1;
+                std::vector<double> expected(count);
+                for (uint32_t i = 0; i < count; ++i)
+                {
+                    const double target = targets[c][i];
+                    const double r = c == 0 ? rise[i] : fall[i], f = c == 0 ? fall[i] : rise[i];
+                    state = target + (state - target) * (target > state ? r : f);
+                    expected[i] = state - 1.0;
+                }
+                EXPECT_TRUE(same(expected, states[c], count)) << "channel " << c << ", " << count;
+                EXPECT_EQ(c == 0 ? s0 : s1, state) << "channel " << c << ", " << count;
+            }
+        }
+    }
+}
+
 // The smoothing coefficients by their series stay within 4 ulps (1e-15 relative) of the exponential
 // of their exponents, over the whole knee position and the rates from 22.05 to 192 kHz.
 TEST(TapeDynamics, SeriesCoefficientsFollowTheExponential)
