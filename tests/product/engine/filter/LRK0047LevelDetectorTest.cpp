@@ -1,5 +1,6 @@
 #include "product/engine/filter/LRK0047LevelDetector.h"
 
+#include "dsp/filters/LRKBiquadM.h"
 #include "dsp/filters/LRKBiquadSection.h"
 
 #include <gtest/gtest.h>
