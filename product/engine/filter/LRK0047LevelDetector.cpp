@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <utility>
 
 LRK0047LevelDetector::LRK0047LevelDetector(uint32_t channels, uint32_t blockSize, double sampleRateHz,
@@ -98,52 +99,48 @@ void LRK0047LevelDetector::filterAndSum(LRK0047LevelDetector& a, LRK0047LevelDet
 void LRK0047LevelDetector::weighAndSumPair(LRK0047LevelDetector& a, LRK0047LevelDetector& b,
                                            const double* const* sourcesA, const double* const* sourcesB, uint32_t n)
 {
-    // weigh, sumSquares and runningSum's steps: bit-identical to them.
-    const double b0 = a.weightB0, b1 = a.weightB1, a1 = a.weightA1;
+    // weigh, sumSquares and runningSum's steps, each detector's two channels in one register and
+    // then both sums in one: bit-identical to them (x0^2 + x1^2 is 0 + x0^2 + x1^2, and max(0, s)
+    // is std::max(s, 0.0)).
+    const __m128d b0 = _mm_set1_pd(a.weightB0), b1 = _mm_set1_pd(a.weightB1), a1 = _mm_set1_pd(a.weightA1);
+    const __m128d zero = _mm_setzero_pd();
     const double *xa0 = sourcesA[0], *xa1 = sourcesA[1], *xb0 = sourcesB[0], *xb1 = sourcesB[1];
     double* ra = a.result.data;
     double* rb = b.result.data;
-    double* ha = a.history.data;
-    double* hb = b.history.data;
-    double sa0 = a.weightState.data[0], sa1 = a.weightState.data[1];
-    double sb0 = b.weightState.data[0], sb1 = b.weightState.data[1];
-    double sa = a.sum, sb = b.sum;
+    __m128d stateA = _mm_loadu_pd(a.weightState.data), stateB = _mm_loadu_pd(b.weightState.data);
+    __m128d sums = _mm_set_pd(b.sum, a.sum);
     uint32_t p = a.position;
     for (uint32_t i = 0; i < n;)
     {
         const uint32_t run = std::min(n - i, a.window - p);
+        double* ha = a.history.data + p;
+        double* hb = b.history.data + p;
         for (uint32_t k = 0; k < run; ++k)
         {
             const uint32_t j = i + k;
-            const double wa0 = b0 * xa0[j] + sa0;
-            const double wa1 = b0 * xa1[j] + sa1;
-            const double wb0 = b0 * xb0[j] + sb0;
-            const double wb1 = b0 * xb1[j] + sb1;
-            sa0 = b1 * xa0[j] - a1 * wa0;
-            sa1 = b1 * xa1[j] - a1 * wa1;
-            sb0 = b1 * xb0[j] - a1 * wb0;
-            sb1 = b1 * xb1[j] - a1 * wb1;
-            // 0 + x0^2 + x1^2 is x0^2 + x1^2 exactly.
-            const double squareA = wa0 * wa0 + wa1 * wa1;
-            const double squareB = wb0 * wb0 + wb1 * wb1;
-            const double oldestA = ha[p + k];
-            const double oldestB = hb[p + k];
-            ha[p + k] = squareA;
-            hb[p + k] = squareB;
-            sa = std::max(sa + squareA - oldestA, 0.0);
-            sb = std::max(sb + squareB - oldestB, 0.0);
-            ra[j] = sa;
-            rb[j] = sb;
+            const __m128d xa = _mm_loadh_pd(_mm_load_sd(xa0 + j), xa1 + j);
+            const __m128d xb = _mm_loadh_pd(_mm_load_sd(xb0 + j), xb1 + j);
+            const __m128d wa = _mm_add_pd(_mm_mul_pd(b0, xa), stateA);
+            const __m128d wb = _mm_add_pd(_mm_mul_pd(b0, xb), stateB);
+            stateA = _mm_sub_pd(_mm_mul_pd(b1, xa), _mm_mul_pd(a1, wa));
+            stateB = _mm_sub_pd(_mm_mul_pd(b1, xb), _mm_mul_pd(a1, wb));
+            const __m128d squaresA = _mm_mul_pd(wa, wa), squaresB = _mm_mul_pd(wb, wb);
+            const __m128d squares =
+                _mm_add_pd(_mm_unpacklo_pd(squaresA, squaresB), _mm_unpackhi_pd(squaresA, squaresB));
+            const __m128d oldest = _mm_loadh_pd(_mm_load_sd(ha + k), hb + k);
+            _mm_store_sd(ha + k, squares);
+            _mm_storeh_pd(hb + k, squares);
+            sums = _mm_max_pd(zero, _mm_sub_pd(_mm_add_pd(sums, squares), oldest));
+            _mm_store_sd(ra + j, sums);
+            _mm_storeh_pd(rb + j, sums);
         }
         i += run;
         p = p + run == a.window ? 0 : p + run;
     }
-    a.weightState.data[0] = sa0;
-    a.weightState.data[1] = sa1;
-    b.weightState.data[0] = sb0;
-    b.weightState.data[1] = sb1;
-    a.sum = sa;
-    b.sum = sb;
+    _mm_storeu_pd(a.weightState.data, stateA);
+    _mm_storeu_pd(b.weightState.data, stateB);
+    a.sum = _mm_cvtsd_f64(sums);
+    b.sum = _mm_cvtsd_f64(_mm_unpackhi_pd(sums, sums));
     a.position = b.position = p;
 }
 

@@ -31,7 +31,8 @@ TEST(LevelDetector, ReadsTheWeightedRmsOverItsWindow)
 
 TEST(LevelDetector, MeasuringTwoInOnePassIsBitIdentical)
 {
-    // Block sizes that end anywhere relative to the window's wrap.
+    // Block sizes that end anywhere relative to the window's wrap; bursts mixing large and small
+    // samples, then silence for longer than the window, where the floor acts.
     constexpr double rate = 48000.0;
     constexpr uint32_t block = 144;
     LRK0047LevelDetector alone[2] = {{2, block, rate, 1000}, {2, block, rate, 1000}};
@@ -46,7 +47,7 @@ TEST(LevelDetector, MeasuringTwoInOnePassIsBitIdentical)
             for (uint32_t i = 0; i < n; ++i)
             {
                 x[c][i] = noise(g);
-                y[c][i] = k % 50 < 10 ? 0.0 : 0.1 * noise(g);
+                y[c][i] = k % 50 < 25 ? 0.0 : (i % 3 == 0 ? 1e4 : 1e-3) * noise(g);
             }
         alone[0].measure(x, n);
         alone[1].measure(y, n);
