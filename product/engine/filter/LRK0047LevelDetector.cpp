@@ -2,10 +2,10 @@
 
 #include "dsp/filters/LRKBiquad.h"
 #include "dsp/filters/LRKBiquadSection.h"
+#include "product/engine/filter/LRK0047WeightedSums.h"
 
 #include <algorithm>
 #include <cmath>
-#include <emmintrin.h>
 #include <utility>
 
 LRK0047LevelDetector::LRK0047LevelDetector(uint32_t channels, uint32_t blockSize, double sampleRateHz,
@@ -99,48 +99,30 @@ void LRK0047LevelDetector::filterAndSum(LRK0047LevelDetector& a, LRK0047LevelDet
 void LRK0047LevelDetector::weighAndSumPair(LRK0047LevelDetector& a, LRK0047LevelDetector& b,
                                            const double* const* sourcesA, const double* const* sourcesB, uint32_t n)
 {
-    // weigh, sumSquares and runningSum's steps, each detector's two channels in one register and
-    // then both sums in one: bit-identical to them (x0^2 + x1^2 is 0 + x0^2 + x1^2, and max(0, s)
-    // is std::max(s, 0.0)).
-    const __m128d b0 = _mm_set1_pd(a.weightB0), b1 = _mm_set1_pd(a.weightB1), a1 = _mm_set1_pd(a.weightA1);
-    const __m128d zero = _mm_setzero_pd();
-    const double *xa0 = sourcesA[0], *xa1 = sourcesA[1], *xb0 = sourcesB[0], *xb1 = sourcesB[1];
-    double* ra = a.result.data;
-    double* rb = b.result.data;
-    __m128d stateA = _mm_loadu_pd(a.weightState.data), stateB = _mm_loadu_pd(b.weightState.data);
-    __m128d sums = _mm_set_pd(b.sum, a.sum);
+    // weigh, sumSquares and runningSum's steps: bit-identical to them (x0^2 + x1^2 is
+    // 0 + x0^2 + x1^2, and max(0, s) is std::max(s, 0.0)).
+    double states[4] = {a.weightState.data[0], a.weightState.data[1], b.weightState.data[0], b.weightState.data[1]};
+    double sums[2] = {a.sum, b.sum};
     uint32_t p = a.position;
     for (uint32_t i = 0; i < n;)
     {
-        const uint32_t run = std::min(n - i, a.window - p);
-        double* ha = a.history.data + p;
-        double* hb = b.history.data + p;
-        for (uint32_t k = 0; k < run; ++k)
-        {
-            const uint32_t j = i + k;
-            const __m128d xa = _mm_loadh_pd(_mm_load_sd(xa0 + j), xa1 + j);
-            const __m128d xb = _mm_loadh_pd(_mm_load_sd(xb0 + j), xb1 + j);
-            const __m128d wa = _mm_add_pd(_mm_mul_pd(b0, xa), stateA);
-            const __m128d wb = _mm_add_pd(_mm_mul_pd(b0, xb), stateB);
-            stateA = _mm_sub_pd(_mm_mul_pd(b1, xa), _mm_mul_pd(a1, wa));
-            stateB = _mm_sub_pd(_mm_mul_pd(b1, xb), _mm_mul_pd(a1, wb));
-            const __m128d squaresA = _mm_mul_pd(wa, wa), squaresB = _mm_mul_pd(wb, wb);
-            const __m128d squares =
-                _mm_add_pd(_mm_unpacklo_pd(squaresA, squaresB), _mm_unpackhi_pd(squaresA, squaresB));
-            const __m128d oldest = _mm_loadh_pd(_mm_load_sd(ha + k), hb + k);
-            _mm_store_sd(ha + k, squares);
-            _mm_storeh_pd(hb + k, squares);
-            sums = _mm_max_pd(zero, _mm_sub_pd(_mm_add_pd(sums, squares), oldest));
-            _mm_store_sd(ra + j, sums);
-            _mm_storeh_pd(rb + j, sums);
-        }
-        i += run;
-        p = p + run == a.window ? 0 : p + run;
+        const uint32_t count = std::min(n - i, a.window - p);
+        const LRK0047WeightedSums::Run run = {{sourcesA[0] + i, sourcesA[1] + i, sourcesB[0] + i, sourcesB[1] + i},
+                                              {a.result.data + i, b.result.data + i},
+                                              {a.history.data + p, b.history.data + p},
+                                              states,
+                                              sums,
+                                              {a.weightB0, a.weightB1, a.weightA1}};
+        LRK0047WeightedSums::run(run, count);
+        i += count;
+        p = p + count == a.window ? 0 : p + count;
     }
-    _mm_storeu_pd(a.weightState.data, stateA);
-    _mm_storeu_pd(b.weightState.data, stateB);
-    a.sum = _mm_cvtsd_f64(sums);
-    b.sum = _mm_cvtsd_f64(_mm_unpackhi_pd(sums, sums));
+    a.weightState.data[0] = states[0];
+    a.weightState.data[1] = states[1];
+    b.weightState.data[0] = states[2];
+    b.weightState.data[1] = states[3];
+    a.sum = sums[0];
+    b.sum = sums[1];
     a.position = b.position = p;
 }
 

@@ -47,7 +47,7 @@ private:
     void accumulateSquares(uint32_t n);
     static void runningSumPair(LRK0047LevelDetector& a, LRK0047LevelDetector& b, uint32_t n);
     // Two channels each, the same window and position: weighting, squares and both running
-    // sums in one loop, the weighted samples kept in registers.
+    // sums in one loop (LRK0047WeightedSums), the weighted samples kept in registers.
     static void weighAndSumPair(LRK0047LevelDetector& a, LRK0047LevelDetector& b, const double* const* sourcesA,
                                 const double* const* sourcesB, uint32_t n);
     void sumSquares(uint32_t n);
