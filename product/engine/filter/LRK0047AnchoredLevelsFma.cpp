@@ -74,37 +74,62 @@ bool LRK0047AnchoredLevels::ratioDecibels(const double* sumBefore, double scaleB
     return most <= largestZ && largestTail <= largestZ;
 }
 
-bool LRK0047AnchoredLevels::gains(const double* stateDb, double* gain, uint32_t n)
+bool LRK0047AnchoredLevels::applyGains(const double* stateDb, double* const* channels, uint32_t channelCount,
+                                       uint32_t n)
 {
     if (n == 0)
         return true;
     const double anchorDb = stateDb[n / 2];
+    uint32_t i = 0;
+    __m256d lowest = _mm256_set1_pd(anchorDb), highest = lowest;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m256d s = _mm256_loadu_pd(stateDb + i);
+        lowest = _mm256_min_pd(lowest, s);
+        highest = _mm256_max_pd(highest, s);
+    }
+    double low = -horizontalMax(_mm256_sub_pd(_mm256_setzero_pd(), lowest)), high = horizontalMax(highest);
+    for (; i < n; ++i)
+    {
+        low = stateDb[i] < low ? stateDb[i] : low;
+        high = stateDb[i] > high ? stateDb[i] : high;
+    }
+    if (!((anchorDb - low) * nepersPerDecibel <= largestX && (high - anchorDb) * nepersPerDecibel <= largestX))
+        return false;
     const double anchorGain = __builtin_exp(anchorDb * nepersPerDecibel);
     // e^x = 1 + x (1 + x (1/2 + x (1/6 + .. x / 8!))).
     constexpr double k[9] = {1.0,         1.0,         1.0 / 2.0,    1.0 / 6.0,    1.0 / 24.0,
                              1.0 / 120.0, 1.0 / 720.0, 1.0 / 5040.0, 1.0 / 40320.0};
     const __m256d vAnchorDb = _mm256_set1_pd(anchorDb), vAnchorGain = _mm256_set1_pd(anchorGain);
     const __m256d vScale = _mm256_set1_pd(nepersPerDecibel);
-    __m256d largest = _mm256_setzero_pd();
-    uint32_t i = 0;
-    for (; i + 4 <= n; i += 4)
+    const bool stereo = channelCount == 2;
+    double* const left = stereo ? channels[0] : nullptr;
+    double* const right = stereo ? channels[1] : nullptr;
+    for (i = 0; i + 4 <= n; i += 4)
     {
         const __m256d x = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(stateDb + i), vAnchorDb), vScale);
-        largest = _mm256_max_pd(largest, absolute(x));
         __m256d series = _mm256_fmadd_pd(x, _mm256_set1_pd(k[8]), _mm256_set1_pd(k[7]));
         for (int j = 6; j >= 0; --j)
             series = _mm256_fmadd_pd(x, series, _mm256_set1_pd(k[j]));
-        _mm256_storeu_pd(gain + i, _mm256_mul_pd(series, vAnchorGain));
+        const __m256d gain = _mm256_mul_pd(series, vAnchorGain);
+        if (stereo)
+        {
+            _mm256_storeu_pd(left + i, _mm256_mul_pd(_mm256_loadu_pd(left + i), gain));
+            _mm256_storeu_pd(right + i, _mm256_mul_pd(_mm256_loadu_pd(right + i), gain));
+        }
+        else
+            for (uint32_t c = 0; c < channelCount; ++c)
+                _mm256_storeu_pd(channels[c] + i, _mm256_mul_pd(_mm256_loadu_pd(channels[c] + i), gain));
     }
-    double largestTail = 0.0;
     for (; i < n; ++i)
     {
         const double x = (stateDb[i] - anchorDb) * nepersPerDecibel;
-        largestTail = __builtin_fabs(x) > largestTail ? __builtin_fabs(x) : largestTail;
         double series = __builtin_fma(x, k[8], k[7]);
         for (int j = 6; j >= 0; --j)
             series = __builtin_fma(x, series, k[j]);
-        gain[i] = series * anchorGain;
+        const double gain = series * anchorGain;
+        for (uint32_t c = 0; c < channelCount; ++c)
+            channels[c][i] *= gain;
     }
-    return horizontalMax(largest) <= largestX && largestTail <= largestX;
+    return true;
 }

@@ -90,7 +90,7 @@ void LRK0047GainCompensation::apply(LRKAudioBuffer<double>& y, uint32_t n)
     // same value to rounding (a few ulp of the ratio, under 1e-14 dB). The level ratios in dB
     // near an anchor, else through the vector logarithm; the gain's recursion per sample (the
     // detector's after array takes the states); its linear values near an anchor, else through
-    // the vector exponential.
+    // the vector exponential, applied to y.
     constexpr double powerFloor = levelFloor * levelFloor;
     constexpr double decibelsPerNeper = 4.3429448190325185; // 10 / ln 10
     const double* sumBefore = before.getResult();
@@ -113,9 +113,10 @@ void LRK0047GainCompensation::apply(LRKAudioBuffer<double>& y, uint32_t n)
             work[i] *= decibelsPerNeper;
     }
     stateDb = LRK0047GainLaw::run(stateDb, work, states, n, slowSamples, slope);
-    if (!(anchored && LRK0047AnchoredLevels::gains(states, work, n)))
-        vLRK::decibelsToAmplitudeF64(states, work, n);
     const uint32_t channels = y.getNumChannels();
+    if (anchored && LRK0047AnchoredLevels::applyGains(states, y.getChannelPointers(), channels, n))
+        return;
+    vLRK::decibelsToAmplitudeF64(states, work, n);
     for (uint32_t c = 0; c < channels; ++c)
     {
         double* x = y[c];

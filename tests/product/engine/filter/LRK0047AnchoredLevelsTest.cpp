@@ -12,10 +12,10 @@ namespace
 constexpr double powerFloor = 0.0002511886431509583 * 0.0002511886431509583;
 }
 
-// Blocks that sweep out to the edge of the series' reach (and one sample past it) against libm,
-// an odd length so that the scalar tail takes part: the ratios within 1e-14 dB (1e-15 of
-// themselves beyond 10 dB), the gains within
-// 1e-15 of themselves; past the reach the caller is sent to the vector functions.
+// Blocks that sweep out to the edge of the series' reach, and past it, against libm; an odd
+// length, so that the scalar tail takes part. The ratios within 1e-14 dB (1e-15 of themselves
+// beyond 10 dB), the gains within 1e-15 of themselves; past the reach the caller is sent to the
+// vector functions, the gains' channels left as they were.
 TEST(AnchoredLevels, MatchLibmUpToTheirReach)
 {
     if (!LRK0047GainLaw::hasFma())
@@ -56,12 +56,14 @@ TEST(AnchoredLevels, MatchLibmUpToTheirReach)
     {
         for (uint32_t i = 0; i < n; ++i)
             states[i] = c.centreDb + c.spreadDb * (double(i) - n / 2) / double(n / 2);
-        const bool within = LRK0047AnchoredLevels::gains(states.data(), out.data(), n);
+        std::fill(out.begin(), out.end(), 1.0);
+        double* channels[1] = {out.data()};
+        const bool within = LRK0047AnchoredLevels::applyGains(states.data(), channels, 1, n);
         EXPECT_EQ(within, c.withinReach) << c.centreDb << " dB";
         double worst = 0.0;
-        for (uint32_t i = 0; within && i < n; ++i)
+        for (uint32_t i = 0; i < n; ++i)
         {
-            const double exact = std::pow(10.0, states[i] / 20.0);
+            const double exact = within ? std::pow(10.0, states[i] / 20.0) : 1.0;
             worst = std::max(worst, std::abs(out[i] - exact) / exact);
         }
         EXPECT_LT(worst, 1e-15) << c.centreDb << " dB";
