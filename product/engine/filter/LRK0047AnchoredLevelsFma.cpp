@@ -40,7 +40,10 @@ bool LRK0047AnchoredLevels::ratioDecibels(const double* sumBefore, double scaleB
     const __m256d vScaleBefore = _mm256_set1_pd(scaleBefore), vScaleAfter = _mm256_set1_pd(scaleAfter);
     const __m256d vFloor = _mm256_set1_pd(floor), vAnchor = _mm256_set1_pd(anchor);
     const __m256d vAnchorDb = _mm256_set1_pd(anchorDb);
-    __m256d largest = _mm256_setzero_pd();
+    // Lanes where |z| <= 1/32 (never where z is NaN, as an infinite sum gives: the vector
+    // logarithm then takes it).
+    const __m256d vLargestZ = _mm256_set1_pd(largestZ);
+    __m256d within = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
     uint32_t i = 0;
     for (; i + 4 <= n; i += 4)
     {
@@ -48,7 +51,7 @@ bool LRK0047AnchoredLevels::ratioDecibels(const double* sumBefore, double scaleB
         const __m256d q2 = _mm256_max_pd(_mm256_mul_pd(_mm256_loadu_pd(sumAfter + i), vScaleAfter), vFloor);
         const __m256d z =
             _mm256_div_pd(_mm256_fnmadd_pd(vAnchor, q2, q1), _mm256_fmadd_pd(vAnchor, q2, q1)); // (R - A) / (R + A)
-        largest = _mm256_max_pd(largest, absolute(z));
+        within = _mm256_and_pd(within, _mm256_cmp_pd(absolute(z), vLargestZ, _CMP_LE_OQ));
         const __m256d w = _mm256_mul_pd(z, z);
         __m256d series = _mm256_fmadd_pd(w, _mm256_set1_pd(c9), _mm256_set1_pd(c7));
         series = _mm256_fmadd_pd(w, series, _mm256_set1_pd(c5));
@@ -56,7 +59,7 @@ bool LRK0047AnchoredLevels::ratioDecibels(const double* sumBefore, double scaleB
         series = _mm256_fmadd_pd(w, series, _mm256_set1_pd(c1));
         _mm256_storeu_pd(targetDb + i, _mm256_fmadd_pd(z, series, vAnchorDb));
     }
-    double largestTail = 0.0;
+    bool tailWithin = true;
     for (; i < n; ++i)
     {
         const double r1 = sumBefore[i] * scaleBefore;
@@ -64,14 +67,13 @@ bool LRK0047AnchoredLevels::ratioDecibels(const double* sumBefore, double scaleB
         const double q1 = floor > r1 ? floor : r1;
         const double q2 = floor > r2 ? floor : r2;
         const double z = __builtin_fma(-anchor, q2, q1) / __builtin_fma(anchor, q2, q1);
-        largestTail = __builtin_fabs(z) > largestTail ? __builtin_fabs(z) : largestTail;
+        tailWithin = tailWithin && __builtin_fabs(z) <= largestZ;
         const double w = z * z;
         const double series =
             __builtin_fma(w, __builtin_fma(w, __builtin_fma(w, __builtin_fma(w, c9, c7), c5), c3), c1);
         targetDb[i] = __builtin_fma(z, series, anchorDb);
     }
-    const double most = horizontalMax(largest);
-    return most <= largestZ && largestTail <= largestZ;
+    return tailWithin && _mm256_movemask_pd(within) == 0xF;
 }
 
 bool LRK0047AnchoredLevels::applyGains(const double* stateDb, double* const* channels, uint32_t channelCount,

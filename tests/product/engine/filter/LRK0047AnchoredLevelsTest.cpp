@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -52,6 +53,12 @@ TEST(AnchoredLevels, MatchLibmUpToTheirReach)
         }
         EXPECT_LT(worst, 1e-15) << c.centreDb << " dB";
     }
+    // An infinite sum (the vector logarithm gives +inf, the law's clip 12 dB).
+    std::fill(sumBefore.begin(), sumBefore.end(), 0.01 / scaleBefore);
+    std::fill(sumAfter.begin(), sumAfter.end(), 0.01 / scaleAfter);
+    sumBefore[5] = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(LRK0047AnchoredLevels::ratioDecibels(sumBefore.data(), scaleBefore, sumAfter.data(), scaleAfter,
+                                                      powerFloor, out.data(), n));
     for (const Case& c : gainCases)
     {
         for (uint32_t i = 0; i < n; ++i)
