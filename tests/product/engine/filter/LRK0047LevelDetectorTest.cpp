@@ -109,7 +109,7 @@ TEST(LevelDetector, WeightedSumPathsAgreeBitForBit)
     // the four-lane path.
     if (!LRK0047WeightedSums::hasAvx())
         GTEST_SKIP() << "no AVX";
-    constexpr uint32_t n = 500;
+    constexpr uint32_t n = 501; // four-frame steps and a tail
     std::mt19937 g(9);
     std::normal_distribution<double> noise(0.0, 1.0);
     std::vector<double> sources[4], results[2][2], history[2][2];
