@@ -78,7 +78,8 @@ void LRK0047LevelDetector::filterAndSum(LRK0047LevelDetector& a, LRK0047LevelDet
     if (sourcesB == nullptr)
         sourcesB = std::as_const(b.work).getChannelPointers();
     const bool together = a.window == b.window && a.position == b.position;
-    if (together && a.channelCount == 2 && b.channelCount == 2)
+    const bool sameWeighting = a.weightB0 == b.weightB0 && a.weightB1 == b.weightB1 && a.weightA1 == b.weightA1;
+    if (together && sameWeighting && a.channelCount == 2 && b.channelCount == 2)
     {
         weighAndSumPair(a, b, sourcesA, sourcesB, n);
         return;
