@@ -1,6 +1,7 @@
 #include "product/engine/filter/LRK0047GainCompensation.h"
 
 #include "dsp/LRKVectorOps.h"
+#include "product/engine/filter/LRK0047AnchoredLevels.h"
 #include "product/engine/filter/LRK0047GainLaw.h"
 #include "vector/vLRK.h"
 
@@ -12,13 +13,16 @@ namespace
 constexpr double levelFloor = 0.0002511886431509583; // -72 dB
 constexpr double largestSquaredDistance = 36.0;
 constexpr double lnTen = 2.302585092994046;
+// Chosen when the module loads, so the audio thread never meets a first-use guard.
+const bool anchored = LRK0047GainLaw::hasFma();
 } // namespace
 
 LRK0047GainCompensation::LRK0047GainCompensation(uint32_t channels, uint32_t blockSize, double sampleRateHz)
     : slowSamples(sampleRateHz * 10000.0 / 1000.0), fastSamples(sampleRateHz * 50.0 / 1000.0),
       slope((fastSamples - slowSamples) / largestSquaredDistance),
       before(std::max(channels, 2u), blockSize, sampleRateHz, uint32_t(std::lround(0.5 * sampleRateHz))),
-      after(std::max(channels, 2u), blockSize, sampleRateHz, uint32_t(std::lround(0.5 * sampleRateHz)))
+      after(std::max(channels, 2u), blockSize, sampleRateHz, uint32_t(std::lround(0.5 * sampleRateHz))),
+      scratch(blockSize)
 {}
 
 void LRK0047GainCompensation::measureInput(const LRKAudioBuffer<double>& y, uint32_t n) { before.capture(y, n); }
@@ -83,33 +87,41 @@ void LRK0047GainCompensation::apply(LRKAudioBuffer<double>& y, uint32_t n)
 {
     LRK0047LevelDetector::sumCaptured(before, after, y, n);
     // 20 log10 of the floored RMS ratio as 10 log10 of the floored power ratio: no roots, the
-    // same value to rounding (a few ulp of the ratio, under 1e-14 dB). The detectors' results
-    // serve as the arrays: the level ratios in dB through the vector logarithm, the gain's
-    // recursion per sample, its linear values through the vector exponential.
+    // same value to rounding (a few ulp of the ratio, under 1e-14 dB). The level ratios in dB
+    // near an anchor, else through the vector logarithm; the gain's recursion per sample (the
+    // detector's after array takes the states); its linear values near an anchor, else through
+    // the vector exponential, applied to y.
     constexpr double powerFloor = levelFloor * levelFloor;
     constexpr double decibelsPerNeper = 4.3429448190325185; // 10 / ln 10
-    double* ratioDb = before.getResult();
-    double* gain = after.getResult();
+    const double* sumBefore = before.getResult();
+    double* states = after.getResult();
+    double* work = scratch.data;
     const double scaleBefore = before.getPowerScale();
     const double scaleAfter = after.getPowerScale();
-    for (uint32_t i = 0; i < n; ++i)
+    if (!(anchored &&
+          LRK0047AnchoredLevels::ratioDecibels(sumBefore, scaleBefore, states, scaleAfter, powerFloor, work, n)))
     {
-        // max(p, powerFloor) written so that it compiles to maxsd.
-        const double p1 = ratioDb[i] * scaleBefore;
-        const double p2 = gain[i] * scaleAfter;
-        ratioDb[i] = (powerFloor > p1 ? powerFloor : p1) / (powerFloor > p2 ? powerFloor : p2);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            // max(p, powerFloor) written so that it compiles to maxsd.
+            const double p1 = sumBefore[i] * scaleBefore;
+            const double p2 = states[i] * scaleAfter;
+            work[i] = (powerFloor > p1 ? powerFloor : p1) / (powerFloor > p2 ? powerFloor : p2);
+        }
+        LRKVectorOps::ln(work, work, n);
+        for (uint32_t i = 0; i < n; ++i)
+            work[i] *= decibelsPerNeper;
     }
-    LRKVectorOps::ln(ratioDb, ratioDb, n);
-    for (uint32_t i = 0; i < n; ++i)
-        ratioDb[i] *= decibelsPerNeper;
-    stateDb = LRK0047GainLaw::run(stateDb, ratioDb, gain, n, slowSamples, slope);
-    vLRK::decibelsToAmplitudeF64(gain, gain, n);
+    stateDb = LRK0047GainLaw::run(stateDb, work, states, n, slowSamples, slope);
     const uint32_t channels = y.getNumChannels();
+    if (anchored && LRK0047AnchoredLevels::applyGains(states, y.getChannelPointers(), channels, n))
+        return;
+    vLRK::decibelsToAmplitudeF64(states, work, n);
     for (uint32_t c = 0; c < channels; ++c)
     {
         double* x = y[c];
         for (uint32_t i = 0; i < n; ++i)
-            x[i] *= gain[i];
+            x[i] *= work[i];
     }
 }
 

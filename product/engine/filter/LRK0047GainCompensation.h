@@ -2,6 +2,7 @@
 
 #include "dsp/LRKAudioBuffer.h"
 #include "product/engine/filter/LRK0047LevelDetector.h"
+#include "vector/LRKArray.h"
 
 #include <cstdint>
 
@@ -43,5 +44,6 @@ private:
     double slope;
     LRK0047LevelDetector before;
     LRK0047LevelDetector after;
+    LRKArray<double> scratch; // the block's targets (dB), then its gains
     double stateDb = 0.0;
 };

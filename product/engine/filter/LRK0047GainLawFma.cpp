@@ -2,15 +2,19 @@
 // shared headers here (their copies compiled for FMA could be the ones the linker keeps).
 #include "product/engine/filter/LRK0047GainLaw.h"
 
+#include <immintrin.h>
+
 double LRK0047GainLaw::runFused(double state, const double* targetDb, double* out, uint32_t n, double slowSamples,
                                 double slope)
 {
     constexpr double lnTen = 2.302585092994046;
     for (uint32_t i = 0; i < n; ++i)
     {
-        // std::clamp and std::min written out, with the same results.
+        // std::clamp and std::min written out, with the same results; maxsd (a > b ? a : b) for the
+        // lower bound, where the compiler would branch.
         const double t = targetDb[i];
-        const double target = t < -12.0 ? -12.0 : 12.0 < t ? 12.0 : t;
+        const double raised = _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(-12.0), _mm_set_sd(t)));
+        const double target = raised > 12.0 ? 12.0 : raised;
         const double d = target - state;
         const double u = d * d;
         const double q = lnTen / __builtin_fma(36.0 < u ? 36.0 : u, slope, slowSamples);

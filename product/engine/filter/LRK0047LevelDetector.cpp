@@ -1,26 +1,56 @@
 #include "product/engine/filter/LRK0047LevelDetector.h"
 
+#include "dsp/filters/LRKBiquad.h"
 #include "dsp/filters/LRKBiquadSection.h"
+#include "product/engine/filter/LRK0047WeightedSums.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 LRK0047LevelDetector::LRK0047LevelDetector(uint32_t channels, uint32_t blockSize, double sampleRateHz,
                                            uint32_t windowSamples)
-    : channelCount(channels), window(std::max(1u, windowSamples)), weighting(channels, blockSize, sampleRateHz),
-      work(channels, blockSize), result(blockSize), history(std::max(1u, windowSamples))
+    : channelCount(channels), window(std::max(1u, windowSamples)), weightState(channels), work(channels, blockSize),
+      result(blockSize), history(std::max(1u, windowSamples))
 {
-    weighting.setParameters(500.0, 0.0, 0.0, 1.0, LRKFilterType::butterworthHighPass);
+    // The bank's design (LRKBiquad: 500 Hz, order 1, normalised as setCoefficients does).
+    LRKBiquadSectionList sections(1);
+    if (LRKBiquad<double>::computeCoefficients(sections, sampleRateHz, 500.0, 0.0, 0.0, 1.0,
+                                               LRKFilterType::butterworthHighPass, false) == 1)
+    {
+        const LRKBiquadSection& q = sections[0];
+        weightB0 = q.b0 / q.a0;
+        weightB1 = q.b1 / q.a0;
+        weightA1 = q.a1 / q.a0;
+    }
 }
 
 void LRK0047LevelDetector::measure(const LRKAudioBuffer<double>& y, uint32_t n)
 {
     capture(y, n);
-    weighting.processBuffer(work, n);
+    weigh(work.getChannelPointers(), n);
     accumulate(n);
 }
 
 void LRK0047LevelDetector::capture(const LRKAudioBuffer<double>& y, uint32_t n) { work.copyFrom(y, n); }
+
+void LRK0047LevelDetector::weigh(const double* const* sources, uint32_t n)
+{
+    // The section's transposed direct form, step for step (b2 x - a2 y is 0): the bank's results.
+    for (uint32_t c = 0; c < channelCount; ++c)
+    {
+        const double* x = sources[c];
+        double* out = work[c];
+        double s = weightState.data[c];
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const double w = weightB0 * x[i] + s;
+            s = weightB1 * x[i] - weightA1 * w;
+            out[i] = w;
+        }
+        weightState.data[c] = s;
+    }
+}
 
 void LRK0047LevelDetector::measureCaptured(LRK0047LevelDetector& a, LRK0047LevelDetector& b, uint32_t n)
 {
@@ -44,64 +74,66 @@ void LRK0047LevelDetector::sumCaptured(LRK0047LevelDetector& a, LRK0047LevelDete
 void LRK0047LevelDetector::filterAndSum(LRK0047LevelDetector& a, LRK0047LevelDetector& b, const double* const* sourcesB,
                                         uint32_t n)
 {
-    constexpr uint32_t most = 8;
-    const uint32_t countA = std::min(a.channelCount, a.work.getNumChannels());
-    const uint32_t countB = std::min(b.channelCount, b.work.getNumChannels());
-    if (countA + countB <= most)
+    const double* const* sourcesA = std::as_const(a.work).getChannelPointers();
+    if (sourcesB == nullptr)
+        sourcesB = std::as_const(b.work).getChannelPointers();
+    const bool together = a.window == b.window && a.position == b.position;
+    const bool sameWeighting = a.weightB0 == b.weightB0 && a.weightB1 == b.weightB1 && a.weightA1 == b.weightA1;
+    if (together && sameWeighting && a.channelCount == 2 && b.channelCount == 2)
     {
-        LRKBiquad<double>* filters[most];
-        double* blocks[most];
-        const double* sources[most];
-        for (uint32_t c = 0; c < countA; ++c)
-        {
-            filters[c] = &a.weighting.getChannel(c);
-            blocks[c] = a.work[c];
-            sources[c] = blocks[c];
-        }
-        for (uint32_t c = 0; c < countB; ++c)
-        {
-            filters[countA + c] = &b.weighting.getChannel(c);
-            blocks[countA + c] = b.work[c];
-            sources[countA + c] = sourcesB != nullptr ? sourcesB[c] : blocks[countA + c];
-        }
-        LRKBiquad<double>::processGroup(filters, sources, blocks, countA + countB, n);
+        weighAndSumPair(a, b, sourcesA, sourcesB, n);
+        return;
     }
-    else
-    {
-        if (sourcesB != nullptr)
-            for (uint32_t c = 0; c < countB; ++c)
-                std::copy(sourcesB[c], sourcesB[c] + n, b.work[c]);
-        a.weighting.processBuffer(a.work, n);
-        b.weighting.processBuffer(b.work, n);
-    }
-    if (a.window != b.window || a.position != b.position)
+    a.weigh(sourcesA, n);
+    b.weigh(sourcesB, n);
+    if (!together)
     {
         a.accumulateSquares(n);
         b.accumulateSquares(n);
+        return;
     }
-    else if (a.channelCount == 2 && b.channelCount == 2 && countA == 2 && countB == 2)
-        runningSumPair<true>(a, b, n);
-    else
-    {
-        a.sumSquares(n);
-        b.sumSquares(n);
-        runningSumPair<false>(a, b, n);
-    }
+    a.sumSquares(n);
+    b.sumSquares(n);
+    runningSumPair(a, b, n);
 }
 
-template <bool squaresOfTwoChannels>
+void LRK0047LevelDetector::weighAndSumPair(LRK0047LevelDetector& a, LRK0047LevelDetector& b,
+                                           const double* const* sourcesA, const double* const* sourcesB, uint32_t n)
+{
+    // weigh, sumSquares and runningSum's steps: bit-identical to them (x0^2 + x1^2 is
+    // 0 + x0^2 + x1^2, and max(0, s) is std::max(s, 0.0)).
+    double states[4] = {a.weightState.data[0], a.weightState.data[1], b.weightState.data[0], b.weightState.data[1]};
+    double sums[2] = {a.sum, b.sum};
+    uint32_t p = a.position;
+    for (uint32_t i = 0; i < n;)
+    {
+        const uint32_t count = std::min(n - i, a.window - p);
+        const LRK0047WeightedSums::Run run = {{sourcesA[0] + i, sourcesA[1] + i, sourcesB[0] + i, sourcesB[1] + i},
+                                              {a.result.data + i, b.result.data + i},
+                                              {a.history.data + p, b.history.data + p},
+                                              states,
+                                              sums,
+                                              {a.weightB0, a.weightB1, a.weightA1}};
+        LRK0047WeightedSums::run(run, count);
+        i += count;
+        p = p + count == a.window ? 0 : p + count;
+    }
+    a.weightState.data[0] = states[0];
+    a.weightState.data[1] = states[1];
+    b.weightState.data[0] = states[2];
+    b.weightState.data[1] = states[3];
+    a.sum = sums[0];
+    b.sum = sums[1];
+    a.position = b.position = p;
+}
+
 void LRK0047LevelDetector::runningSumPair(LRK0047LevelDetector& a, LRK0047LevelDetector& b, uint32_t n)
 {
-    // Both running sums in one loop: two independent serial chains that overlap. The squares of
-    // two channels summed here are sumSquares' (0 + x0^2 + x1^2 is x0^2 + x1^2 exactly).
+    // Both running sums in one loop: two independent serial chains that overlap.
     double* ra = a.result.data;
     double* rb = b.result.data;
     double* ha = a.history.data;
     double* hb = b.history.data;
-    const double* a0 = a.work[0];
-    const double* a1 = a.work[squaresOfTwoChannels ? 1 : 0];
-    const double* b0 = b.work[0];
-    const double* b1 = b.work[squaresOfTwoChannels ? 1 : 0];
     double sa = a.sum, sb = b.sum;
     uint32_t p = a.position;
     for (uint32_t i = 0; i < n;)
@@ -110,8 +142,8 @@ void LRK0047LevelDetector::runningSumPair(LRK0047LevelDetector& a, LRK0047LevelD
         for (uint32_t k = 0; k < run; ++k)
         {
             const uint32_t j = i + k;
-            const double squareA = squaresOfTwoChannels ? a0[j] * a0[j] + a1[j] * a1[j] : ra[j];
-            const double squareB = squaresOfTwoChannels ? b0[j] * b0[j] + b1[j] * b1[j] : rb[j];
+            const double squareA = ra[j];
+            const double squareB = rb[j];
             const double oldestA = ha[p + k];
             const double oldestB = hb[p + k];
             ha[p + k] = squareA;
@@ -191,7 +223,7 @@ void LRK0047LevelDetector::clear()
     std::fill(history.data, history.data + history.count, 0.0);
     position = 0;
     sum = 0.0;
-    weighting.reset();
+    std::fill(weightState.data, weightState.data + weightState.count, 0.0);
 }
 
 double LRK0047LevelDetector::getLevel() const

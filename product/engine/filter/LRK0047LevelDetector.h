@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dsp/LRKAudioBuffer.h"
-#include "dsp/filters/LRKBiquadM.h"
 #include "vector/LRKArray.h"
 
 #include <cstdint>
@@ -41,11 +40,16 @@ public:
     double getLevel() const;
 
 private:
+    // The work channels weighted from sources (which may be the work channels).
+    void weigh(const double* const* sources, uint32_t n);
     // Squares of the weighted work channels summed, the running window sum, RMS.
     void accumulate(uint32_t n);
     void accumulateSquares(uint32_t n);
-    template <bool squaresOfTwoChannels>
     static void runningSumPair(LRK0047LevelDetector& a, LRK0047LevelDetector& b, uint32_t n);
+    // Two channels each, the same window and position: weighting, squares and both running
+    // sums in one loop (LRK0047WeightedSums), the weighted samples kept in registers.
+    static void weighAndSumPair(LRK0047LevelDetector& a, LRK0047LevelDetector& b, const double* const* sourcesA,
+                                const double* const* sourcesB, uint32_t n);
     void sumSquares(uint32_t n);
     void runningSum(uint32_t n);
     static void filterAndSum(LRK0047LevelDetector& a, LRK0047LevelDetector& b, const double* const* sourcesB,
@@ -54,7 +58,12 @@ private:
 
     uint32_t channelCount;
     uint32_t window;
-    LRKBiquadM<double> weighting;
+    // The weighting's one section, divided by a0 (a first-order section: b2 = a2 = 0), and its
+    // state per channel.
+    double weightB0 = 1.0;
+    double weightB1 = 0.0;
+    double weightA1 = 0.0;
+    LRKArray<double> weightState;
     LRKAudioBuffer<double> work;
     LRKArray<double> result;
     LRKArray<double> history; // the last W summed squares, oldest at position

@@ -89,48 +89,52 @@ TEST(GainCompensation, CompensatedSignalMatchesTheExponentialForm)
     // The whole stage against per-sample libm: detectors, the ratio's logarithm, the law through
     // e^x and the gain through 10^(g/20); the residual stays below -240 dB. Music-like bursts
     // with silences; the band takes from 30 dB off to 3 dB more, so the gain runs into its clip,
-    // through the knee and back.
-    constexpr double rate = 48000.0;
-    constexpr uint32_t block = 96;
-    LRK0047GainCompensation stage(2, block, rate);
-    LRK0047LevelDetector before(2, block, rate, 24000), after(2, block, rate, 24000);
-    ExactLaw exact(rate);
-    LRKAudioBuffer<double> in(2, block), out(2, block), expected(2, block);
-    std::mt19937 g(11);
-    std::normal_distribution<double> noise(0.0, 0.3);
-    double signal = 0.0, residual = 0.0;
-    for (uint32_t b = 0; b < uint32_t(8.0 * rate) / block; ++b)
+    // through the knee and back. Blocks short and long against the law's fastest rate, so that
+    // both the series near a block's anchor and the vector functions take part.
+    const std::pair<double, uint32_t> cases[] = {{48000.0, 96}, {8000.0, 37}, {192000.0, 512}};
+    for (const auto& [rate, block] : cases)
     {
-        const double t = double(b * block) / rate;
-        const bool silent = std::fmod(t, 2.0) > 1.7;
-        const double bandDb = -30.0 + 33.0 * std::fmod(t, 4.0) / 4.0;
-        for (uint32_t i = 0; i < block; ++i)
-            for (uint32_t c = 0; c < 2; ++c)
-            {
-                const double x = silent ? 0.0 : noise(g) * (1.0 + std::sin(2.0 * std::numbers::pi * 3.0 * t));
-                in[c][i] = x;
-                out[c][i] = x * std::pow(10.0, bandDb / 20.0);
-            }
-        before.measure(in, block);
-        after.measure(out, block);
-        stage.measureInput(in, block);
-        expected.copyFrom(out, block);
-        stage.apply(out, block);
-        for (uint32_t i = 0; i < block; ++i)
+        const auto window = uint32_t(std::lround(0.5 * rate));
+        LRK0047GainCompensation stage(2, block, rate);
+        LRK0047LevelDetector before(2, block, rate, window), after(2, block, rate, window);
+        ExactLaw exact(rate);
+        LRKAudioBuffer<double> in(2, block), out(2, block), expected(2, block);
+        std::mt19937 g(11);
+        std::normal_distribution<double> noise(0.0, 0.3);
+        double signal = 0.0, residual = 0.0;
+        for (uint32_t b = 0; b < uint32_t(8.0 * rate) / block; ++b)
         {
-            const double r = std::max(before.getResult()[i], 0.0002511886431509583) /
-                             std::max(after.getResult()[i], 0.0002511886431509583);
-            const double gain = std::pow(10.0, exact.advance(20.0 * std::log10(r)) / 20.0);
-            for (uint32_t c = 0; c < 2; ++c)
+            const double t = double(b * block) / rate;
+            const bool silent = std::fmod(t, 2.0) > 1.7;
+            const double bandDb = -30.0 + 33.0 * std::fmod(t, 4.0) / 4.0;
+            for (uint32_t i = 0; i < block; ++i)
+                for (uint32_t c = 0; c < 2; ++c)
+                {
+                    const double x = silent ? 0.0 : noise(g) * (1.0 + std::sin(2.0 * std::numbers::pi * 3.0 * t));
+                    in[c][i] = x;
+                    out[c][i] = x * std::pow(10.0, bandDb / 20.0);
+                }
+            before.measure(in, block);
+            after.measure(out, block);
+            stage.measureInput(in, block);
+            expected.copyFrom(out, block);
+            stage.apply(out, block);
+            for (uint32_t i = 0; i < block; ++i)
             {
-                const double y = expected[c][i] * gain;
-                signal += y * y;
-                residual += (out[c][i] - y) * (out[c][i] - y);
+                const double r = std::max(before.getResult()[i], 0.0002511886431509583) /
+                                 std::max(after.getResult()[i], 0.0002511886431509583);
+                const double gain = std::pow(10.0, exact.advance(20.0 * std::log10(r)) / 20.0);
+                for (uint32_t c = 0; c < 2; ++c)
+                {
+                    const double y = expected[c][i] * gain;
+                    signal += y * y;
+                    residual += (out[c][i] - y) * (out[c][i] - y);
+                }
             }
         }
+        EXPECT_GT(std::abs(exact.state), 1.0) << rate;
+        EXPECT_LT(10.0 * std::log10(residual / signal), -240.0) << rate << " Hz, blocks of " << block;
     }
-    EXPECT_GT(std::abs(exact.state), 1.0);
-    EXPECT_LT(10.0 * std::log10(residual / signal), -240.0);
 }
 
 TEST(GainCompensation, DriftOverSilenceFollowsTheExponentialForm)

@@ -1,12 +1,16 @@
 #include "product/engine/filter/LRK0047LevelDetector.h"
+#include "product/engine/filter/LRK0047WeightedSums.h"
 
+#include "dsp/filters/LRKBiquadM.h"
 #include "dsp/filters/LRKBiquadSection.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <vector>
 
 TEST(LevelDetector, ReadsTheWeightedRmsOverItsWindow)
 {
@@ -30,7 +34,8 @@ TEST(LevelDetector, ReadsTheWeightedRmsOverItsWindow)
 
 TEST(LevelDetector, MeasuringTwoInOnePassIsBitIdentical)
 {
-    // Block sizes that end anywhere relative to the window's wrap.
+    // Block sizes that end anywhere relative to the window's wrap; bursts mixing large and small
+    // samples, then silence for longer than the window, where the floor acts.
     constexpr double rate = 48000.0;
     constexpr uint32_t block = 144;
     LRK0047LevelDetector alone[2] = {{2, block, rate, 1000}, {2, block, rate, 1000}};
@@ -45,7 +50,7 @@ TEST(LevelDetector, MeasuringTwoInOnePassIsBitIdentical)
             for (uint32_t i = 0; i < n; ++i)
             {
                 x[c][i] = noise(g);
-                y[c][i] = k % 50 < 10 ? 0.0 : 0.1 * noise(g);
+                y[c][i] = k % 50 < 25 ? 0.0 : (i % 3 == 0 ? 1e4 : 1e-3) * noise(g);
             }
         alone[0].measure(x, n);
         alone[1].measure(y, n);
@@ -96,4 +101,47 @@ TEST(LevelDetector, MatchesTheRunningSumSampleBySample)
         }
     }
     EXPECT_GT(floored, 0u);
+}
+
+TEST(LevelDetector, WeightedSumPathsAgreeBitForBit)
+{
+    // Mixed magnitudes, then history outweighing the sum so that the floor acts: the two-lane and
+    // the four-lane path.
+    if (!LRK0047WeightedSums::hasAvx())
+        GTEST_SKIP() << "no AVX";
+    constexpr uint32_t n = 501; // four-frame steps and a tail
+    std::mt19937 g(9);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    std::vector<double> sources[4], results[2][2], history[2][2];
+    for (auto& s : sources)
+        for (uint32_t i = 0; i < n; ++i)
+            s.push_back(i < 200 ? (i % 3 == 0 ? 1e4 : 1e-3) * noise(g) : 0.0);
+    double states[2][4] = {}, sums[2][2] = {};
+    const LRK0047WeightedSums::RunFunction paths[2] = {LRK0047WeightedSums::runSse2, LRK0047WeightedSums::runAvx};
+    for (uint32_t k = 0; k < 2; ++k)
+    {
+        for (uint32_t d = 0; d < 2; ++d)
+        {
+            results[k][d].assign(n, 0.0);
+            history[k][d].assign(n, 0.0);
+            std::fill(history[k][d].begin() + 300, history[k][d].end(), 1e8); // oldest beyond the sum
+        }
+        const LRK0047WeightedSums::Run run = {
+            {sources[0].data(), sources[1].data(), sources[2].data(), sources[3].data()},
+            {results[k][0].data(), results[k][1].data()},
+            {history[k][0].data(), history[k][1].data()},
+            states[k],
+            sums[k],
+            {0.97, -0.97, -0.94}};
+        paths[k](run, n);
+    }
+    for (uint32_t d = 0; d < 2; ++d)
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            ASSERT_EQ(results[0][d][i], results[1][d][i]) << d << " " << i;
+            ASSERT_EQ(history[0][d][i], history[1][d][i]) << d << " " << i;
+        }
+    EXPECT_EQ(results[1][0][n - 1], 0.0);
+    for (uint32_t j = 0; j < 4; ++j)
+        EXPECT_EQ(states[0][j], states[1][j]);
 }
