@@ -120,7 +120,7 @@ void LRKStereoPlacerDSP::processDelayPan(LRKAudioBuffer<double>& buffer, uint32_
     const double* left = delayRing.channelData(0) + delayRing.getReadPosition();
     const double* right = delayRing.channelData(1) + delayRing.getReadPosition();
     const int64_t p = int64_t(capacity) - int64_t(n) - int64_t(delayReadOffset);
-    const double limit = double(maximumDelay);
+    const double limit = double(delayReach);
 
     const bool perSample = moving(delayAmountSmoother) || moving(delayOffset) || moving(delayScaleSmoother) ||
                            (panMoving() && delayAmountSmoother.getCurrent() != 0.0);
@@ -280,8 +280,14 @@ void LRKStereoPlacerDSP::setPhaseFilters(double x)
 void LRKStereoPlacerDSP::processPhasePan(LRKAudioBuffer<double>& buffer, uint32_t n)
 {
     const uint32_t history = dryDelay;
-    for (uint32_t c = 0; c < 2; ++c)
-        ops::copy(buffer[c], dryDelayBuffer[c] + history, n);
+    const auto appendToDryDelay = [&] {
+        for (uint32_t c = 0; c < 2; ++c)
+            ops::copy(buffer[c], dryDelayBuffer[c] + history, n);
+    };
+    const auto keepDryHistory = [&] {
+        for (uint32_t c = 0; c < 2; ++c)
+            std::memmove(dryDelayBuffer[c], dryDelayBuffer[c] + n, std::size_t(history) * sizeof(double));
+    };
 
     if (groupChanged({phaseOn, phaseAmount, phaseReversed, phaseMultiplier}))
     {
@@ -307,21 +313,22 @@ void LRKStereoPlacerDSP::processPhasePan(LRKAudioBuffer<double>& buffer, uint32_
         // delay alone (the mix would copy it).
         const bool dryOnly = !phaseMix.hasPerSampleValues() && phaseMix.getOutput() == 1.0 &&
                              leftPhaseFilter.isPassThrough() && rightPhaseFilter.isPassThrough();
-        if (!dryOnly)
-            phaseFiltered.copyFrom(buffer, n);
+        if (dryOnly)
+        {
+            delayInPlace(buffer, n);
+            return;
+        }
+        appendToDryDelay();
+        phaseFiltered.copyFrom(buffer, n);
         for (uint32_t c = 0; c < 2; ++c)
         {
-            if (dryOnly)
-            {
-                ops::copy(dryDelayBuffer[c], buffer[c], n);
-                continue;
-            }
             filters[c]->process(phaseFiltered[c], n);
             phaseMix.mix(dryDelayBuffer[c], phaseFiltered[c], buffer[c], n);
         }
     }
     else
     {
+        appendToDryDelay();
         phaseFiltered.copyFrom(buffer, n);
         // New coefficients at most once per interval U, each reached by a crossfade within it.
         const uint32_t step = phaseUpdateInterval;
@@ -347,7 +354,31 @@ void LRKStereoPlacerDSP::processPhasePan(LRKAudioBuffer<double>& buffer, uint32_
         }
         phaseAmountSmoother.clearChanged();
     }
+    keepDryHistory();
+}
 
+void LRKStereoPlacerDSP::delayInPlace(LRKAudioBuffer<double>& buffer, uint32_t n)
+{
+    // The dry delay's history frames alone carry over: the block is shifted by P where it lies.
+    const uint32_t history = dryDelay;
+    double kept[maximumDryDelay];
     for (uint32_t c = 0; c < 2; ++c)
-        std::memmove(dryDelayBuffer[c], dryDelayBuffer[c] + n, std::size_t(history) * sizeof(double));
+    {
+        double* x = buffer[c];
+        double* h = dryDelayBuffer[c];
+        if (n >= history)
+        {
+            std::memcpy(kept, x + n - history, history * sizeof(double));
+            std::memmove(x + history, x, std::size_t(n - history) * sizeof(double));
+            std::memcpy(x, h, history * sizeof(double));
+            std::memcpy(h, kept, history * sizeof(double));
+        }
+        else
+        {
+            std::memcpy(kept, x, n * sizeof(double));
+            std::memcpy(x, h, n * sizeof(double));
+            std::memmove(h, h + n, std::size_t(history - n) * sizeof(double));
+            std::memcpy(h + history - n, kept, n * sizeof(double));
+        }
+    }
 }

@@ -24,8 +24,10 @@
 class LRKStereoPlacerDSP : public LRKAbstractDSP
 {
 public:
+    // largestDelayScale (1, 2, 4, 8, 16 or 32): the largest delay scale the owner will set; the
+    // delay ring holds what that scale can reach, and the delay cue is held to it.
     LRKStereoPlacerDSP(uint32_t blockSize, double sampleRateHz, uint32_t inputChannels, uint32_t outputChannels,
-                       uint32_t auxiliaryChannels, uint32_t divisor);
+                       uint32_t auxiliaryChannels, uint32_t divisor, uint32_t largestDelayScale = 32);
     ~LRKStereoPlacerDSP() override;
 
     void process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output,
@@ -58,6 +60,8 @@ public:
 
     // Interaural delay limit D in samples, and the phase cue's dry delay P and update interval U.
     int32_t getMaximumDelaySamples() const { return maximumDelay; }
+    // The longest delay the ring holds (D at the largest scale of 32).
+    int32_t getDelayReachSamples() const { return delayReach; }
     uint32_t getDryDelaySamples() const { return dryDelay; }
     uint32_t getPhaseUpdateInterval() const { return phaseUpdateInterval; }
     uint32_t getDelayRingCapacity() const { return delayRing.getCapacity(); }
@@ -96,6 +100,8 @@ private:
     double compensationFactor(bool dual) const;
     void applyLevelPanGains(LRKAudioBuffer<double>& buffer, uint32_t n, uint32_t pairIndex, bool dual, bool perSample);
     double interauralDelay(double angle) const;
+    // The phase cue at rest on its dry side: the work block delayed by P in place.
+    void delayInPlace(LRKAudioBuffer<double>& buffer, uint32_t n);
 
     uint32_t channels = 2;
 
@@ -127,6 +133,7 @@ private:
     LRKAudioBuffer<double> levelGainBuffer;
 
     int32_t maximumDelay = 0;
+    int32_t delayReach = 0;
     LRKMirroredRingBuffer<double> delayRing;
     LRKEasingFloat<double> delayAmountSmoother;
     LRKEasingFloat<double> delayOffset;

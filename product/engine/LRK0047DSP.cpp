@@ -115,7 +115,8 @@ void LRK0047DSP::makeStereoPlacers()
     namespace placer = LRKStereoPlacerParams;
     for (auto& p : placers)
     {
-        p = std::make_shared<LRKStereoPlacerDSP>(engineBlock, engineRate, 1, 2, 0, 0);
+        // The delay scale stays at x1: the ring holds that reach alone.
+        p = std::make_shared<LRKStereoPlacerDSP>(engineBlock, engineRate, 1, 2, 0, 0, 1);
         p->setParameterValue(placer::panGlideTime, 500.0f, true);
         p->setParameterValue(placer::volumeCompensation, 0.0f, true);
         addChild(p);

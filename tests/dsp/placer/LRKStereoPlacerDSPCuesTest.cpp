@@ -93,6 +93,47 @@ TEST(PlacerCues, DelayRingHoldsTheOldestTapOfTheLongestRead)
         }
 }
 
+// A placer whose delay scale stays at x1 keeps a ring for that reach alone and renders the bits
+// of the full ring's, through pan jumps and glides, delay and phase cues switched on and off and
+// calls shorter than the phase cue's dry delay; a larger scale set anyway is held to the reach.
+TEST(PlacerCues, RingForTheLargestScaleKeepsTheBits)
+{
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
+    Stereo in = constant(3000, 0, 0);
+    for (size_t i = 0; i < in.left.size(); ++i)
+        in.left[i] = u(rng), in.right[i] = u(rng);
+    const std::initializer_list<std::pair<uint32_t, float>> steps[] = {
+        {{P::delayAmount, 100}, {P::panPosition, 100}, {P::panGlideTime, 10}},
+        {{P::panPosition, -100}},
+        {{P::phaseAmount, 60}, {P::panPosition, 35}, {P::panGlideTime, 40}},
+        {{P::phaseAmount, 0}, {P::delayAmount, 45}, {P::delayReversed, 1}},
+        {{P::delayAmount, 0}, {P::panPosition, -80}},
+    };
+    for (const double rate : {44100.0, 48000.0, 96000.0})
+        for (const uint32_t call : {256u, 3u})
+        {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, calls of " << call);
+            PlacerRun full(rate, 256), small(rate, 256, 2, 1);
+            EXPECT_LT(small.dsp().getDelayRingCapacity() + 800, full.dsp().getDelayRingCapacity());
+            for (const auto& step : steps)
+            {
+                full.set(step);
+                small.set(step);
+                const Stereo a = full.run(in, call), b = small.run(in, call);
+                ASSERT_EQ(a.left, b.left);
+                ASSERT_EQ(a.right, b.right);
+            }
+        }
+    PlacerRun small(48000.0, 256, 2, 1);
+    const auto reach = size_t(small.dsp().getDelayReachSamples());
+    EXPECT_EQ(reach, 32u);
+    small.set({{P::delayAmount, 100}, {P::delayScale, 5}, {P::panPosition, 100}, {P::levelOn, 0}});
+    small.run(constant(4096, 0, 0));
+    const Stereo out = small.run(impulseAt(4096, 100));
+    EXPECT_EQ(peakIndex(out.left), 100 + reach + 3 + 2);
+}
+
 // A glide of the delay moves the far channel through fractional delays without clicks and
 // lands on the whole-sample delay the constant path uses.
 TEST(PlacerCues, DelayGlideIsSmoothAndEndsOnAWholeSample)

@@ -34,8 +34,10 @@ inline Stereo sine(size_t n, double hz, double rateHz, double phaseRight = 0.0)
 class PlacerRun
 {
 public:
-    explicit PlacerRun(double rateHz = 48000.0, uint32_t block = 256, uint32_t inputChannels = 2)
-        : blockSize(block), placer(std::make_unique<LRKStereoPlacerDSP>(block, rateHz, 2, 2, 0, 0)),
+    explicit PlacerRun(double rateHz = 48000.0, uint32_t block = 256, uint32_t inputChannels = 2,
+                       uint32_t largestDelayScale = 32)
+        : blockSize(block),
+          placer(std::make_unique<LRKStereoPlacerDSP>(block, rateHz, 2, 2, 0, 0, largestDelayScale)),
           in(inputChannels, block), out(2, block)
     {}
 
