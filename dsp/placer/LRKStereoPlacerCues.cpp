@@ -93,8 +93,6 @@ void LRKStereoPlacerDSP::interpolateSixPoint(const double* source, double* desti
 
 void LRKStereoPlacerDSP::processDelayPan(LRKAudioBuffer<double>& buffer, uint32_t n)
 {
-    delayRing.write(buffer.getChannelPointers(), n);
-
     const bool group = groupChanged({delayOn, delayAmount, delayReversed, delayScale});
     if (group || parameterChanged(panPosition))
     {
@@ -115,15 +113,31 @@ void LRKStereoPlacerDSP::processDelayPan(LRKAudioBuffer<double>& buffer, uint32_
     delayOffset.computeBlock(n);
     delayScaleSmoother.computeBlock(n);
 
+    const bool perSample = moving(delayAmountSmoother) || moving(delayOffset) || moving(delayScaleSmoother) ||
+                           (panMoving() && delayAmountSmoother.getCurrent() != 0.0);
+    if (!perSample && delayAmountSmoother.getOutput() == 0.0)
+    {
+        // At rest at amount 0 the delay is 0 (its offset rests at 0 too) and the ring is left
+        // unwritten; it gets the kept frames back when the cue moves again.
+        cachedDelay = 0;
+        cachedDelayValid = 1;
+        delayAtRest(buffer, n);
+        return;
+    }
+    if (ringResting != 0)
+    {
+        const double* tail[2] = {restTail[0], restTail[1]};
+        delayRing.write(tail, restTailFrames);
+        ringResting = 0;
+    }
+    delayRing.write(buffer.getChannelPointers(), n);
+
     // The ring as one array from its oldest frame; p is 3 frames before the block just written.
     const uint32_t capacity = delayRing.getCapacity();
     const double* left = delayRing.channelData(0) + delayRing.getReadPosition();
     const double* right = delayRing.channelData(1) + delayRing.getReadPosition();
     const int64_t p = int64_t(capacity) - int64_t(n) - int64_t(delayReadOffset);
     const double limit = double(delayReach);
-
-    const bool perSample = moving(delayAmountSmoother) || moving(delayOffset) || moving(delayScaleSmoother) ||
-                           (panMoving() && delayAmountSmoother.getCurrent() != 0.0);
     if (!perSample)
     {
         if (cachedDelayValid == 0)
@@ -163,6 +177,38 @@ void LRKStereoPlacerDSP::processDelayPan(LRKAudioBuffer<double>& buffer, uint32_
     delayAmountSmoother.clearChanged();
     delayOffset.clearChanged();
     delayScaleSmoother.clearChanged();
+}
+
+void LRKStereoPlacerDSP::delayAtRest(LRKAudioBuffer<double>& buffer, uint32_t n)
+{
+    constexpr uint32_t t = restTailFrames;
+    if (ringResting == 0)
+    {
+        const uint32_t newest = delayRing.getReadPosition() + delayRing.getCapacity() - t;
+        for (uint32_t c = 0; c < 2; ++c)
+            std::memcpy(restTail[c], delayRing.channelData(c) + newest, t * sizeof(double));
+        ringResting = 1;
+    }
+    // The block behind the read offset, the kept frames moved on by the block.
+    double kept[restTailFrames];
+    for (uint32_t c = 0; c < 2; ++c)
+    {
+        double* x = buffer[c];
+        double* tail = restTail[c];
+        if (n >= t)
+        {
+            std::memcpy(kept, x + n - t, t * sizeof(double));
+        }
+        else
+        {
+            std::memcpy(kept, tail + n, (t - n) * sizeof(double));
+            std::memcpy(kept + t - n, x, n * sizeof(double));
+        }
+        const uint32_t shift = std::min(n, delayReadOffset);
+        std::memmove(x + shift, x, std::size_t(n - shift) * sizeof(double));
+        std::memcpy(x, tail + t - delayReadOffset, shift * sizeof(double));
+        std::memcpy(tail, kept, t * sizeof(double));
+    }
 }
 
 void LRKStereoPlacerDSP::processSpectralPan(LRKAudioBuffer<double>& buffer, uint32_t n)

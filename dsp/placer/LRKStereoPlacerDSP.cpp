@@ -199,8 +199,7 @@ void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuf
     silentInputFrames = silentInput ? silentInputFrames + n : 0;
     // Counted with the ring of the largest scale, so that the skips fall on the same blocks
     // whatever ring the placer keeps.
-    const uint64_t history =
-        uint64_t(maximumDelay) + getBlockSize() + delayReadOffset + 2 + dryDelay + getBlockSize();
+    const uint64_t history = uint64_t(maximumDelay) + getBlockSize() + delayReadOffset + 2 + dryDelay + getBlockSize();
     settledSilent = silentInput && silentInputFrames > history && lastOutputSilent != 0 && !anyParameterChanged() &&
                             restingAndStateless()
                         ? 1
@@ -253,6 +252,8 @@ void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuf
 void LRKStereoPlacerDSP::reset()
 {
     delayRing.reset();
+    std::fill(&restTail[0][0], &restTail[0][0] + 2 * restTailFrames, 0.0);
+    ringResting = 0;
     dryDelayBuffer.clear(dryDelayBuffer.getNumFrames());
     cachedDelayValid = 0;
     silentInputFrames = 0;

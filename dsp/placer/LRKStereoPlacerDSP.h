@@ -102,6 +102,8 @@ private:
     double interauralDelay(double angle) const;
     // The phase cue at rest on its dry side: the work block delayed by P in place.
     void delayInPlace(LRKAudioBuffer<double>& buffer, uint32_t n);
+    // The delay cue at rest at amount 0: the work block behind the read offset, in place.
+    void delayAtRest(LRKAudioBuffer<double>& buffer, uint32_t n);
 
     uint32_t channels = 2;
 
@@ -143,6 +145,13 @@ private:
     LRKAudioBuffer<double> delayBuffer;
     int32_t cachedDelay = 0;
     uint8_t cachedDelayValid = 0;
+    // While the cue rests at amount 0 the ring is not written: the newest frames are kept here
+    // and written back when it moves. Leaving rest, the amount ramps from 0, and the delay with
+    // it grows by far less than a sample per sample even at the largest scale (about 0.14), so
+    // its reads stay within these frames and those written after them.
+    static constexpr uint32_t restTailFrames = 16;
+    double restTail[2][restTailFrames] = {};
+    uint8_t ringResting = 0;
 
     LRKBiquadM<double> spectralBank;
     LRKAudioBuffer<double> spectralFiltered;

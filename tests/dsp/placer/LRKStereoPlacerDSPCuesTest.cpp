@@ -134,6 +134,38 @@ TEST(PlacerCues, RingForTheLargestScaleKeepsTheBits)
     EXPECT_EQ(peakIndex(out.left), 100 + reach + 3 + 2);
 }
 
+// The delay cue woken from rest at amount 0 (its ring unwritten meanwhile) renders the bits of one
+// whose ring was written throughout: the amount ramping from 0 at full pan against the pan
+// ramping from the centre at full amount, both over 150 ms, at the largest scale.
+TEST(PlacerCues, DelayCueWokenFromRestReadsTheSameHistory)
+{
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
+    Stereo in = constant(12000, 0, 0);
+    for (size_t i = 0; i < in.left.size(); ++i)
+        in.left[i] = u(rng), in.right[i] = u(rng);
+    for (const double rate : {44100.0, 96000.0})
+        for (const float side : {100.0f, -100.0f})
+            for (const uint32_t call : {256u, 7u})
+            {
+                SCOPED_TRACE(testing::Message() << rate << " Hz, pan " << side << ", calls of " << call);
+                // 300 ms over the pan's full range of 2: the centre to one side in 150 ms.
+                const std::initializer_list<std::pair<uint32_t, float>> common = {
+                    {P::delayScale, 5}, {P::levelOn, 0}, {P::panGlideTime, 300}};
+                PlacerRun resting(rate, 256), writing(rate, 256);
+                resting.set(common);
+                writing.set(common);
+                resting.set({{P::delayAmount, 0}, {P::panPosition, side}});
+                writing.set({{P::delayAmount, 100}, {P::panPosition, 0}});
+                ASSERT_EQ(resting.run(in, call).left, writing.run(in, call).left);
+                resting.set(P::delayAmount, 100);
+                writing.set(P::panPosition, side);
+                const Stereo a = resting.run(in, call), b = writing.run(in, call);
+                ASSERT_EQ(a.left, b.left);
+                ASSERT_EQ(a.right, b.right);
+            }
+}
+
 // A glide of the delay moves the far channel through fractional delays without clicks and
 // lands on the whole-sample delay the constant path uses.
 TEST(PlacerCues, DelayGlideIsSmoothAndEndsOnAWholeSample)

@@ -36,8 +36,7 @@ class PlacerRun
 public:
     explicit PlacerRun(double rateHz = 48000.0, uint32_t block = 256, uint32_t inputChannels = 2,
                        uint32_t largestDelayScale = 32)
-        : blockSize(block),
-          placer(std::make_unique<LRKStereoPlacerDSP>(block, rateHz, 2, 2, 0, 0, largestDelayScale)),
+        : blockSize(block), placer(std::make_unique<LRKStereoPlacerDSP>(block, rateHz, 2, 2, 0, 0, largestDelayScale)),
           in(inputChannels, block), out(2, block)
     {}
 
