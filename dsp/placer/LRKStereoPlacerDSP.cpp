@@ -249,6 +249,12 @@ void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuf
         lastOutputSilent = silent(output[c], n) ? 1 : 0;
 }
 
+void LRKStereoPlacerDSP::shareWorkBufferOf(const LRKStereoPlacerDSP& other)
+{
+    if (&other != this && other.getBlockSize() >= getBlockSize() && other.channels >= channels)
+        work = LRKAudioBuffer<double>::view(other.work, 0, channels);
+}
+
 void LRKStereoPlacerDSP::reset()
 {
     delayRing.reset();

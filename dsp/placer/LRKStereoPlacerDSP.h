@@ -34,6 +34,10 @@ public:
                  const LRKAudioBuffer<float>* auxiliary, uint32_t n, bool flag) override;
     // Silence in the delay ring and the dry delay, then the base reset (every smoother jumps).
     void reset() override;
+    // Processes on other's work buffer from now on, its own released: for placers of one owner
+    // that never process at the same time, so that a block passes through one buffer. other
+    // (of at least this placer's block size and channels) must outlive this placer's processing.
+    void shareWorkBufferOf(const LRKStereoPlacerDSP& other);
     virtual uint32_t getNumParameters() const { return LRKStereoPlacerParams::parameterCount; }
 
     // Cue stages on the work buffer's first n frames, in processing order.

@@ -121,6 +121,7 @@ void LRK0047DSP::makeStereoPlacers()
         p->setParameterValue(placer::volumeCompensation, 0.0f, true);
         addChild(p);
     }
+    placers[1]->shareWorkBufferOf(*placers[0]);
     placerLatency = uint32_t(std::max(placers[0]->getLatencySamples(), 0));
 }
 

@@ -94,8 +94,9 @@ TEST(PlacerCues, DelayRingHoldsTheOldestTapOfTheLongestRead)
 }
 
 // A placer whose delay scale stays at x1 keeps a ring for that reach alone and renders the bits
-// of the full ring's, through pan jumps and glides, delay and phase cues switched on and off and
-// calls shorter than the phase cue's dry delay; a larger scale set anyway is held to the reach.
+// of the full ring's (on the full one's work buffer, taking turns), through pan jumps and glides,
+// delay and phase cues switched on and off and calls shorter than the phase cue's dry delay; a
+// larger scale set anyway is held to the reach.
 TEST(PlacerCues, RingForTheLargestScaleKeepsTheBits)
 {
     std::mt19937 rng(3);
@@ -115,6 +116,7 @@ TEST(PlacerCues, RingForTheLargestScaleKeepsTheBits)
         {
             SCOPED_TRACE(testing::Message() << rate << " Hz, calls of " << call);
             PlacerRun full(rate, 256), small(rate, 256, 2, 1);
+            small.dsp().shareWorkBufferOf(full.dsp());
             EXPECT_LT(small.dsp().getDelayRingCapacity() + 800, full.dsp().getDelayRingCapacity());
             for (const auto& step : steps)
             {
