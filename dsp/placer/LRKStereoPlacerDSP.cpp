@@ -214,9 +214,15 @@ void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuf
     work.convertFrom(input, n);
     // Flags do not change within the block: one pass over them serves every stage's questions.
     parametersQuiet = anyParameterChanged() ? 0 : 1;
-    monoFiniteInput = input.getNumChannels() == 1 ? 1 : 0;
-    for (uint32_t i = 0; i < n && monoFiniteInput != 0; ++i)
-        monoFiniteInput = std::isfinite(input[0][i]) ? 1 : 0;
+    monoFiniteInput = 0;
+    if (input.getNumChannels() == 1)
+    {
+        // Squares of floats held in double cannot overflow, nor can a block's sum of them: the
+        // sum is finite exactly when every sample is.
+        double squares = 0.0;
+        vLRK::activeSIMD->sumOfSquaresF64(work[0], &squares, n);
+        monoFiniteInput = std::isfinite(squares) ? 1 : 0;
+    }
 
     if (parameterChanged(panGlideTime))
         setRamp(pan, 2.0, double(parameter(panGlideTime)));
@@ -308,8 +314,7 @@ void LRKStereoPlacerDSP::processInputStage(LRKAudioBuffer<double>& buffer, uint3
         restsAt(rightTrimGain, 1.0) && restsAt(widthGain, 1.0) && restsAt(midSideBlend, 1.0) &&
         restsAt(sideScale, 0.5) && restsAt(swap, 0.0))
     {
-        for (uint32_t i = 0; i < n; ++i)
-            buffer[0][i] += 0.0;
+        ops::addScalar(buffer[0], 0.0, buffer[0], n);
         return;
     }
 
