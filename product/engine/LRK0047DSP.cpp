@@ -267,6 +267,12 @@ void LRK0047DSP::silenceNonFinite(uint32_t n)
     for (uint32_t c = 0; c < channelCount; ++c)
     {
         float* x = dry[c];
+        // A finite sum of squares rules out a non-finite sample (a huge finite one may overflow
+        // it, and the scan then finds nothing).
+        float squares = 0.0f;
+        vLRK::activeSIMD->sumOfSquaresF32(x, &squares, n);
+        if (std::isfinite(squares))
+            continue;
         for (uint32_t i = 0; i < n; ++i)
             if (!std::isfinite(x[i]))
                 x[i] = 0.0f;
