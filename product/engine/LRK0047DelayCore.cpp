@@ -70,7 +70,6 @@ LRK0047DelayCore::LRK0047DelayCore(const std::vector<LRKDSPParameterState>& stat
     hqInput = LRKAudioBuffer<float>(channels, hq != 0 ? std::max(maximumSubBlock, 2 * subBlock) : 0);
     hqOutput = LRKAudioBuffer<float>(channels, hq != 0 ? maximumSubBlock : 0);
     lineInput = LRKAudioBuffer<double>(channels, subBlock);
-    gatedInput = LRKAudioBuffer<double>(channels, subBlock);
     feedback = LRKAudioBuffer<double>(channels, subBlock);
     inputRing = std::make_unique<LRKMirroredRingBuffer<float>>(channels, subBlock, true);
     feedbackRing = std::make_unique<LRKMirroredRingBuffer<double>>(channels, feedbackLatency + subBlock, true);
@@ -238,7 +237,7 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
     const auto ringOf = [&](uint32_t c) { return feedbackRing->channelData(c) + feedbackRing->getReadPosition(); };
     for (uint32_t c = 0; c < channels; ++c)
     {
-        lines[c]->writeGatedInput(lineInput[c], gatedInput[c], d);
+        lines[c]->writeGatedInput(lineInput[c], lines[c]->getGatedStaging(), d);
         lines[c]->getFeedbackAmount().multiplyIfNotUnity(ringOf(c), feedback[c], d);
     }
     // The two channels' limiter recursions in one loop.
@@ -248,7 +247,7 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
         for (uint32_t c = 0; c < channels; ++c)
             limiter.processWithRunawayCeiling(feedback[c], c, d);
     for (uint32_t c = 0; c < channels; ++c)
-        ops::add(feedback[c], gatedInput[c], lineInput[c], d);
+        ops::add(feedback[c], lines[c]->getGatedStaging(), lineInput[c], d);
 
     // Wobble, lines, tape and filter.
     wobble.process(d);

@@ -141,7 +141,8 @@ void LRK0047DelayLine::writeGatedInput(const double* x, double* g, uint32_t n)
     onOffGain.computeBlock(n);
     onOffGain.multiplyIfNotUnity(x, g, n);
     // Written with the line input in process, both buffers' pre-filters in one pass.
-    ops::copy(g, gatedStaging[0], n);
+    if (g != gatedStaging[0])
+        ops::copy(g, gatedStaging[0], n);
     gatedFrames = n;
     feedbackAmount.computeBlock(n);
 }
