@@ -207,9 +207,9 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
         return;
     const uint32_t d = n * factor;
 
-    // The input one sub-block late, then the new input into the ring.
+    // The input one sub-block late, gated by the lines, then the new input into the ring.
     for (uint32_t c = 0; c < channels; ++c)
-        vLRK::convertF32toF64(inputRing->channelData(c) + inputRing->getReadPosition(), lineInput[c], d);
+        lines[c]->writeGatedInput(inputRing->channelData(c) + inputRing->getReadPosition(), d);
     if (hq != 0)
     {
         for (uint32_t c = 0; c < channels; ++c)
@@ -233,13 +233,10 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
         inputRing->write(buses, 0, n);
     }
 
-    // Gated input; feedback times the line's amount, limited, then summed.
+    // Feedback times the line's amount, limited, then summed with the gated input.
     const auto ringOf = [&](uint32_t c) { return feedbackRing->channelData(c) + feedbackRing->getReadPosition(); };
     for (uint32_t c = 0; c < channels; ++c)
-    {
-        lines[c]->writeGatedInput(lineInput[c], lines[c]->getGatedStaging(), d);
         lines[c]->getFeedbackAmount().multiplyIfNotUnity(ringOf(c), feedback[c], d);
-    }
     // The two channels' limiter recursions in one loop.
     if (channels == 2)
         limiter.processPairWithRunawayCeiling(feedback[0], feedback[1], d);
