@@ -14,4 +14,6 @@ inline constexpr double headDelaySeconds = 0.00025436046511627907;
 inline constexpr uint32_t delayReadOffset = 3;
 // The phase cue's dry delay P is at most this many samples.
 inline constexpr uint32_t maximumDryDelay = 16;
+// Frames the delay cue keeps while it rests and its ring is not written.
+inline constexpr uint32_t restingDelayFrames = 16;
 } // namespace LRKStereoPlacerConstants

@@ -51,6 +51,27 @@ const std::array<double, 201>& shadowTable()
     return table;
 }
 
+// x delayed in place by `shift` frames behind `history` (historyFrames of at most 16, at least
+// shift), which then holds the last historyFrames frames of the history followed by x.
+void delayBehindHistory(double* x, uint32_t n, double* history, uint32_t historyFrames, uint32_t shift)
+{
+    double kept[16];
+    if (n >= historyFrames)
+    {
+        std::memcpy(kept, x + n - historyFrames, historyFrames * sizeof(double));
+    }
+    else
+    {
+        std::memcpy(kept, history + n, (historyFrames - n) * sizeof(double));
+        std::memcpy(kept + historyFrames - n, x, n * sizeof(double));
+    }
+    const uint32_t moved = std::min(n, shift);
+    std::memmove(x + moved, x, std::size_t(n - moved) * sizeof(double));
+    std::memcpy(x, history + historyFrames - shift, moved * sizeof(double));
+    std::memcpy(history, kept, historyFrames * sizeof(double));
+}
+static_assert(maximumDryDelay <= 16 && restingDelayFrames <= 16 && restingDelayFrames >= delayReadOffset);
+
 constexpr double delayScales[6] = {1.0, 2.0, 4.0, 8.0, 16.0, 32.0};
 
 double delayScaleFor(float code)
@@ -127,7 +148,7 @@ void LRKStereoPlacerDSP::processDelayPan(LRKAudioBuffer<double>& buffer, uint32_
     if (ringResting != 0)
     {
         const double* tail[2] = {restTail[0], restTail[1]};
-        delayRing.write(tail, restTailFrames);
+        delayRing.write(tail, restingDelayFrames);
         ringResting = 0;
     }
     delayRing.write(buffer.getChannelPointers(), n);
@@ -181,7 +202,7 @@ void LRKStereoPlacerDSP::processDelayPan(LRKAudioBuffer<double>& buffer, uint32_
 
 void LRKStereoPlacerDSP::delayAtRest(LRKAudioBuffer<double>& buffer, uint32_t n)
 {
-    constexpr uint32_t t = restTailFrames;
+    constexpr uint32_t t = restingDelayFrames;
     if (ringResting == 0)
     {
         const uint32_t newest = delayRing.getReadPosition() + delayRing.getCapacity() - t;
@@ -189,26 +210,8 @@ void LRKStereoPlacerDSP::delayAtRest(LRKAudioBuffer<double>& buffer, uint32_t n)
             std::memcpy(restTail[c], delayRing.channelData(c) + newest, t * sizeof(double));
         ringResting = 1;
     }
-    // The block behind the read offset, the kept frames moved on by the block.
-    double kept[restTailFrames];
     for (uint32_t c = 0; c < 2; ++c)
-    {
-        double* x = buffer[c];
-        double* tail = restTail[c];
-        if (n >= t)
-        {
-            std::memcpy(kept, x + n - t, t * sizeof(double));
-        }
-        else
-        {
-            std::memcpy(kept, tail + n, (t - n) * sizeof(double));
-            std::memcpy(kept + t - n, x, n * sizeof(double));
-        }
-        const uint32_t shift = std::min(n, delayReadOffset);
-        std::memmove(x + shift, x, std::size_t(n - shift) * sizeof(double));
-        std::memcpy(x, tail + t - delayReadOffset, shift * sizeof(double));
-        std::memcpy(tail, kept, t * sizeof(double));
-    }
+        delayBehindHistory(buffer[c], n, restTail[c], t, delayReadOffset);
 }
 
 void LRKStereoPlacerDSP::processSpectralPan(LRKAudioBuffer<double>& buffer, uint32_t n)
@@ -406,25 +409,6 @@ void LRKStereoPlacerDSP::processPhasePan(LRKAudioBuffer<double>& buffer, uint32_
 void LRKStereoPlacerDSP::delayInPlace(LRKAudioBuffer<double>& buffer, uint32_t n)
 {
     // The dry delay's history frames alone carry over: the block is shifted by P where it lies.
-    const uint32_t history = dryDelay;
-    double kept[maximumDryDelay];
     for (uint32_t c = 0; c < 2; ++c)
-    {
-        double* x = buffer[c];
-        double* h = dryDelayBuffer[c];
-        if (n >= history)
-        {
-            std::memcpy(kept, x + n - history, history * sizeof(double));
-            std::memmove(x + history, x, std::size_t(n - history) * sizeof(double));
-            std::memcpy(x, h, history * sizeof(double));
-            std::memcpy(h, kept, history * sizeof(double));
-        }
-        else
-        {
-            std::memcpy(kept, x, n * sizeof(double));
-            std::memcpy(x, h, n * sizeof(double));
-            std::memmove(h, h + n, std::size_t(history - n) * sizeof(double));
-            std::memcpy(h + history - n, kept, n * sizeof(double));
-        }
-    }
+        delayBehindHistory(buffer[c], n, dryDelayBuffer[c], dryDelay, dryDelay);
 }

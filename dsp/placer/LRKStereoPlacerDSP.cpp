@@ -264,7 +264,7 @@ void LRKStereoPlacerDSP::shareWorkBufferOf(const LRKStereoPlacerDSP& other)
 void LRKStereoPlacerDSP::reset()
 {
     delayRing.reset();
-    std::fill(&restTail[0][0], &restTail[0][0] + 2 * restTailFrames, 0.0);
+    std::fill(&restTail[0][0], &restTail[0][0] + 2 * restingDelayFrames, 0.0);
     ringResting = 0;
     dryDelayBuffer.clear(dryDelayBuffer.getNumFrames());
     cachedDelayValid = 0;

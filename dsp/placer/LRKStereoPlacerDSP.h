@@ -6,6 +6,7 @@
 #include "dsp/engine/LRKAbstractDSP.h"
 #include "dsp/filters/LRKBiquad.h"
 #include "dsp/filters/LRKBiquadM.h"
+#include "dsp/placer/LRKStereoPlacerConstants.h"
 #include "dsp/placer/LRKStereoPlacerParams.h"
 #include "vector/LRKArray.h"
 
@@ -153,8 +154,7 @@ private:
     // and written back when it moves. Leaving rest, the amount ramps from 0, and the delay with
     // it grows by far less than a sample per sample even at the largest scale (about 0.14), so
     // its reads stay within these frames and those written after them.
-    static constexpr uint32_t restTailFrames = 16;
-    double restTail[2][restTailFrames] = {};
+    double restTail[2][LRKStereoPlacerConstants::restingDelayFrames] = {};
     uint8_t ringResting = 0;
 
     LRKBiquadM<double> spectralBank;

@@ -99,11 +99,7 @@ TEST(PlacerCues, DelayRingHoldsTheOldestTapOfTheLongestRead)
 // larger scale set anyway is held to the reach.
 TEST(PlacerCues, RingForTheLargestScaleKeepsTheBits)
 {
-    std::mt19937 rng(3);
-    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
-    Stereo in = constant(3000, 0, 0);
-    for (size_t i = 0; i < in.left.size(); ++i)
-        in.left[i] = u(rng), in.right[i] = u(rng);
+    const Stereo in = noise(3000, 3);
     const std::initializer_list<std::pair<uint32_t, float>> steps[] = {
         {{P::delayAmount, 100}, {P::panPosition, 100}, {P::panGlideTime, 10}},
         {{P::panPosition, -100}},
@@ -141,11 +137,7 @@ TEST(PlacerCues, RingForTheLargestScaleKeepsTheBits)
 // ramping from the centre at full amount, both over 150 ms, at the largest scale.
 TEST(PlacerCues, DelayCueWokenFromRestReadsTheSameHistory)
 {
-    std::mt19937 rng(8);
-    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
-    Stereo in = constant(12000, 0, 0);
-    for (size_t i = 0; i < in.left.size(); ++i)
-        in.left[i] = u(rng), in.right[i] = u(rng);
+    const Stereo in = noise(12000, 8);
     for (const double rate : {44100.0, 96000.0})
         for (const float side : {100.0f, -100.0f})
             for (const uint32_t call : {256u, 7u})
@@ -330,11 +322,7 @@ TEST(PlacerCues, ResetLeavesSilence)
 // Short calls read the delay ring and the dry delay at the same places as full blocks.
 TEST(PlacerCues, CallSizeDoesNotChangeTheResult)
 {
-    std::mt19937 rng(21);
-    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
-    Stereo in = constant(6000, 0, 0);
-    for (size_t i = 0; i < in.left.size(); ++i)
-        in.left[i] = u(rng), in.right[i] = u(rng);
+    const Stereo in = noise(6000, 21);
     Stereo reference;
     for (const uint32_t call : {256u, 100u, 17u})
     {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,17 @@ struct Stereo
 };
 
 inline Stereo constant(size_t n, float l, float r) { return {std::vector<float>(n, l), std::vector<float>(n, r)}; }
+
+// Uniform noise in [-0.5, 0.5), left and right drawn in turn.
+inline Stereo noise(size_t n, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
+    Stereo s{std::vector<float>(n), std::vector<float>(n)};
+    for (size_t i = 0; i < n; ++i)
+        s.left[i] = u(rng), s.right[i] = u(rng);
+    return s;
+}
 
 inline Stereo sine(size_t n, double hz, double rateHz, double phaseRight = 0.0)
 {
