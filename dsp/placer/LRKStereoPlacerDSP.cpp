@@ -71,7 +71,8 @@ LRKStereoPlacerDSP::LRKStereoPlacerDSP(uint32_t blockSize, double sampleRateHz, 
       delayReach(delayReachFor(sampleRateHz, largestDelayScale, maximumDelay)),
       // One frame more than the longest read reaches: at the longest delay in a full block the
       // oldest tap of the six-point reader lies that delay + block size + 5 frames back.
-      delayRing(2, uint32_t(delayReach) + blockSize + delayReadOffset + 2, true),
+      // It also takes back the frames the cue keeps while it rests.
+      delayRing(2, std::max(uint32_t(delayReach) + blockSize + delayReadOffset + 2, restingDelayFrames), true),
       delayAmountSmoother(blockSize, sampleRateHz, getResetCallbacks()),
       delayOffset(blockSize, sampleRateHz, getResetCallbacks()),
       delayScaleSmoother(blockSize, sampleRateHz, getResetCallbacks()), delayAngles(blockSize), delays(blockSize),

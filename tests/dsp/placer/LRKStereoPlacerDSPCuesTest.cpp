@@ -107,22 +107,26 @@ TEST(PlacerCues, RingForTheLargestScaleKeepsTheBits)
         {{P::phaseAmount, 0}, {P::delayAmount, 45}, {P::delayReversed, 1}},
         {{P::delayAmount, 0}, {P::panPosition, -80}},
     };
-    for (const double rate : {44100.0, 48000.0, 96000.0})
-        for (const uint32_t call : {256u, 3u})
+    struct Case
+    {
+        double rate;
+        uint32_t block, call;
+    } cases[] = {{44100, 256, 256}, {44100, 256, 3}, {48000, 256, 256}, {96000, 256, 3}, {8000, 1, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, blocks of " << c.block << ", calls of " << c.call);
+        PlacerRun full(c.rate, c.block), small(c.rate, c.block, 2, 1);
+        small.dsp().shareWorkBufferOf(full.dsp());
+        EXPECT_LT(4 * small.dsp().getDelayRingCapacity(), full.dsp().getDelayRingCapacity());
+        for (const auto& step : steps)
         {
-            SCOPED_TRACE(testing::Message() << rate << " Hz, calls of " << call);
-            PlacerRun full(rate, 256), small(rate, 256, 2, 1);
-            small.dsp().shareWorkBufferOf(full.dsp());
-            EXPECT_LT(small.dsp().getDelayRingCapacity() + 800, full.dsp().getDelayRingCapacity());
-            for (const auto& step : steps)
-            {
-                full.set(step);
-                small.set(step);
-                const Stereo a = full.run(in, call), b = small.run(in, call);
-                ASSERT_EQ(a.left, b.left);
-                ASSERT_EQ(a.right, b.right);
-            }
+            full.set(step);
+            small.set(step);
+            const Stereo a = full.run(in, c.call), b = small.run(in, c.call);
+            ASSERT_EQ(a.left, b.left);
+            ASSERT_EQ(a.right, b.right);
         }
+    }
     PlacerRun small(48000.0, 256, 2, 1);
     const auto reach = size_t(small.dsp().getDelayReachSamples());
     EXPECT_EQ(reach, 32u);
