@@ -38,6 +38,7 @@ public:
     // Processes on other's work buffer from now on, its own released: for placers of one owner
     // that never process at the same time, so that a block passes through one buffer. other
     // (of at least this placer's block size and channels) must outlive this placer's processing.
+    // Allocates: set-up only.
     void shareWorkBufferOf(const LRKStereoPlacerDSP& other);
     virtual uint32_t getNumParameters() const { return LRKStereoPlacerParams::parameterCount; }
 
