@@ -18,9 +18,12 @@ LRKBypassCrossfader::LRKBypassCrossfader(uint32_t channelCount, uint32_t blockSi
 
 void LRKBypassCrossfader::storeDry(const LRKAudioBuffer<float>& input, uint32_t n)
 {
+    crossfader.advance(n);
     if (!alignmentDelay)
     {
-        dry.copyFrom(input, n);
+        // Without a delay the copy serves this block alone: only a switch or the off state reads it.
+        if (crossfader.isSwitching() || !crossfader.getCurrent())
+            dry.copyFrom(input, n);
     }
     else if (input.getNumChannels() == channels)
     {
@@ -31,7 +34,6 @@ void LRKBypassCrossfader::storeDry(const LRKAudioBuffer<float>& input, uint32_t 
         dry.copyFrom(input, n);
         alignmentDelay->writeBuffer(dry, n);
     }
-    crossfader.advance(n);
 }
 
 void LRKBypassCrossfader::mixInto(LRKAudioBuffer<float>& output, uint32_t n, uint32_t latencySamples)

@@ -26,8 +26,9 @@ public:
 
     void setOn(bool on) { crossfader.request(on); }
 
-    // Before processing: keeps the input (a mono input is spread to every channel) and advances
-    // the crossfade by n samples.
+    // Before processing: advances the crossfade by n samples and keeps the input (a mono input is
+    // spread to every channel) where mixInto may read it: always with a delay line, else while
+    // switching or off.
     void storeDry(const LRKAudioBuffer<float>& input, uint32_t n);
 
     // After processing: mixes the dry signal, delayed by latencySamples, into the output. The

@@ -51,6 +51,27 @@ const std::array<double, 201>& shadowTable()
     return table;
 }
 
+// x delayed in place by `shift` frames behind `history` (historyFrames of at most 16, at least
+// shift), which then holds the last historyFrames frames of the history followed by x.
+void delayBehindHistory(double* x, uint32_t n, double* history, uint32_t historyFrames, uint32_t shift)
+{
+    double kept[16];
+    if (n >= historyFrames)
+    {
+        std::memcpy(kept, x + n - historyFrames, historyFrames * sizeof(double));
+    }
+    else
+    {
+        std::memcpy(kept, history + n, (historyFrames - n) * sizeof(double));
+        std::memcpy(kept + historyFrames - n, x, n * sizeof(double));
+    }
+    const uint32_t moved = std::min(n, shift);
+    std::memmove(x + moved, x, std::size_t(n - moved) * sizeof(double));
+    std::memcpy(x, history + historyFrames - shift, moved * sizeof(double));
+    std::memcpy(history, kept, historyFrames * sizeof(double));
+}
+static_assert(maximumDryDelay <= 16 && restingDelayFrames <= 16 && restingDelayFrames >= delayReadOffset);
+
 constexpr double delayScales[6] = {1.0, 2.0, 4.0, 8.0, 16.0, 32.0};
 
 double delayScaleFor(float code)
@@ -93,8 +114,6 @@ void LRKStereoPlacerDSP::interpolateSixPoint(const double* source, double* desti
 
 void LRKStereoPlacerDSP::processDelayPan(LRKAudioBuffer<double>& buffer, uint32_t n)
 {
-    delayRing.write(buffer.getChannelPointers(), n);
-
     const bool group = groupChanged({delayOn, delayAmount, delayReversed, delayScale});
     if (group || parameterChanged(panPosition))
     {
@@ -115,15 +134,31 @@ void LRKStereoPlacerDSP::processDelayPan(LRKAudioBuffer<double>& buffer, uint32_
     delayOffset.computeBlock(n);
     delayScaleSmoother.computeBlock(n);
 
+    const bool perSample = moving(delayAmountSmoother) || moving(delayOffset) || moving(delayScaleSmoother) ||
+                           (panMoving() && delayAmountSmoother.getCurrent() != 0.0);
+    if (!perSample && delayAmountSmoother.getOutput() == 0.0)
+    {
+        // At rest at amount 0 the delay is 0 (its offset rests at 0 too) and the ring is left
+        // unwritten; it gets the kept frames back when the cue moves again.
+        cachedDelay = 0;
+        cachedDelayValid = 1;
+        delayAtRest(buffer, n);
+        return;
+    }
+    if (ringResting != 0)
+    {
+        const double* tail[2] = {restTail[0], restTail[1]};
+        delayRing.write(tail, restingDelayFrames);
+        ringResting = 0;
+    }
+    delayRing.write(buffer.getChannelPointers(), n);
+
     // The ring as one array from its oldest frame; p is 3 frames before the block just written.
     const uint32_t capacity = delayRing.getCapacity();
     const double* left = delayRing.channelData(0) + delayRing.getReadPosition();
     const double* right = delayRing.channelData(1) + delayRing.getReadPosition();
     const int64_t p = int64_t(capacity) - int64_t(n) - int64_t(delayReadOffset);
-    const double limit = double(maximumDelay);
-
-    const bool perSample = moving(delayAmountSmoother) || moving(delayOffset) || moving(delayScaleSmoother) ||
-                           (panMoving() && delayAmountSmoother.getCurrent() != 0.0);
+    const double limit = double(delayReach);
     if (!perSample)
     {
         if (cachedDelayValid == 0)
@@ -163,6 +198,20 @@ void LRKStereoPlacerDSP::processDelayPan(LRKAudioBuffer<double>& buffer, uint32_
     delayAmountSmoother.clearChanged();
     delayOffset.clearChanged();
     delayScaleSmoother.clearChanged();
+}
+
+void LRKStereoPlacerDSP::delayAtRest(LRKAudioBuffer<double>& buffer, uint32_t n)
+{
+    constexpr uint32_t t = restingDelayFrames;
+    if (ringResting == 0)
+    {
+        const uint32_t newest = delayRing.getReadPosition() + delayRing.getCapacity() - t;
+        for (uint32_t c = 0; c < 2; ++c)
+            std::memcpy(restTail[c], delayRing.channelData(c) + newest, t * sizeof(double));
+        ringResting = 1;
+    }
+    for (uint32_t c = 0; c < 2; ++c)
+        delayBehindHistory(buffer[c], n, restTail[c], t, delayReadOffset);
 }
 
 void LRKStereoPlacerDSP::processSpectralPan(LRKAudioBuffer<double>& buffer, uint32_t n)
@@ -280,8 +329,14 @@ void LRKStereoPlacerDSP::setPhaseFilters(double x)
 void LRKStereoPlacerDSP::processPhasePan(LRKAudioBuffer<double>& buffer, uint32_t n)
 {
     const uint32_t history = dryDelay;
-    for (uint32_t c = 0; c < 2; ++c)
-        ops::copy(buffer[c], dryDelayBuffer[c] + history, n);
+    const auto appendToDryDelay = [&] {
+        for (uint32_t c = 0; c < 2; ++c)
+            ops::copy(buffer[c], dryDelayBuffer[c] + history, n);
+    };
+    const auto keepDryHistory = [&] {
+        for (uint32_t c = 0; c < 2; ++c)
+            std::memmove(dryDelayBuffer[c], dryDelayBuffer[c] + n, std::size_t(history) * sizeof(double));
+    };
 
     if (groupChanged({phaseOn, phaseAmount, phaseReversed, phaseMultiplier}))
     {
@@ -307,21 +362,22 @@ void LRKStereoPlacerDSP::processPhasePan(LRKAudioBuffer<double>& buffer, uint32_
         // delay alone (the mix would copy it).
         const bool dryOnly = !phaseMix.hasPerSampleValues() && phaseMix.getOutput() == 1.0 &&
                              leftPhaseFilter.isPassThrough() && rightPhaseFilter.isPassThrough();
-        if (!dryOnly)
-            phaseFiltered.copyFrom(buffer, n);
+        if (dryOnly)
+        {
+            delayInPlace(buffer, n);
+            return;
+        }
+        appendToDryDelay();
+        phaseFiltered.copyFrom(buffer, n);
         for (uint32_t c = 0; c < 2; ++c)
         {
-            if (dryOnly)
-            {
-                ops::copy(dryDelayBuffer[c], buffer[c], n);
-                continue;
-            }
             filters[c]->process(phaseFiltered[c], n);
             phaseMix.mix(dryDelayBuffer[c], phaseFiltered[c], buffer[c], n);
         }
     }
     else
     {
+        appendToDryDelay();
         phaseFiltered.copyFrom(buffer, n);
         // New coefficients at most once per interval U, each reached by a crossfade within it.
         const uint32_t step = phaseUpdateInterval;
@@ -347,7 +403,12 @@ void LRKStereoPlacerDSP::processPhasePan(LRKAudioBuffer<double>& buffer, uint32_
         }
         phaseAmountSmoother.clearChanged();
     }
+    keepDryHistory();
+}
 
+void LRKStereoPlacerDSP::delayInPlace(LRKAudioBuffer<double>& buffer, uint32_t n)
+{
+    // The dry delay's history frames alone carry over: the block is shifted by P where it lies.
     for (uint32_t c = 0; c < 2; ++c)
-        std::memmove(dryDelayBuffer[c], dryDelayBuffer[c] + n, std::size_t(history) * sizeof(double));
+        delayBehindHistory(buffer[c], n, dryDelayBuffer[c], dryDelay, dryDelay);
 }

@@ -28,7 +28,7 @@ uint32_t lawIndex(float law) { return law >= 0.0f && law <= 4.0f ? uint32_t(law)
 
 uint32_t dryDelayFor(double sampleRateHz)
 {
-    return uint32_t(std::min(std::max(std::round(2.0 * sampleRateHz / 44100.0), 0.0), 16.0));
+    return uint32_t(std::min(std::max(std::round(2.0 * sampleRateHz / 44100.0), 0.0), double(maximumDryDelay)));
 }
 
 uint32_t updateIntervalFor(double sampleRateHz)
@@ -41,10 +41,21 @@ int32_t maximumDelayFor(double sampleRateHz)
 {
     return int32_t(std::ceil((1.0 + halfPi) * sampleRateHz * headDelaySeconds)) * 32;
 }
+
+// The delay at a scale up to `largest`: at most the interaural delay at 90 degrees times the
+// scale, plus half a sample of the offset that rounds it.
+int32_t delayReachFor(double sampleRateHz, uint32_t largest, int32_t maximumDelay)
+{
+    if (largest >= 32)
+        return maximumDelay;
+    const double reach = std::ceil((1.0 + halfPi) * sampleRateHz * headDelaySeconds * double(largest) + 0.5);
+    return std::min(maximumDelay, int32_t(reach));
+}
 } // namespace
 
 LRKStereoPlacerDSP::LRKStereoPlacerDSP(uint32_t blockSize, double sampleRateHz, uint32_t /*inputChannels*/,
-                                       uint32_t outputChannels, uint32_t /*auxiliaryChannels*/, uint32_t divisor)
+                                       uint32_t outputChannels, uint32_t /*auxiliaryChannels*/, uint32_t divisor,
+                                       uint32_t largestDelayScale)
     : LRKAbstractDSP(blockSize, sampleRateHz, 1, outputChannels, 0, divisor, table().data(),
                      LRKStereoPlacerParams::parameterCount, 5, &LRKStereoPlacerParams::constrain,
                      &LRKStereoPlacerParams::toNormalised),
@@ -57,15 +68,17 @@ LRKStereoPlacerDSP::LRKStereoPlacerDSP(uint32_t blockSize, double sampleRateHz, 
       widthGain(blockSize, sampleRateHz, getResetCallbacks()), swap(blockSize, sampleRateHz, getResetCallbacks()),
       levelAmountSmoother(blockSize, sampleRateHz, getResetCallbacks()), levelScratch(2, blockSize),
       positions(blockSize), levelGainBuffer(2, blockSize), maximumDelay(maximumDelayFor(sampleRateHz)),
-      // One frame more than the longest read reaches: at delay D in a full block the oldest tap
-      // of the six-point reader lies D + block size + 5 frames back.
-      delayRing(2, uint32_t(maximumDelay) + blockSize + delayReadOffset + 2, true),
+      delayReach(delayReachFor(sampleRateHz, largestDelayScale, maximumDelay)),
+      // One frame more than the longest read reaches: at the longest delay in a full block the
+      // oldest tap of the six-point reader lies that delay + block size + 5 frames back.
+      // It also takes back the frames the cue keeps while it rests.
+      delayRing(2, std::max(uint32_t(delayReach) + blockSize + delayReadOffset + 2, restingDelayFrames), true),
       delayAmountSmoother(blockSize, sampleRateHz, getResetCallbacks()),
       delayOffset(blockSize, sampleRateHz, getResetCallbacks()),
       delayScaleSmoother(blockSize, sampleRateHz, getResetCallbacks()), delayAngles(blockSize), delays(blockSize),
       delayBuffer(2, blockSize), spectralBank(channels, 1, blockSize, sampleRateHz, true),
       spectralFiltered(channels, blockSize), spectralAmountSmoother(blockSize, sampleRateHz, getResetCallbacks()),
-      spectralGains(2, blockSize), dryDelayBuffer(2, blockSize + 16), phaseFiltered(2, blockSize),
+      spectralGains(2, blockSize), dryDelayBuffer(2, blockSize + maximumDryDelay), phaseFiltered(2, blockSize),
       phaseAmountSmoother(blockSize, sampleRateHz, getResetCallbacks()),
       phaseMix(blockSize, sampleRateHz, getResetCallbacks()), leftPhaseFilter(2, blockSize, sampleRateHz, true),
       rightPhaseFilter(2, blockSize, sampleRateHz, true), dryDelay(dryDelayFor(sampleRateHz)),
@@ -185,7 +198,9 @@ void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuf
     for (uint32_t c = 0; c < input.getNumChannels() && silentInput; ++c)
         silentInput = silent(input[c], n);
     silentInputFrames = silentInput ? silentInputFrames + n : 0;
-    const uint64_t history = uint64_t(delayRing.getCapacity()) + dryDelay + getBlockSize();
+    // Counted with the ring of the largest scale, so that the skips fall on the same blocks
+    // whatever ring the placer keeps.
+    const uint64_t history = uint64_t(maximumDelay) + getBlockSize() + delayReadOffset + 2 + dryDelay + getBlockSize();
     settledSilent = silentInput && silentInputFrames > history && lastOutputSilent != 0 && !anyParameterChanged() &&
                             restingAndStateless()
                         ? 1
@@ -200,9 +215,15 @@ void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuf
     work.convertFrom(input, n);
     // Flags do not change within the block: one pass over them serves every stage's questions.
     parametersQuiet = anyParameterChanged() ? 0 : 1;
-    monoFiniteInput = input.getNumChannels() == 1 ? 1 : 0;
-    for (uint32_t i = 0; i < n && monoFiniteInput != 0; ++i)
-        monoFiniteInput = std::isfinite(input[0][i]) ? 1 : 0;
+    monoFiniteInput = 0;
+    if (input.getNumChannels() == 1)
+    {
+        // Squares of floats held in double cannot overflow, nor can a block's sum of them: the
+        // sum is finite exactly when every sample is.
+        double squares = 0.0;
+        vLRK::activeSIMD->sumOfSquaresF64(work[0], &squares, n);
+        monoFiniteInput = std::isfinite(squares) ? 1 : 0;
+    }
 
     if (parameterChanged(panGlideTime))
         setRamp(pan, 2.0, double(parameter(panGlideTime)));
@@ -235,9 +256,17 @@ void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuf
         lastOutputSilent = silent(output[c], n) ? 1 : 0;
 }
 
+void LRKStereoPlacerDSP::shareWorkBufferOf(const LRKStereoPlacerDSP& other)
+{
+    if (&other != this && other.getBlockSize() >= getBlockSize() && other.channels >= channels)
+        work = LRKAudioBuffer<double>::view(other.work, 0, channels);
+}
+
 void LRKStereoPlacerDSP::reset()
 {
     delayRing.reset();
+    std::fill(&restTail[0][0], &restTail[0][0] + 2 * restingDelayFrames, 0.0);
+    ringResting = 0;
     dryDelayBuffer.clear(dryDelayBuffer.getNumFrames());
     cachedDelayValid = 0;
     silentInputFrames = 0;
@@ -286,8 +315,7 @@ void LRKStereoPlacerDSP::processInputStage(LRKAudioBuffer<double>& buffer, uint3
         restsAt(rightTrimGain, 1.0) && restsAt(widthGain, 1.0) && restsAt(midSideBlend, 1.0) &&
         restsAt(sideScale, 0.5) && restsAt(swap, 0.0))
     {
-        for (uint32_t i = 0; i < n; ++i)
-            buffer[0][i] += 0.0;
+        ops::addScalar(buffer[0], 0.0, buffer[0], n);
         return;
     }
 

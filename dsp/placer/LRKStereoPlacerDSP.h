@@ -6,6 +6,7 @@
 #include "dsp/engine/LRKAbstractDSP.h"
 #include "dsp/filters/LRKBiquad.h"
 #include "dsp/filters/LRKBiquadM.h"
+#include "dsp/placer/LRKStereoPlacerConstants.h"
 #include "dsp/placer/LRKStereoPlacerParams.h"
 #include "vector/LRKArray.h"
 
@@ -24,14 +25,21 @@
 class LRKStereoPlacerDSP : public LRKAbstractDSP
 {
 public:
+    // largestDelayScale (1, 2, 4, 8, 16 or 32): the largest delay scale the owner will set; the
+    // delay ring holds what that scale can reach, and the delay cue is held to it.
     LRKStereoPlacerDSP(uint32_t blockSize, double sampleRateHz, uint32_t inputChannels, uint32_t outputChannels,
-                       uint32_t auxiliaryChannels, uint32_t divisor);
+                       uint32_t auxiliaryChannels, uint32_t divisor, uint32_t largestDelayScale = 32);
     ~LRKStereoPlacerDSP() override;
 
     void process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output,
                  const LRKAudioBuffer<float>* auxiliary, uint32_t n, bool flag) override;
     // Silence in the delay ring and the dry delay, then the base reset (every smoother jumps).
     void reset() override;
+    // Processes on other's work buffer from now on, its own released: for placers of one owner
+    // that never process at the same time, so that a block passes through one buffer. other
+    // (of at least this placer's block size and channels) must outlive this placer's processing.
+    // Allocates: set-up only.
+    void shareWorkBufferOf(const LRKStereoPlacerDSP& other);
     virtual uint32_t getNumParameters() const { return LRKStereoPlacerParams::parameterCount; }
 
     // Cue stages on the work buffer's first n frames, in processing order.
@@ -58,6 +66,8 @@ public:
 
     // Interaural delay limit D in samples, and the phase cue's dry delay P and update interval U.
     int32_t getMaximumDelaySamples() const { return maximumDelay; }
+    // The longest delay the ring holds (D at the largest scale of 32).
+    int32_t getDelayReachSamples() const { return delayReach; }
     uint32_t getDryDelaySamples() const { return dryDelay; }
     uint32_t getPhaseUpdateInterval() const { return phaseUpdateInterval; }
     uint32_t getDelayRingCapacity() const { return delayRing.getCapacity(); }
@@ -96,6 +106,10 @@ private:
     double compensationFactor(bool dual) const;
     void applyLevelPanGains(LRKAudioBuffer<double>& buffer, uint32_t n, uint32_t pairIndex, bool dual, bool perSample);
     double interauralDelay(double angle) const;
+    // The phase cue at rest on its dry side: the work block delayed by P in place.
+    void delayInPlace(LRKAudioBuffer<double>& buffer, uint32_t n);
+    // The delay cue at rest at amount 0: the work block behind the read offset, in place.
+    void delayAtRest(LRKAudioBuffer<double>& buffer, uint32_t n);
 
     uint32_t channels = 2;
 
@@ -127,6 +141,7 @@ private:
     LRKAudioBuffer<double> levelGainBuffer;
 
     int32_t maximumDelay = 0;
+    int32_t delayReach = 0;
     LRKMirroredRingBuffer<double> delayRing;
     LRKEasingFloat<double> delayAmountSmoother;
     LRKEasingFloat<double> delayOffset;
@@ -136,6 +151,12 @@ private:
     LRKAudioBuffer<double> delayBuffer;
     int32_t cachedDelay = 0;
     uint8_t cachedDelayValid = 0;
+    // While the cue rests at amount 0 the ring is not written: the newest frames are kept here
+    // and written back when it moves. Leaving rest, the amount ramps from 0, and the delay with
+    // it grows by far less than a sample per sample even at the largest scale (about 0.14), so
+    // its reads stay within these frames and those written after them.
+    double restTail[2][LRKStereoPlacerConstants::restingDelayFrames] = {};
+    uint8_t ringResting = 0;
 
     LRKBiquadM<double> spectralBank;
     LRKAudioBuffer<double> spectralFiltered;

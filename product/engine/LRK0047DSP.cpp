@@ -115,11 +115,13 @@ void LRK0047DSP::makeStereoPlacers()
     namespace placer = LRKStereoPlacerParams;
     for (auto& p : placers)
     {
-        p = std::make_shared<LRKStereoPlacerDSP>(engineBlock, engineRate, 1, 2, 0, 0);
+        // The delay scale stays at x1: the ring holds that reach alone.
+        p = std::make_shared<LRKStereoPlacerDSP>(engineBlock, engineRate, 1, 2, 0, 0, 1);
         p->setParameterValue(placer::panGlideTime, 500.0f, true);
         p->setParameterValue(placer::volumeCompensation, 0.0f, true);
         addChild(p);
     }
+    placers[1]->shareWorkBufferOf(*placers[0]);
     placerLatency = uint32_t(std::max(placers[0]->getLatencySamples(), 0));
 }
 
@@ -265,6 +267,12 @@ void LRK0047DSP::silenceNonFinite(uint32_t n)
     for (uint32_t c = 0; c < channelCount; ++c)
     {
         float* x = dry[c];
+        // A finite sum of squares rules out a non-finite sample (a huge finite one may overflow
+        // it, and the scan then finds nothing).
+        float squares = 0.0f;
+        vLRK::activeSIMD->sumOfSquaresF32(x, &squares, n);
+        if (std::isfinite(squares))
+            continue;
         for (uint32_t i = 0; i < n; ++i)
             if (!std::isfinite(x[i]))
                 x[i] = 0.0f;

@@ -70,7 +70,6 @@ LRK0047DelayCore::LRK0047DelayCore(const std::vector<LRKDSPParameterState>& stat
     hqInput = LRKAudioBuffer<float>(channels, hq != 0 ? std::max(maximumSubBlock, 2 * subBlock) : 0);
     hqOutput = LRKAudioBuffer<float>(channels, hq != 0 ? maximumSubBlock : 0);
     lineInput = LRKAudioBuffer<double>(channels, subBlock);
-    gatedInput = LRKAudioBuffer<double>(channels, subBlock);
     feedback = LRKAudioBuffer<double>(channels, subBlock);
     inputRing = std::make_unique<LRKMirroredRingBuffer<float>>(channels, subBlock, true);
     feedbackRing = std::make_unique<LRKMirroredRingBuffer<double>>(channels, feedbackLatency + subBlock, true);
@@ -208,9 +207,9 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
         return;
     const uint32_t d = n * factor;
 
-    // The input one sub-block late, then the new input into the ring.
+    // The input one sub-block late, gated by the lines, then the new input into the ring.
     for (uint32_t c = 0; c < channels; ++c)
-        vLRK::convertF32toF64(inputRing->channelData(c) + inputRing->getReadPosition(), lineInput[c], d);
+        lines[c]->writeGatedInput(inputRing->channelData(c) + inputRing->getReadPosition(), d);
     if (hq != 0)
     {
         for (uint32_t c = 0; c < channels; ++c)
@@ -234,13 +233,10 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
         inputRing->write(buses, 0, n);
     }
 
-    // Gated input; feedback times the line's amount, limited, then summed.
+    // Feedback times the line's amount, limited, then summed with the gated input.
     const auto ringOf = [&](uint32_t c) { return feedbackRing->channelData(c) + feedbackRing->getReadPosition(); };
     for (uint32_t c = 0; c < channels; ++c)
-    {
-        lines[c]->writeGatedInput(lineInput[c], gatedInput[c], d);
         lines[c]->getFeedbackAmount().multiplyIfNotUnity(ringOf(c), feedback[c], d);
-    }
     // The two channels' limiter recursions in one loop.
     if (channels == 2)
         limiter.processPairWithRunawayCeiling(feedback[0], feedback[1], d);
@@ -248,7 +244,7 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
         for (uint32_t c = 0; c < channels; ++c)
             limiter.processWithRunawayCeiling(feedback[c], c, d);
     for (uint32_t c = 0; c < channels; ++c)
-        ops::add(feedback[c], gatedInput[c], lineInput[c], d);
+        ops::add(feedback[c], lines[c]->getGatedStaging(), lineInput[c], d);
 
     // Wobble, lines, tape and filter.
     wobble.process(d);

@@ -103,7 +103,6 @@ private:
     LRKAudioBuffer<float> hqInput;  // core-rate signal, both directions
     LRKAudioBuffer<float> hqOutput; // engine-rate output of the down converter
     LRKAudioBuffer<double> lineInput;
-    LRKAudioBuffer<double> gatedInput;
     LRKAudioBuffer<double> feedback;
     std::unique_ptr<LRKMirroredRingBuffer<float>> inputRing;
     std::unique_ptr<LRKMirroredRingBuffer<double>> feedbackRing;

@@ -1,6 +1,7 @@
 #include "product/engine/LRK0047DelayLine.h"
 
 #include "dsp/LRKVectorOps.h"
+#include "vector/vLRK.h"
 
 #include <cmath>
 #include <limits>
@@ -142,6 +143,17 @@ void LRK0047DelayLine::writeGatedInput(const double* x, double* g, uint32_t n)
     onOffGain.multiplyIfNotUnity(x, g, n);
     // Written with the line input in process, both buffers' pre-filters in one pass.
     ops::copy(g, gatedStaging[0], n);
+    gatedFrames = n;
+    feedbackAmount.computeBlock(n);
+}
+
+void LRK0047DelayLine::writeGatedInput(const float* x, uint32_t n)
+{
+    holdInputGain.computeBlock(n);
+    onOffGain.computeBlock(n);
+    double* g = gatedStaging[0];
+    vLRK::convertF32toF64(x, g, n);
+    onOffGain.applyInPlace(g, n);
     gatedFrames = n;
     feedbackAmount.computeBlock(n);
 }

@@ -46,6 +46,10 @@ public:
     // g := x times the on/off gain; g goes into the buffer that does not take the line input
     // (written by the next process, with the line input).
     void writeGatedInput(const double* x, double* g, uint32_t n);
+    // The same from single-precision input, g kept by the line: getGatedStaging().
+    void writeGatedInput(const float* x, uint32_t n);
+    // The last gated input: sub-block size, unchanged until the next process.
+    const double* getGatedStaging() const { return gatedStaging[0]; }
     // x: the line input, replaced by the line output; wobble in samples (may be null).
     void process(double* x, const double* wobble, uint32_t n);
     // a.process(xa, wobbleA, n) and b.process(xb, wobbleB, n) (a and b different), the four

@@ -93,6 +93,77 @@ TEST(PlacerCues, DelayRingHoldsTheOldestTapOfTheLongestRead)
         }
 }
 
+// A placer whose delay scale stays at x1 keeps a ring for that reach alone and renders the bits
+// of the full ring's (on the full one's work buffer, taking turns), through pan jumps and glides,
+// delay and phase cues switched on and off and calls shorter than the phase cue's dry delay; a
+// larger scale set anyway is held to the reach.
+TEST(PlacerCues, RingForTheLargestScaleKeepsTheBits)
+{
+    const Stereo in = noise(3000, 3);
+    const std::initializer_list<std::pair<uint32_t, float>> steps[] = {
+        {{P::delayAmount, 100}, {P::panPosition, 100}, {P::panGlideTime, 10}},
+        {{P::panPosition, -100}},
+        {{P::phaseAmount, 60}, {P::panPosition, 35}, {P::panGlideTime, 40}},
+        {{P::phaseAmount, 0}, {P::delayAmount, 45}, {P::delayReversed, 1}},
+        {{P::delayAmount, 0}, {P::panPosition, -80}},
+    };
+    struct Case
+    {
+        double rate;
+        uint32_t block, call;
+    } cases[] = {{44100, 256, 256}, {44100, 256, 3}, {48000, 256, 256}, {96000, 256, 3}, {8000, 1, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, blocks of " << c.block << ", calls of " << c.call);
+        PlacerRun full(c.rate, c.block), small(c.rate, c.block, 2, 1);
+        small.dsp().shareWorkBufferOf(full.dsp());
+        EXPECT_LT(4 * small.dsp().getDelayRingCapacity(), full.dsp().getDelayRingCapacity());
+        for (const auto& step : steps)
+        {
+            full.set(step);
+            small.set(step);
+            const Stereo a = full.run(in, c.call), b = small.run(in, c.call);
+            ASSERT_EQ(a.left, b.left);
+            ASSERT_EQ(a.right, b.right);
+        }
+    }
+    PlacerRun small(48000.0, 256, 2, 1);
+    const auto reach = size_t(small.dsp().getDelayReachSamples());
+    EXPECT_EQ(reach, 32u);
+    small.set({{P::delayAmount, 100}, {P::delayScale, 5}, {P::panPosition, 100}, {P::levelOn, 0}});
+    small.run(constant(4096, 0, 0));
+    const Stereo out = small.run(impulseAt(4096, 100));
+    EXPECT_EQ(peakIndex(out.left), 100 + reach + 3 + 2);
+}
+
+// The delay cue woken from rest at amount 0 (its ring unwritten meanwhile) renders the bits of one
+// whose ring was written throughout: the amount ramping from 0 at full pan against the pan
+// ramping from the centre at full amount, both over 150 ms, at the largest scale.
+TEST(PlacerCues, DelayCueWokenFromRestReadsTheSameHistory)
+{
+    const Stereo in = noise(12000, 8);
+    for (const double rate : {44100.0, 96000.0})
+        for (const float side : {100.0f, -100.0f})
+            for (const uint32_t call : {256u, 7u})
+            {
+                SCOPED_TRACE(testing::Message() << rate << " Hz, pan " << side << ", calls of " << call);
+                // 300 ms over the pan's full range of 2: the centre to one side in 150 ms.
+                const std::initializer_list<std::pair<uint32_t, float>> common = {
+                    {P::delayScale, 5}, {P::levelOn, 0}, {P::panGlideTime, 300}};
+                PlacerRun resting(rate, 256), writing(rate, 256);
+                resting.set(common);
+                writing.set(common);
+                resting.set({{P::delayAmount, 0}, {P::panPosition, side}});
+                writing.set({{P::delayAmount, 100}, {P::panPosition, 0}});
+                ASSERT_EQ(resting.run(in, call).left, writing.run(in, call).left);
+                resting.set(P::delayAmount, 100);
+                writing.set(P::panPosition, side);
+                const Stereo a = resting.run(in, call), b = writing.run(in, call);
+                ASSERT_EQ(a.left, b.left);
+                ASSERT_EQ(a.right, b.right);
+            }
+}
+
 // A glide of the delay moves the far channel through fractional delays without clicks and
 // lands on the whole-sample delay the constant path uses.
 TEST(PlacerCues, DelayGlideIsSmoothAndEndsOnAWholeSample)
@@ -255,11 +326,7 @@ TEST(PlacerCues, ResetLeavesSilence)
 // Short calls read the delay ring and the dry delay at the same places as full blocks.
 TEST(PlacerCues, CallSizeDoesNotChangeTheResult)
 {
-    std::mt19937 rng(21);
-    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
-    Stereo in = constant(6000, 0, 0);
-    for (size_t i = 0; i < in.left.size(); ++i)
-        in.left[i] = u(rng), in.right[i] = u(rng);
+    const Stereo in = noise(6000, 21);
     Stereo reference;
     for (const uint32_t call : {256u, 100u, 17u})
     {

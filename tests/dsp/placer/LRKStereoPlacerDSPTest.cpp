@@ -14,16 +14,6 @@ namespace Params = LRKStereoPlacerParams;
 namespace
 {
 constexpr double pi = 3.141592653589793;
-
-Stereo noise(size_t n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
-    Stereo s{std::vector<float>(n), std::vector<float>(n)};
-    for (size_t i = 0; i < n; ++i)
-        s.left[i] = u(rng), s.right[i] = u(rng);
-    return s;
-}
 } // namespace
 
 TEST(PlacerParams, ConstrainSnapsToTheStepAndClampsToTheRange)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,17 @@ struct Stereo
 };
 
 inline Stereo constant(size_t n, float l, float r) { return {std::vector<float>(n, l), std::vector<float>(n, r)}; }
+
+// Uniform noise in [-0.5, 0.5), left and right drawn in turn.
+inline Stereo noise(size_t n, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
+    Stereo s{std::vector<float>(n), std::vector<float>(n)};
+    for (size_t i = 0; i < n; ++i)
+        s.left[i] = u(rng), s.right[i] = u(rng);
+    return s;
+}
 
 inline Stereo sine(size_t n, double hz, double rateHz, double phaseRight = 0.0)
 {
@@ -34,8 +46,9 @@ inline Stereo sine(size_t n, double hz, double rateHz, double phaseRight = 0.0)
 class PlacerRun
 {
 public:
-    explicit PlacerRun(double rateHz = 48000.0, uint32_t block = 256, uint32_t inputChannels = 2)
-        : blockSize(block), placer(std::make_unique<LRKStereoPlacerDSP>(block, rateHz, 2, 2, 0, 0)),
+    explicit PlacerRun(double rateHz = 48000.0, uint32_t block = 256, uint32_t inputChannels = 2,
+                       uint32_t largestDelayScale = 32)
+        : blockSize(block), placer(std::make_unique<LRKStereoPlacerDSP>(block, rateHz, 2, 2, 0, 0, largestDelayScale)),
           in(inputChannels, block), out(2, block)
     {}
 
