@@ -1,5 +1,6 @@
 #include "dsp/resampling/LRKSRC.h"
 
+#include "dsp/fir/LRKFIRBlockSums.h"
 #include "dsp/fir/LRKFIRDesign.h"
 #include "vector/LRKBackends.h"
 #include "vector/vLRK.h"
@@ -146,6 +147,7 @@ int LRKSRC<T>::setup(double sourceRateHz, uint32_t maximumSource, double destina
 
     if (int code = allocate(); code != 0)
         return code;
+    blockSums = LRKFIRBlockSums::fastFormsActive() ? 1 : 0;
 
     if (mode == upMode && rational == 0)
     {
@@ -407,7 +409,12 @@ void LRKSRC<T>::processUp(const LRKAudioBuffer<float>& source, uint32_t n, LRKAu
                 const T* h = phaseFilters.data + p * phaseStride;
                 T* phase = phaseOutput.data + p * stride;
                 if constexpr (std::is_same_v<T, float>)
-                    vLRK::activeSIMD->convolveF32(x, 1, h, 1, phase, 1, perPhase, phaseLengths[p]);
+                {
+                    if (blockSums != 0)
+                        LRKFIRBlockSums::convolve(x, h, 1, phase, perPhase, phaseLengths[p]);
+                    else
+                        vLRK::activeSIMD->convolveF32(x, 1, h, 1, phase, 1, perPhase, phaseLengths[p]);
+                }
                 else
                     vLRK::activeSIMD->convolveF64(x, 1, h, 1, phase, 1, perPhase, phaseLengths[p]);
             }
@@ -474,9 +481,16 @@ void LRKSRC<T>::processDown(const LRKAudioBuffer<float>& source, uint32_t n, LRK
         const T* x1 = store.channelData(c) + start;
         const T* x2 = store.channelData(c + 1) + start;
         if constexpr (std::is_same_v<T, float>)
-            vLRK::activeSIMD->correlateLags2F32(x1, x2, int32_t(m), coefficients.data, taps,
-                                                outputChannel(destination, c), outputChannel(destination, c + 1),
-                                                produced);
+        {
+            if (blockSums != 0)
+                LRKFIRBlockSums::correlatePair(x1, x2, int32_t(m), coefficients.data, taps,
+                                               outputChannel(destination, c), outputChannel(destination, c + 1),
+                                               produced);
+            else
+                vLRK::activeSIMD->correlateLags2F32(x1, x2, int32_t(m), coefficients.data, taps,
+                                                    outputChannel(destination, c), outputChannel(destination, c + 1),
+                                                    produced);
+        }
         else
             vLRK::activeSIMD->correlateLags2F64(x1, x2, int32_t(m), coefficients.data, taps, outputWork.getChannel(c),
                                                 outputWork.getChannel(c + 1), produced);

@@ -141,4 +141,6 @@ private:
     std::vector<uint32_t> phaseLengths;
     uint32_t phaseStride = 0;
     LRKArray<T> phaseOutput;
+    // The integer modes' float sums in LRKFIRBlockSums' forms (the back-end's results, fewer steps).
+    uint8_t blockSums = 0;
 };
