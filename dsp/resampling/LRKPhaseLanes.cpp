@@ -24,16 +24,28 @@ LRK_AVX2_FMA inline void wideBlock(const float* x0, const float* x1, const float
 #define LRK_ZERO(v) __m256 a##v = _mm256_setzero_ps(), b##v = _mm256_setzero_ps();
     LRK_PHASE_LANES_ALL(LRK_ZERO)
 #undef LRK_ZERO
-    for (uint32_t t = 0; t < taps; ++t)
-    {
-        const __m256 c = _mm256_broadcast_ss(h + t);
 #define LRK_STEP(v)                                                                                                    \
     a##v = _mm256_fmadd_ps(c, _mm256_loadu_ps(x0 + t + lanes * v), a##v);                                              \
     if constexpr (Pair)                                                                                                \
         b##v = _mm256_fmadd_ps(c, _mm256_loadu_ps(x1 + t + lanes * v), b##v);
+    uint32_t t = 0;
+    // Two taps a loop step (one step's counting for both).
+    for (; t + 2 <= taps; ++t)
+    {
+        {
+            const __m256 c = _mm256_broadcast_ss(h + t);
+            LRK_PHASE_LANES_ALL(LRK_STEP)
+        }
+        ++t;
+        const __m256 c = _mm256_broadcast_ss(h + t);
         LRK_PHASE_LANES_ALL(LRK_STEP)
-#undef LRK_STEP
     }
+    if (t < taps)
+    {
+        const __m256 c = _mm256_broadcast_ss(h + t);
+        LRK_PHASE_LANES_ALL(LRK_STEP)
+    }
+#undef LRK_STEP
 #define LRK_STORE(v)                                                                                                   \
     _mm256_storeu_ps(y0 + lanes * v, a##v);                                                                            \
     if constexpr (Pair)                                                                                                \
