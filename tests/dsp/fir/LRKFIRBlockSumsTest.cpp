@@ -1,11 +1,11 @@
 #include "dsp/fir/LRKFIRBlockSums.h"
+#include "tests/dsp/UniformNoise.h"
 
 #include "vector/LRKBackends.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <vector>
 
 // The short forms must give the back-end's own results bit for bit (the pinned renders rely on
@@ -13,16 +13,6 @@
 // outputs after the last block, both tap directions and the decimators' strides.
 namespace
 {
-std::vector<float> noise(size_t n, uint32_t seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-    std::vector<float> v(n);
-    for (float& x : v)
-        x = u(random);
-    return v;
-}
-
 bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
 {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
@@ -47,8 +37,8 @@ TEST(FIRBlockSums, ConvolutionIsTheBackEndsBitForBit)
     for (const Case& c : cases)
         for (int32_t step : {1, -1})
         {
-            const auto x = noise(c.count + c.taps, c.count * 7 + c.taps);
-            const auto taps = noise(c.taps, c.taps);
+            const auto x = lrk::test::uniformNoise(c.count + c.taps, c.count * 7 + c.taps);
+            const auto taps = lrk::test::uniformNoise(c.taps, c.taps);
             const float* h = step > 0 ? taps.data() : taps.data() + c.taps - 1;
             std::vector<float> fast(c.count), reference(c.count);
             LRKFIRBlockSums::convolve(x.data(), h, step, fast.data(), c.count, c.taps);
@@ -65,8 +55,9 @@ TEST(FIRBlockSums, CorrelationOfAPairIsTheBackEndsBitForBit)
         for (int32_t stride : {1, 2, 4, 3})
         {
             const size_t span = size_t(c.count) * stride + c.taps;
-            const auto x1 = noise(span, c.count + stride), x2 = noise(span, c.count + stride + 1);
-            const auto y = noise(c.taps, c.taps + 2);
+            const auto x1 = lrk::test::uniformNoise(span, c.count + stride),
+                       x2 = lrk::test::uniformNoise(span, c.count + stride + 1);
+            const auto y = lrk::test::uniformNoise(c.taps, c.taps + 2);
             std::vector<float> fast1(c.count), fast2(c.count), reference1(c.count), reference2(c.count);
             LRKFIRBlockSums::correlatePair(x1.data(), x2.data(), stride, y.data(), c.taps, fast1.data(), fast2.data(),
                                            c.count);
