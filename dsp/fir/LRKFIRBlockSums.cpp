@@ -104,7 +104,11 @@ LRK_AVX2_FMA void correlateBlocks(const float* x, int32_t stride, const float* y
 
 namespace LRKFIRBlockSums
 {
-bool fastFormsActive() { return typeid(*vLRK::activeSIMD) == typeid(LRKAVX2FMA); }
+bool fastFormsActive()
+{
+    const LRKSIMD& backend = *vLRK::activeSIMD;
+    return typeid(backend) == typeid(LRKAVX2FMA);
+}
 
 void convolve(const float* x, const float* h, int32_t step, float* out, uint32_t count, uint32_t taps)
 {

@@ -85,11 +85,12 @@ LRK_AVX2_FMA void correlateAll(const float* x0, const float* x1, const float* h,
                                uint32_t count)
 {
     constexpr uint32_t wide = 7 * lanes;
+    // The second channel's pointers move only for a pair (no offset from a null pointer).
     uint32_t q = 0;
     for (; q + wide <= count; q += wide)
-        wideBlock<Pair>(x0 + q, x1 + q, h, taps, y0 + q, y1 + q);
+        wideBlock<Pair>(x0 + q, Pair ? x1 + q : x1, h, taps, y0 + q, Pair ? y1 + q : y1);
     for (; q + lanes <= count; q += lanes)
-        narrowBlock<Pair>(x0 + q, x1 + q, h, taps, y0 + q, y1 + q);
+        narrowBlock<Pair>(x0 + q, Pair ? x1 + q : x1, h, taps, y0 + q, Pair ? y1 + q : y1);
     for (; q < count; ++q)
     {
         y0[q] = chain(x0 + q, h, taps);
@@ -101,7 +102,11 @@ LRK_AVX2_FMA void correlateAll(const float* x0, const float* x1, const float* h,
 
 namespace LRKPhaseLanes
 {
-bool available() { return typeid(*vLRK::activeSIMD) == typeid(LRKAVX2FMA); }
+bool available()
+{
+    const LRKSIMD& backend = *vLRK::activeSIMD;
+    return typeid(backend) == typeid(LRKAVX2FMA);
+}
 
 void correlate(const float* x0, const float* x1, const float* h, uint32_t taps, float* y0, float* y1, uint32_t count)
 {
