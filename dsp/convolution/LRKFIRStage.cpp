@@ -1,5 +1,6 @@
 #include "dsp/convolution/LRKFIRStage.h"
 
+#include "dsp/fir/LRKFIRBlockSums.h"
 #include "vector/LRKBackends.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 
 LRKFIRStage::LRKFIRStage(uint32_t numChannels, uint32_t maxBlockSize, uint32_t tapCount)
     : kernel(tapCount), channels(numChannels), blockSize(maxBlockSize), history(numChannels, maxBlockSize + tapCount),
-      spare(tapCount + maxBlockSize)
+      spare(tapCount + maxBlockSize), blockSums(LRKFIRBlockSums::fastFormsActive() ? 1 : 0)
 {}
 
 LRKFIRStage::~LRKFIRStage() = default;
@@ -32,7 +33,10 @@ void LRKFIRStage::filterHistory(uint32_t channel, float* output, uint32_t n) con
     // out[k] = sum over m < length of h[m] x[k - m], with x[k] at history[taps + k]: a sliding dot
     // product that reads the taps backwards.
     const float* x = history.getChannel(channel) + taps - length + 1;
-    vLRK::activeSIMD->convolveF32(x, 1, kernel.getTaps() + length - 1, -1, output, 1, n, length);
+    if (blockSums != 0)
+        LRKFIRBlockSums::convolve(x, kernel.getTaps() + length - 1, -1, output, n, length);
+    else
+        vLRK::activeSIMD->convolveF32(x, 1, kernel.getTaps() + length - 1, -1, output, 1, n, length);
 }
 
 void LRKFIRStage::shiftHistory(uint32_t channel, uint32_t n)

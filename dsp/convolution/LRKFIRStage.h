@@ -58,4 +58,6 @@ private:
     uint32_t blockSize = 0;
     LRKAudioBuffer<float> history;
     LRKArray<float> spare;
+    // Filtering in LRKFIRBlockSums' form (the back-end's results, fewer steps).
+    uint8_t blockSums = 0;
 };

@@ -227,6 +227,8 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
         if (k > 1)
         {
             ch.firstTail = LRKArray<float>(b);
+            ch.pendingRe = LRKArray<float>(b);
+            ch.pendingIm = LRKArray<float>(b);
             ch.firstOutput = std::make_unique<Ring>(1, 2 * b, false, b);
         }
         ch.levels.resize(levels.size());
@@ -294,6 +296,8 @@ void LRKVBConv<T>::resetRunningState()
             ch.firstOutput->reset();
             ch.firstOutput->fill(0.0f, b);
         }
+        ch.pending = false;
+        ch.firstTailClear = true;
         for (uint32_t l = 0; l < ch.levels.size(); ++l)
         {
             LevelOutput& out = ch.levels[l];
@@ -396,10 +400,18 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
         if (level.running != 0)
             appendToRing(*level.input, x, n);
 
+    // Level 0's later segments for a block wait as a spectrum from the call that completes the
+    // block before it: a call that is exactly that block adds the head's product to the spectrum
+    // and transforms the sum once (the same terms, rounded in another order); any other call has
+    // the spectrum transformed into the output ring first.
+    const bool wholeBlock = maxFirstLoaded > 1 && fillBefore == 0 && n == b;
+    if (!wholeBlock)
+        for (Channel& ch : channels)
+            if (ch.pending)
+                flushFirst(ch);
+
     // The call's own block: the first segment answers in this call.
     firstUnit->forward(x, n, headRe.data, headIm.data);
-    if (maxFirstLoaded > 1 && firstInput->getFill() >= b)
-        runFirstBlock(fillBefore, n);
 
     for (uint32_t l = 0; l < levels.size(); ++l)
     {
@@ -424,18 +436,54 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
         }
     }
 
+    bool merged[maximumImpulses] = {};
+    for (uint32_t i = 0; i < channels.size() && wholeBlock; ++i)
+    {
+        Channel& ch = channels[i];
+        if (!ch.pending)
+            continue;
+        if (ch.loaded == 0 || y[i] == nullptr)
+        {
+            flushFirst(ch);
+            continue;
+        }
+        if (!ch.firstTailClear)
+        {
+            vLRK::activeSIMD->addInPlaceF32(ch.firstTail.data, ch.headTail.data, b);
+            ch.firstTail.fill(0.0f);
+            ch.firstTailClear = true;
+        }
+        LRKConvolutionPartition::multiplyAccumulate(headRe.data, headIm.data, spectrumRe(ch, 0), spectrumIm(ch, 0),
+                                                    ch.pendingRe.data, ch.pendingIm.data, b);
+        firstUnit->inverseOverlapAdd(ch.pendingRe.data, ch.pendingIm.data, ch.headTail.data, y[i], n);
+        ch.pending = false;
+        merged[i] = true;
+    }
+    if (maxFirstLoaded > 1 && firstInput->getFill() >= b)
+    {
+        runFirstBlock(fillBefore, n);
+        // A call that runs past the block's end hears the new block's output now.
+        if (fillBefore + n > b)
+            for (Channel& ch : channels)
+                if (ch.pending)
+                    flushFirst(ch);
+    }
+
     for (uint32_t i = 0; i < channels.size(); ++i)
     {
         Channel& ch = channels[i];
         if (ch.loaded == 0 || y[i] == nullptr)
             continue;
-        LRKConvolutionPartition::multiply(headRe.data, headIm.data, spectrumRe(ch, 0), spectrumIm(ch, 0),
-                                          productRe.data, productIm.data, b);
-        firstUnit->inverseOverlapAdd(productRe.data, productIm.data, ch.headTail.data, y[i], n);
-        if (ch.firstLoaded > 1)
+        if (!merged[i])
         {
-            vLRK::activeSIMD->addInPlaceF32(oldest(*ch.firstOutput), y[i], n);
-            ch.firstOutput->consume(n);
+            LRKConvolutionPartition::multiply(headRe.data, headIm.data, spectrumRe(ch, 0), spectrumIm(ch, 0),
+                                              productRe.data, productIm.data, b);
+            firstUnit->inverseOverlapAdd(productRe.data, productIm.data, ch.headTail.data, y[i], n);
+            if (ch.firstLoaded > 1)
+            {
+                vLRK::activeSIMD->addInPlaceF32(oldest(*ch.firstOutput), y[i], n);
+                ch.firstOutput->consume(n);
+            }
         }
         for (uint32_t l = 0; l < ch.levels.size(); ++l)
             if (ch.levels[l].loaded != 0)
@@ -445,6 +493,16 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
                 ring.consume(n);
             }
     }
+}
+
+template <typename T>
+void LRKVBConv<T>::flushFirst(Channel& ch)
+{
+    const uint32_t b = layout.firstBlock;
+    firstUnit->inverseOverlapAdd(ch.pendingRe.data, ch.pendingIm.data, ch.firstTail.data, scratch.data, b);
+    appendToRing(*ch.firstOutput, scratch.data, b);
+    ch.pending = false;
+    ch.firstTailClear = false;
 }
 
 template <typename T>
@@ -479,10 +537,9 @@ void LRKVBConv<T>::runFirstBlock(uint32_t fillBefore, uint32_t n)
             const auto product =
                 t == 0 ? &LRKConvolutionPartition::multiply : &LRKConvolutionPartition::multiplyAccumulate;
             product(firstHistoryRe[slot].data, firstHistoryIm[slot].data, spectrumRe(ch, t + 1), spectrumIm(ch, t + 1),
-                    productRe.data, productIm.data, b);
+                    ch.pendingRe.data, ch.pendingIm.data, b);
         }
-        firstUnit->inverseOverlapAdd(productRe.data, productIm.data, ch.firstTail.data, scratch.data, b);
-        appendToRing(*ch.firstOutput, scratch.data, b);
+        ch.pending = true;
     }
     firstInput->consume(b);
 }

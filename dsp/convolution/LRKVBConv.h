@@ -213,6 +213,11 @@ private:
         uint32_t firstLoaded = 0; // segments of level 0
         LRKArray<float> headTail, firstTail;
         std::unique_ptr<Ring> firstOutput;
+        // Level 0's later segments on the last completed block, not yet transformed back (see
+        // process); firstTail holds nothing while firstTailClear is set.
+        LRKArray<float> pendingRe, pendingIm;
+        bool pending = false;
+        bool firstTailClear = true;
         std::vector<LevelOutput> levels;
     };
 
@@ -223,6 +228,8 @@ private:
     void installChannels();
     void resetRunningState();
     void runFirstBlock(uint32_t fillBefore, uint32_t n);
+    // The pending spectrum transformed into the channel's output ring.
+    void flushFirst(Channel& ch);
     // A completed block of level l: the previous job finished and its results appended, then the
     // job of this block started.
     void completeLevelBlock(uint32_t l);

@@ -1,6 +1,8 @@
 #include "dsp/resampling/LRKSRC.h"
 
+#include "dsp/fir/LRKFIRBlockSums.h"
 #include "dsp/fir/LRKFIRDesign.h"
+#include "dsp/resampling/LRKPhaseLanes.h"
 #include "vector/LRKBackends.h"
 #include "vector/vLRK.h"
 
@@ -146,6 +148,7 @@ int LRKSRC<T>::setup(double sourceRateHz, uint32_t maximumSource, double destina
 
     if (int code = allocate(); code != 0)
         return code;
+    blockSums = LRKFIRBlockSums::fastFormsActive() ? 1 : 0;
 
     if (mode == upMode && rational == 0)
     {
@@ -165,6 +168,9 @@ int LRKSRC<T>::setup(double sourceRateHz, uint32_t maximumSource, double destina
                 phaseFilters[p * phaseStride + phaseLengths[p]++] = coefficients[k];
         }
         phaseOutput = LRKArray<T>(l * (outputCapacity / l + 1));
+        phaseLanes = std::is_same_v<T, float> && LRKPhaseLanes::available() ? 1 : 0;
+        if (phaseLanes != 0)
+            pairPhaseOutput = LRKArray<T>(phaseOutput.count);
     }
     setUpDone = 1;
     return 0;
@@ -398,6 +404,31 @@ void LRKSRC<T>::processUp(const LRKAudioBuffer<float>& source, uint32_t n, LRKAu
         // sub-filter, the stuffed zeros left out (the same sums, in another order of rounding).
         const uint32_t perPhase = produced / l;
         const uint32_t stride = uint32_t(phaseOutput.count / l);
+        if constexpr (std::is_same_v<T, float>)
+            if (phaseLanes != 0)
+            {
+                // Lanes over outputs, a channel pair at a time.
+                for (uint32_t c = 0; c < channelCount; c += 2)
+                {
+                    const bool pair = c + 1 < channelCount;
+                    const float* from = store.channelData(c) + store.getReadPosition();
+                    const float* fromNext = pair ? store.channelData(c + 1) + store.getReadPosition() : nullptr;
+                    for (uint32_t p = 0; p < l; ++p)
+                    {
+                        const uint32_t skip = p == 0 ? 0 : 1;
+                        LRKPhaseLanes::correlate(from + skip, pair ? fromNext + skip : nullptr,
+                                                 phaseFilters.data + p * phaseStride, phaseLengths[p],
+                                                 phaseOutput.data + p * stride,
+                                                 pair ? pairPhaseOutput.data + p * stride : nullptr, perPhase);
+                    }
+                    interleavePhases(phaseOutput.data, stride, l, outputChannel(destination, c), perPhase);
+                    if (pair)
+                        interleavePhases(pairPhaseOutput.data, stride, l, outputChannel(destination, c + 1), perPhase);
+                }
+                finishOutput(destination, produced);
+                store.consume(produced / l);
+                return;
+            }
         for (uint32_t c = 0; c < channelCount; ++c)
         {
             const T* from = store.channelData(c) + store.getReadPosition();
@@ -474,9 +505,16 @@ void LRKSRC<T>::processDown(const LRKAudioBuffer<float>& source, uint32_t n, LRK
         const T* x1 = store.channelData(c) + start;
         const T* x2 = store.channelData(c + 1) + start;
         if constexpr (std::is_same_v<T, float>)
-            vLRK::activeSIMD->correlateLags2F32(x1, x2, int32_t(m), coefficients.data, taps,
-                                                outputChannel(destination, c), outputChannel(destination, c + 1),
-                                                produced);
+        {
+            if (blockSums != 0)
+                LRKFIRBlockSums::correlatePair(x1, x2, int32_t(m), coefficients.data, taps,
+                                               outputChannel(destination, c), outputChannel(destination, c + 1),
+                                               produced);
+            else
+                vLRK::activeSIMD->correlateLags2F32(x1, x2, int32_t(m), coefficients.data, taps,
+                                                    outputChannel(destination, c), outputChannel(destination, c + 1),
+                                                    produced);
+        }
         else
             vLRK::activeSIMD->correlateLags2F64(x1, x2, int32_t(m), coefficients.data, taps, outputWork.getChannel(c),
                                                 outputWork.getChannel(c + 1), produced);

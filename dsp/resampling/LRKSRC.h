@@ -141,4 +141,9 @@ private:
     std::vector<uint32_t> phaseLengths;
     uint32_t phaseStride = 0;
     LRKArray<T> phaseOutput;
+    // Float phases by LRKPhaseLanes (a pair's second channel into pairPhaseOutput).
+    uint8_t phaseLanes = 0;
+    LRKArray<T> pairPhaseOutput;
+    // The decimator's float sums in LRKFIRBlockSums' form (the back-end's results, fewer steps).
+    uint8_t blockSums = 0;
 };

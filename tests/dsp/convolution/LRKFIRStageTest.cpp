@@ -1,26 +1,16 @@
 #include "dsp/convolution/LRKFIRStage.h"
 #include "dsp/convolution/LRKVBConv.h"
+#include "tests/dsp/UniformNoise.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace
 {
-std::vector<float> randomSignal(uint32_t n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-    std::vector<float> v(n);
-    for (float& s : v)
-        s = u(rng);
-    return v;
-}
-
 double directSample(const std::vector<float>& x, const std::vector<float>& h, size_t t)
 {
     double acc = 0.0;
@@ -35,7 +25,7 @@ TEST(DirectFir, NewStagePassesTheInputUnchanged)
     LRKFIRStage stage(2, 64, 32);
     EXPECT_TRUE(stage.getKernel().isUnitImpulse());
     LRKAudioBuffer<float> in(2, 64), out(2, 64);
-    const auto x = randomSignal(64, 1);
+    const auto x = lrk::test::uniformNoise(64, 1);
     std::copy(x.begin(), x.end(), in[0]);
     std::copy(x.begin(), x.end(), in[1]);
     stage.process(in, out, 64);
@@ -75,10 +65,10 @@ TEST(DirectFir, MatchesDirectConvolutionWhateverTheCallSizes)
     for (const uint32_t taps : {1u, 17u, 128u, 256u, 300u})
     {
         LRKFIRStage stage(2, block, taps);
-        const auto h = randomSignal(taps, taps);
+        const auto h = lrk::test::uniformNoise(taps, taps);
         stage.loadTaps(h.data());
         EXPECT_FALSE(stage.getKernel().isUnitImpulse());
-        const auto x0 = randomSignal(2000, 7), x1 = randomSignal(2000, 8);
+        const auto x0 = lrk::test::uniformNoise(2000, 7), x1 = lrk::test::uniformNoise(2000, 8);
         LRKAudioBuffer<float> in(2, block), out(2, block);
         size_t t = 0;
         for (size_t call = 0; t < x0.size(); ++call)
@@ -124,11 +114,11 @@ TEST(DirectFir, MonoInputFeedsEveryHistoryChannelButWritesOnlyChannelZero)
 TEST(DirectFir, OneChannelDirectBlockMatchesTheStage)
 {
     constexpr uint32_t block = 128;
-    const auto h = randomSignal(256, 3);
+    const auto h = lrk::test::uniformNoise(256, 3);
     LRKFIRStage a(2, block, 256), b(2, block, 256);
     a.loadTaps(h.data());
     b.loadTaps(h.data());
-    const auto x = randomSignal(1000, 4);
+    const auto x = lrk::test::uniformNoise(1000, 4);
     LRKAudioBuffer<float> in(2, block), out(2, block);
     std::vector<float> direct(block);
     for (size_t t = 0; t < x.size(); t += 50)
@@ -145,7 +135,7 @@ TEST(DirectFir, OneChannelDirectBlockMatchesTheStage)
 TEST(DirectFir, ProcessingAllocatesNothing)
 {
     LRKFIRStage stage(2, 64, 256);
-    const auto h = randomSignal(256, 5);
+    const auto h = lrk::test::uniformNoise(256, 5);
     stage.loadTaps(h.data());
     LRKAudioBuffer<float> in(2, 64), out(2, 64);
     lrk::test::AllocationCounter counter;

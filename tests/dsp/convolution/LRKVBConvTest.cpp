@@ -385,3 +385,38 @@ TEST(Conv, ClearingTheHistoryForgetsTheSignalSoFar)
     const auto y = run(conv, after, 64);
     EXPECT_LT(relativeErrorDb(y, directConvolution(after, h, after.size())), -100.0);
 }
+
+// Whole first blocks transform the head and the earlier segments' sum once; calls that start or
+// end inside a block take the ring instead. Every switch between the two keeps both impulses'
+// convolutions.
+TEST(Conv, WholeBlocksAndPartialCallsKeepTheConvolution)
+{
+    constexpr uint32_t b = 64;
+    const auto shortImpulse = noise(5 * b + 3, 95, 2.0f * b);
+    const auto longImpulse = noise(40 * b, 96, 8.0f * b);
+    const auto x = noise(120 * b, 97);
+    const std::vector<double> references[2] = {directConvolution(x, shortImpulse, x.size()),
+                                               directConvolution(x, longImpulse, x.size())};
+    const std::vector<uint32_t> patterns[] = {
+        {b}, {b, b, 17, b - 17, b, 1, b - 1, b, b, 40, 50, b - 26}, {b, b, b, 30, b, b - 30}, {b / 2, b / 2, b}};
+    for (const auto& pattern : patterns)
+    {
+        LRKVBConv<float> conv(4 * b, uint32_t(longImpulse.size()), b, 2);
+        const auto& layout = conv.getLayout();
+        conv.loadImpulse(0, LRKVBConv<float>::transform(layout, shortImpulse.data(), uint32_t(shortImpulse.size())));
+        conv.loadImpulse(1, LRKVBConv<float>::transform(layout, longImpulse.data(), uint32_t(longImpulse.size())));
+        std::vector<float> y[2] = {std::vector<float>(x.size()), std::vector<float>(x.size())};
+        LRKScopedNoDenormals noDenormals;
+        size_t offset = 0;
+        for (size_t call = 0; offset < x.size(); ++call)
+        {
+            const auto n = uint32_t(std::min<size_t>(pattern[call % pattern.size()], x.size() - offset));
+            float* outputs[2] = {y[0].data() + offset, y[1].data() + offset};
+            conv.processBlock(x.data() + offset, outputs, n);
+            offset += n;
+        }
+        for (int i = 0; i < 2; ++i)
+            EXPECT_LT(relativeErrorDb(y[i], references[i]), -120.0)
+                << "impulse " << i << ", pattern of " << pattern.size();
+    }
+}

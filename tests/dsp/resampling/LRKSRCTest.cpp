@@ -1,4 +1,5 @@
 #include "dsp/resampling/LRKSRC.h"
+#include "dsp/resampling/LRKPhaseLanes.h"
 #include "tests/dsp/SrcMeasure.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -503,4 +504,66 @@ TEST(Src, CloseRatePairConvertsWithinTheFilterBound)
     EXPECT_NEAR(double(y.size()), 30000.0 * 44056.0 / 44100.0, src.getLatency() + 2.0);
     const SineFit fit = fitSine(y, y.size() - 8000, 6000, 1000.0 / 44056.0);
     EXPECT_NEAR(fit.amplitude, 0.5, 1e-4);
+}
+
+// The float up-converters of the engine's oversamplers (2x at 48 kHz, 4x at 96 kHz), channels in a
+// pair: each channel within -120 dB of the filter evaluated in double, whatever the blocks; with
+// the phase sums in lanes over outputs, every block pattern gives the same bits.
+TEST(Src, IntegerUpConversionOfAPairStaysWithinTheExactFilter)
+{
+    struct Case
+    {
+        double from;
+        uint32_t factor;
+    };
+    const Case cases[] = {{48000.0, 2}, {96000.0, 4}};
+    const std::vector<uint32_t> patterns[] = {{112}, {56, 3, 37, 1, 19}, {64, 7}};
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    std::vector<float> x[2] = {std::vector<float>(3000), std::vector<float>(3000)};
+    for (auto& channel : x)
+        for (float& v : channel)
+            v = noise(random);
+    for (const Case& c : cases)
+    {
+        std::vector<float> first[2];
+        for (const auto& pattern : patterns)
+        {
+            LRKSRC<float> src;
+            ASSERT_EQ(src.setup(c.from, 112, c.from * c.factor, 2, 0, 0), 0);
+            LRKAudioBuffer<float> in(2, 112), out(2, src.getOutputCapacity());
+            std::vector<float> y[2];
+            size_t position = 0;
+            for (size_t b = 0; position < x[0].size(); ++b)
+            {
+                const auto n = uint32_t(std::min<size_t>(pattern[b % pattern.size()], x[0].size() - position));
+                for (uint32_t ch = 0; ch < 2; ++ch)
+                    std::copy_n(x[ch].begin() + position, n, in.getChannel(ch));
+                uint32_t produced = 0;
+                src.processSrc(in, n, out, produced);
+                for (uint32_t ch = 0; ch < 2; ++ch)
+                    y[ch].insert(y[ch].end(), out.getChannel(ch), out.getChannel(ch) + produced);
+                position += n;
+            }
+            for (uint32_t ch = 0; ch < 2; ++ch)
+            {
+                const auto reference = directEvaluation(src, x[ch], y[ch].size());
+                double error = 0.0, energy = 0.0;
+                for (size_t j = 0; j < reference.size(); ++j)
+                {
+                    error += (double(y[ch][j]) - reference[j]) * (double(y[ch][j]) - reference[j]);
+                    energy += reference[j] * reference[j];
+                }
+                EXPECT_LT(10.0 * std::log10(error / energy), -120.0) << c.factor << "x, channel " << ch;
+                if (first[ch].empty())
+                {
+                    first[ch] = y[ch];
+                }
+                else if (LRKPhaseLanes::available())
+                {
+                    EXPECT_EQ(y[ch], first[ch]) << c.factor << "x, channel " << ch;
+                }
+            }
+        }
+    }
 }

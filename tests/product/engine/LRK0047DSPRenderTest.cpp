@@ -80,10 +80,11 @@ std::vector<Event> msModeWithChanges(float glideOn, float glideMode)
 
 // FNV-1a 64 of the output bits per back-end, in the order of backEnds, rendered before the delay
 // lines' storage changed; the HQ ones since the integer up-converter sums its polyphase form (the
-// products of the stuffed zeros left out, the same terms rounded in another order), all since the
-// tape EQ sums its partitions in one pass per aligned block and leaves out tails below the float
-// rounding (about -133 dB of the exact convolution) and the tape's two paths share one output
-// high-pass (the rounding of their sum). The AVX-512 figures of the HQ cases predate the EQ's
+// products of the stuffed zeros left out, the same terms rounded in another order; on AVX2+FMA since
+// then in lanes over outputs, one chain of fused steps per output), all since the tape EQ sums its
+// partitions in one pass per aligned block and leaves out tails below the float rounding (about
+// -133 dB of the exact convolution) and the tape's two paths share one output high-pass (the
+// rounding of their sum). The AVX-512 figures of the HQ cases predate the EQ's
 // one-pass sums (no AVX-512 machine to render them on).
 namespace pinned
 {
@@ -92,11 +93,11 @@ constexpr uint64_t longestAtLowestTempo[5] = {0xcc5a60bbb1b99955ull, 0xcc5a60bbb
 constexpr uint64_t longestAtLowestTempoAt44k[5] = {0xd835378a225cfb34ull, 0xd835378a225cfb34ull, 0xbc476036fc8e1339ull,
                                                    0xbc476036fc8e1339ull, 0xbc476036fc8e1339ull};
 constexpr uint64_t longestAtLowestTempoHQ[5] = {0x3883693c77a57957ull, 0x29e9fe4443011864ull, 0x4458a28bb83bc8d8ull,
-                                                0x8e75bf9b6be0a618ull, 0xde30eb98e4b5619full};
+                                                0x774771cf7c757701ull, 0xde30eb98e4b5619full};
 constexpr uint64_t msModeRelativeGlide[5] = {0x26a164cc4fc91851ull, 0x26a164cc4fc91851ull, 0x62fe86e71db458f6ull,
                                              0x62fe86e71db458f6ull, 0x62fe86e71db458f6ull};
 constexpr uint64_t msModeCrossfadeHQ[5] = {0x19e470239acbffe9ull, 0x87ccaa3d33cfe4e5ull, 0x93ed82832f9d162bull,
-                                           0xcbabc750f7fbca6bull, 0x50aa92d69f72a203ull};
+                                           0x27ff3282d33c7216ull, 0x50aa92d69f72a203ull};
 constexpr uint64_t defaults[5] = {0x68134a726da88059ull, 0x68134a726da88059ull, 0x0dd0e5efcf68c27eull,
                                   0x0dd0e5efcf68c27eull, 0x0dd0e5efcf68c27eull};
 } // namespace pinned
