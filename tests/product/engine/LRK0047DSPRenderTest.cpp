@@ -84,22 +84,23 @@ std::vector<Event> msModeWithChanges(float glideOn, float glideMode)
 // then in lanes over outputs, one chain of fused steps per output), all since the tape EQ sums its
 // partitions in one pass per aligned block and leaves out tails below the float rounding (about
 // -133 dB of the exact convolution) and the tape's two paths share one output high-pass (the
-// rounding of their sum). The AVX-512 figures of the HQ cases predate the EQ's
-// one-pass sums (no AVX-512 machine to render them on).
+// rounding of their sum). `notRendered` marks a back-end no machine at hand could render since
+// (AVX-512): the case is skipped there rather than held to a figure nobody produced.
 namespace pinned
 {
+constexpr uint64_t notRendered = 0;
 constexpr uint64_t longestAtLowestTempo[5] = {0xcc5a60bbb1b99955ull, 0xcc5a60bbb1b99955ull, 0xa9ae633b48cc952cull,
-                                              0xa9ae633b48cc952cull, 0xa9ae633b48cc952cull};
+                                              0xa9ae633b48cc952cull, notRendered};
 constexpr uint64_t longestAtLowestTempoAt44k[5] = {0xd835378a225cfb34ull, 0xd835378a225cfb34ull, 0xbc476036fc8e1339ull,
-                                                   0xbc476036fc8e1339ull, 0xbc476036fc8e1339ull};
+                                                   0xbc476036fc8e1339ull, notRendered};
 constexpr uint64_t longestAtLowestTempoHQ[5] = {0x3883693c77a57957ull, 0x29e9fe4443011864ull, 0x4458a28bb83bc8d8ull,
-                                                0x774771cf7c757701ull, 0xde30eb98e4b5619full};
+                                                0x774771cf7c757701ull, notRendered};
 constexpr uint64_t msModeRelativeGlide[5] = {0x26a164cc4fc91851ull, 0x26a164cc4fc91851ull, 0x62fe86e71db458f6ull,
-                                             0x62fe86e71db458f6ull, 0x62fe86e71db458f6ull};
+                                             0x62fe86e71db458f6ull, notRendered};
 constexpr uint64_t msModeCrossfadeHQ[5] = {0x19e470239acbffe9ull, 0x87ccaa3d33cfe4e5ull, 0x93ed82832f9d162bull,
-                                           0x27ff3282d33c7216ull, 0x50aa92d69f72a203ull};
+                                           0x27ff3282d33c7216ull, notRendered};
 constexpr uint64_t defaults[5] = {0x68134a726da88059ull, 0x68134a726da88059ull, 0x0dd0e5efcf68c27eull,
-                                  0x0dd0e5efcf68c27eull, 0x0dd0e5efcf68c27eull};
+                                  0x0dd0e5efcf68c27eull, notRendered};
 } // namespace pinned
 
 std::vector<RenderCase> renderCases()
@@ -193,6 +194,9 @@ TEST_P(EngineRender, KeepsItsOutputBitForBit)
     ASSERT_GE(index, 0) << "no pinned renders for this back-end";
     char actual[32];
     std::snprintf(actual, sizeof actual, "0x%016llx", static_cast<unsigned long long>(fnv1a(outLeft, outRight)));
+    if (c.hashes[index] == pinned::notRendered)
+        GTEST_SKIP() << c.name << " has no pinned render on " << backEnds[index] << " (this one gives " << actual
+                     << ")";
     char expected[32];
     std::snprintf(expected, sizeof expected, "0x%016llx", static_cast<unsigned long long>(c.hashes[index]));
     EXPECT_STREQ(actual, expected) << c.name << " on " << backEnds[index];
