@@ -114,7 +114,7 @@ void LRKInterpolatorOS<double>::readWhole(const double* storage, uint32_t origin
     if (n == 0)
         return;
     const auto firstOf = [&](uint32_t i) {
-        double start = positions[i] + double(i) - before;
+        double start = positions[oneValue ? 0 : i] + double(i) - before;
         if (!(start >= 0.0 && start <= lastStart))
             start = start > lastStart ? lastStart : 0.0;
         int64_t first = int64_t(origin) + int64_t(start);
@@ -181,4 +181,18 @@ void LRKInterpolatorOS<double>::interpolate(const double* storage, uint32_t orig
                       : evaluator == LRKInterpolators::quintic8   ? Form::quintic8
                                                                   : Form::lagrange8;
     LRKInterpolatorLanes::evaluate(form, storage, origin, capacity, positions, out, n, before, lastStart);
+}
+
+void LRKInterpolatorOS<double>::interpolateSteady(const double* storage, uint32_t origin, uint32_t capacity,
+                                                  double position, double* work, double* out, uint32_t n) const
+{
+    if (evaluator != nullptr && capacity + 1 >= points && evaluator != LRKInterpolators::optimal2x6 && n != 0 &&
+        std::isfinite(position) && position == std::floor(position))
+    {
+        readWhole(storage, origin, capacity, &position, out, n, double(pointsBefore), double(capacity + 1 - points),
+                  true);
+        return;
+    }
+    LRKVectorOps::fill(work, position, n);
+    interpolate(storage, origin, capacity, work, out, n);
 }
