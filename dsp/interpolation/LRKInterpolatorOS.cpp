@@ -126,16 +126,23 @@ void LRKInterpolatorOS<double>::readWhole(const double* storage, uint32_t origin
     const double start = positions[0] - before;
     if (constant && start >= 0.0 && start + double(n - 1) <= lastStart)
     {
-        // One position inside the ring: consecutive frames, in two runs about the wrap.
+        // One position inside the ring: consecutive frames, in two runs about the wrap, copied
+        // while looking for -0 (the one value equal to 0 with its sign bit set).
         const int64_t first = int64_t(origin) + int64_t(start);
         const auto head = uint32_t(std::clamp<int64_t>(int64_t(capacity) - first, 0, n));
-        std::copy(storage + first + pointsBefore, storage + first + pointsBefore + head, out);
+        uint64_t zeroSigns = 0;
+        const auto copyRun = [&zeroSigns](const double* from, double* to, uint32_t count) {
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                const double v = from[i];
+                to[i] = v;
+                zeroSigns |= v == 0.0 ? std::bit_cast<uint64_t>(v) : 0;
+            }
+        };
+        copyRun(storage + first + pointsBefore, out, head);
         const double* wrapped = storage + first - int64_t(capacity) + pointsBefore;
-        std::copy(wrapped + head, wrapped + n, out + head);
-        bool negativeZero = false;
-        for (uint32_t i = 0; i < n; ++i)
-            negativeZero |= std::bit_cast<uint64_t>(out[i]) == 0x8000000000000000u;
-        if (negativeZero)
+        copyRun(wrapped + head, out + head, n - head);
+        if ((zeroSigns >> 63) != 0)
             for (uint32_t i = 0; i < n; ++i)
                 if (out[i] == 0.0 && std::signbit(out[i]))
                     out[i] = evaluator(0.0, storage + firstOf(i));
