@@ -126,6 +126,20 @@ void LRKInterpolatedDelay<double>::readModulated(const double* src, double posit
                              out, n);
 }
 
+void LRKInterpolatedDelay<double>::readSteady(const double* src, double position, double modulation, double* out,
+                                              uint32_t n)
+{
+    if (!ring)
+    {
+        ops::zero(out, n);
+        return;
+    }
+    n = std::min(n, work.count);
+    const double base = position - double(latencyOffset) - double(extraLatency);
+    interpolator.interpolateSteady(src - ring->getReadPosition(), ring->getReadPosition(), ring->getCapacity(),
+                                   modulation * -1.0 + base, work.data, out, n);
+}
+
 void LRKInterpolatedDelay<double>::readBlock(const double* src, uint32_t availableFrames, uint32_t delay, double* out,
                                              uint32_t n)
 {

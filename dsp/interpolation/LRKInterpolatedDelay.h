@@ -41,6 +41,8 @@ public:
     // ring pointer, i samples on (as LRKDelay::readModulated, interpolated).
     void readModulated(const double* source, double position, const double* modulation, double* out,
                        uint32_t n) override;
+    // readModulated with every modulation sample equal to `modulation`.
+    void readSteady(const double* source, double position, double modulation, double* out, uint32_t n);
     // The block delay + extra latency frames back.
     void readBlock(const double* source, uint32_t available, uint32_t delay, double* out, uint32_t n) override;
 

@@ -114,7 +114,7 @@ void LRKInterpolatorOS<double>::readWhole(const double* storage, uint32_t origin
     if (n == 0)
         return;
     const auto firstOf = [&](uint32_t i) {
-        double start = positions[i] + double(i) - before;
+        double start = positions[oneValue ? 0 : i] + double(i) - before;
         if (!(start >= 0.0 && start <= lastStart))
             start = start > lastStart ? lastStart : 0.0;
         int64_t first = int64_t(origin) + int64_t(start);
@@ -126,16 +126,23 @@ void LRKInterpolatorOS<double>::readWhole(const double* storage, uint32_t origin
     const double start = positions[0] - before;
     if (constant && start >= 0.0 && start + double(n - 1) <= lastStart)
     {
-        // One position inside the ring: consecutive frames, in two runs about the wrap.
+        // One position inside the ring: consecutive frames, in two runs about the wrap, copied
+        // while looking for -0 (the one value equal to 0 with its sign bit set).
         const int64_t first = int64_t(origin) + int64_t(start);
         const auto head = uint32_t(std::clamp<int64_t>(int64_t(capacity) - first, 0, n));
-        std::copy(storage + first + pointsBefore, storage + first + pointsBefore + head, out);
+        uint64_t zeroSigns = 0;
+        const auto copyRun = [&zeroSigns](const double* from, double* to, uint32_t count) {
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                const double v = from[i];
+                to[i] = v;
+                zeroSigns |= v == 0.0 ? std::bit_cast<uint64_t>(v) : 0;
+            }
+        };
+        copyRun(storage + first + pointsBefore, out, head);
         const double* wrapped = storage + first - int64_t(capacity) + pointsBefore;
-        std::copy(wrapped + head, wrapped + n, out + head);
-        bool negativeZero = false;
-        for (uint32_t i = 0; i < n; ++i)
-            negativeZero |= std::bit_cast<uint64_t>(out[i]) == 0x8000000000000000u;
-        if (negativeZero)
+        copyRun(wrapped + head, out + head, n - head);
+        if ((zeroSigns >> 63) != 0)
             for (uint32_t i = 0; i < n; ++i)
                 if (out[i] == 0.0 && std::signbit(out[i]))
                     out[i] = evaluator(0.0, storage + firstOf(i));
@@ -181,4 +188,18 @@ void LRKInterpolatorOS<double>::interpolate(const double* storage, uint32_t orig
                       : evaluator == LRKInterpolators::quintic8   ? Form::quintic8
                                                                   : Form::lagrange8;
     LRKInterpolatorLanes::evaluate(form, storage, origin, capacity, positions, out, n, before, lastStart);
+}
+
+void LRKInterpolatorOS<double>::interpolateSteady(const double* storage, uint32_t origin, uint32_t capacity,
+                                                  double position, double* work, double* out, uint32_t n) const
+{
+    if (evaluator != nullptr && capacity + 1 >= points && evaluator != LRKInterpolators::optimal2x6 && n != 0 &&
+        std::isfinite(position) && position == std::floor(position))
+    {
+        readWhole(storage, origin, capacity, &position, out, n, double(pointsBefore), double(capacity + 1 - points),
+                  true);
+        return;
+    }
+    LRKVectorOps::fill(work, position, n);
+    interpolate(storage, origin, capacity, work, out, n);
 }

@@ -40,6 +40,9 @@ public:
     // held at its ends; without an evaluator the output is silence.
     void interpolate(const double* storage, uint32_t origin, uint32_t capacity, const double* positions, double* out,
                      uint32_t n) const;
+    // interpolate with every position equal to `position`; work holds n samples.
+    void interpolateSteady(const double* storage, uint32_t origin, uint32_t capacity, double position, double* work,
+                           double* out, uint32_t n) const;
 
     int32_t getType() const { return type; }
     uint32_t getPointsBefore() const { return pointsBefore; }
@@ -54,7 +57,7 @@ public:
 
 private:
     // interpolate for a block whose fractions are all 0, with an exact evaluator; oneValue when
-    // every position is known to equal the first.
+    // every position is known to equal the first (only positions[0] is read then).
     void readWhole(const double* storage, uint32_t origin, uint32_t capacity, const double* positions, double* out,
                    uint32_t n, double before, double lastStart, bool oneValue) const;
 

@@ -248,12 +248,13 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
 
     // Wobble, lines, tape and filter.
     wobble.process(d);
+    // A settled wobble is all zeros: the lines then read at one position per block.
+    const auto wobbleOf = [&](uint32_t c) { return wobble.isSettledSilent() ? nullptr : wobble.channel(c); };
     if (channels == 2)
-        LRK0047DelayLine::processPair(*lines[0], lineInput[0], wobble.channel(0), *lines[1], lineInput[1],
-                                      wobble.channel(1), d);
+        LRK0047DelayLine::processPair(*lines[0], lineInput[0], wobbleOf(0), *lines[1], lineInput[1], wobbleOf(1), d);
     else
         for (uint32_t c = 0; c < channels; ++c)
-            lines[c]->process(lineInput[c], wobble.channel(c), d);
+            lines[c]->process(lineInput[c], wobbleOf(c), d);
     if (reseedTapeNoise != 0)
     {
         tape.reseedNoise();

@@ -202,21 +202,28 @@ void LRK0047DelayLine::updateDelayTime()
     timeState.endBlock();
 }
 
-void LRK0047DelayLine::readBuffer(LRK0047LineBuffer& buffer, double* out, uint32_t n, bool crossfadeTimes)
+void LRK0047DelayLine::readBuffer(LRK0047LineBuffer& buffer, double* out, uint32_t n, bool crossfadeTimes,
+                                  const double* steady)
 {
     const double* src = buffer.source(0);
     const double available = double(buffer.available());
+    const auto read = [&](uint32_t k, double* to) {
+        if (steady != nullptr)
+            buffer.readSteady(src, available, steady[k], to, n);
+        else
+            buffer.readModulated(src, available, positions[k], to, n);
+    };
     if (crossfadeTimes)
     {
         double* a = outputScratch[2];
         double* b = outputScratch[3];
-        buffer.readModulated(src, available, positions[0], a, n);
-        buffer.readModulated(src, available, positions[1], b, n);
+        read(0, a);
+        read(1, b);
         timeFade.crossfade(a, b, out, n);
     }
     else
     {
-        buffer.readModulated(src, available, positions[0], out, n);
+        read(0, out);
     }
 }
 
@@ -280,7 +287,20 @@ void LRK0047DelayLine::finishBlock(double* x, const double* wobble, uint32_t n)
     double* p0 = positions[0];
     double* p1 = positions[1];
     double* p2 = positions[2];
-    if (glide == 1.0 || glideMoving)
+    // Without wobble and with the time held for the block, each read has one position: the
+    // same sums as the per-sample ones below, once.
+    const bool steady =
+        wobble == nullptr && !glideMoving && (glide == 0.0 || (glide == 1.0 && !delayTime.hasPerSampleValues()));
+    const auto atLeastZero = [](double p) { return p < 0.0 ? 0.0 : p; };
+    double steadyPositions[2] = {};
+    if (steady && glide == 1.0)
+        steadyPositions[0] = atLeastZero(0.0 + delayTime.getOutput());
+    else if (!steady && wobble == nullptr)
+    {
+        ops::zero(outputScratch[0], n);
+        wobble = outputScratch[0];
+    }
+    if (!steady && (glide == 1.0 || glideMoving))
     {
         delayTime.addTo(wobble, p0, n);
         ops::thresholdBelow(p0, 0.0, p0, n);
@@ -290,7 +310,12 @@ void LRK0047DelayLine::finishBlock(double* x, const double* wobble, uint32_t n)
 
     timeFade.advance(n);
     const bool fadingTimes = timeFade.isSwitching();
-    if (glide == 0.0 || glideMoving)
+    if (steady && glide == 0.0)
+    {
+        steadyPositions[0] = atLeastZero(0.0 + timeFade.getCurrent());
+        steadyPositions[1] = atLeastZero(0.0 + timeFade.getNext());
+    }
+    else if (!steady && (glide == 0.0 || glideMoving))
     {
         ops::addScalar(wobble, timeFade.getCurrent(), p0, n);
         ops::thresholdBelow(p0, 0.0, p0, n);
@@ -317,8 +342,8 @@ void LRK0047DelayLine::finishBlock(double* x, const double* wobble, uint32_t n)
     {
         const int from = bufferFade.getCurrent();
         const int to = bufferFade.getNext();
-        readBuffer(buffers[from], outputScratch[0], n, crossfadeTimes);
-        readBuffer(buffers[to], outputScratch[1], n, crossfadeTimes);
+        readBuffer(buffers[from], outputScratch[0], n, crossfadeTimes, steady ? steadyPositions : nullptr);
+        readBuffer(buffers[to], outputScratch[1], n, crossfadeTimes, steady ? steadyPositions : nullptr);
         bufferFade.crossfade(outputScratch[0], outputScratch[1], x, n);
     }
     else
@@ -330,7 +355,7 @@ void LRK0047DelayLine::finishBlock(double* x, const double* wobble, uint32_t n)
             buffers[1 - writeIndex].copyContentsFrom(buffers[writeIndex]);
             cleared = 1;
         }
-        readBuffer(buffers[writeIndex], x, n, crossfadeTimes);
+        readBuffer(buffers[writeIndex], x, n, crossfadeTimes, steady ? steadyPositions : nullptr);
     }
 
     killGain.computeBlock(n);

@@ -50,7 +50,7 @@ public:
     void writeGatedInput(const float* x, uint32_t n);
     // The last gated input: sub-block size, unchanged until the next process.
     const double* getGatedStaging() const { return gatedStaging[0]; }
-    // x: the line input, replaced by the line output; wobble in samples (may be null).
+    // x: the line input, replaced by the line output; wobble in samples, null for none.
     void process(double* x, const double* wobble, uint32_t n);
     // a.process(xa, wobbleA, n) and b.process(xb, wobbleB, n) (a and b different), the four
     // buffer writes in one pass of their pre-filters; bit-identical to the two calls.
@@ -96,8 +96,9 @@ private:
     uint32_t takeWrites(const double* x, uint32_t n, LRKInterpolatedDelay<double>** lines, const double** samples);
     void finishBlock(double* x, const double* wobble, uint32_t n);
     void updateDelayTime();
-    // One read of `buffer` into out, crossfading times while requested.
-    void readBuffer(LRK0047LineBuffer& buffer, double* out, uint32_t n, bool crossfadeTimes);
+    // One read of `buffer` into out, crossfading times while requested; at the positions' arrays,
+    // or at steady[0] and steady[1] for every sample.
+    void readBuffer(LRK0047LineBuffer& buffer, double* out, uint32_t n, bool crossfadeTimes, const double* steady);
 
     float lineRate;
     float fixedOffset = 0.0f;    // whole samples

@@ -469,3 +469,26 @@ TEST(InterpolatedDelay, GroupedWritesEqualWritesOneByOneBitForBit)
         }
     }
 }
+
+TEST(InterpolatedDelay, SteadyReadsEqualModulatedReadsOfOneValueBitForBit)
+{
+    // Every type at the host rate and at twice it; whole and fractional positions, inside the ring,
+    // across its wrap and outside it; a ring holding -0.
+    for (const uint32_t factor : {1u, 2u})
+        for (const int32_t type : {1, 2, 3, 4})
+        {
+            Line line(type, factor, 200);
+            line.write(9, [](double t) { return std::fmod(t, 5.0) == 0.0 ? -0.0 : std::sin(0.3 * t); });
+            std::vector<double> modulation(block), expected(block), out(block);
+            const double available = double(line.delay.available());
+            for (const double m : {-50.0, 0.0, 17.0, 17.5, 150.0, 189.25, 400.0})
+            {
+                std::fill(modulation.begin(), modulation.end(), m);
+                line.delay.readModulated(line.delay.source(0), available, modulation.data(), expected.data(), block);
+                line.delay.readSteady(line.delay.source(0), available, m, out.data(), block);
+                for (uint32_t i = 0; i < block; ++i)
+                    ASSERT_EQ(std::memcmp(&out[i], &expected[i], sizeof(double)), 0)
+                        << factor << " " << type << " " << m << " " << i;
+            }
+        }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -157,6 +158,56 @@ TEST(DelayLine, APairOfLinesEqualsTheLinesOneByOne)
                 for (uint32_t c = 0; c < 2; ++c)
                     for (uint32_t i = 0; i < n; ++i)
                         ASSERT_EQ(x[0][c][i], x[1][c][i]) << factor << " " << wobbling << " " << b << " " << i;
+            }
+        }
+}
+
+TEST(DelayLine, WithoutWobbleItEqualsTheLineWithAWobbleOfZeros)
+{
+    // Glide on and off at the host rate and at twice it, through a time change, a glide switch
+    // and a buffer switch: every output sample bit for bit.
+    for (const uint32_t factor : {1u, 2u})
+        for (const bool glide : {false, true})
+        {
+            const double rate = 48000.0 * factor;
+            const uint32_t n = 144;
+            LRKResetCallbackList callbacks;
+            std::unique_ptr<LRK0047DelayLine> lines[2];
+            for (auto& line : lines)
+            {
+                line = std::make_unique<LRK0047DelayLine>(n + 8, uint32_t(rate), n, 512, rate, factor, callbacks, 0);
+                line->setGlideOn(glide);
+                line->setGlideTimeMs(200.0f);
+                line->setDelayTime(float(rate * 0.1));
+            }
+            std::vector<double> x[2], g(n), zeros(n, 0.0);
+            uint32_t seed = 5;
+            for (uint32_t b = 0; b < 400; ++b)
+            {
+                for (auto& line : lines)
+                {
+                    if (b == 60)
+                        line->setDelayTime(float(rate * 0.13) + 0.3f);
+                    if (b == 150)
+                        line->setGlideOn(!glide);
+                    if (b == 250)
+                        line->requestBufferSwitch();
+                }
+                x[0].resize(n);
+                for (uint32_t i = 0; i < n; ++i)
+                {
+                    seed = seed * 1664525u + 1013904223u;
+                    x[0][i] = i % 13 == 0 ? -0.0 : double(seed) / 4294967296.0 - 0.5;
+                }
+                x[1] = x[0];
+                for (uint32_t k = 0; k < 2; ++k)
+                {
+                    lines[k]->writeGatedInput(x[k].data(), g.data(), n);
+                    lines[k]->process(x[k].data(), k == 0 ? nullptr : zeros.data(), n);
+                }
+                for (uint32_t i = 0; i < n; ++i)
+                    ASSERT_EQ(std::memcmp(&x[0][i], &x[1][i], sizeof(double)), 0)
+                        << factor << " " << glide << " " << b << " " << i;
             }
         }
 }
