@@ -116,6 +116,45 @@ void quadsAvx(int sections, const double* const* in, double* const* data, int n,
 
 namespace
 {
+// Two cascades a, b through one section in the two halves of 128-bit registers, two samples a step.
+void sectionPair(const double* const* in, double* const* data, int n, const double* const* taps, double* const* delays)
+{
+    const double* ta = taps[0];
+    const double* tb = taps[1];
+    const __m128d b0 = _mm_set_pd(tb[0], ta[0]), b1 = _mm_set_pd(tb[1], ta[1]), b2 = _mm_set_pd(tb[2], ta[2]);
+    const __m128d a1 = _mm_set_pd(tb[4], ta[4]), a2 = _mm_set_pd(tb[5], ta[5]);
+    __m128d s0 = _mm_set_pd(delays[1][0], delays[0][0]), s1 = _mm_set_pd(delays[1][1], delays[0][1]);
+    const auto step = [&](__m128d x) {
+        const __m128d y = _mm_add_pd(_mm_mul_pd(b0, x), s0);
+        s0 = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(b1, x), s1), _mm_mul_pd(a1, y));
+        s1 = _mm_sub_pd(_mm_mul_pd(b2, x), _mm_mul_pd(a2, y));
+        return y;
+    };
+    const double* const inA = in[0];
+    const double* const inB = in[1];
+    double* const outA = data[0];
+    double* const outB = data[1];
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+    {
+        const __m128d va = _mm_loadu_pd(inA + i), vb = _mm_loadu_pd(inB + i);
+        const __m128d y0 = step(_mm_unpacklo_pd(va, vb));
+        const __m128d y1 = step(_mm_unpackhi_pd(va, vb));
+        _mm_storeu_pd(outA + i, _mm_unpacklo_pd(y0, y1));
+        _mm_storeu_pd(outB + i, _mm_unpackhi_pd(y0, y1));
+    }
+    if (i < n)
+    {
+        const __m128d y = step(_mm_set_pd(inB[i], inA[i]));
+        _mm_storel_pd(outA + i, y);
+        _mm_storeh_pd(outB + i, y);
+    }
+    _mm_storel_pd(delays[0], s0);
+    _mm_storeh_pd(delays[1], s0);
+    _mm_storel_pd(delays[0] + 1, s1);
+    _mm_storeh_pd(delays[1] + 1, s1);
+}
+
 // Two cascades a, b through D sections in one pass: register g holds section 2g on sample t - 2g
 // (low half: a, b) and section 2g + 1 on sample t - 2g - 1 (high half), so each section takes its
 // input from the previous step's output of the section before it. Where D is odd, the high half of
@@ -198,7 +237,7 @@ void cascadePairAvx(int sections, const double* const* in, double* const* data, 
 {
     switch (sections)
     {
-        case 1: pipelinedPair<1>(in, data, n, taps, delays); break;
+        case 1: sectionPair(in, data, n, taps, delays); break;
         case 2: pipelinedPair<2>(in, data, n, taps, delays); break;
         case 3: pipelinedPair<3>(in, data, n, taps, delays); break;
         default: pipelinedPair<4>(in, data, n, taps, delays); break;
