@@ -298,9 +298,23 @@ void runPairs(const double* const* in, double* const* data, int n, IIRStateBiqua
             }
     if (p == P)
         return;
+    if (avxPaths && sections <= 4)
+    {
+        // The pair that is left, in one pass.
+        const double* taps[8];
+        double* delays[8];
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < sections; ++j)
+            {
+                taps[sections * c + j] = states[2 * p + c]->taps + 6 * j;
+                delays[sections * c + j] = states[2 * p + c]->delay + 2 * j;
+            }
+        iirpaths::cascadePairAvx(sections, in + 2 * p, data + 2 * p, n, taps, delays);
+        return;
+    }
     if (avxPaths)
     {
-        // The pair that is left.
+        // The pair that is left, four sections a pass.
         constexpr int most = 64;
         const double* taps[2][most];
         double* delays[2][most];
