@@ -235,22 +235,27 @@ void forSectionRuns(const int& k, int sections, Run&& run)
 const bool avxPaths = iirpaths::hasAvx();
 
 // One pair of cascades through `sections` sections given one by one (sectionTaps[c][j],
-// sectionDelays[c][j]), in into data in the first pass, in place after: on AVX two sections at a
-// time in one pass, else up to four in the pair's two lanes.
+// sectionDelays[c][j]), in into data in the first pass, in place after, up to four sections a pass.
 void runPairCascade(const double* const* in, double* const* data, int n, const double* const* const* sectionTaps,
                     double* const* const* sectionDelays, int sections)
 {
     int k = 0;
     if (avxPaths)
     {
-        for (; k + 2 <= sections; k += 2)
+        for (; k < sections; k += 4)
         {
-            const double* taps[4] = {sectionTaps[0][k], sectionTaps[0][k + 1], sectionTaps[1][k],
-                                     sectionTaps[1][k + 1]};
-            double* delays[4] = {sectionDelays[0][k], sectionDelays[0][k + 1], sectionDelays[1][k],
-                                 sectionDelays[1][k + 1]};
-            iirpaths::sectionPairAvx(k == 0 ? in : data, data, n, taps, delays);
+            const int count = sections - k < 4 ? sections - k : 4;
+            const double* taps[8];
+            double* delays[8];
+            for (int c = 0; c < 2; ++c)
+                for (int j = 0; j < count; ++j)
+                {
+                    taps[count * c + j] = sectionTaps[c][k + j];
+                    delays[count * c + j] = sectionDelays[c][k + j];
+                }
+            iirpaths::cascadePairAvx(count, k == 0 ? in : data, data, n, taps, delays);
         }
+        return;
     }
     const auto run = [&](auto count) {
         constexpr int S = decltype(count)::value;
@@ -293,9 +298,23 @@ void runPairs(const double* const* in, double* const* data, int n, IIRStateBiqua
             }
     if (p == P)
         return;
+    if (avxPaths && sections <= 4)
+    {
+        // The pair that is left, in one pass.
+        const double* taps[8];
+        double* delays[8];
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < sections; ++j)
+            {
+                taps[sections * c + j] = states[2 * p + c]->taps + 6 * j;
+                delays[sections * c + j] = states[2 * p + c]->delay + 2 * j;
+            }
+        iirpaths::cascadePairAvx(sections, in + 2 * p, data + 2 * p, n, taps, delays);
+        return;
+    }
     if (avxPaths)
     {
-        // The pair that is left.
+        // The pair that is left, four sections a pass.
         constexpr int most = 64;
         const double* taps[2][most];
         double* delays[2][most];

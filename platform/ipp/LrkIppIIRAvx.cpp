@@ -57,13 +57,11 @@ inline void transpose(__m256d r[4])
     r[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
     r[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
 }
-} // namespace
-
-void quadsAvx(int sections, const double* const* in, double* const* data, int n, const double* const* taps,
-              double* const* delays)
+// Sections known at compile time keep every section's taps and state in registers.
+template <int sections>
+void quads(const double* const* in, double* const* data, int n, const double* const* taps, double* const* delays)
 {
-    constexpr int most = 4;
-    Section q[most];
+    Section q[sections];
     for (int j = 0; j < sections; ++j)
     {
         const double* t[4] = {taps[j], taps[sections + j], taps[2 * sections + j], taps[3 * sections + j]};
@@ -102,39 +100,147 @@ void quadsAvx(int sections, const double* const* in, double* const* data, int n,
     }
 }
 
-void sectionPairAvx(const double* const* in, double* const* data, int n, const double* const* taps,
+} // namespace
+
+void quadsAvx(int sections, const double* const* in, double* const* data, int n, const double* const* taps,
+              double* const* delays)
+{
+    switch (sections)
+    {
+        case 1: quads<1>(in, data, n, taps, delays); break;
+        case 2: quads<2>(in, data, n, taps, delays); break;
+        case 3: quads<3>(in, data, n, taps, delays); break;
+        default: quads<4>(in, data, n, taps, delays); break;
+    }
+}
+
+namespace
+{
+// Two cascades a, b through one section in the two halves of 128-bit registers, two samples a step.
+void sectionPair(const double* const* in, double* const* data, int n, const double* const* taps, double* const* delays)
+{
+    const double* ta = taps[0];
+    const double* tb = taps[1];
+    const __m128d b0 = _mm_set_pd(tb[0], ta[0]), b1 = _mm_set_pd(tb[1], ta[1]), b2 = _mm_set_pd(tb[2], ta[2]);
+    const __m128d a1 = _mm_set_pd(tb[4], ta[4]), a2 = _mm_set_pd(tb[5], ta[5]);
+    __m128d s0 = _mm_set_pd(delays[1][0], delays[0][0]), s1 = _mm_set_pd(delays[1][1], delays[0][1]);
+    const auto step = [&](__m128d x) {
+        const __m128d y = _mm_add_pd(_mm_mul_pd(b0, x), s0);
+        s0 = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(b1, x), s1), _mm_mul_pd(a1, y));
+        s1 = _mm_sub_pd(_mm_mul_pd(b2, x), _mm_mul_pd(a2, y));
+        return y;
+    };
+    const double* const inA = in[0];
+    const double* const inB = in[1];
+    double* const outA = data[0];
+    double* const outB = data[1];
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+    {
+        const __m128d va = _mm_loadu_pd(inA + i), vb = _mm_loadu_pd(inB + i);
+        const __m128d y0 = step(_mm_unpacklo_pd(va, vb));
+        const __m128d y1 = step(_mm_unpackhi_pd(va, vb));
+        _mm_storeu_pd(outA + i, _mm_unpacklo_pd(y0, y1));
+        _mm_storeu_pd(outB + i, _mm_unpackhi_pd(y0, y1));
+    }
+    if (i < n)
+    {
+        const __m128d y = step(_mm_set_pd(inB[i], inA[i]));
+        _mm_storel_pd(outA + i, y);
+        _mm_storeh_pd(outB + i, y);
+    }
+    _mm_storel_pd(delays[0], s0);
+    _mm_storeh_pd(delays[1], s0);
+    _mm_storel_pd(delays[0] + 1, s1);
+    _mm_storeh_pd(delays[1] + 1, s1);
+}
+
+// Two cascades a, b through D sections in one pass: register g holds section 2g on sample t - 2g
+// (low half: a, b) and section 2g + 1 on sample t - 2g - 1 (high half), so each section takes its
+// input from the previous step's output of the section before it. Where D is odd, the high half of
+// the last register runs a section of zero taps whose output and state are dropped.
+template <int D>
+void pipelinedPair(const double* const* in, double* const* data, int n, const double* const* taps,
+                   double* const* delays)
+{
+    constexpr int G = (D + 1) / 2;
+    static const double none[6] = {};
+    double unused[2] = {};
+    Section q[G];
+    for (int g = 0; g < G; ++g)
+    {
+        const int j = 2 * g, k = 2 * g + 1 < D ? 2 * g + 1 : -1;
+        const double* t[4] = {taps[j], taps[D + j], k < 0 ? none : taps[k], k < 0 ? none : taps[D + k]};
+        double* d[4] = {delays[j], delays[D + j], k < 0 ? unused : delays[k], k < 0 ? unused : delays[D + k]};
+        q[g] = load(t, d);
+    }
+    const double* const inA = in[0];
+    const double* const inB = in[1];
+    double* const outA = data[0];
+    double* const outB = data[1];
+    __m256d out[G];
+    for (int g = 0; g < G; ++g)
+        out[g] = _mm256_setzero_pd();
+    // One step at time t; outside [D - 1, n - 1] only the sections whose sample lies in [0, n) move.
+    const auto advance = [&](int t, bool edge) {
+        for (int g = G - 1; g >= 0; --g)
+        {
+            __m256d x;
+            if (g == 0)
+            {
+                const __m128d v = t < n ? _mm_set_pd(inB[t], inA[t]) : _mm_setzero_pd();
+                x = _mm256_insertf128_pd(_mm256_castpd128_pd256(v), _mm256_castpd256_pd128(out[0]), 1);
+            }
+            else
+                x = _mm256_permute2f128_pd(out[g], out[g - 1], 0x03);
+            if (!edge)
+            {
+                out[g] = step(q[g], x);
+                continue;
+            }
+            const int first = t - 2 * g, second = first - 1;
+            const bool low = first >= 0 && first < n, high = second >= 0 && second < n;
+            const __m256d keep =
+                _mm256_castsi256_pd(_mm256_set_epi64x(high ? 0 : -1, high ? 0 : -1, low ? 0 : -1, low ? 0 : -1));
+            const __m256d s0 = q[g].s0, s1 = q[g].s1;
+            out[g] = step(q[g], x);
+            q[g].s0 = _mm256_blendv_pd(q[g].s0, s0, keep);
+            q[g].s1 = _mm256_blendv_pd(q[g].s1, s1, keep);
+        }
+        const int i = t - (D - 1);
+        if (!edge || (i >= 0 && i < n))
+        {
+            const __m128d y = D % 2 == 0 ? _mm256_extractf128_pd(out[G - 1], 1) : _mm256_castpd256_pd128(out[G - 1]);
+            _mm_storel_pd(outA + i, y);
+            _mm_storeh_pd(outB + i, y);
+        }
+    };
+    const int last = n + D - 2;
+    int t = 0;
+    for (; t < D - 1 && t <= last; ++t)
+        advance(t, true);
+    for (; t < n; ++t)
+        advance(t, false);
+    for (; t <= last; ++t)
+        advance(t, true);
+    for (int g = 0; g < G; ++g)
+    {
+        const int j = 2 * g, k = 2 * g + 1 < D ? 2 * g + 1 : -1;
+        double* d[4] = {delays[j], delays[D + j], k < 0 ? unused : delays[k], k < 0 ? unused : delays[D + k]};
+        store(q[g], d);
+    }
+}
+} // namespace
+
+void cascadePairAvx(int sections, const double* const* in, double* const* data, int n, const double* const* taps,
                     double* const* delays)
 {
-    // Lanes: cascade a and b in section j (low half), then in section j + 1 (high half).
-    const double* t[4] = {taps[0], taps[2], taps[1], taps[3]};
-    double* d[4] = {delays[0], delays[2], delays[1], delays[3]};
-    Section q = load(t, d);
-    const __m256d low = _mm256_castsi256_pd(_mm256_set_epi64x(0, 0, -1, -1));
-    const auto input = [&](int i) { return _mm_set_pd(in[1][i], in[0][i]); };
-
-    // Sample 0 through section j alone: the high half's state is kept.
-    __m256d s0 = q.s0, s1 = q.s1;
-    __m256d out = step(q, _mm256_insertf128_pd(_mm256_setzero_pd(), input(0), 0));
-    q.s0 = _mm256_blendv_pd(s0, q.s0, low);
-    q.s1 = _mm256_blendv_pd(s1, q.s1, low);
-    // Then section j on sample i beside section j + 1 on sample i - 1.
-    for (int i = 1; i < n; ++i)
+    switch (sections)
     {
-        const __m256d x = _mm256_insertf128_pd(_mm256_castpd128_pd256(input(i)), _mm256_castpd256_pd128(out), 1);
-        out = step(q, x);
-        const __m128d y = _mm256_extractf128_pd(out, 1);
-        _mm_storel_pd(data[0] + i - 1, y);
-        _mm_storeh_pd(data[1] + i - 1, y);
+        case 1: sectionPair(in, data, n, taps, delays); break;
+        case 2: pipelinedPair<2>(in, data, n, taps, delays); break;
+        case 3: pipelinedPair<3>(in, data, n, taps, delays); break;
+        default: pipelinedPair<4>(in, data, n, taps, delays); break;
     }
-    // The last sample through section j + 1 alone: the low half's state is kept.
-    s0 = q.s0;
-    s1 = q.s1;
-    out = step(q, _mm256_insertf128_pd(_mm256_setzero_pd(), _mm256_castpd256_pd128(out), 1));
-    q.s0 = _mm256_blendv_pd(q.s0, s0, low);
-    q.s1 = _mm256_blendv_pd(q.s1, s1, low);
-    const __m128d y = _mm256_extractf128_pd(out, 1);
-    _mm_storel_pd(data[0] + n - 1, y);
-    _mm_storeh_pd(data[1] + n - 1, y);
-    store(q, d);
 }
 } // namespace lrk::ipp::iirpaths

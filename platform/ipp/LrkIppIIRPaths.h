@@ -13,8 +13,8 @@ bool hasAvx();
 void quadsAvx(int sections, const double* const* in, double* const* data, int n, const double* const* taps,
               double* const* delays);
 
-// Two cascades a, b through two consecutive sections, the second section's work on sample i - 1
-// beside the first's on sample i: section j of cascade c at taps[2 c + j], delays[2 c + j].
-void sectionPairAvx(const double* const* in, double* const* data, int n, const double* const* taps,
+// Two cascades a, b through `sections` (1 to 4) consecutive sections in one pass, in[c] into data[c]
+// (in[c] may be data[c]): section j of cascade c at taps[sections * c + j], delays[sections * c + j].
+void cascadePairAvx(int sections, const double* const* in, double* const* data, int n, const double* const* taps,
                     double* const* delays);
 } // namespace lrk::ipp::iirpaths
