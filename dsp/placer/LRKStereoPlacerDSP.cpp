@@ -117,11 +117,6 @@ void LRKStereoPlacerDSP::setRamp(LRKEasingFloat<double>& smoother, double range,
     smoother.setRampTimeMs(timeMs);
 }
 
-bool LRKStereoPlacerDSP::parameterChanged(uint32_t index) const
-{
-    return parametersQuiet == 0 && getParameterStates()[index].changed != 0;
-}
-
 float LRKStereoPlacerDSP::parameter(uint32_t index) const
 {
     // Unmapped values may arrive from anywhere: non-finite ones read as the default, others are
@@ -132,18 +127,6 @@ float LRKStereoPlacerDSP::parameter(uint32_t index) const
         return record.defaultValue;
     return std::clamp(value, index == panGlideTime ? 0.0f : record.minValue, record.maxValue);
 }
-
-bool LRKStereoPlacerDSP::groupChanged(std::initializer_list<uint32_t> indexes) const
-{
-    return std::any_of(indexes.begin(), indexes.end(), [this](uint32_t i) { return parameterChanged(i); });
-}
-
-bool LRKStereoPlacerDSP::moving(const LRKEasingFloat<double>& smoother)
-{
-    return smoother.isActive() || smoother.hasPerSampleValues() || smoother.hasChanged();
-}
-
-bool LRKStereoPlacerDSP::panMoving() const { return moving(pan); }
 
 namespace
 {
@@ -159,10 +142,10 @@ bool silent(const float* x, uint32_t n)
 
 bool LRKStereoPlacerDSP::anyParameterChanged() const
 {
+    uint32_t raised = 0;
     for (const LRKDSPParameterState& state : getParameterStates())
-        if (state.changed != 0 || state.rose != 0 || state.fell != 0)
-            return true;
-    return false;
+        raised |= uint32_t(state.changed) | uint32_t(state.rose) | uint32_t(state.fell);
+    return raised != 0;
 }
 
 bool LRKStereoPlacerDSP::restingAndStateless()
