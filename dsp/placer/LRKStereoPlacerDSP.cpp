@@ -228,9 +228,12 @@ void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuf
 
     processInputStage(work, n);
     processLevelPan(work, n);
+    deferRestShift = 1;
     processDelayPan(work, n);
     processSpectralPan(work, n);
     processPhasePan(work, n);
+    applyDeferredRestShift(work, n);
+    deferRestShift = 0;
 
     output.convertFrom(work, n);
     pan.clearChanged();
@@ -250,6 +253,7 @@ void LRKStereoPlacerDSP::reset()
     delayRing.reset();
     std::fill(&restTail[0][0], &restTail[0][0] + 2 * restingDelayFrames, 0.0);
     ringResting = 0;
+    restShiftPending = 0;
     dryDelayBuffer.clear(dryDelayBuffer.getNumFrames());
     cachedDelayValid = 0;
     silentInputFrames = 0;

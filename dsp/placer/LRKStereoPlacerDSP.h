@@ -125,6 +125,10 @@ private:
     void delayInPlace(LRKAudioBuffer<double>& buffer, uint32_t n);
     // The delay cue at rest at amount 0: the work block behind the read offset, in place.
     void delayAtRest(LRKAudioBuffer<double>& buffer, uint32_t n);
+    // Within process a resting delay cue's shift waits for the next stage that reads the block:
+    // the resting phase cue's dry delay takes both in one move.
+    void applyDeferredRestShift(LRKAudioBuffer<double>& buffer, uint32_t n);
+    void delayBothAtRest(LRKAudioBuffer<double>& buffer, uint32_t n);
 
     uint32_t channels = 2;
 
@@ -172,6 +176,8 @@ private:
     // its reads stay within these frames and those written after them.
     double restTail[2][LRKStereoPlacerConstants::restingDelayFrames] = {};
     uint8_t ringResting = 0;
+    uint8_t deferRestShift = 0;
+    uint8_t restShiftPending = 0;
 
     LRKBiquadM<double> spectralBank;
     LRKAudioBuffer<double> spectralFiltered;
