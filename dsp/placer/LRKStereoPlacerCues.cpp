@@ -220,7 +220,7 @@ void LRKStereoPlacerDSP::processDelayPan(LRKAudioBuffer<double>& buffer, uint32_
     delayScaleSmoother.clearChanged();
 }
 
-void LRKStereoPlacerDSP::delayAtRest(LRKAudioBuffer<double>& buffer, uint32_t n)
+void LRKStereoPlacerDSP::keepRingTail()
 {
     constexpr uint32_t t = restingDelayFrames;
     if (ringResting == 0)
@@ -230,6 +230,12 @@ void LRKStereoPlacerDSP::delayAtRest(LRKAudioBuffer<double>& buffer, uint32_t n)
             std::memcpy(restTail[c], delayRing.channelData(c) + newest, t * sizeof(double));
         ringResting = 1;
     }
+}
+
+void LRKStereoPlacerDSP::delayAtRest(LRKAudioBuffer<double>& buffer, uint32_t n)
+{
+    constexpr uint32_t t = restingDelayFrames;
+    keepRingTail();
     for (uint32_t c = 0; c < 2; ++c)
         delayBehindHistory(buffer[c], n, restTail[c], t, delayReadOffset);
 }
@@ -249,13 +255,7 @@ void LRKStereoPlacerDSP::delayBothAtRest(LRKAudioBuffer<double>& buffer, uint32_
     // the block, are the dry delay's next history.
     constexpr uint32_t t = restingDelayFrames;
     const uint32_t p = dryDelay;
-    if (ringResting == 0)
-    {
-        const uint32_t newest = delayRing.getReadPosition() + delayRing.getCapacity() - t;
-        for (uint32_t c = 0; c < 2; ++c)
-            std::memcpy(restTail[c], delayRing.channelData(c) + newest, t * sizeof(double));
-        ringResting = 1;
-    }
+    keepRingTail();
     for (uint32_t c = 0; c < 2; ++c)
     {
         double joint[longestHistory];

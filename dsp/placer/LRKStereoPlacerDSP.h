@@ -125,6 +125,8 @@ private:
     void delayInPlace(LRKAudioBuffer<double>& buffer, uint32_t n);
     // The delay cue at rest at amount 0: the work block behind the read offset, in place.
     void delayAtRest(LRKAudioBuffer<double>& buffer, uint32_t n);
+    // Entering rest: the ring's newest frames into the kept tail (once per rest).
+    void keepRingTail();
     // Within process a resting delay cue's shift waits for the next stage that reads the block:
     // the resting phase cue's dry delay takes both in one move.
     void applyDeferredRestShift(LRKAudioBuffer<double>& buffer, uint32_t n);
