@@ -206,21 +206,11 @@ void LRKEasingFloat<T>::clampBlock(T* v, uint32_t n) const
 }
 
 template <typename T>
-void LRKEasingFloat<T>::computeBlock(uint32_t n)
+void LRKEasingFloat<T>::computeMovingBlock(uint32_t n)
 {
     if (values.count == 0)
         return;
     n = std::clamp(n, 1u, std::min(std::max(blockSize, 1u), values.count));
-    // At rest on the value of the last resting block: the program's output and the constant fill
-    // are already there (most values rest for most blocks).
-    if (ramping == 0 && restValid != 0 && restInput == current && children.empty() && perSampleBlock == 0 &&
-        cacheValid != 0 && cacheValue == restOutput && cacheCount >= n)
-    {
-        previous = current;
-        output = restOutput;
-        skip = 0;
-        return;
-    }
     bool curveInValues = false;
 
     if (ramping != 0 && rampPosition < rampLength)
@@ -283,10 +273,8 @@ void LRKEasingFloat<T>::computeBlock(uint32_t n)
 }
 
 template <typename T>
-bool LRKEasingFloat<T>::isActive() const
+bool LRKEasingFloat<T>::anyChildActive() const
 {
-    if (ramping != 0)
-        return true;
     for (const auto& c : children)
         if (c.child->isActive())
             return true;

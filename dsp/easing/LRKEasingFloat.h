@@ -79,10 +79,24 @@ public:
     bool getSkip() const { return skip != 0; }
 
     // 1 <= n <= block size. Children must be computed before their parents.
-    void computeBlock(uint32_t n);
+    void computeBlock(uint32_t n)
+    {
+        // At rest on the value of the last resting block: the program's output and the constant
+        // fill are already there (most values rest for most blocks). n - 1 < cacheCount holds
+        // n to 1 .. cacheCount, within the values array.
+        if (ramping == 0 && restValid != 0 && restInput == current && children.empty() && perSampleBlock == 0 &&
+            cacheValid != 0 && cacheValue == restOutput && n - 1 < cacheCount)
+        {
+            previous = current;
+            output = restOutput;
+            skip = 0;
+            return;
+        }
+        computeMovingBlock(n);
+    }
 
     // Ramping, or a child (recursively) ramping.
-    bool isActive() const;
+    bool isActive() const { return ramping != 0 || (!children.empty() && anyChildActive()); }
     // The values array holds a non-constant sequence for the last block (a ramp ran in it, or a
     // child's did). The block operations work per sample exactly then.
     bool hasPerSampleValues() const { return perSampleBlock != 0; }
@@ -143,6 +157,8 @@ private:
         int32_t index;
     };
 
+    void computeMovingBlock(uint32_t n);
+    bool anyChildActive() const;
     void startRamp(T x, uint32_t minimumLength);
     void applyJump(T x);
     void clampBlock(T* v, uint32_t n) const;

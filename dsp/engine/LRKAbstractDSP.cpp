@@ -36,7 +36,7 @@ void LRKAbstractDSP::reset()
     for (auto& callback : resetCallbacks)
         callback();
     reseed();
-    for (auto child : children)
+    for (const auto& child : children)
         child->reset();
 }
 
@@ -73,7 +73,7 @@ void LRKAbstractDSP::setBeatPositionAndTempo(double beat, double tempoBpm)
         tempoChanged = 1;
     beatPosition = beat;
     tempo = tempoBpm;
-    for (auto child : children)
+    for (const auto& child : children)
         child->setBeatPositionAndTempo(beat, tempoBpm);
 }
 
@@ -90,35 +90,35 @@ void LRKAbstractDSP::setIsPlaying(bool isPlaying)
             playing.stopped = 1;
         playing.changed = 1;
     }
-    for (auto child : children)
+    for (const auto& child : children)
         child->setIsPlaying(isPlaying);
 }
 
 void LRKAbstractDSP::setTimeInSeconds(double seconds)
 {
     timeInSeconds = seconds;
-    for (auto child : children)
+    for (const auto& child : children)
         child->setTimeInSeconds(seconds);
 }
 
 void LRKAbstractDSP::setFrameRate(int32_t code)
 {
     frameRateCode = code;
-    for (auto child : children)
+    for (const auto& child : children)
         child->setFrameRate(code);
 }
 
 void LRKAbstractDSP::setWrapperType(int32_t code)
 {
     wrapperType = code;
-    for (auto child : children)
+    for (const auto& child : children)
         child->setWrapperType(code);
 }
 
 void LRKAbstractDSP::setNoReseedOnPlay(bool flag)
 {
     noReseed = flag ? 1 : 0;
-    for (auto child : children)
+    for (const auto& child : children)
         child->setNoReseedOnPlay(flag);
 }
 
@@ -126,7 +126,7 @@ void LRKAbstractDSP::setChannelTypes(const LRKChannelTypeList& types)
 {
     if (&types != &channelTypes)
         channelTypes = types;
-    for (auto child : children)
+    for (const auto& child : children)
         child->setChannelTypes(channelTypes);
 }
 
@@ -145,7 +145,7 @@ void LRKAbstractDSP::beginBlock()
     }
     if (playing.changed != 0 && playing.current != 0 && noReseed == 0)
         reseed();
-    for (auto child : children)
+    for (const auto& child : children)
         child->beginBlock();
 }
 
@@ -158,7 +158,7 @@ void LRKAbstractDSP::endBlock()
     meterActive.changed = meterActive.rose = meterActive.fell = 0;
     meterActive.previous = meterActive.current;
     tempoChanged = 0;
-    for (auto child : children)
+    for (const auto& child : children)
         child->endBlock();
 }
 

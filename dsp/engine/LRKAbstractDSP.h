@@ -70,6 +70,11 @@ public:
     // function when map is set; an empty function throws std::bad_function_call) and raises the
     // edge flags. A NaN always counts as a change. An index outside the table is ignored.
     void setParameterValue(uint32_t index, float value, bool map);
+    // A store of value at index would change nothing (the unmapped value it already holds).
+    bool holdsParameterValue(uint32_t index, float value) const
+    {
+        return index < parameterCount && parameterStates[index].value == value;
+    }
 
     // Transport, audio thread; each is forwarded to every child.
     void setBeatPositionAndTempo(double beatPosition, double tempoBpm);

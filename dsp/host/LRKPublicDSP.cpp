@@ -157,7 +157,7 @@ void LRKPublicDSP::process(uint32_t n)
     engine.endBlock();
 }
 
-void LRKPublicDSP::setParameter(uint32_t index, float value)
+void LRKPublicDSP::storeParameter(uint32_t index, float value)
 {
     LRKAbstractDSP& engine = *activeEngine;
     if (index == inputModeAParameter || index == inputModeBParameter)

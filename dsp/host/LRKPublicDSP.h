@@ -71,7 +71,14 @@ public:
     void process(uint32_t n);
 
     // Audio thread. Forwards a plain value to the active engine; index 48 drives the HQ switch.
-    void setParameter(uint32_t index, float value);
+    void setParameter(uint32_t index, float value)
+    {
+        // Hosts resend every value each block: an unchanged plain one returns here.
+        if (index != inputModeAParameter && index != inputModeBParameter && index != hqParameter &&
+            activeEngine->holdsParameterValue(index, value))
+            return;
+        storeParameter(index, value);
+    }
 
     // Message thread, no audio running. Waits for the work thread, completes a prepared switch
     // at once, clears the converters, the bypass ramp and the engine.
@@ -116,6 +123,7 @@ public:
     int32_t getEngineLatency(const LRKAbstractDSP& engine) const;
 
 private:
+    void storeParameter(uint32_t index, float value);
     void initUpcomingDSP();
     // Work-thread form: a failed build is reported to the audio thread instead of escaping.
     void buildUpcomingOnWorkThread();

@@ -51,11 +51,14 @@ const std::array<double, 201>& shadowTable()
     return table;
 }
 
-// x delayed in place by `shift` frames behind `history` (historyFrames of at most 16, at least
-// shift), which then holds the last historyFrames frames of the history followed by x.
+constexpr uint32_t longestHistory = maximumDryDelay + delayReadOffset;
+
+// x delayed in place by `shift` frames behind `history` (historyFrames of at most
+// longestHistory, at least shift), which then holds the last historyFrames frames of the
+// history followed by x.
 void delayBehindHistory(double* x, uint32_t n, double* history, uint32_t historyFrames, uint32_t shift)
 {
-    double kept[16];
+    double kept[longestHistory];
     if (n >= historyFrames)
     {
         std::memcpy(kept, x + n - historyFrames, historyFrames * sizeof(double));
@@ -70,7 +73,19 @@ void delayBehindHistory(double* x, uint32_t n, double* history, uint32_t history
     std::memcpy(x, history + historyFrames - shift, moved * sizeof(double));
     std::memcpy(history, kept, historyFrames * sizeof(double));
 }
-static_assert(maximumDryDelay <= 16 && restingDelayFrames <= 16 && restingDelayFrames >= delayReadOffset);
+
+// history (historyFrames) then holds the last historyFrames frames of itself followed by x.
+void keepNewest(double* history, uint32_t historyFrames, const double* x, uint32_t n)
+{
+    if (n >= historyFrames)
+    {
+        std::memcpy(history, x + n - historyFrames, historyFrames * sizeof(double));
+        return;
+    }
+    std::memmove(history, history + n, (historyFrames - n) * sizeof(double));
+    std::memcpy(history + historyFrames - n, x, n * sizeof(double));
+}
+static_assert(restingDelayFrames <= longestHistory && restingDelayFrames >= delayReadOffset);
 
 constexpr double delayScales[6] = {1.0, 2.0, 4.0, 8.0, 16.0, 32.0};
 
@@ -142,6 +157,11 @@ void LRKStereoPlacerDSP::processDelayPan(LRKAudioBuffer<double>& buffer, uint32_
         // unwritten; it gets the kept frames back when the cue moves again.
         cachedDelay = 0;
         cachedDelayValid = 1;
+        if (deferRestShift != 0)
+        {
+            restShiftPending = 1;
+            return;
+        }
         delayAtRest(buffer, n);
         return;
     }
@@ -200,7 +220,7 @@ void LRKStereoPlacerDSP::processDelayPan(LRKAudioBuffer<double>& buffer, uint32_
     delayScaleSmoother.clearChanged();
 }
 
-void LRKStereoPlacerDSP::delayAtRest(LRKAudioBuffer<double>& buffer, uint32_t n)
+void LRKStereoPlacerDSP::keepRingTail()
 {
     constexpr uint32_t t = restingDelayFrames;
     if (ringResting == 0)
@@ -210,8 +230,41 @@ void LRKStereoPlacerDSP::delayAtRest(LRKAudioBuffer<double>& buffer, uint32_t n)
             std::memcpy(restTail[c], delayRing.channelData(c) + newest, t * sizeof(double));
         ringResting = 1;
     }
+}
+
+void LRKStereoPlacerDSP::delayAtRest(LRKAudioBuffer<double>& buffer, uint32_t n)
+{
+    constexpr uint32_t t = restingDelayFrames;
+    keepRingTail();
     for (uint32_t c = 0; c < 2; ++c)
         delayBehindHistory(buffer[c], n, restTail[c], t, delayReadOffset);
+}
+
+void LRKStereoPlacerDSP::applyDeferredRestShift(LRKAudioBuffer<double>& buffer, uint32_t n)
+{
+    if (restShiftPending == 0)
+        return;
+    restShiftPending = 0;
+    delayAtRest(buffer, n);
+}
+
+void LRKStereoPlacerDSP::delayBothAtRest(LRKAudioBuffer<double>& buffer, uint32_t n)
+{
+    // The two shifts in one: behind the dry delay's history followed by the read offset's newest
+    // frames of the resting tail. The first dryDelay frames of that joint history, moved on by
+    // the block, are the dry delay's next history.
+    constexpr uint32_t t = restingDelayFrames;
+    const uint32_t p = dryDelay;
+    keepRingTail();
+    for (uint32_t c = 0; c < 2; ++c)
+    {
+        double joint[longestHistory];
+        std::memcpy(joint, dryDelayBuffer[c], p * sizeof(double));
+        std::memcpy(joint + p, restTail[c] + t - delayReadOffset, delayReadOffset * sizeof(double));
+        keepNewest(restTail[c], t, buffer[c], n);
+        delayBehindHistory(buffer[c], n, joint, p + delayReadOffset, p + delayReadOffset);
+        std::memcpy(dryDelayBuffer[c], joint, p * sizeof(double));
+    }
 }
 
 void LRKStereoPlacerDSP::processSpectralPan(LRKAudioBuffer<double>& buffer, uint32_t n)
@@ -236,6 +289,7 @@ void LRKStereoPlacerDSP::processSpectralPan(LRKAudioBuffer<double>& buffer, uint
     // At rest at 0 both gains are G(0) = 1 and the bank holds no section: nothing to do.
     if (!perSample && spectralAmountSmoother.getOutput() == 0.0 && spectralBank.isPassThrough())
         return;
+    applyDeferredRestShift(buffer, n);
     spectralBank.processBuffer(buffer, spectralFiltered, n);
     if (!perSample)
     {
@@ -364,9 +418,16 @@ void LRKStereoPlacerDSP::processPhasePan(LRKAudioBuffer<double>& buffer, uint32_
                              leftPhaseFilter.isPassThrough() && rightPhaseFilter.isPassThrough();
         if (dryOnly)
         {
+            if (restShiftPending != 0)
+            {
+                restShiftPending = 0;
+                delayBothAtRest(buffer, n);
+                return;
+            }
             delayInPlace(buffer, n);
             return;
         }
+        applyDeferredRestShift(buffer, n);
         appendToDryDelay();
         phaseFiltered.copyFrom(buffer, n);
         for (uint32_t c = 0; c < 2; ++c)
@@ -377,6 +438,7 @@ void LRKStereoPlacerDSP::processPhasePan(LRKAudioBuffer<double>& buffer, uint32_
     }
     else
     {
+        applyDeferredRestShift(buffer, n);
         appendToDryDelay();
         phaseFiltered.copyFrom(buffer, n);
         // New coefficients at most once per interval U, each reached by a crossfade within it.

@@ -117,11 +117,6 @@ void LRKStereoPlacerDSP::setRamp(LRKEasingFloat<double>& smoother, double range,
     smoother.setRampTimeMs(timeMs);
 }
 
-bool LRKStereoPlacerDSP::parameterChanged(uint32_t index) const
-{
-    return parametersQuiet == 0 && getParameterStates()[index].changed != 0;
-}
-
 float LRKStereoPlacerDSP::parameter(uint32_t index) const
 {
     // Unmapped values may arrive from anywhere: non-finite ones read as the default, others are
@@ -132,18 +127,6 @@ float LRKStereoPlacerDSP::parameter(uint32_t index) const
         return record.defaultValue;
     return std::clamp(value, index == panGlideTime ? 0.0f : record.minValue, record.maxValue);
 }
-
-bool LRKStereoPlacerDSP::groupChanged(std::initializer_list<uint32_t> indexes) const
-{
-    return std::any_of(indexes.begin(), indexes.end(), [this](uint32_t i) { return parameterChanged(i); });
-}
-
-bool LRKStereoPlacerDSP::moving(const LRKEasingFloat<double>& smoother)
-{
-    return smoother.isActive() || smoother.hasPerSampleValues() || smoother.hasChanged();
-}
-
-bool LRKStereoPlacerDSP::panMoving() const { return moving(pan); }
 
 namespace
 {
@@ -159,10 +142,10 @@ bool silent(const float* x, uint32_t n)
 
 bool LRKStereoPlacerDSP::anyParameterChanged() const
 {
+    uint32_t raised = 0;
     for (const LRKDSPParameterState& state : getParameterStates())
-        if (state.changed != 0 || state.rose != 0 || state.fell != 0)
-            return true;
-    return false;
+        raised |= uint32_t(state.changed) | uint32_t(state.rose) | uint32_t(state.fell);
+    return raised != 0;
 }
 
 bool LRKStereoPlacerDSP::restingAndStateless()
@@ -245,9 +228,12 @@ void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuf
 
     processInputStage(work, n);
     processLevelPan(work, n);
+    deferRestShift = 1;
     processDelayPan(work, n);
     processSpectralPan(work, n);
     processPhasePan(work, n);
+    applyDeferredRestShift(work, n);
+    deferRestShift = 0;
 
     output.convertFrom(work, n);
     pan.clearChanged();
@@ -267,6 +253,7 @@ void LRKStereoPlacerDSP::reset()
     delayRing.reset();
     std::fill(&restTail[0][0], &restTail[0][0] + 2 * restingDelayFrames, 0.0);
     ringResting = 0;
+    restShiftPending = 0;
     dryDelayBuffer.clear(dryDelayBuffer.getNumFrames());
     cachedDelayValid = 0;
     silentInputFrames = 0;

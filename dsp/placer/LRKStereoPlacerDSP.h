@@ -11,6 +11,7 @@
 #include "vector/LRKArray.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 // Places a two-channel signal in the stereo field. After a trim, polarity, width (mid/side) and
 // swap stage, one pan position drives four cues, each with its own amount: a level difference
@@ -93,13 +94,27 @@ private:
         steady = 3
     };
 
-    bool parameterChanged(uint32_t index) const;
+    bool parameterChanged(uint32_t index) const
+    {
+        return parametersQuiet == 0 && getParameterStates()[index].changed != 0;
+    }
     bool anyParameterChanged() const;
     bool restingAndStateless();
     float parameter(uint32_t index) const;
-    bool groupChanged(std::initializer_list<uint32_t> indexes) const;
-    bool panMoving() const;
-    static bool moving(const LRKEasingFloat<double>& smoother);
+    bool groupChanged(std::initializer_list<uint32_t> indexes) const
+    {
+        if (parametersQuiet != 0)
+            return false;
+        for (const uint32_t i : indexes)
+            if (getParameterStates()[i].changed != 0)
+                return true;
+        return false;
+    }
+    bool panMoving() const { return moving(pan); }
+    static bool moving(const LRKEasingFloat<double>& smoother)
+    {
+        return smoother.isActive() || smoother.hasPerSampleValues() || smoother.hasChanged();
+    }
     void setRamp(LRKEasingFloat<double>& smoother, double range, double timeMs);
 
     GainPair computeLevelGains(double position, bool dual) const;
@@ -110,6 +125,12 @@ private:
     void delayInPlace(LRKAudioBuffer<double>& buffer, uint32_t n);
     // The delay cue at rest at amount 0: the work block behind the read offset, in place.
     void delayAtRest(LRKAudioBuffer<double>& buffer, uint32_t n);
+    // Entering rest: the ring's newest frames into the kept tail (once per rest).
+    void keepRingTail();
+    // Within process a resting delay cue's shift waits for the next stage that reads the block:
+    // the resting phase cue's dry delay takes both in one move.
+    void applyDeferredRestShift(LRKAudioBuffer<double>& buffer, uint32_t n);
+    void delayBothAtRest(LRKAudioBuffer<double>& buffer, uint32_t n);
 
     uint32_t channels = 2;
 
@@ -157,6 +178,8 @@ private:
     // its reads stay within these frames and those written after them.
     double restTail[2][LRKStereoPlacerConstants::restingDelayFrames] = {};
     uint8_t ringResting = 0;
+    uint8_t deferRestShift = 0;
+    uint8_t restShiftPending = 0;
 
     LRKBiquadM<double> spectralBank;
     LRKAudioBuffer<double> spectralFiltered;
