@@ -179,3 +179,16 @@ inline void gainStatesPairLanes(double* g0, double* g1, const double* rise0, con
     state0 = state[0];
     state1 = state[1];
 }
+
+// One instruction set's table of paths, over its lane types.
+template <typename Lanes, typename IntegerLanes>
+constexpr LRK0047TapeDynamicsLanes::Paths pathsOver()
+{
+    return {kneeParametersLanes<Lanes>,
+            gainLawLanes<Lanes>,
+            gainLawCoefficientsLanes<Lanes>,
+            levelDecibelsLanes<Lanes, IntegerLanes>,
+            decibelsGainLanes<Lanes, IntegerLanes>,
+            gainFromLevelLanes<Lanes, IntegerLanes>,
+            gainStatesPairLanes};
+}

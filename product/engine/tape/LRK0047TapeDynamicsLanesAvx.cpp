@@ -11,10 +11,4 @@ using Lanes = double __attribute__((vector_size(32)));
 using IntegerLanes = int64_t __attribute__((vector_size(32)));
 } // namespace
 
-const LRK0047TapeDynamicsLanes::Paths LRK0047TapeDynamicsLanes::avx = {kneeParametersLanes<Lanes>,
-                                                                       gainLawLanes<Lanes>,
-                                                                       gainLawCoefficientsLanes<Lanes>,
-                                                                       levelDecibelsLanes<Lanes, IntegerLanes>,
-                                                                       decibelsGainLanes<Lanes, IntegerLanes>,
-                                                                       gainFromLevelLanes<Lanes, IntegerLanes>,
-                                                                       gainStatesPairLanes};
+const LRK0047TapeDynamicsLanes::Paths LRK0047TapeDynamicsLanes::avx = pathsOver<Lanes, IntegerLanes>();

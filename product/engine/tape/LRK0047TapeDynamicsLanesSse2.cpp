@@ -10,10 +10,4 @@ using Lanes = double __attribute__((vector_size(16)));
 using IntegerLanes = int64_t __attribute__((vector_size(16)));
 } // namespace
 
-const LRK0047TapeDynamicsLanes::Paths LRK0047TapeDynamicsLanes::sse2 = {kneeParametersLanes<Lanes>,
-                                                                        gainLawLanes<Lanes>,
-                                                                        gainLawCoefficientsLanes<Lanes>,
-                                                                        levelDecibelsLanes<Lanes, IntegerLanes>,
-                                                                        decibelsGainLanes<Lanes, IntegerLanes>,
-                                                                        gainFromLevelLanes<Lanes, IntegerLanes>,
-                                                                        gainStatesPairLanes};
+const LRK0047TapeDynamicsLanes::Paths LRK0047TapeDynamicsLanes::sse2 = pathsOver<Lanes, IntegerLanes>();
