@@ -159,6 +159,67 @@ void gainFromLevelLanes(const double* level, double floor, const double* thresho
     }
 }
 
+// The reduced law's per-frame terms from the noise (reducedKneeForm).
+template <typename V>
+void reducedKneeLanes(const double* noise, double spread, double control,
+                      const LRK0047TapeDynamicsLanes::KneeTerms& terms, uint32_t n)
+{
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    uint32_t i = 0;
+    for (; i + width <= n; i += width)
+    {
+        V slope, offset, below, bend, makeUp;
+        reducedKneeForm(loadLanes<V>(noise + i), spread, control, slope, offset, below, bend, makeUp);
+        storeLanes(terms.slope + i, slope);
+        storeLanes(terms.offset + i, offset);
+        storeLanes(terms.below + i, below);
+        storeLanes(terms.bend + i, bend);
+        storeLanes(terms.makeUp + i, makeUp);
+    }
+    for (; i < n; ++i)
+        reducedKneeForm(noise[i], spread, control, terms.slope[i], terms.offset[i], terms.below[i], terms.bend[i],
+                        terms.makeUp[i]);
+}
+
+// The reduced law from the level (reducedGainForm); the tail in a padded vector.
+template <typename V>
+void reducedGainLanes(const double* level, double floor, const LRK0047TapeDynamicsLanes::KneeTerms& terms, double scale,
+                      double* gain, double* rise, double* fall, uint32_t n)
+{
+    typedef uint64_t VU __attribute__((vector_size(sizeof(V))));
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    uint32_t i = 0;
+    for (; i + width <= n; i += width)
+    {
+        V g, r, f;
+        reducedGainForm<V, VU>(loadLanes<V>(level + i), floor, loadLanes<V>(terms.slope + i),
+                               loadLanes<V>(terms.offset + i), loadLanes<V>(terms.below + i),
+                               loadLanes<V>(terms.bend + i), loadLanes<V>(terms.makeUp + i), scale, g, r, f);
+        storeLanes(gain + i, g);
+        storeLanes(rise + i, r);
+        storeLanes(fall + i, f);
+    }
+    if (i == n)
+        return;
+    double in[6][width], out[3][width];
+    const double* from[6] = {level, terms.slope, terms.offset, terms.below, terms.bend, terms.makeUp};
+    for (uint32_t j = 0; j < width; ++j)
+        for (uint32_t a = 0; a < 6; ++a)
+            in[a][j] = from[a][i + j < n ? i + j : i]; // a repeat of a real lane pads the vector
+    V g, r, f;
+    reducedGainForm<V, VU>(loadLanes<V>(in[0]), floor, loadLanes<V>(in[1]), loadLanes<V>(in[2]), loadLanes<V>(in[3]),
+                           loadLanes<V>(in[4]), loadLanes<V>(in[5]), scale, g, r, f);
+    storeLanes(out[0], g);
+    storeLanes(out[1], r);
+    storeLanes(out[2], f);
+    for (uint32_t j = 0; i + j < n; ++j)
+    {
+        gain[i + j] = out[0][j];
+        rise[i + j] = out[1][j];
+        fall[i + j] = out[2][j];
+    }
+}
+
 // The gain states' recursions of two channels in the lanes of one register: their latencies
 // overlap, and the choice of coefficient is a select rather than a branch the signal would make
 // unpredictable. Each lane performs the scalar steps; in place, gain := state - 1.
@@ -190,5 +251,7 @@ constexpr LRK0047TapeDynamicsLanes::Paths pathsOver()
             levelDecibelsLanes<Lanes, IntegerLanes>,
             decibelsGainLanes<Lanes, IntegerLanes>,
             gainFromLevelLanes<Lanes, IntegerLanes>,
-            gainStatesPairLanes};
+            gainStatesPairLanes,
+            reducedKneeLanes<Lanes>,
+            reducedGainLanes<Lanes>};
 }
