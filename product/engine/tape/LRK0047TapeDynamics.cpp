@@ -136,8 +136,7 @@ void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
     }
     gainFilter.processBuffer(gainDb, n);
     for (uint32_t c = 0; c < channels; ++c)
-        for (uint32_t i = 0; i < n; ++i)
-            x[c][i] *= gainDb[c][i] * (perSample ? amounts[i] : amount.getOutput()) + 1.0;
+        lanes.applyGain(x[c], gainDb[c], perSample ? amounts : nullptr, amount.getOutput(), n);
 }
 
 void LRK0047TapeDynamics::reset()

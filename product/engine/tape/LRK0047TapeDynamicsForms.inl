@@ -240,10 +240,15 @@ template <typename V, typename VU>
 inline void reducedGainForm(V level, double floor, V slope, V offset, V below, V bend, V makeUp, double scale, V& gain,
                             V& rise, V& fall)
 {
-    const V y = reducedLog2Form<V, VU>(largerOf(level < 0.0 ? -level : level, V{} + floor));
+    VU bits;
+    __builtin_memcpy(&bits, &level, sizeof bits);
+    bits = bits & 0x7fffffffffffffff;
+    V magnitude;
+    __builtin_memcpy(&magnitude, &bits, sizeof magnitude);
+    const V y = reducedLog2Form<V, VU>(largerOf(magnitude, V{} + floor));
     const V u = y * slope - offset;
     gain = reducedExp2Form<V, VU>(largerOf(kneeLiftForm(u, y, below, bend), V{} + (-15.0 / log2Decibels)) + makeUp);
-    const V position = clampedTo(u, 0.0, 1.0);
+    const V position = smallerOf(largerOf(u, V{}), V{} + 1.0);
     const V a = 0.049 * position + 0.001;
     const V b = 0.015 - 0.011 * position;
     const V q = scale / (a * b);

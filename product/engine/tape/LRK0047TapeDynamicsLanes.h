@@ -47,6 +47,8 @@ struct Paths
     void (*reducedKnee)(const double* noise, double spread, double control, const KneeTerms& terms, uint32_t n);
     void (*reducedGain)(const double* level, double floor, const KneeTerms& terms, double scale, double* gain,
                         double* rise, double* fall, uint32_t n);
+    // x := x (g a + 1) with a from amounts per sample, or the one amount where amounts is null.
+    void (*applyGain)(double* x, const double* g, const double* amounts, double amount, uint32_t n);
 };
 
 // The widest path; the others for tests, the wider ones only where the processor has them.

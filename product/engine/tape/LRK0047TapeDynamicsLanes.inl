@@ -188,13 +188,15 @@ void reducedGainLanes(const double* level, double floor, const LRK0047TapeDynami
 {
     typedef uint64_t VU __attribute__((vector_size(sizeof(V))));
     constexpr uint32_t width = sizeof(V) / sizeof(double);
+    const double *slope = terms.slope, *offset = terms.offset, *below = terms.below, *bend = terms.bend,
+                 *makeUp = terms.makeUp;
     uint32_t i = 0;
     for (; i + width <= n; i += width)
     {
         V g, r, f;
-        reducedGainForm<V, VU>(loadLanes<V>(level + i), floor, loadLanes<V>(terms.slope + i),
-                               loadLanes<V>(terms.offset + i), loadLanes<V>(terms.below + i),
-                               loadLanes<V>(terms.bend + i), loadLanes<V>(terms.makeUp + i), scale, g, r, f);
+        reducedGainForm<V, VU>(loadLanes<V>(level + i), floor, loadLanes<V>(slope + i), loadLanes<V>(offset + i),
+                               loadLanes<V>(below + i), loadLanes<V>(bend + i), loadLanes<V>(makeUp + i), scale, g, r,
+                               f);
         storeLanes(gain + i, g);
         storeLanes(rise + i, r);
         storeLanes(fall + i, f);
@@ -241,6 +243,22 @@ inline void gainStatesPairLanes(double* g0, double* g1, const double* rise0, con
     state1 = state[1];
 }
 
+// x := x (g a + 1), a per sample where amounts is given, else the one amount.
+template <typename V>
+void applyGainLanes(double* x, const double* g, const double* amounts, double amount, uint32_t n)
+{
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    uint32_t i = 0;
+    if (amounts != nullptr)
+        for (; i + width <= n; i += width)
+            storeLanes(x + i, loadLanes<V>(x + i) * (loadLanes<V>(g + i) * loadLanes<V>(amounts + i) + 1.0));
+    else
+        for (; i + width <= n; i += width)
+            storeLanes(x + i, loadLanes<V>(x + i) * (loadLanes<V>(g + i) * amount + 1.0));
+    for (; i < n; ++i)
+        x[i] *= g[i] * (amounts != nullptr ? amounts[i] : amount) + 1.0;
+}
+
 // One instruction set's table of paths, over its lane types.
 template <typename Lanes, typename IntegerLanes>
 constexpr LRK0047TapeDynamicsLanes::Paths pathsOver()
@@ -253,5 +271,6 @@ constexpr LRK0047TapeDynamicsLanes::Paths pathsOver()
             gainFromLevelLanes<Lanes, IntegerLanes>,
             gainStatesPairLanes,
             reducedKneeLanes<Lanes>,
-            reducedGainLanes<Lanes>};
+            reducedGainLanes<Lanes>,
+            applyGainLanes<Lanes>};
 }
