@@ -166,7 +166,31 @@ void reducedKneeLanes(const double* noise, double spread, double control,
 {
     constexpr uint32_t width = sizeof(V) / sizeof(double);
     uint32_t i = 0;
-    for (; i + width <= n; i += width)
+    // The walk below 0 throughout clamps to the same terms for the whole block.
+    bool held = n > 0;
+    for (; i + width <= n && held; i += width)
+    {
+        const auto above = loadLanes<V>(noise + i) * spread <= 0.0;
+        for (uint32_t j = 0; j < width; ++j)
+            held = held && above[j] != 0;
+    }
+    for (; i < n && held; ++i)
+        held = noise[i] * spread <= 0.0;
+    if (held)
+    {
+        double slope, offset, below, bend, makeUp;
+        reducedKneeForm(0.0, spread, control, slope, offset, below, bend, makeUp);
+        for (i = 0; i < n; ++i)
+        {
+            terms.slope[i] = slope;
+            terms.offset[i] = offset;
+            terms.below[i] = below;
+            terms.bend[i] = bend;
+            terms.makeUp[i] = makeUp;
+        }
+        return;
+    }
+    for (i = 0; i + width <= n; i += width)
     {
         V slope, offset, below, bend, makeUp;
         reducedKneeForm(loadLanes<V>(noise + i), spread, control, slope, offset, below, bend, makeUp);
@@ -236,8 +260,9 @@ inline void gainStatesPairLanes(double* g0, double* g1, const double* rise0, con
         const Pair rise = {rise0[i], rise1[i]};
         const Pair fall = {fall0[i], fall1[i]};
         state = target + (state - target) * (target > state ? rise : fall);
-        g0[i] = state[0] - 1.0;
-        g1[i] = state[1] - 1.0;
+        const Pair out = state - 1.0;
+        g0[i] = out[0];
+        g1[i] = out[1];
     }
     state0 = state[0];
     state1 = state[1];

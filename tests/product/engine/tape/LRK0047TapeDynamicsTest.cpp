@@ -452,3 +452,31 @@ TEST(TapeDynamics, ReducedLawKeepsTheOutputOnWorstSignals)
         EXPECT_LT(20.0 * std::log10(std::max(worst, 1e-300)), -170.0) << "signal " << signal;
     }
 }
+
+// A block whose walk stays at or below 0 takes the clamp's terms once for every sample: the same
+// bits as the same samples in a block computed sample by sample, on every path.
+TEST(TapeDynamics, ReducedKneeTermsHeldByTheClampMatchThePerSampleTerms)
+{
+    namespace lanes = LRK0047TapeDynamicsLanes;
+    const uint32_t n = 19;
+    std::vector<double> noise(n + 1);
+    for (uint32_t i = 0; i <= n; ++i)
+        noise[i] = i == 0 ? 0.5 : (i == 3 ? 0.0 : (i == 4 ? -0.0 : -0.01 * double(i)));
+    for (const auto& [paths, available] :
+         {std::pair{&lanes::sse2, true}, std::pair{&lanes::avx, lanes::hasAvx()},
+          std::pair{&lanes::avx2, lanes::hasAvx2()}, std::pair{&lanes::avx512, lanes::hasAvx512()}})
+    {
+        if (!available)
+            continue;
+        std::vector<double> each(5 * (n + 1)), held(5 * n, 7.0);
+        const uint32_t m = n + 1;
+        paths->reducedKnee(
+            noise.data(), 0.8, 0.2,
+            {each.data(), each.data() + m, each.data() + 2 * m, each.data() + 3 * m, each.data() + 4 * m}, m);
+        paths->reducedKnee(
+            noise.data() + 1, 0.8, 0.2,
+            {held.data(), held.data() + n, held.data() + 2 * n, held.data() + 3 * n, held.data() + 4 * n}, n);
+        for (uint32_t a = 0; a < 5; ++a)
+            EXPECT_EQ(std::memcmp(each.data() + a * m + 1, held.data() + a * n, n * sizeof(double)), 0) << a;
+    }
+}
