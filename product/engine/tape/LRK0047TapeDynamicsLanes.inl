@@ -166,7 +166,7 @@ void reducedKneeLanes(const double* noise, double spread, double control,
 {
     constexpr uint32_t width = sizeof(V) / sizeof(double);
     uint32_t i = 0;
-    // The walk below 0 throughout clamps to the same terms for the whole block.
+    // A walk at or below 0 throughout clamps to the same terms for the whole block.
     bool held = n > 0;
     for (; i + width <= n && held; i += width)
     {
