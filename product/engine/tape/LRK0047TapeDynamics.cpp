@@ -106,20 +106,26 @@ void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
     const double* amounts = amount.getValues();
     const bool perSample = amount.hasPerSampleValues();
     const double coefficientScale = -lnFifty / sampleRate;
+    // The gain states' recursions, two channels at a time in the lanes (with the reduced law in
+    // the same pass).
+    uint32_t c = 0;
     if (reducedLaw && shortSeries && seriesCoefficients)
     {
         lanes.reducedKnee(noise.data, spread, control, kneeTerms, n);
-        for (uint32_t c = 0; c < channels; ++c)
-            lanes.reducedGain(filtered[c], levelFloor, kneeTerms, coefficientScale, gainDb[c], riseCoefficients[c],
-                              fallCoefficients[c], n);
+        for (; c + 2 <= channels; c += 2)
+            lanes.reducedGainStatesPair(filtered[c], filtered[c + 1], levelFloor, kneeTerms, coefficientScale,
+                                        gainDb[c], gainDb[c + 1], gainStates[c], gainStates[c + 1], n);
+        for (uint32_t d = c; d < channels; ++d)
+            lanes.reducedGain(filtered[d], levelFloor, kneeTerms, coefficientScale, gainDb[d], riseCoefficients[d],
+                              fallCoefficients[d], n);
     }
     else
+    {
         referenceLaw(channels, coefficientScale, n);
-    // The gain states' recursions, two channels at a time in the lanes.
-    uint32_t c = 0;
-    for (; c + 2 <= channels; c += 2)
-        lanes.gainStatesPair(gainDb[c], gainDb[c + 1], riseCoefficients[c], riseCoefficients[c + 1],
-                             fallCoefficients[c], fallCoefficients[c + 1], gainStates[c], gainStates[c + 1], n);
+        for (; c + 2 <= channels; c += 2)
+            lanes.gainStatesPair(gainDb[c], gainDb[c + 1], riseCoefficients[c], riseCoefficients[c + 1],
+                                 fallCoefficients[c], fallCoefficients[c + 1], gainStates[c], gainStates[c + 1], n);
+    }
     for (; c < channels; ++c)
     {
         double* g = gainDb[c];

@@ -268,6 +268,61 @@ inline void gainStatesPairLanes(double* g0, double* g1, const double* rise0, con
     state1 = state[1];
 }
 
+// reducedGainLanes and gainStatesPairLanes for two channels in one pass: each vector of both
+// channels' targets and coefficients goes from the registers into the recursions, the same steps
+// and so the same bits; the tail in padded vectors.
+template <typename V>
+void reducedGainStatesPairLanes(const double* level0, const double* level1, double floor,
+                                const LRK0047TapeDynamicsLanes::KneeTerms& terms, double scale, double* g0, double* g1,
+                                double& state0, double& state1, uint32_t n)
+{
+    typedef uint64_t VU __attribute__((vector_size(sizeof(V))));
+    using Pair = double __attribute__((vector_size(16)));
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    const double *slope = terms.slope, *offset = terms.offset, *below = terms.below, *bend = terms.bend,
+                 *makeUp = terms.makeUp;
+    Pair state = {state0, state1};
+    const auto follow = [&state, g0, g1](V gain0, V gain1, V rise0, V rise1, V fall0, V fall1, uint32_t at,
+                                         uint32_t count) {
+        for (uint32_t j = 0; j < count; ++j)
+        {
+            const Pair target = {gain0[j], gain1[j]};
+            const Pair rise = {rise0[j], rise1[j]};
+            const Pair fall = {fall0[j], fall1[j]};
+            state = target + (state - target) * (target > state ? rise : fall);
+            const Pair out = state - 1.0;
+            g0[at + j] = out[0];
+            g1[at + j] = out[1];
+        }
+    };
+    uint32_t i = 0;
+    for (; i + width <= n; i += width)
+    {
+        const V s = loadLanes<V>(slope + i), o = loadLanes<V>(offset + i), b = loadLanes<V>(below + i),
+                k = loadLanes<V>(bend + i), m = loadLanes<V>(makeUp + i);
+        V gain0, rise0, fall0, gain1, rise1, fall1;
+        reducedGainForm<V, VU>(loadLanes<V>(level0 + i), floor, s, o, b, k, m, scale, gain0, rise0, fall0);
+        reducedGainForm<V, VU>(loadLanes<V>(level1 + i), floor, s, o, b, k, m, scale, gain1, rise1, fall1);
+        follow(gain0, gain1, rise0, rise1, fall0, fall1, i, width);
+    }
+    if (i < n)
+    {
+        double in[7][width];
+        const double* from[7] = {level0, level1, slope, offset, below, bend, makeUp};
+        for (uint32_t j = 0; j < width; ++j)
+            for (uint32_t a = 0; a < 7; ++a)
+                in[a][j] = from[a][i + j < n ? i + j : i]; // a repeat of a real lane pads the vector
+        const V s = loadLanes<V>(in[2]), o = loadLanes<V>(in[3]), b = loadLanes<V>(in[4]), k = loadLanes<V>(in[5]),
+                m = loadLanes<V>(in[6]);
+        V gain0, rise0, fall0, gain1, rise1, fall1;
+        reducedGainForm<V, VU>(loadLanes<V>(in[0]), floor, s, o, b, k, m, scale, gain0, rise0, fall0);
+        reducedGainForm<V, VU>(loadLanes<V>(in[1]), floor, s, o, b, k, m, scale, gain1, rise1, fall1);
+        follow(gain0, gain1, rise0, rise1, fall0, fall1, i, n - i);
+    }
+    state0 = state[0];
+    state1 = state[1];
+}
+
 // x := x (g a + 1), a per sample where amounts is given, else the one amount.
 template <typename V>
 void applyGainLanes(double* x, const double* g, const double* amounts, double amount, uint32_t n)
@@ -297,5 +352,6 @@ constexpr LRK0047TapeDynamicsLanes::Paths pathsOver()
             gainStatesPairLanes,
             reducedKneeLanes<Lanes>,
             reducedGainLanes<Lanes>,
+            reducedGainStatesPairLanes<Lanes>,
             applyGainLanes<Lanes>};
 }

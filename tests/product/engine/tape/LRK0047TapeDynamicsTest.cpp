@@ -480,3 +480,47 @@ TEST(TapeDynamics, ReducedKneeTermsHeldByTheClampMatchThePerSampleTerms)
             EXPECT_EQ(std::memcmp(each.data() + a * m + 1, held.data() + a * n, n * sizeof(double)), 0) << a;
     }
 }
+
+// The reduced law and the states' recursions in one pass for a channel pair are the two passes
+// they replace, bit for bit on every path and for counts off the lane width.
+TEST(TapeDynamics, ReducedLawAndStatesInOnePassMatchTheirPasses)
+{
+    namespace lanes = LRK0047TapeDynamicsLanes;
+    const uint32_t n = 203;
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<double> levelValue(-130.0, 10.0), noiseValue(-1.0, 1.0);
+    std::vector<double> level[2] = {std::vector<double>(n), std::vector<double>(n)}, noise(n), terms(5 * n);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        for (auto& channel : level)
+            channel[i] = (i % 3 == 0 ? -1.0 : 1.0) * std::pow(10.0, levelValue(rng) / 20.0);
+        noise[i] = noiseValue(rng);
+    }
+    const lanes::KneeTerms knee{terms.data(), terms.data() + n, terms.data() + 2 * n, terms.data() + 3 * n,
+                                terms.data() + 4 * n};
+    lanes::sse2.reducedKnee(noise.data(), 0.8, 0.2, knee, n);
+    const double scale = -3.912024 / 48000.0, floor = 1.0000000000000012e-6;
+    for (const auto& [paths, available] :
+         {std::pair{&lanes::sse2, true}, std::pair{&lanes::avx, lanes::hasAvx()},
+          std::pair{&lanes::avx2, lanes::hasAvx2()}, std::pair{&lanes::avx512, lanes::hasAvx512()}})
+    {
+        if (!available)
+            continue;
+        for (const uint32_t count : {1u, 3u, 9u, n})
+        {
+            std::vector<std::vector<double>> g(2, std::vector<double>(n)), rise = g, fall = g, fused = g;
+            for (uint32_t c = 0; c < 2; ++c)
+                paths->reducedGain(level[c].data(), floor, knee, scale, g[c].data(), rise[c].data(), fall[c].data(),
+                                   count);
+            double s0 = 0.9, s1 = 1.1, fusedS0 = 0.9, fusedS1 = 1.1;
+            paths->gainStatesPair(g[0].data(), g[1].data(), rise[0].data(), rise[1].data(), fall[0].data(),
+                                  fall[1].data(), s0, s1, count);
+            paths->reducedGainStatesPair(level[0].data(), level[1].data(), floor, knee, scale, fused[0].data(),
+                                         fused[1].data(), fusedS0, fusedS1, count);
+            for (uint32_t c = 0; c < 2; ++c)
+                EXPECT_EQ(std::memcmp(g[c].data(), fused[c].data(), count * sizeof(double)), 0) << c << " " << count;
+            EXPECT_EQ(s0, fusedS0) << count;
+            EXPECT_EQ(s1, fusedS1) << count;
+        }
+    }
+}
