@@ -38,7 +38,7 @@ public:
     // by the vector library's functions: within 1e-12 of them, -200 dB of the signal and less.
     void useShortSeries(bool on);
     // The reduced law (the default; with the series coefficients only): the law in log2 units with
-    // shorter series and the noise's terms once per frame, the output within -170 dB of the exact
+    // shorter series and the noise's terms once per frame, the output within -165 dB of the exact
     // law's (LRK0047TapeDynamicsForms.inl states the steps' bounds).
     void useReducedLaw(bool on) { reducedLaw = on; }
 

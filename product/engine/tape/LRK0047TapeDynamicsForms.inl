@@ -156,7 +156,7 @@ inline V shortExp2Form(V y)
 // range: log2 within 3e-12, 2^f within 6e-11 of its own, each smoothing coefficient's distance
 // from 1 within 6e-10 of its own (rates of 22.05 kHz and up), so the target gain is within 1e-10
 // of the exact law's and a gain state, below 10, within 7e-9; the output, at most half a state's
-// swing, within 4e-9 of the signal (-170 dB, a feedback loop ringing included).
+// swing, within 4e-9 of the signal (-168 dB; measured -179 dB at worst, in a feedback loop).
 constexpr double log2Decibels = 6.020599913279624; // 20 log10 2
 
 // K(x) - x over the knee's span in log2 units: below u < 0 the slope k - 1, inside the cubic
