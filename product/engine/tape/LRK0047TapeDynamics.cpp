@@ -21,7 +21,11 @@ LRK0047TapeDynamics::LRK0047TapeDynamics(uint32_t channels, uint32_t blockSize, 
       kneePosition(channels, blockSize), gainDb(channels, blockSize), gainStates(channels, 1.0),
       detector(channels, blockSize, sampleRateHz), gainFilter(channels, blockSize, sampleRateHz),
       amount(blockSize, sampleRateHz, callbacks), noise(blockSize), kneeExponent(blockSize), kneeThreshold(blockSize),
-      makeUp(blockSize), riseCoefficients(channels, blockSize), fallCoefficients(channels, blockSize)
+      makeUp(blockSize),
+      kneeTermStore(5 * blockSize), kneeTerms{kneeTermStore.data, kneeTermStore.data + blockSize,
+                                              kneeTermStore.data + 2 * blockSize, kneeTermStore.data + 3 * blockSize,
+                                              kneeTermStore.data + 4 * blockSize},
+      riseCoefficients(channels, blockSize), fallCoefficients(channels, blockSize)
 {
     detector.setParameters(160.0, 0.0, 0.0, 1.0, LRKFilterType::butterworthHighPass);
     gainFilter.setParameters(1000.0, 0.0, 0.0, 2.0, LRKFilterType::linkwitzRileyLowPass);
@@ -46,29 +50,10 @@ void LRK0047TapeDynamics::reseed(uint32_t seed)
 
 double LRK0047TapeDynamics::knee(double x, double t, double k) { return kneeForm(x, t, k); }
 
-void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
+void LRK0047TapeDynamics::referenceLaw(uint32_t channels, double coefficientScale, uint32_t n)
 {
-    amount.computeBlock(n);
-    if (!amount.isActive() && amount.getOutput() == 0.0)
-    {
-        if (running != 0)
-            reset();
-        return;
-    }
-    running = 1;
-    const uint32_t channels = std::min(channelCount, x.getNumChannels());
-    detector.processBuffer(x, filtered, n);
-    noiseSource.process(noise.data, n);
-
-    // The knee wanders with the noise: exponent k, threshold t and the make-up gain at -20 dB
-    // are the same for every channel. Per channel: level in dB, gain (dB) and knee position, the
-    // linear target gain and the two smoothing coefficients (rising, falling) as arrays through
-    // the vector kernels and lanes; only the gain state's recursion is a loop per sample.
     const LRK0047TapeDynamicsLanes::Paths& lanes = LRK0047TapeDynamicsLanes::widest();
     lanes.kneeParameters(noise.data, spread, control, kneeExponent.data, kneeThreshold.data, makeUp.data, n);
-    const double* amounts = amount.getValues();
-    const bool perSample = amount.hasPerSampleValues();
-    const double coefficientScale = -lnFifty / sampleRate;
     for (uint32_t c = 0; c < channels; ++c)
     {
         double* level = filtered[c];
@@ -97,11 +82,50 @@ void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
             vLRK::exponentialF64(std::exp(1.0), fall, fall, n);
         }
     }
-    // The gain states' recursions, two channels at a time in the lanes.
+}
+
+void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
+{
+    amount.computeBlock(n);
+    if (!amount.isActive() && amount.getOutput() == 0.0)
+    {
+        if (running != 0)
+            reset();
+        return;
+    }
+    running = 1;
+    const uint32_t channels = std::min(channelCount, x.getNumChannels());
+    detector.processBuffer(x, filtered, n);
+    noiseSource.process(noise.data, n);
+
+    // The knee wanders with the noise: its terms are the same for every channel. Per channel: the
+    // linear target gain and the two smoothing coefficients (rising, falling) as arrays through
+    // the lanes (or, in the reference forms, the vector kernels); only the gain state's recursion
+    // is a loop per sample.
+    const LRK0047TapeDynamicsLanes::Paths& lanes = LRK0047TapeDynamicsLanes::widest();
+    const double* amounts = amount.getValues();
+    const bool perSample = amount.hasPerSampleValues();
+    const double coefficientScale = -lnFifty / sampleRate;
+    // The gain states' recursions, two channels at a time in the lanes (with the reduced law in
+    // the same pass).
     uint32_t c = 0;
-    for (; c + 2 <= channels; c += 2)
-        lanes.gainStatesPair(gainDb[c], gainDb[c + 1], riseCoefficients[c], riseCoefficients[c + 1],
-                             fallCoefficients[c], fallCoefficients[c + 1], gainStates[c], gainStates[c + 1], n);
+    if (reducedLaw && shortSeries && seriesCoefficients)
+    {
+        lanes.reducedKnee(noise.data, spread, control, kneeTerms, n);
+        for (; c + 2 <= channels; c += 2)
+            lanes.reducedGainStatesPair(filtered[c], filtered[c + 1], levelFloor, kneeTerms, coefficientScale,
+                                        gainDb[c], gainDb[c + 1], gainStates[c], gainStates[c + 1], n);
+        for (uint32_t d = c; d < channels; ++d)
+            lanes.reducedGain(filtered[d], levelFloor, kneeTerms, coefficientScale, gainDb[d], riseCoefficients[d],
+                              fallCoefficients[d], n);
+    }
+    else
+    {
+        referenceLaw(channels, coefficientScale, n);
+        for (; c + 2 <= channels; c += 2)
+            lanes.gainStatesPair(gainDb[c], gainDb[c + 1], riseCoefficients[c], riseCoefficients[c + 1],
+                                 fallCoefficients[c], fallCoefficients[c + 1], gainStates[c], gainStates[c + 1], n);
+    }
     for (; c < channels; ++c)
     {
         double* g = gainDb[c];
@@ -118,8 +142,7 @@ void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
     }
     gainFilter.processBuffer(gainDb, n);
     for (uint32_t c = 0; c < channels; ++c)
-        for (uint32_t i = 0; i < n; ++i)
-            x[c][i] *= gainDb[c][i] * (perSample ? amounts[i] : amount.getOutput()) + 1.0;
+        lanes.applyGain(x[c], gainDb[c], perSample ? amounts : nullptr, amount.getOutput(), n);
 }
 
 void LRK0047TapeDynamics::reset()

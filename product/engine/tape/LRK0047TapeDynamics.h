@@ -5,6 +5,7 @@
 #include "dsp/easing/LRKEasingFloat.h"
 #include "dsp/easing/LRKResetCallbackList.h"
 #include "dsp/filters/LRKBiquadM.h"
+#include "product/engine/tape/LRK0047TapeDynamicsLanes.h"
 #include "vector/LRKArray.h"
 
 #include <cstdint>
@@ -36,6 +37,10 @@ public:
     // The level's decibels and the gain's amplitude by short series in the lanes (the default), or
     // by the vector library's functions: within 1e-12 of them, -200 dB of the signal and less.
     void useShortSeries(bool on);
+    // The reduced law (the default; with the series coefficients only): the law in log2 units with
+    // shorter series and the noise's terms once per frame, the output within -165 dB of the exact
+    // law's (LRK0047TapeDynamicsForms.inl states the steps' bounds).
+    void useReducedLaw(bool on) { reducedLaw = on; }
 
     // The knee curve in dB for threshold t and knee exponent k (upper point -12 dB).
     static double knee(double x, double t, double k);
@@ -43,6 +48,9 @@ public:
     const LRKEasingFloat<double>& getAmount() const { return amount; }
 
 private:
+    // The target gains and coefficients by the short series or the vector library's functions.
+    void referenceLaw(uint32_t channels, double coefficientScale, uint32_t n);
+
     uint32_t channelCount;
     double sampleRate;
     double control = 0.2;
@@ -59,9 +67,12 @@ private:
     LRKArray<double> kneeExponent;
     LRKArray<double> kneeThreshold;
     LRKArray<double> makeUp;
+    LRKArray<double> kneeTermStore;
+    LRK0047TapeDynamicsLanes::KneeTerms kneeTerms;
     LRKAudioBuffer<double> riseCoefficients;
     LRKAudioBuffer<double> fallCoefficients;
     uint8_t running = 0;
     bool seriesCoefficients = true;
     bool shortSeries = true;
+    bool reducedLaw = true;
 };

@@ -149,3 +149,116 @@ inline V shortExp2Form(V y)
     __builtin_memcpy(&out, &bits, sizeof out);
     return out;
 }
+
+// The reduced law: the same knee in log2 units (y = log2 |x|, gains as log2 of the amplitude) with
+// the pieces met at the knee position u = (y - t') / span', shorter series and the terms that
+// follow from the noise alone computed once per frame. Each series is a Chebyshev fit on its
+// range: log2 within 3e-12, 2^f within 6e-11 of its own, each smoothing coefficient's distance
+// from 1 within 6e-10 of its own (rates of 22.05 kHz and up), so the target gain is within 1e-10
+// of the exact law's and a gain state, below 10, within 7e-9; the output, at most half a state's
+// swing, within 4e-9 of the signal (-168 dB; measured -179 dB at worst, in a feedback loop).
+constexpr double log2Decibels = 6.020599913279624; // 20 log10 2
+
+// K(x) - x over the knee's span in log2 units: below u < 0 the slope k - 1, inside the cubic
+// (k - 1 - (k - 2) u) u (1 - u) (it meets both sides with their slopes), above the constant
+// -12 dB less y. below = span'(k - 1), bend = span'(k - 2).
+template <typename V>
+inline V kneeLiftForm(V u, V y, V below, V bend)
+{
+    const V inside = (below - bend * u) * (u - u * u);
+    return u < 0.0 ? below * u : (1.0 < u ? (-12.0 / log2Decibels) - y : inside);
+}
+
+// The reduced law's terms from the noise, per frame: u = y slope - offset, the two knee terms
+// and the make-up gain (log2 units).
+template <typename V>
+inline void reducedKneeForm(V noise, double spread, double control, V& slope, V& offset, V& below, V& bend, V& makeUp)
+{
+    const V r = clampedTo(noise * spread, 0.0, 1.0) + control;
+    const V k = r * r * r + 1.2;
+    const V t = 15.0 * r - 40.0;
+    const V inverseSpan = 1.0 / (-12.0 - t);
+    const V span = (-12.0 - t) * (1.0 / log2Decibels);
+    slope = log2Decibels * inverseSpan;
+    offset = t * inverseSpan;
+    below = span * (k - 1.0);
+    bend = span * (k - 2.0);
+    const V lift = kneeLiftForm((-20.0 - t) * inverseSpan, V{} + (-20.0 / log2Decibels), below, bend);
+    makeUp = clampedTo(V{} - lift, 0.0, 12.0 / log2Decibels) * 0.5;
+}
+
+// log2 x for positive normal x below 2^1000: x = m 2^e with m in [sqrt(1/2), sqrt 2) by integer
+// steps on the bits, log2 m = s P(s^2), s = (m - 1) / (m + 1).
+template <typename V, typename VU>
+inline V reducedLog2Form(V x)
+{
+    constexpr uint64_t sqrtHalfBits = 0x3fe6a09e667f3bcd;
+    VU bits;
+    __builtin_memcpy(&bits, &x, sizeof bits);
+    // e + 1024 in the exponent field, kept positive for a logical shift.
+    const VU shifted = bits - (sqrtHalfBits - (uint64_t(1024) << 52));
+    const VU exponentBits = (shifted >> 52) | 0x4330000000000000;
+    const VU mantissaBits = (shifted & 0x000fffffffffffff) + sqrtHalfBits;
+    V e, m;
+    __builtin_memcpy(&e, &exponentBits, sizeof e);
+    __builtin_memcpy(&m, &mantissaBits, sizeof m);
+    e = e - 4503599627371520.0; // 2^52 + 1024
+    const V s = (m - 1.0) / (m + 1.0);
+    const V w = s * s;
+    return e +
+           s * (2.885390081789993 +
+                w * (0.9617966734433359 + w * (0.5770835676857428 + w * (0.411673659285264 + w * 0.3407141231453069))));
+}
+
+// 2^y for |y| < 1000: k the nearest integer (by the 1.5 x 2^52 shift, whose low bits then hold
+// k), 2^(y - k) by its fit of degree 7, k added to the exponent.
+template <typename V, typename VU>
+inline V reducedExp2Form(V y)
+{
+    const V shifted = y + 6755399441055744.0;
+    const V f = y - (shifted - 6755399441055744.0);
+    V p = f * 1.5303700956149545e-05 + 0.0001546972921861718;
+    p = p * f + 0.0013333478472582123;
+    p = p * f + 0.009618025613296754;
+    p = p * f + 0.0555041090632735;
+    p = p * f + 0.24022651213498386;
+    p = p * f + 0.6931471805568319;
+    p = p * f + 0.9999999999595617;
+    VU shiftedBits, bits;
+    __builtin_memcpy(&shiftedBits, &shifted, sizeof shiftedBits);
+    __builtin_memcpy(&bits, &p, sizeof bits);
+    bits = bits + (shiftedBits << 52);
+    V out;
+    __builtin_memcpy(&out, &bits, sizeof out);
+    return out;
+}
+
+// The reduced law from the level: the gain's amplitude and the two smoothing coefficients
+// 1 + z P(z), z = scale / (0.049 u + 0.001) rising (z >= -0.18) and scale / (0.015 - 0.011 u)
+// falling (z >= -0.045), both from one division.
+template <typename V, typename VU>
+inline void reducedGainForm(V level, double floor, V slope, V offset, V below, V bend, V makeUp, double scale, V& gain,
+                            V& rise, V& fall)
+{
+    VU bits;
+    __builtin_memcpy(&bits, &level, sizeof bits);
+    bits = bits & 0x7fffffffffffffff;
+    V magnitude;
+    __builtin_memcpy(&magnitude, &bits, sizeof magnitude);
+    const V y = reducedLog2Form<V, VU>(largerOf(magnitude, V{} + floor));
+    const V u = y * slope - offset;
+    gain = reducedExp2Form<V, VU>(largerOf(kneeLiftForm(u, y, below, bend), V{} + (-15.0 / log2Decibels)) + makeUp);
+    const V position = smallerOf(largerOf(u, V{}), V{} + 1.0);
+    const V a = 0.049 * position + 0.001;
+    const V b = 0.015 - 0.011 * position;
+    const V q = scale / (a * b);
+    const V zRise = q * b;
+    const V zFall = q * a;
+    rise = 1.0 +
+           zRise *
+               (0.9999999995192002 +
+                zRise * (0.49999986637527555 +
+                         zRise * (0.16666071162623708 + zRise * (0.04157347481408169 + zRise * 0.007733677210476295))));
+    fall = 1.0 + zFall * (0.9999999997370017 +
+                          zFall * (0.49999981293496953 + zFall * (0.1666458553007269 + zFall * 0.040924342628143845)));
+}

@@ -8,6 +8,16 @@
 // too, on every path). Audio thread.
 namespace LRK0047TapeDynamicsLanes
 {
+// The reduced law's per-frame terms (reducedKneeForm), one array each.
+struct KneeTerms
+{
+    double* slope;
+    double* offset;
+    double* below;
+    double* bend;
+    double* makeUp;
+};
+
 struct Paths
 {
     void (*kneeParameters)(const double* noise, double spread, double control, double* exponent, double* threshold,
@@ -31,6 +41,18 @@ struct Paths
     // sample (rising or falling), in place as state - 1.
     void (*gainStatesPair)(double* g0, double* g1, const double* rise0, const double* rise1, const double* fall0,
                            const double* fall1, double& state0, double& state1, uint32_t n);
+    // The reduced law (reducedKneeForm, reducedGainForm): its terms from the noise per frame, then
+    // per channel the gain's amplitude and the two coefficients from the level, not in place; the
+    // same bits on every path, within their stated bounds of the exact law.
+    void (*reducedKnee)(const double* noise, double spread, double control, const KneeTerms& terms, uint32_t n);
+    void (*reducedGain)(const double* level, double floor, const KneeTerms& terms, double scale, double* gain,
+                        double* rise, double* fall, uint32_t n);
+    // reducedGain and gainStatesPair for two channels in one pass, the same bits: the levels to
+    // the states, stored as state - 1 in g0 and g1.
+    void (*reducedGainStatesPair)(const double* level0, const double* level1, double floor, const KneeTerms& terms,
+                                  double scale, double* g0, double* g1, double& state0, double& state1, uint32_t n);
+    // x := x (g a + 1) with a from amounts per sample, or the one amount where amounts is null.
+    void (*applyGain)(double* x, const double* g, const double* amounts, double amount, uint32_t n);
 };
 
 // The widest path; the others for tests, the wider ones only where the processor has them.

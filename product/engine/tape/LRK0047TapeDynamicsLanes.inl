@@ -159,6 +159,93 @@ void gainFromLevelLanes(const double* level, double floor, const double* thresho
     }
 }
 
+// The reduced law's per-frame terms from the noise (reducedKneeForm).
+template <typename V>
+void reducedKneeLanes(const double* noise, double spread, double control,
+                      const LRK0047TapeDynamicsLanes::KneeTerms& terms, uint32_t n)
+{
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    uint32_t i = 0;
+    // A walk at or below 0 throughout clamps to the same terms for the whole block.
+    bool held = n > 0;
+    for (; i + width <= n && held; i += width)
+    {
+        const auto above = loadLanes<V>(noise + i) * spread <= 0.0;
+        for (uint32_t j = 0; j < width; ++j)
+            held = held && above[j] != 0;
+    }
+    for (; i < n && held; ++i)
+        held = noise[i] * spread <= 0.0;
+    if (held)
+    {
+        double slope, offset, below, bend, makeUp;
+        reducedKneeForm(0.0, spread, control, slope, offset, below, bend, makeUp);
+        for (i = 0; i < n; ++i)
+        {
+            terms.slope[i] = slope;
+            terms.offset[i] = offset;
+            terms.below[i] = below;
+            terms.bend[i] = bend;
+            terms.makeUp[i] = makeUp;
+        }
+        return;
+    }
+    for (i = 0; i + width <= n; i += width)
+    {
+        V slope, offset, below, bend, makeUp;
+        reducedKneeForm(loadLanes<V>(noise + i), spread, control, slope, offset, below, bend, makeUp);
+        storeLanes(terms.slope + i, slope);
+        storeLanes(terms.offset + i, offset);
+        storeLanes(terms.below + i, below);
+        storeLanes(terms.bend + i, bend);
+        storeLanes(terms.makeUp + i, makeUp);
+    }
+    for (; i < n; ++i)
+        reducedKneeForm(noise[i], spread, control, terms.slope[i], terms.offset[i], terms.below[i], terms.bend[i],
+                        terms.makeUp[i]);
+}
+
+// The reduced law from the level (reducedGainForm); the tail in a padded vector.
+template <typename V>
+void reducedGainLanes(const double* level, double floor, const LRK0047TapeDynamicsLanes::KneeTerms& terms, double scale,
+                      double* gain, double* rise, double* fall, uint32_t n)
+{
+    typedef uint64_t VU __attribute__((vector_size(sizeof(V))));
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    const double *slope = terms.slope, *offset = terms.offset, *below = terms.below, *bend = terms.bend,
+                 *makeUp = terms.makeUp;
+    uint32_t i = 0;
+    for (; i + width <= n; i += width)
+    {
+        V g, r, f;
+        reducedGainForm<V, VU>(loadLanes<V>(level + i), floor, loadLanes<V>(slope + i), loadLanes<V>(offset + i),
+                               loadLanes<V>(below + i), loadLanes<V>(bend + i), loadLanes<V>(makeUp + i), scale, g, r,
+                               f);
+        storeLanes(gain + i, g);
+        storeLanes(rise + i, r);
+        storeLanes(fall + i, f);
+    }
+    if (i == n)
+        return;
+    double in[6][width], out[3][width];
+    const double* from[6] = {level, terms.slope, terms.offset, terms.below, terms.bend, terms.makeUp};
+    for (uint32_t j = 0; j < width; ++j)
+        for (uint32_t a = 0; a < 6; ++a)
+            in[a][j] = from[a][i + j < n ? i + j : i]; // a repeat of a real lane pads the vector
+    V g, r, f;
+    reducedGainForm<V, VU>(loadLanes<V>(in[0]), floor, loadLanes<V>(in[1]), loadLanes<V>(in[2]), loadLanes<V>(in[3]),
+                           loadLanes<V>(in[4]), loadLanes<V>(in[5]), scale, g, r, f);
+    storeLanes(out[0], g);
+    storeLanes(out[1], r);
+    storeLanes(out[2], f);
+    for (uint32_t j = 0; i + j < n; ++j)
+    {
+        gain[i + j] = out[0][j];
+        rise[i + j] = out[1][j];
+        fall[i + j] = out[2][j];
+    }
+}
+
 // The gain states' recursions of two channels in the lanes of one register: their latencies
 // overlap, and the choice of coefficient is a select rather than a branch the signal would make
 // unpredictable. Each lane performs the scalar steps; in place, gain := state - 1.
@@ -173,11 +260,83 @@ inline void gainStatesPairLanes(double* g0, double* g1, const double* rise0, con
         const Pair rise = {rise0[i], rise1[i]};
         const Pair fall = {fall0[i], fall1[i]};
         state = target + (state - target) * (target > state ? rise : fall);
-        g0[i] = state[0] - 1.0;
-        g1[i] = state[1] - 1.0;
+        const Pair out = state - 1.0;
+        g0[i] = out[0];
+        g1[i] = out[1];
     }
     state0 = state[0];
     state1 = state[1];
+}
+
+// reducedGainLanes and gainStatesPairLanes for two channels in one pass: each vector of both
+// channels' targets and coefficients goes from the registers into the recursions, the same steps
+// and so the same bits; the tail in padded vectors.
+template <typename V>
+void reducedGainStatesPairLanes(const double* level0, const double* level1, double floor,
+                                const LRK0047TapeDynamicsLanes::KneeTerms& terms, double scale, double* g0, double* g1,
+                                double& state0, double& state1, uint32_t n)
+{
+    typedef uint64_t VU __attribute__((vector_size(sizeof(V))));
+    using Pair = double __attribute__((vector_size(16)));
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    const double *slope = terms.slope, *offset = terms.offset, *below = terms.below, *bend = terms.bend,
+                 *makeUp = terms.makeUp;
+    Pair state = {state0, state1};
+    const auto follow = [&state, g0, g1](V gain0, V gain1, V rise0, V rise1, V fall0, V fall1, uint32_t at,
+                                         uint32_t count) {
+        for (uint32_t j = 0; j < count; ++j)
+        {
+            const Pair target = {gain0[j], gain1[j]};
+            const Pair rise = {rise0[j], rise1[j]};
+            const Pair fall = {fall0[j], fall1[j]};
+            state = target + (state - target) * (target > state ? rise : fall);
+            const Pair out = state - 1.0;
+            g0[at + j] = out[0];
+            g1[at + j] = out[1];
+        }
+    };
+    uint32_t i = 0;
+    for (; i + width <= n; i += width)
+    {
+        const V s = loadLanes<V>(slope + i), o = loadLanes<V>(offset + i), b = loadLanes<V>(below + i),
+                k = loadLanes<V>(bend + i), m = loadLanes<V>(makeUp + i);
+        V gain0, rise0, fall0, gain1, rise1, fall1;
+        reducedGainForm<V, VU>(loadLanes<V>(level0 + i), floor, s, o, b, k, m, scale, gain0, rise0, fall0);
+        reducedGainForm<V, VU>(loadLanes<V>(level1 + i), floor, s, o, b, k, m, scale, gain1, rise1, fall1);
+        follow(gain0, gain1, rise0, rise1, fall0, fall1, i, width);
+    }
+    if (i < n)
+    {
+        double in[7][width];
+        const double* from[7] = {level0, level1, slope, offset, below, bend, makeUp};
+        for (uint32_t j = 0; j < width; ++j)
+            for (uint32_t a = 0; a < 7; ++a)
+                in[a][j] = from[a][i + j < n ? i + j : i]; // a repeat of a real lane pads the vector
+        const V s = loadLanes<V>(in[2]), o = loadLanes<V>(in[3]), b = loadLanes<V>(in[4]), k = loadLanes<V>(in[5]),
+                m = loadLanes<V>(in[6]);
+        V gain0, rise0, fall0, gain1, rise1, fall1;
+        reducedGainForm<V, VU>(loadLanes<V>(in[0]), floor, s, o, b, k, m, scale, gain0, rise0, fall0);
+        reducedGainForm<V, VU>(loadLanes<V>(in[1]), floor, s, o, b, k, m, scale, gain1, rise1, fall1);
+        follow(gain0, gain1, rise0, rise1, fall0, fall1, i, n - i);
+    }
+    state0 = state[0];
+    state1 = state[1];
+}
+
+// x := x (g a + 1), a per sample where amounts is given, else the one amount.
+template <typename V>
+void applyGainLanes(double* x, const double* g, const double* amounts, double amount, uint32_t n)
+{
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    uint32_t i = 0;
+    if (amounts != nullptr)
+        for (; i + width <= n; i += width)
+            storeLanes(x + i, loadLanes<V>(x + i) * (loadLanes<V>(g + i) * loadLanes<V>(amounts + i) + 1.0));
+    else
+        for (; i + width <= n; i += width)
+            storeLanes(x + i, loadLanes<V>(x + i) * (loadLanes<V>(g + i) * amount + 1.0));
+    for (; i < n; ++i)
+        x[i] *= g[i] * (amounts != nullptr ? amounts[i] : amount) + 1.0;
 }
 
 // One instruction set's table of paths, over its lane types.
@@ -190,5 +349,9 @@ constexpr LRK0047TapeDynamicsLanes::Paths pathsOver()
             levelDecibelsLanes<Lanes, IntegerLanes>,
             decibelsGainLanes<Lanes, IntegerLanes>,
             gainFromLevelLanes<Lanes, IntegerLanes>,
-            gainStatesPairLanes};
+            gainStatesPairLanes,
+            reducedKneeLanes<Lanes>,
+            reducedGainLanes<Lanes>,
+            reducedGainStatesPairLanes<Lanes>,
+            applyGainLanes<Lanes>};
 }

@@ -11,7 +11,8 @@ TEST(RandomWalk, SumsTheGeneratorsStepsAndHoldsThemInRange)
     {
         double lower, upper, step, start;
     };
-    for (const Row& row : {Row{-1.0, 1.0, 0.01, 0.0}, Row{0.0, 0.05, 0.02, 0.0}, Row{-0.2, 0.0, 0.5, -0.2}})
+    for (const Row& row : {Row{-1.0, 1.0, 0.01, 0.0}, Row{0.0, 0.05, 0.02, 0.0}, Row{-0.2, 0.0, 0.5, -0.2},
+                           Row{-1.0, 1.0, 0.01, 0.3599}, Row{-1.0, 1.0, 0.01, -0.3599}})
     {
         LRKSoftClipper walk(row.lower, row.upper, row.step, row.start);
         LRKFastRandom reference;

@@ -307,9 +307,220 @@ TEST(TapeDynamics, ShortSeriesKeepTheOutput)
     {
         LRKResetCallbackList callbacksA, callbacksB;
         LRK0047TapeDynamics shortSeries(2, 144, 48000.0, callbacksA), library(2, 144, 48000.0, callbacksB);
+        shortSeries.useReducedLaw(false);
         library.useShortSeries(false);
         const DynamicsDifference d = compareDynamics(shortSeries, library, spread);
         EXPECT_LT(d.energyDb, -200.0) << "spread " << spread;
         EXPECT_LT(d.peakRatio, 1e-10) << "spread " << spread;
+    }
+}
+
+// The reduced law against the exact law in double precision: the same bits on every path and for
+// counts off the lane width; the gain within 1e-10 of its own, each coefficient's distance from 1
+// within 6e-10 of its own, over levels through the whole knee, the noise's whole range and the
+// rates from 22.05 to 192 kHz.
+TEST(TapeDynamics, ReducedLawStaysWithinItsBoundsOfTheExactLaw)
+{
+    namespace lanes = LRK0047TapeDynamicsLanes;
+    const uint32_t n = 4003;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> levelValue(-140.0, 12.0), noiseValue(-1.0, 1.0);
+    std::vector<double> level(n), noise(n);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        level[i] = (i % 2 == 0 ? 1.0 : -1.0) * std::pow(10.0, levelValue(rng) / 20.0);
+        noise[i] = noiseValue(rng);
+    }
+    level[1] = 0.0;
+    level[2] = std::pow(10.0, -12.0 / 20.0);
+    level[3] = std::pow(10.0, -3.0 / 20.0);
+    noise[4] = -1.0;
+    noise[5] = 1.0;
+    const double floor = 1.0000000000000012e-6, spread = 0.8, control = 0.2;
+    std::vector<double> terms(5 * n);
+    const lanes::KneeTerms knee{terms.data(), terms.data() + n, terms.data() + 2 * n, terms.data() + 3 * n,
+                                terms.data() + 4 * n};
+    lanes::sse2.reducedKnee(noise.data(), spread, control, knee, n);
+    double worstGain = 0.0, worstCoefficient = 0.0;
+    for (const double rate : {22050.0, 48000.0, 192000.0})
+    {
+        const double scale = -3.912024 / rate;
+        std::vector<double> gain(n), rise(n), fall(n);
+        lanes::sse2.reducedGain(level.data(), floor, knee, scale, gain.data(), rise.data(), fall.data(), n);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const double r = std::clamp(noise[i] * spread, 0.0, 1.0) + control;
+            const double k = r * r * r + 1.2, t = 15.0 * r - 40.0;
+            const double m = std::min(std::max(-20.0 - LRK0047TapeDynamics::knee(-20.0, t, k), 0.0), 12.0) * 0.5;
+            const double db = 20.0 * std::log10(std::max(std::abs(level[i]), floor));
+            const double g = std::pow(10.0, (std::max(LRK0047TapeDynamics::knee(db, t, k) - db, -15.0) + m) / 20.0);
+            const double u = std::clamp((db - t) / (-12.0 - t), 0.0, 1.0);
+            const double exactRise = std::expm1(scale / (0.049 * u + 0.001));
+            const double exactFall = std::expm1(scale / (0.015 - 0.011 * u));
+            worstGain = std::max(worstGain, std::abs(gain[i] - g) / g);
+            worstCoefficient = std::max({worstCoefficient, std::abs((rise[i] - 1.0 - exactRise) / exactRise),
+                                         std::abs((fall[i] - 1.0 - exactFall) / exactFall)});
+        }
+        for (const auto& [paths, available] :
+             {std::pair{&lanes::avx, lanes::hasAvx()}, std::pair{&lanes::avx2, lanes::hasAvx2()},
+              std::pair{&lanes::avx512, lanes::hasAvx512()}})
+        {
+            if (!available)
+                continue;
+            for (const uint32_t count : {1u, 3u, 9u, n})
+            {
+                std::vector<double> terms2(5 * n), gain2(n), rise2(n), fall2(n);
+                const lanes::KneeTerms knee2{terms2.data(), terms2.data() + n, terms2.data() + 2 * n,
+                                             terms2.data() + 3 * n, terms2.data() + 4 * n};
+                paths->reducedKnee(noise.data(), spread, control, knee2, count);
+                paths->reducedGain(level.data(), floor, knee2, scale, gain2.data(), rise2.data(), fall2.data(), count);
+                bool same = true;
+                for (uint32_t a = 0; a < 5; ++a)
+                    same =
+                        same && std::memcmp(terms.data() + a * n, terms2.data() + a * n, count * sizeof(double)) == 0;
+                EXPECT_TRUE(same && std::memcmp(gain.data(), gain2.data(), count * sizeof(double)) == 0 &&
+                            std::memcmp(rise.data(), rise2.data(), count * sizeof(double)) == 0 &&
+                            std::memcmp(fall.data(), fall2.data(), count * sizeof(double)) == 0)
+                    << count;
+            }
+        }
+    }
+    EXPECT_LT(worstGain, 1e-10);
+    EXPECT_LT(worstCoefficient, 6e-10);
+}
+
+// The whole stage with the reduced law against the exact law (the vector library's functions and
+// exponentials) at the largest amount, on the worst signals for it: full-scale noise, steps between
+// silence and full scale, a full-scale sine sweep, and a feedback loop ringing for two seconds;
+// every output sample within -170 dB of the largest input (measured -179 dB in the loop, -208 dB
+// and less on the others).
+TEST(TapeDynamics, ReducedLawKeepsTheOutputOnWorstSignals)
+{
+    const double rate = 48000.0;
+    const uint32_t block = 144, blocks = 700;
+    for (int signal = 0; signal < 4; ++signal)
+    {
+        LRKResetCallbackList callbacksA, callbacksB;
+        LRK0047TapeDynamics reduced(2, block, rate, callbacksA), exact(2, block, rate, callbacksB);
+        exact.useShortSeries(false);
+        exact.useSeriesCoefficients(false);
+        LRKAudioBuffer<double> a(2, block), b(2, block);
+        for (auto* d : {&reduced, &exact})
+        {
+            d->setSpread(0.8);
+            d->reseed(23);
+            d->setAmountTarget(0.501);
+        }
+        uint32_t seed = 7;
+        double phase = 0.0, worst = 0.0;
+        for (uint32_t k = 0; k < blocks; ++k)
+        {
+            for (uint32_t c = 0; c < 2; ++c)
+                for (uint32_t i = 0; i < block; ++i)
+                {
+                    const uint32_t frame = k * block + i;
+                    seed = seed * 1664525u + 1013904223u;
+                    const double noise = double(seed >> 8) / 8388608.0 - 1.0;
+                    double x = 0.0;
+                    if (signal == 0)
+                        x = noise;
+                    else if (signal == 1)
+                        x = (frame / 4800) % 2 == 0 ? 0.0 : (c == 0 ? 1.0 : -1.0);
+                    else if (signal == 2)
+                    {
+                        if (c == 0)
+                            phase += 2.0 * 3.141592653589793 * 20.0 * std::pow(1000.0, frame / (rate * 2.1)) / rate;
+                        x = std::sin(phase + c);
+                    }
+                    else
+                        // Feedback: a burst of noise, then the last block's output fed back at 0.98.
+                        x = (k < 10 ? 0.5 * noise : 0.0) + 0.98 * a[c][i];
+                    if (signal == 3)
+                    {
+                        b[c][i] = (k < 10 ? 0.5 * noise : 0.0) + 0.98 * b[c][i];
+                        a[c][i] = x;
+                    }
+                    else
+                        a[c][i] = b[c][i] = x;
+                }
+            reduced.process(a, block);
+            exact.process(b, block);
+            for (uint32_t c = 0; c < 2; ++c)
+                for (uint32_t i = 0; i < block; ++i)
+                    worst = std::max(worst, std::abs(a[c][i] - b[c][i]));
+        }
+        EXPECT_LT(20.0 * std::log10(std::max(worst, 1e-300)), -170.0) << "signal " << signal;
+    }
+}
+
+// A block whose walk stays at or below 0 takes the clamp's terms once for every sample: the same
+// bits as the same samples in a block computed sample by sample, on every path.
+TEST(TapeDynamics, ReducedKneeTermsHeldByTheClampMatchThePerSampleTerms)
+{
+    namespace lanes = LRK0047TapeDynamicsLanes;
+    const uint32_t n = 19;
+    std::vector<double> noise(n + 1);
+    for (uint32_t i = 0; i <= n; ++i)
+        noise[i] = i == 0 ? 0.5 : (i == 3 ? 0.0 : (i == 4 ? -0.0 : -0.01 * double(i)));
+    for (const auto& [paths, available] :
+         {std::pair{&lanes::sse2, true}, std::pair{&lanes::avx, lanes::hasAvx()},
+          std::pair{&lanes::avx2, lanes::hasAvx2()}, std::pair{&lanes::avx512, lanes::hasAvx512()}})
+    {
+        if (!available)
+            continue;
+        std::vector<double> each(5 * (n + 1)), held(5 * n, 7.0);
+        const uint32_t m = n + 1;
+        paths->reducedKnee(
+            noise.data(), 0.8, 0.2,
+            {each.data(), each.data() + m, each.data() + 2 * m, each.data() + 3 * m, each.data() + 4 * m}, m);
+        paths->reducedKnee(
+            noise.data() + 1, 0.8, 0.2,
+            {held.data(), held.data() + n, held.data() + 2 * n, held.data() + 3 * n, held.data() + 4 * n}, n);
+        for (uint32_t a = 0; a < 5; ++a)
+            EXPECT_EQ(std::memcmp(each.data() + a * m + 1, held.data() + a * n, n * sizeof(double)), 0) << a;
+    }
+}
+
+// The reduced law and the states' recursions in one pass for a channel pair are the two passes
+// they replace, bit for bit on every path and for counts off the lane width.
+TEST(TapeDynamics, ReducedLawAndStatesInOnePassMatchTheirPasses)
+{
+    namespace lanes = LRK0047TapeDynamicsLanes;
+    const uint32_t n = 203;
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<double> levelValue(-130.0, 10.0), noiseValue(-1.0, 1.0);
+    std::vector<double> level[2] = {std::vector<double>(n), std::vector<double>(n)}, noise(n), terms(5 * n);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        for (auto& channel : level)
+            channel[i] = (i % 3 == 0 ? -1.0 : 1.0) * std::pow(10.0, levelValue(rng) / 20.0);
+        noise[i] = noiseValue(rng);
+    }
+    const lanes::KneeTerms knee{terms.data(), terms.data() + n, terms.data() + 2 * n, terms.data() + 3 * n,
+                                terms.data() + 4 * n};
+    lanes::sse2.reducedKnee(noise.data(), 0.8, 0.2, knee, n);
+    const double scale = -3.912024 / 48000.0, floor = 1.0000000000000012e-6;
+    for (const auto& [paths, available] :
+         {std::pair{&lanes::sse2, true}, std::pair{&lanes::avx, lanes::hasAvx()},
+          std::pair{&lanes::avx2, lanes::hasAvx2()}, std::pair{&lanes::avx512, lanes::hasAvx512()}})
+    {
+        if (!available)
+            continue;
+        for (const uint32_t count : {1u, 3u, 9u, n})
+        {
+            std::vector<std::vector<double>> g(2, std::vector<double>(n)), rise = g, fall = g, fused = g;
+            for (uint32_t c = 0; c < 2; ++c)
+                paths->reducedGain(level[c].data(), floor, knee, scale, g[c].data(), rise[c].data(), fall[c].data(),
+                                   count);
+            double s0 = 0.9, s1 = 1.1, fusedS0 = 0.9, fusedS1 = 1.1;
+            paths->gainStatesPair(g[0].data(), g[1].data(), rise[0].data(), rise[1].data(), fall[0].data(),
+                                  fall[1].data(), s0, s1, count);
+            paths->reducedGainStatesPair(level[0].data(), level[1].data(), floor, knee, scale, fused[0].data(),
+                                         fused[1].data(), fusedS0, fusedS1, count);
+            for (uint32_t c = 0; c < 2; ++c)
+                EXPECT_EQ(std::memcmp(g[c].data(), fused[c].data(), count * sizeof(double)), 0) << c << " " << count;
+            EXPECT_EQ(s0, fusedS0) << count;
+            EXPECT_EQ(s1, fusedS1) << count;
+        }
     }
 }
