@@ -181,18 +181,14 @@ void pipelinedPair(const double* const* in, double* const* data, int n, const do
     __m256d out[G];
     for (int g = 0; g < G; ++g)
         out[g] = _mm256_setzero_pd();
-    // One step at time t; outside [D - 1, n - 1] only the sections whose sample lies in [0, n) move.
-    const auto advance = [&](int t, bool edge) {
+    // One step at time t on the input frame v (a, b); returns the last section's output, that of
+    // sample t - (D - 1). Outside [D - 1, n - 1] only the sections whose sample lies in [0, n) move.
+    const auto advance = [&](int t, __m128d v, bool edge) {
         for (int g = G - 1; g >= 0; --g)
         {
-            __m256d x;
-            if (g == 0)
-            {
-                const __m128d v = t < n ? _mm_set_pd(inB[t], inA[t]) : _mm_setzero_pd();
-                x = _mm256_insertf128_pd(_mm256_castpd128_pd256(v), _mm256_castpd256_pd128(out[0]), 1);
-            }
-            else
-                x = _mm256_permute2f128_pd(out[g], out[g - 1], 0x03);
+            const __m256d x = g == 0
+                                  ? _mm256_insertf128_pd(_mm256_castpd128_pd256(v), _mm256_castpd256_pd128(out[0]), 1)
+                                  : _mm256_permute2f128_pd(out[g], out[g - 1], 0x03);
             if (!edge)
             {
                 out[g] = step(q[g], x);
@@ -207,10 +203,13 @@ void pipelinedPair(const double* const* in, double* const* data, int n, const do
             q[g].s0 = _mm256_blendv_pd(q[g].s0, s0, keep);
             q[g].s1 = _mm256_blendv_pd(q[g].s1, s1, keep);
         }
+        return D % 2 == 0 ? _mm256_extractf128_pd(out[G - 1], 1) : _mm256_castpd256_pd128(out[G - 1]);
+    };
+    const auto edgeStep = [&](int t) {
+        const __m128d y = advance(t, t < n ? _mm_set_pd(inB[t], inA[t]) : _mm_setzero_pd(), true);
         const int i = t - (D - 1);
-        if (!edge || (i >= 0 && i < n))
+        if (i >= 0 && i < n)
         {
-            const __m128d y = D % 2 == 0 ? _mm256_extractf128_pd(out[G - 1], 1) : _mm256_castpd256_pd128(out[G - 1]);
             _mm_storel_pd(outA + i, y);
             _mm_storeh_pd(outB + i, y);
         }
@@ -218,11 +217,27 @@ void pipelinedPair(const double* const* in, double* const* data, int n, const do
     const int last = n + D - 2;
     int t = 0;
     for (; t < D - 1 && t <= last; ++t)
-        advance(t, true);
-    for (; t < n; ++t)
-        advance(t, false);
+        edgeStep(t);
+    // Two steps at a time: both inputs read before the outputs of samples t - (D - 1) and the one
+    // after are written (in place they are at or before t).
+    for (; t + 1 < n; t += 2)
+    {
+        const __m128d va = _mm_loadu_pd(inA + t), vb = _mm_loadu_pd(inB + t);
+        const __m128d y0 = advance(t, _mm_unpacklo_pd(va, vb), false);
+        const __m128d y1 = advance(t + 1, _mm_unpackhi_pd(va, vb), false);
+        const int i = t - (D - 1);
+        _mm_storeu_pd(outA + i, _mm_unpacklo_pd(y0, y1));
+        _mm_storeu_pd(outB + i, _mm_unpackhi_pd(y0, y1));
+    }
+    if (t < n)
+    {
+        const __m128d y = advance(t, _mm_set_pd(inB[t], inA[t]), false);
+        _mm_storel_pd(outA + t - (D - 1), y);
+        _mm_storeh_pd(outB + t - (D - 1), y);
+        ++t;
+    }
     for (; t <= last; ++t)
-        advance(t, true);
+        edgeStep(t);
     for (int g = 0; g < G; ++g)
     {
         const int j = 2 * g, k = 2 * g + 1 < D ? 2 * g + 1 : -1;
