@@ -23,30 +23,6 @@ inline __m256d step(Section& q, __m256d x)
     return y;
 }
 
-// Lane l of section q from taps[l] and delays[l].
-Section load(const double* const* taps, double* const* delays)
-{
-    Section q;
-    const int t[5] = {0, 1, 2, 4, 5};
-    for (int m = 0; m < 5; ++m)
-        q.k[m] = _mm256_set_pd(taps[3][t[m]], taps[2][t[m]], taps[1][t[m]], taps[0][t[m]]);
-    q.s0 = _mm256_set_pd(delays[3][0], delays[2][0], delays[1][0], delays[0][0]);
-    q.s1 = _mm256_set_pd(delays[3][1], delays[2][1], delays[1][1], delays[0][1]);
-    return q;
-}
-
-void store(const Section& q, double* const* delays)
-{
-    alignas(32) double s0[4], s1[4];
-    _mm256_store_pd(s0, q.s0);
-    _mm256_store_pd(s1, q.s1);
-    for (int l = 0; l < 4; ++l)
-    {
-        delays[l][0] = s0[l];
-        delays[l][1] = s1[l];
-    }
-}
-
 // In place: the 4 x 4 block of rows r[0..3] becomes its transpose.
 inline void transpose(__m256d r[4])
 {
@@ -57,6 +33,43 @@ inline void transpose(__m256d r[4])
     r[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
     r[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
 }
+
+// Lanes l = 0..3 of two-value rows p[l] as the rows' first values and their second values.
+inline void gatherPairs(const double* const* p, __m256d& first, __m256d& second)
+{
+    const __m256d rows02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p[0])), _mm_loadu_pd(p[2]), 1);
+    const __m256d rows13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p[1])), _mm_loadu_pd(p[3]), 1);
+    first = _mm256_unpacklo_pd(rows02, rows13);
+    second = _mm256_unpackhi_pd(rows02, rows13);
+}
+
+// Lane l of section q from taps[l] and delays[l]: b0, b1, b2 (and the unused a0) by one
+// transpose, a1 and a2 as a pair.
+inline Section load(const double* const* taps, double* const* delays)
+{
+    Section q;
+    __m256d r[4] = {_mm256_loadu_pd(taps[0]), _mm256_loadu_pd(taps[1]), _mm256_loadu_pd(taps[2]),
+                    _mm256_loadu_pd(taps[3])};
+    transpose(r);
+    q.k[0] = r[0];
+    q.k[1] = r[1];
+    q.k[2] = r[2];
+    const double* feedback[4] = {taps[0] + 4, taps[1] + 4, taps[2] + 4, taps[3] + 4};
+    gatherPairs(feedback, q.k[3], q.k[4]);
+    const double* states[4] = {delays[0], delays[1], delays[2], delays[3]};
+    gatherPairs(states, q.s0, q.s1);
+    return q;
+}
+
+inline void store(const Section& q, double* const* delays)
+{
+    const __m256d lanes02 = _mm256_unpacklo_pd(q.s0, q.s1), lanes13 = _mm256_unpackhi_pd(q.s0, q.s1);
+    _mm_storeu_pd(delays[0], _mm256_castpd256_pd128(lanes02));
+    _mm_storeu_pd(delays[1], _mm256_castpd256_pd128(lanes13));
+    _mm_storeu_pd(delays[2], _mm256_extractf128_pd(lanes02, 1));
+    _mm_storeu_pd(delays[3], _mm256_extractf128_pd(lanes13, 1));
+}
+
 // Sections known at compile time keep every section's taps and state in registers.
 template <int sections>
 void quads(const double* const* in, double* const* data, int n, const double* const* taps, double* const* delays)
