@@ -129,7 +129,7 @@ void quadsAvx(int sections, const double* const* in, double* const* data, int n,
 
 namespace
 {
-// Two cascades a, b through one section in the two halves of 128-bit registers, two samples a step.
+// Two cascades a, b through one section in the two halves of 128-bit registers.
 void sectionPair(const double* const* in, double* const* data, int n, const double* const* taps, double* const* delays)
 {
     const double* ta = taps[0];
@@ -148,6 +148,21 @@ void sectionPair(const double* const* in, double* const* data, int n, const doub
     double* const outA = data[0];
     double* const outB = data[1];
     int i = 0;
+    // Four samples a step: [a0 b0 a2 b2] and [a1 b1 a3 b3] from whole loads, the outputs put
+    // back the same way.
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m256d va = _mm256_loadu_pd(inA + i), vb = _mm256_loadu_pd(inB + i);
+        const __m256d even = _mm256_unpacklo_pd(va, vb), odd = _mm256_unpackhi_pd(va, vb);
+        const __m128d y0 = step(_mm256_castpd256_pd128(even));
+        const __m128d y1 = step(_mm256_castpd256_pd128(odd));
+        const __m128d y2 = step(_mm256_extractf128_pd(even, 1));
+        const __m128d y3 = step(_mm256_extractf128_pd(odd, 1));
+        const __m256d outEven = _mm256_insertf128_pd(_mm256_castpd128_pd256(y0), y2, 1);
+        const __m256d outOdd = _mm256_insertf128_pd(_mm256_castpd128_pd256(y1), y3, 1);
+        _mm256_storeu_pd(outA + i, _mm256_unpacklo_pd(outEven, outOdd));
+        _mm256_storeu_pd(outB + i, _mm256_unpackhi_pd(outEven, outOdd));
+    }
     for (; i + 2 <= n; i += 2)
     {
         const __m128d va = _mm_loadu_pd(inA + i), vb = _mm_loadu_pd(inB + i);
