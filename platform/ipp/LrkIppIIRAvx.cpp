@@ -86,18 +86,21 @@ void quads(const double* const* in, double* const* data, int n, const double* co
             x = step(q[j], x);
         return x;
     };
+    // The blocks' pointers held here, not read again after every store.
+    const double* const source[4] = {in[0], in[1], in[2], in[3]};
+    double* const target[4] = {data[0], data[1], data[2], data[3]};
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
         __m256d r[4];
         for (int c = 0; c < 4; ++c)
-            r[c] = _mm256_loadu_pd(in[c] + i);
+            r[c] = _mm256_loadu_pd(source[c] + i);
         transpose(r); // r[k]: sample i + k of the four cascades
         for (int k = 0; k < 4; ++k)
             r[k] = cascade(r[k]);
         transpose(r);
         for (int c = 0; c < 4; ++c)
-            _mm256_storeu_pd(data[c] + i, r[c]);
+            _mm256_storeu_pd(target[c] + i, r[c]);
     }
     for (; i < n; ++i)
     {
