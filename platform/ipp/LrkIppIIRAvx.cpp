@@ -23,30 +23,6 @@ inline __m256d step(Section& q, __m256d x)
     return y;
 }
 
-// Lane l of section q from taps[l] and delays[l].
-Section load(const double* const* taps, double* const* delays)
-{
-    Section q;
-    const int t[5] = {0, 1, 2, 4, 5};
-    for (int m = 0; m < 5; ++m)
-        q.k[m] = _mm256_set_pd(taps[3][t[m]], taps[2][t[m]], taps[1][t[m]], taps[0][t[m]]);
-    q.s0 = _mm256_set_pd(delays[3][0], delays[2][0], delays[1][0], delays[0][0]);
-    q.s1 = _mm256_set_pd(delays[3][1], delays[2][1], delays[1][1], delays[0][1]);
-    return q;
-}
-
-void store(const Section& q, double* const* delays)
-{
-    alignas(32) double s0[4], s1[4];
-    _mm256_store_pd(s0, q.s0);
-    _mm256_store_pd(s1, q.s1);
-    for (int l = 0; l < 4; ++l)
-    {
-        delays[l][0] = s0[l];
-        delays[l][1] = s1[l];
-    }
-}
-
 // In place: the 4 x 4 block of rows r[0..3] becomes its transpose.
 inline void transpose(__m256d r[4])
 {
@@ -57,6 +33,43 @@ inline void transpose(__m256d r[4])
     r[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
     r[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
 }
+
+// Lanes l = 0..3 of two-value rows p[l] as the rows' first values and their second values.
+inline void gatherPairs(const double* const* p, __m256d& first, __m256d& second)
+{
+    const __m256d rows02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p[0])), _mm_loadu_pd(p[2]), 1);
+    const __m256d rows13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p[1])), _mm_loadu_pd(p[3]), 1);
+    first = _mm256_unpacklo_pd(rows02, rows13);
+    second = _mm256_unpackhi_pd(rows02, rows13);
+}
+
+// Lane l of section q from taps[l] and delays[l]: b0, b1, b2 (and the unused a0) by one
+// transpose, a1 and a2 as a pair.
+inline Section load(const double* const* taps, double* const* delays)
+{
+    Section q;
+    __m256d r[4] = {_mm256_loadu_pd(taps[0]), _mm256_loadu_pd(taps[1]), _mm256_loadu_pd(taps[2]),
+                    _mm256_loadu_pd(taps[3])};
+    transpose(r);
+    q.k[0] = r[0];
+    q.k[1] = r[1];
+    q.k[2] = r[2];
+    const double* feedback[4] = {taps[0] + 4, taps[1] + 4, taps[2] + 4, taps[3] + 4};
+    gatherPairs(feedback, q.k[3], q.k[4]);
+    const double* states[4] = {delays[0], delays[1], delays[2], delays[3]};
+    gatherPairs(states, q.s0, q.s1);
+    return q;
+}
+
+inline void store(const Section& q, double* const* delays)
+{
+    const __m256d lanes02 = _mm256_unpacklo_pd(q.s0, q.s1), lanes13 = _mm256_unpackhi_pd(q.s0, q.s1);
+    _mm_storeu_pd(delays[0], _mm256_castpd256_pd128(lanes02));
+    _mm_storeu_pd(delays[1], _mm256_castpd256_pd128(lanes13));
+    _mm_storeu_pd(delays[2], _mm256_extractf128_pd(lanes02, 1));
+    _mm_storeu_pd(delays[3], _mm256_extractf128_pd(lanes13, 1));
+}
+
 // Sections known at compile time keep every section's taps and state in registers.
 template <int sections>
 void quads(const double* const* in, double* const* data, int n, const double* const* taps, double* const* delays)
@@ -73,18 +86,21 @@ void quads(const double* const* in, double* const* data, int n, const double* co
             x = step(q[j], x);
         return x;
     };
+    // The blocks' pointers held here, not read again after every store.
+    const double* const source[4] = {in[0], in[1], in[2], in[3]};
+    double* const target[4] = {data[0], data[1], data[2], data[3]};
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
         __m256d r[4];
         for (int c = 0; c < 4; ++c)
-            r[c] = _mm256_loadu_pd(in[c] + i);
+            r[c] = _mm256_loadu_pd(source[c] + i);
         transpose(r); // r[k]: sample i + k of the four cascades
         for (int k = 0; k < 4; ++k)
             r[k] = cascade(r[k]);
         transpose(r);
         for (int c = 0; c < 4; ++c)
-            _mm256_storeu_pd(data[c] + i, r[c]);
+            _mm256_storeu_pd(target[c] + i, r[c]);
     }
     for (; i < n; ++i)
     {
@@ -116,7 +132,7 @@ void quadsAvx(int sections, const double* const* in, double* const* data, int n,
 
 namespace
 {
-// Two cascades a, b through one section in the two halves of 128-bit registers, two samples a step.
+// Two cascades a, b through one section in the two halves of 128-bit registers.
 void sectionPair(const double* const* in, double* const* data, int n, const double* const* taps, double* const* delays)
 {
     const double* ta = taps[0];
@@ -135,6 +151,21 @@ void sectionPair(const double* const* in, double* const* data, int n, const doub
     double* const outA = data[0];
     double* const outB = data[1];
     int i = 0;
+    // Four samples a step: [a0 b0 a2 b2] and [a1 b1 a3 b3] from whole loads, the outputs put
+    // back the same way.
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m256d va = _mm256_loadu_pd(inA + i), vb = _mm256_loadu_pd(inB + i);
+        const __m256d even = _mm256_unpacklo_pd(va, vb), odd = _mm256_unpackhi_pd(va, vb);
+        const __m128d y0 = step(_mm256_castpd256_pd128(even));
+        const __m128d y1 = step(_mm256_castpd256_pd128(odd));
+        const __m128d y2 = step(_mm256_extractf128_pd(even, 1));
+        const __m128d y3 = step(_mm256_extractf128_pd(odd, 1));
+        const __m256d outEven = _mm256_insertf128_pd(_mm256_castpd128_pd256(y0), y2, 1);
+        const __m256d outOdd = _mm256_insertf128_pd(_mm256_castpd128_pd256(y1), y3, 1);
+        _mm256_storeu_pd(outA + i, _mm256_unpacklo_pd(outEven, outOdd));
+        _mm256_storeu_pd(outB + i, _mm256_unpackhi_pd(outEven, outOdd));
+    }
     for (; i + 2 <= n; i += 2)
     {
         const __m128d va = _mm_loadu_pd(inA + i), vb = _mm_loadu_pd(inB + i);
@@ -181,18 +212,14 @@ void pipelinedPair(const double* const* in, double* const* data, int n, const do
     __m256d out[G];
     for (int g = 0; g < G; ++g)
         out[g] = _mm256_setzero_pd();
-    // One step at time t; outside [D - 1, n - 1] only the sections whose sample lies in [0, n) move.
-    const auto advance = [&](int t, bool edge) {
+    // One step at time t on the input frame v (a, b); returns the last section's output, that of
+    // sample t - (D - 1). Outside [D - 1, n - 1] only the sections whose sample lies in [0, n) move.
+    const auto advance = [&](int t, __m128d v, bool edge) {
         for (int g = G - 1; g >= 0; --g)
         {
-            __m256d x;
-            if (g == 0)
-            {
-                const __m128d v = t < n ? _mm_set_pd(inB[t], inA[t]) : _mm_setzero_pd();
-                x = _mm256_insertf128_pd(_mm256_castpd128_pd256(v), _mm256_castpd256_pd128(out[0]), 1);
-            }
-            else
-                x = _mm256_permute2f128_pd(out[g], out[g - 1], 0x03);
+            const __m256d x = g == 0
+                                  ? _mm256_insertf128_pd(_mm256_castpd128_pd256(v), _mm256_castpd256_pd128(out[0]), 1)
+                                  : _mm256_permute2f128_pd(out[g], out[g - 1], 0x03);
             if (!edge)
             {
                 out[g] = step(q[g], x);
@@ -207,10 +234,13 @@ void pipelinedPair(const double* const* in, double* const* data, int n, const do
             q[g].s0 = _mm256_blendv_pd(q[g].s0, s0, keep);
             q[g].s1 = _mm256_blendv_pd(q[g].s1, s1, keep);
         }
+        return D % 2 == 0 ? _mm256_extractf128_pd(out[G - 1], 1) : _mm256_castpd256_pd128(out[G - 1]);
+    };
+    const auto edgeStep = [&](int t) {
+        const __m128d y = advance(t, t < n ? _mm_set_pd(inB[t], inA[t]) : _mm_setzero_pd(), true);
         const int i = t - (D - 1);
-        if (!edge || (i >= 0 && i < n))
+        if (i >= 0 && i < n)
         {
-            const __m128d y = D % 2 == 0 ? _mm256_extractf128_pd(out[G - 1], 1) : _mm256_castpd256_pd128(out[G - 1]);
             _mm_storel_pd(outA + i, y);
             _mm_storeh_pd(outB + i, y);
         }
@@ -218,11 +248,27 @@ void pipelinedPair(const double* const* in, double* const* data, int n, const do
     const int last = n + D - 2;
     int t = 0;
     for (; t < D - 1 && t <= last; ++t)
-        advance(t, true);
-    for (; t < n; ++t)
-        advance(t, false);
+        edgeStep(t);
+    // Two steps at a time: both inputs read before the outputs of samples t - (D - 1) and the one
+    // after are written (in place they are at or before t).
+    for (; t + 1 < n; t += 2)
+    {
+        const __m128d va = _mm_loadu_pd(inA + t), vb = _mm_loadu_pd(inB + t);
+        const __m128d y0 = advance(t, _mm_unpacklo_pd(va, vb), false);
+        const __m128d y1 = advance(t + 1, _mm_unpackhi_pd(va, vb), false);
+        const int i = t - (D - 1);
+        _mm_storeu_pd(outA + i, _mm_unpacklo_pd(y0, y1));
+        _mm_storeu_pd(outB + i, _mm_unpackhi_pd(y0, y1));
+    }
+    if (t < n)
+    {
+        const __m128d y = advance(t, _mm_set_pd(inB[t], inA[t]), false);
+        _mm_storel_pd(outA + t - (D - 1), y);
+        _mm_storeh_pd(outB + t - (D - 1), y);
+        ++t;
+    }
     for (; t <= last; ++t)
-        advance(t, true);
+        edgeStep(t);
     for (int g = 0; g < G; ++g)
     {
         const int j = 2 * g, k = 2 * g + 1 < D ? 2 * g + 1 : -1;

@@ -9,17 +9,11 @@
 // -1 / x and pi / 2; on the reduced u, atan u = u + u z P(z) / Q(z), z = u^2. Within 3e-16 of
 // the exact ratio in relative terms (1.5 ulps; the library arc tangent divided by x is within
 // 2e-16), far below any effect on the output. NaN stays NaN; y = +-inf gives 0.
+
+// The rational term z P(z) / Q(z).
 template <typename V>
-inline V limiterGainForm(V y, double k, double floor)
+inline V arcTangentRatioTerm(V z)
 {
-    const V magnitude = y < 0.0 ? -y : y;
-    const V x = (floor > magnitude ? V{} + floor : magnitude) * k;
-    const auto beyond = x > 2.414213562373095;
-    const auto middle = x > 0.66;
-    const V numerator = beyond ? V{} - 1.0 : (middle ? x - 1.0 : x);
-    const V denominator = beyond ? x : (middle ? x + 1.0 : V{} + 1.0);
-    const V u = numerator / denominator;
-    const V z = u * u;
     const V p = (((-8.750608600031904122785e-1 * z - 1.615753718733365076637e1) * z - 7.500855792314704667340e1) * z -
                  1.228866684490136173410e2) *
                     z -
@@ -29,12 +23,32 @@ inline V limiterGainForm(V y, double k, double floor)
          4.853903996359136964868e2) *
             z +
         1.945506571482613964425e2;
-    const V r = z * p / q;
+    return z * p / q;
+}
+
+// atan(x) / x for the scaled magnitude x. Where x <= 0.66 the reduced u is x / 1 = x, so the
+// gain is 1 + arcTangentRatioTerm(x * x), bit for bit.
+template <typename V>
+inline V arcTangentRatio(V x)
+{
+    const auto beyond = x > 2.414213562373095;
+    const auto middle = x > 0.66;
+    const V numerator = beyond ? V{} - 1.0 : (middle ? x - 1.0 : x);
+    const V denominator = beyond ? x : (middle ? x + 1.0 : V{} + 1.0);
+    const V u = numerator / denominator;
+    const V r = arcTangentRatioTerm(u * u);
     // pi / 2 and pi / 4 with the parts of them a double cannot hold.
     const V base = beyond ? V{} + 1.5707963267948966 : V{} + 0.7853981633974483;
     const V rest = beyond ? V{} + 6.123233995736766e-17 : V{} + 3.061616997868383e-17;
     const V arcTangent = base + ((u + u * r) + rest);
     return middle ? arcTangent / x : 1.0 + r;
+}
+
+template <typename V>
+inline V limiterGainForm(V y, double k, double floor)
+{
+    const V magnitude = y < 0.0 ? -y : y;
+    return arcTangentRatio((floor > magnitude ? V{} + floor : magnitude) * k);
 }
 
 // One sample of both channels' recursions, the channels in the two lanes of Pair: the state

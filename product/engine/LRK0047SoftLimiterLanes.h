@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // The soft limiter's two-channel loop per instruction set: the baseline (SSE2) one frame per
-// vector pass, the AVX one (built with -mavx, product/CMakeLists.txt) two frames' gains per pass;
+// vector pass, the AVX one (built with -mavx, product/CMakeLists.txt) four frames a pass;
 // LRK0047SoftLimiter takes the AVX one where the processor has it. Both give the bits of the
 // one-channel loop. Audio thread.
 namespace LRK0047SoftLimiterLanes

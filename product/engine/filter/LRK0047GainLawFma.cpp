@@ -8,6 +8,8 @@ double LRK0047GainLaw::runFused(double state, const double* targetDb, double* ou
                                 double slope)
 {
     constexpr double lnTen = 2.302585092994046;
+    // Two samples a loop step: the loop's own count and branch are a sixth of a sample's work.
+#pragma GCC unroll 2
     for (uint32_t i = 0; i < n; ++i)
     {
         // std::clamp and std::min written out, with the same results; maxsd (a > b ? a : b) for the

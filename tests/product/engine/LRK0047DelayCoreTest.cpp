@@ -91,8 +91,9 @@ TEST(DelayCore, SoftLimiterGainIsTheArcTangentRatioToRounding)
 
 TEST(DelayCore, SoftLimiterPairEqualsTwoChannelsAlone)
 {
-    // Bursts of noise from -20 to +30 dB under amounts of 1.5 and 0.8, a NaN, blocks of any size;
-    // the loop the processor takes, and each instruction set's loop it has.
+    // Bursts of noise from -20 to +30 dB under amounts of 1.5 and 0.8, a NaN among louder and among
+    // quiet samples, blocks of any size; the loop the processor takes, and each instruction set's
+    // loop it has.
     namespace lanes = LRK0047SoftLimiterLanes;
     LRK0047SoftLimiter alone(48000.0, 2), paired(48000.0, 2);
     const auto attack = double(alone.getAttackCoefficient()), release = double(alone.getReleaseCoefficient());
@@ -110,7 +111,7 @@ TEST(DelayCore, SoftLimiterPairEqualsTwoChannelsAlone)
                 const double level = std::pow(10.0, (double(b % 6) * 10.0 - 20.0) / 20.0);
                 x[c].push_back(level * (double(seed) / 2147483648.0 - 1.0) * (c == 0 ? 1.5 : 0.8));
             }
-            if (b == 7)
+            if (b == 7 || b == 12)
                 x[c][n / 2] = std::nan("");
             y[c] = u[c] = x[c];
             alone.processWithRunawayCeiling(x[c].data(), c, n);
