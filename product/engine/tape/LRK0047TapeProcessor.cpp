@@ -52,24 +52,84 @@ struct SmootherFactor
     {}
 };
 
-// level := |h + y|; whether any level is above the threshold (a NaN is not).
-bool levelsReach(const double* h, const double* y, double* level, uint32_t n, double threshold)
+using Pair = double __attribute__((vector_size(16)));
+using PairBits = int64_t __attribute__((vector_size(16)));
+
+Pair loadPair(const double* p)
 {
-    using Pair = double __attribute__((vector_size(16)));
-    using Bits = int64_t __attribute__((vector_size(16)));
-    Bits reaching{};
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void storePair(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
+
+// std::abs: the sign bit cleared.
+Pair absOf(Pair v)
+{
+    PairBits bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= INT64_MAX;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// A factor that moves per sample, or one for the whole block.
+struct PerSample
+{
+    const double* values;
+    double at(uint32_t i) const { return values[i]; }
+    Pair pair(uint32_t i) const { return loadPair(values + i); }
+};
+
+struct Constant
+{
+    double value;
+    double at(uint32_t) const { return value; }
+    Pair pair(uint32_t) const { return Pair{value, value}; }
+};
+
+// body(f) with f.at(i) the factor a smoother's applyInPlace multiplies sample i by.
+template <typename Body>
+void withFactor(const SmootherFactor& s, Body&& body)
+{
+    if (s.values != nullptr)
+        body(PerSample{s.values});
+    else
+        body(Constant{s.output});
+}
+
+// h := (s - curve) post; whether any |h + y| is above the threshold (a NaN is not).
+template <typename Curve, typename Post>
+bool distortionReaches(const double* s, Curve curve, Post post, const double* y, double* h, uint32_t n,
+                       double threshold)
+{
+    PairBits reaching{};
     uint32_t i = 0;
     for (; i + 2 <= n; i += 2)
     {
-        Pair a, b;
-        std::memcpy(&a, h + i, sizeof a);
-        std::memcpy(&b, y + i, sizeof b);
-        Pair v = a + b;
-        Bits bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        bits &= INT64_MAX; // std::abs: the sign bit cleared
-        std::memcpy(&v, &bits, sizeof v);
-        std::memcpy(level + i, &v, sizeof v);
+        const Pair v = (loadPair(s + i) - curve.pair(i)) * post.pair(i);
+        storePair(h + i, v);
+        reaching |= absOf(v + loadPair(y + i)) > threshold;
+    }
+    bool any = (reaching[0] | reaching[1]) != 0;
+    for (; i < n; ++i)
+    {
+        h[i] = (s[i] - curve.at(i)) * post.at(i);
+        any |= std::abs(h[i] + y[i]) > threshold;
+    }
+    return any;
+}
+
+// level := |h + y|; whether any level is above the threshold (a NaN is not).
+bool levelsReach(const double* h, const double* y, double* level, uint32_t n, double threshold)
+{
+    PairBits reaching{};
+    uint32_t i = 0;
+    for (; i + 2 <= n; i += 2)
+    {
+        const Pair v = absOf(loadPair(h + i) + loadPair(y + i));
+        storePair(level + i, v);
         reaching |= v > threshold;
     }
     bool any = (reaching[0] | reaching[1]) != 0;
@@ -79,6 +139,14 @@ bool levelsReach(const double* h, const double* y, double* level, uint32_t n, do
         any |= level[i] > threshold;
     }
     return any;
+}
+
+// y += ((h + y) g - y) w: the limited tape path under the wet gain, summed onto the clean one.
+template <typename Gain, typename Wet>
+void sumWet(double* y, const double* h, Gain g, Wet w, uint32_t n)
+{
+    for (uint32_t i = 0; i < n; ++i)
+        y[i] += ((h[i] + y[i]) * g.at(i) - y[i]) * w.at(i);
 }
 
 void initSmoother(LRKEasingFloat<double>& s, double range, double timeMs)
@@ -322,12 +390,10 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     if (!eq.isPassThrough())
     {
         for (uint32_t c = 0; c < channels; ++c)
-            for (uint32_t i = 0; i < n; ++i)
-                floatWork[c][i] = float(x[c][i]);
+            vLRK::convertF64toF32(x[c], floatWork[c], n);
         if (eq.process(floatWork, n))
             for (uint32_t c = 0; c < channels; ++c)
-                for (uint32_t i = 0; i < n; ++i)
-                    x[c][i] = double(floatWork[c][i]);
+                vLRK::convertF32toF64(floatWork[c], x[c], n);
     }
 
     drive.computeBlock(n);
@@ -365,12 +431,12 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
         // The bias alone through the curve, to take its offset out again.
         const bool biasPerSample = bias.isPerSample();
         const double* biasSignal = bias.getSignal();
-        if (!biasPerSample)
-            std::fill(biasCurve.data, biasCurve.data + n, bias.getConstantSignal());
         if (biasPerSample)
             biasDirty = 1;
         if (biasDirty != 0)
         {
+            if (!biasPerSample)
+                std::fill(biasCurve.data, biasCurve.data + n, bias.getConstantSignal());
             vLRK::lookupTable4097F64(biasPerSample ? biasSignal : biasCurve.data, curveRange, curvePositions,
                                      LRK0047TapeCurves::saturation, biasCurve.data, n);
             // Settled once the curve's value moves by less than 1e-6 per sample.
@@ -379,63 +445,75 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
             lastBiasCurve = biasCurve[n - 1];
         }
 
-        // Pre gain and bias into the saturation; its distortion component after the post gain.
+        // Pre gain and bias into the saturation (x 1 leaves every double as it is).
+        const SmootherFactor pre(preGain);
+        const double constantBias = bias.getConstantSignal();
         for (uint32_t c = 0; c < channels; ++c)
         {
-            preGain.applyInPlace(headCopy[c], n);
             double* h = headCopy[c];
-            if (biasPerSample)
-                for (uint32_t i = 0; i < n; ++i)
-                    h[i] += biasSignal[i];
-            else if (const double b = bias.getConstantSignal(); b != 0.0)
-                for (uint32_t i = 0; i < n; ++i)
-                    h[i] += b;
+            withFactor(pre, [&](auto p) {
+                if (biasPerSample)
+                    for (uint32_t i = 0; i < n; ++i)
+                        h[i] = h[i] * p.at(i) + biasSignal[i];
+                else if (constantBias != 0.0)
+                    for (uint32_t i = 0; i < n; ++i)
+                        h[i] = h[i] * p.at(i) + constantBias;
+                else if (pre.values != nullptr || pre.output != 1.0)
+                    for (uint32_t i = 0; i < n; ++i)
+                        h[i] = h[i] * p.at(i);
+            });
         }
         saturate(n);
-        // (S - B) x post gain in one pass: the steps and roundings of a subtraction, then
-        // applyInPlace.
-        const SmootherFactor post(postGain);
-        for (uint32_t c = 0; c < channels; ++c)
-        {
-            double* h = headCopy[c];
-            const double* s = saturated[c];
-            if (biasDirty != 0 && post.values != nullptr)
-                for (uint32_t i = 0; i < n; ++i)
-                    h[i] = (s[i] - biasCurve[i]) * post.values[i];
-            else if (biasDirty != 0)
-                for (uint32_t i = 0; i < n; ++i)
-                    h[i] = (s[i] - biasCurve[i]) * post.output;
-            else if (post.values != nullptr)
-                for (uint32_t i = 0; i < n; ++i)
-                    h[i] = (s[i] - lastBiasCurve) * post.values[i];
-            else
-                for (uint32_t i = 0; i < n; ++i)
-                    h[i] = (s[i] - lastBiasCurve) * post.output;
-        }
     }
 
-    // Limit signal plus distortion, keep the limited distortion. The soft level k atan(v / k) is
-    // below v, so below the threshold it leaves the gain at 1 as v does: only the levels above
-    // it are softened, gathered into one vector arctangent (the limiter's own steps, the same
-    // bits), which most blocks never need.
-    constexpr double k = limiterSoftScale;
+    // The distortion component (S - B) x post gain, limited as signal plus distortion. The soft
+    // level k atan(v / k) is below v, so below the threshold it leaves the gain as v does: a
+    // channel whose levels all stay there and whose gain rests keeps that gain over the block.
+    // Otherwise only the levels above it are softened, gathered into one vector arctangent (the
+    // limiter's own steps, the same bits), which most blocks never need.
+    const SmootherFactor post(postGain), wet(wetGain);
     for (uint32_t c = 0; c < channels; ++c)
     {
+        double* y = x[c];
+        double* h = headCopy[c];
         double* level = limiter.getWork(c);
-        if (!levelsReach(headCopy[c], x[c], level, n, limiterThreshold))
+        bool reaching, levelsStored = oversampler != nullptr;
+        if (levelsStored)
+            reaching = levelsReach(h, y, level, n, limiterThreshold);
+        else
+        {
+            const double* s = saturated[c];
+            withFactor(post, [&](auto p) {
+                reaching = biasDirty != 0
+                               ? distortionReaches(s, PerSample{biasCurve.data}, p, y, h, n, limiterThreshold)
+                               : distortionReaches(s, Constant{lastBiasCurve}, p, y, h, n, limiterThreshold);
+            });
+        }
+        if (!reaching && limiter.isResting(c))
+        {
+            const Constant g{limiter.getGainState(c)};
+            withFactor(wet, [&](auto w) { sumWet(y, h, g, w, n); });
             continue;
-        uint32_t above = 0;
-        for (uint32_t i = 0; i < n; ++i)
-            if (level[i] > limiterThreshold)
-            {
-                softIndices[above] = i;
-                softLevels[above++] = level[i] / k;
-            }
-        LRKVectorOps::atan(softLevels.data, softLevels.data, above);
-        for (uint32_t j = 0; j < above; ++j)
-            level[softIndices[j]] = k * softLevels[j];
+        }
+        if (!levelsStored)
+            reaching = levelsReach(h, y, level, n, limiterThreshold);
+        if (reaching)
+        {
+            constexpr double k = limiterSoftScale;
+            uint32_t above = 0;
+            for (uint32_t i = 0; i < n; ++i)
+                if (level[i] > limiterThreshold)
+                {
+                    softIndices[above] = i;
+                    softLevels[above++] = level[i] / k;
+                }
+            LRKVectorOps::atan(softLevels.data, softLevels.data, above);
+            for (uint32_t j = 0; j < above; ++j)
+                level[softIndices[j]] = k * softLevels[j];
+        }
+        limiter.computeChannelGains(c, n);
+        withFactor(wet, [&](auto w) { sumWet(y, h, PerSample{level}, w, n); });
     }
-    limiter.computeGainBlock(n);
 
     // Wet share, output filter, bias level, level base^wet and the drive's normalisation; the
     // factors that rest over the block are computed once.
@@ -453,22 +531,8 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     const bool biasPerSample = bias.isPerSample();
     const double* biasLevel = bias.getLevel();
     const double constantLevel = bias.getConstantLevel();
-    // The limited tape path H := (H + X) g - X, times the wet gain, summed onto X in one pass.
     // The clean and the tape path share the output high-pass: being linear, it runs once on
     // their sum (what two filters on the paths give, to the rounding of the sum).
-    const SmootherFactor wet(wetGain);
-    for (uint32_t c = 0; c < channels; ++c)
-    {
-        double* y = x[c];
-        const double* h = headCopy[c];
-        const double* g = limiter.getWork(c);
-        if (wet.values != nullptr)
-            for (uint32_t i = 0; i < n; ++i)
-                y[i] += ((h[i] + y[i]) * g[i] - y[i]) * wet.values[i];
-        else
-            for (uint32_t i = 0; i < n; ++i)
-                y[i] += ((h[i] + y[i]) * g[i] - y[i]) * wet.output;
-    }
     outputFilter.process(x, channels, n);
     for (uint32_t c = 0; c < channels; ++c)
     {
