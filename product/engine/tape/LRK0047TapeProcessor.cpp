@@ -4,6 +4,7 @@
 #include "dsp/filters/LRKBiquadSection.h"
 #include "product/engine/tape/LRK0047TapeControlLaw.h"
 #include "product/engine/tape/LRK0047TapeCurves.h"
+#include "product/engine/tape/LRK0047TapeProcessorLanes.h"
 #include "vector/vLRK.h"
 
 #include <algorithm>
@@ -52,84 +53,24 @@ struct SmootherFactor
     {}
 };
 
-using Pair = double __attribute__((vector_size(16)));
-using PairBits = int64_t __attribute__((vector_size(16)));
-
-Pair loadPair(const double* p)
-{
-    Pair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-void storePair(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
-
-// std::abs: the sign bit cleared.
-Pair absOf(Pair v)
-{
-    PairBits bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    bits &= INT64_MAX;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-
-// A factor that moves per sample, or one for the whole block.
-struct PerSample
-{
-    const double* values;
-    double at(uint32_t i) const { return values[i]; }
-    Pair pair(uint32_t i) const { return loadPair(values + i); }
-};
-
-struct Constant
-{
-    double value;
-    double at(uint32_t) const { return value; }
-    Pair pair(uint32_t) const { return Pair{value, value}; }
-};
-
-// body(f) with f.at(i) the factor a smoother's applyInPlace multiplies sample i by.
-template <typename Body>
-void withFactor(const SmootherFactor& s, Body&& body)
-{
-    if (s.values != nullptr)
-        body(PerSample{s.values});
-    else
-        body(Constant{s.output});
-}
-
-// h := (s - curve) post; whether any |h + y| is above the threshold (a NaN is not).
-template <typename Curve, typename Post>
-bool distortionReaches(const double* s, Curve curve, Post post, const double* y, double* h, uint32_t n,
-                       double threshold)
-{
-    PairBits reaching{};
-    uint32_t i = 0;
-    for (; i + 2 <= n; i += 2)
-    {
-        const Pair v = (loadPair(s + i) - curve.pair(i)) * post.pair(i);
-        storePair(h + i, v);
-        reaching |= absOf(v + loadPair(y + i)) > threshold;
-    }
-    bool any = (reaching[0] | reaching[1]) != 0;
-    for (; i < n; ++i)
-    {
-        h[i] = (s[i] - curve.at(i)) * post.at(i);
-        any |= std::abs(h[i] + y[i]) > threshold;
-    }
-    return any;
-}
-
 // level := |h + y|; whether any level is above the threshold (a NaN is not).
 bool levelsReach(const double* h, const double* y, double* level, uint32_t n, double threshold)
 {
-    PairBits reaching{};
+    using Pair = double __attribute__((vector_size(16)));
+    using Bits = int64_t __attribute__((vector_size(16)));
+    Bits reaching{};
     uint32_t i = 0;
     for (; i + 2 <= n; i += 2)
     {
-        const Pair v = absOf(loadPair(h + i) + loadPair(y + i));
-        storePair(level + i, v);
+        Pair a, b;
+        std::memcpy(&a, h + i, sizeof a);
+        std::memcpy(&b, y + i, sizeof b);
+        Pair v = a + b;
+        Bits bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        bits &= INT64_MAX; // std::abs: the sign bit cleared
+        std::memcpy(&v, &bits, sizeof v);
+        std::memcpy(level + i, &v, sizeof v);
         reaching |= v > threshold;
     }
     bool any = (reaching[0] | reaching[1]) != 0;
@@ -139,14 +80,6 @@ bool levelsReach(const double* h, const double* y, double* level, uint32_t n, do
         any |= level[i] > threshold;
     }
     return any;
-}
-
-// y += ((h + y) g - y) w: the limited tape path under the wet gain, summed onto the clean one.
-template <typename Gain, typename Wet>
-void sumWet(double* y, const double* h, Gain g, Wet w, uint32_t n)
-{
-    for (uint32_t i = 0; i < n; ++i)
-        y[i] += ((h[i] + y[i]) * g.at(i) - y[i]) * w.at(i);
 }
 
 void initSmoother(LRKEasingFloat<double>& s, double range, double timeMs)
@@ -164,7 +97,7 @@ LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rate
       headFilter(channels, 4, subBlock, rateHz, false), outputFilter(channels, subBlock, rateHz, callbacks),
       bias(subBlock, rateHz, callbacks), biasCurve(subBlock), levelBasePower(subBlock),
       limiter(channels, subBlock, rateHz), softLevels(subBlock), softIndices(subBlock),
-      dynamics(channels, subBlock, rateHz, callbacks)
+      dynamics(channels, subBlock, rateHz, callbacks), lanes(LRK0047TapeProcessorLanes::widest())
 {
     // Marked changed, and the first store jumps.
     for (const auto& [key, start] : {std::pair{amountKey, 1.0f}, std::pair{lofiKey, 0.0f}})
@@ -185,25 +118,7 @@ LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rate
     initSmoother(wetGain, 1.0, 150.0);
     initSmoother(preGain, 1.0, 150.0);
 
-    // Head bump, presence, level trim and phase of the playback head.
-    struct Design
-    {
-        double f, g, q, order;
-        int32_t type;
-    };
-    const Design head[] = {{45.0, 7.5, 0.5, 0.0, LRKFilterType::lowShelf},
-                           {8000.0, 3.5, 0.5, 0.0, LRKFilterType::highShelf},
-                           {0.0, -1.5, 0.0, 0.0, LRKFilterType::gainOnly},
-                           {33.27, 0.0, 0.0, 0.0, LRKFilterType::firstOrderAllPass}};
-    LRKBiquad<double>& first = headFilter.getChannel(0);
-    first.resetCoefficients();
-    LRKBiquadSectionList list(4);
-    for (const Design& d : head)
-    {
-        const uint32_t count =
-            LRKBiquad<double>::computeCoefficients(list, rateHz, d.f, d.g, d.q, d.order, d.type, false);
-        first.setCoefficients(list, count);
-    }
+    designHeadFilter(headFilter.getChannel(0), rateHz);
     headFilter.copyChannelZeroToOthers();
 
     if (hq)
@@ -225,6 +140,27 @@ LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rate
     limiter.setSoftLevel(false, limiterSoftScale);
     // The controls (both marked changed) are applied by the first block, so that an engine
     // built with the tape off starts on the EQ's silent path.
+}
+
+void LRK0047TapeProcessor::designHeadFilter(LRKBiquad<double>& filter, double rateHz)
+{
+    struct Design
+    {
+        double f, g, q, order;
+        int32_t type;
+    };
+    const Design head[] = {{45.0, 7.5, 0.5, 0.0, LRKFilterType::lowShelf},
+                           {8000.0, 3.5, 0.5, 0.0, LRKFilterType::highShelf},
+                           {0.0, -1.5, 0.0, 0.0, LRKFilterType::gainOnly},
+                           {33.27, 0.0, 0.0, 0.0, LRKFilterType::firstOrderAllPass}};
+    filter.resetCoefficients();
+    LRKBiquadSectionList list(4);
+    for (const Design& d : head)
+    {
+        const uint32_t count =
+            LRKBiquad<double>::computeCoefficients(list, rateHz, d.f, d.g, d.q, d.order, d.type, false);
+        filter.setCoefficients(list, count);
+    }
 }
 
 void LRK0047TapeProcessor::configureLimiter(LRKLevelLimiter& l)
@@ -447,22 +383,10 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
 
         // Pre gain and bias into the saturation (x 1 leaves every double as it is).
         const SmootherFactor pre(preGain);
-        const double constantBias = bias.getConstantSignal();
+        const double* offset = biasPerSample ? biasSignal : nullptr;
         for (uint32_t c = 0; c < channels; ++c)
-        {
-            double* h = headCopy[c];
-            withFactor(pre, [&](auto p) {
-                if (biasPerSample)
-                    for (uint32_t i = 0; i < n; ++i)
-                        h[i] = h[i] * p.at(i) + biasSignal[i];
-                else if (constantBias != 0.0)
-                    for (uint32_t i = 0; i < n; ++i)
-                        h[i] = h[i] * p.at(i) + constantBias;
-                else if (pre.values != nullptr || pre.output != 1.0)
-                    for (uint32_t i = 0; i < n; ++i)
-                        h[i] = h[i] * p.at(i);
-            });
-        }
+            if (offset != nullptr || bias.getConstantSignal() != 0.0 || pre.values != nullptr || pre.output != 1.0)
+                lanes.scaleAndOffset(headCopy[c], pre.values, pre.output, offset, bias.getConstantSignal(), n);
         saturate(n);
     }
 
@@ -481,18 +405,11 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
         if (levelsStored)
             reaching = levelsReach(h, y, level, n, limiterThreshold);
         else
-        {
-            const double* s = saturated[c];
-            withFactor(post, [&](auto p) {
-                reaching = biasDirty != 0
-                               ? distortionReaches(s, PerSample{biasCurve.data}, p, y, h, n, limiterThreshold)
-                               : distortionReaches(s, Constant{lastBiasCurve}, p, y, h, n, limiterThreshold);
-            });
-        }
+            reaching = lanes.distortionReaches(saturated[c], biasDirty != 0 ? biasCurve.data : nullptr, lastBiasCurve,
+                                               post.values, post.output, y, h, limiterThreshold, n);
         if (!reaching && limiter.isResting(c))
         {
-            const Constant g{limiter.getGainState(c)};
-            withFactor(wet, [&](auto w) { sumWet(y, h, g, w, n); });
+            lanes.sumWet(y, h, nullptr, limiter.getGainState(c), wet.values, wet.output, n);
             continue;
         }
         if (!levelsStored)
@@ -512,7 +429,7 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
                 level[softIndices[j]] = k * softLevels[j];
         }
         limiter.computeChannelGains(c, n);
-        withFactor(wet, [&](auto w) { sumWet(y, h, PerSample{level}, w, n); });
+        lanes.sumWet(y, h, level, 1.0, wet.values, wet.output, n);
     }
 
     // Wet share, output filter, bias level, level base^wet and the drive's normalisation; the
@@ -535,20 +452,9 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     // their sum (what two filters on the paths give, to the rounding of the sum).
     outputFilter.process(x, channels, n);
     for (uint32_t c = 0; c < channels; ++c)
-    {
-        double* y = x[c];
-        if (!wetPerSample && !biasPerSample && constantLevel == 1.0 && !drivePerSample && scalarPowerLaw == 1.0)
-            for (uint32_t i = 0; i < n; ++i)
-                y[i] *= constantBase; // x 1 and / 1 leave every double as it is
-        else if (!wetPerSample && !biasPerSample && !drivePerSample)
-            for (uint32_t i = 0; i < n; ++i)
-                y[i] = y[i] * constantLevel * constantBase / scalarPowerLaw;
-        else
-            for (uint32_t i = 0; i < n; ++i)
-                y[i] = y[i] * (biasPerSample ? biasLevel[i] : constantLevel) *
-                       (wetPerSample ? levelBasePower[i] : constantBase) /
-                       (drivePerSample ? powerLaw[i] : scalarPowerLaw);
-    }
+        lanes.scaleLevel(x[c], biasPerSample ? biasLevel : nullptr, constantLevel,
+                         wetPerSample ? levelBasePower.data : nullptr, constantBase,
+                         drivePerSample ? powerLaw.data : nullptr, scalarPowerLaw, n);
 }
 
 void LRK0047TapeProcessor::reset()
