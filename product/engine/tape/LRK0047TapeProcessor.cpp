@@ -155,10 +155,22 @@ void LRK0047TapeProcessor::designHeadFilter(LRKBiquad<double>& filter, double ra
                            {33.27, 0.0, 0.0, 0.0, LRKFilterType::firstOrderAllPass}};
     filter.resetCoefficients();
     LRKBiquadSectionList list(4);
+    // The level trim rides on the numerator of the section after it: one section fewer to run,
+    // the same response to the rounding of the coefficients (about 1e-16 relative).
+    double trim = 1.0;
     for (const Design& d : head)
     {
         const uint32_t count =
             LRKBiquad<double>::computeCoefficients(list, rateHz, d.f, d.g, d.q, d.order, d.type, false);
+        if (d.type == LRKFilterType::gainOnly)
+        {
+            trim *= list[0].b0 / list[0].a0;
+            continue;
+        }
+        list[0].b0 *= trim;
+        list[0].b1 *= trim;
+        list[0].b2 *= trim;
+        trim = 1.0;
         filter.setCoefficients(list, count);
     }
 }
