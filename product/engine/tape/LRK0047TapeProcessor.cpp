@@ -264,12 +264,7 @@ void LRK0047TapeProcessor::saturateOversampled(uint32_t n)
     // The pre gain on the way in and the post gain on the way out ride on the conversions.
     const SmootherFactor pre(preGain), post(postGain);
     for (uint32_t c = 0; c < channels; ++c)
-        if (pre.values != nullptr)
-            for (uint32_t i = 0; i < n; ++i)
-                floatWork[c][i] = float(headCopy[c][i] * pre.values[i]);
-        else
-            for (uint32_t i = 0; i < n; ++i)
-                floatWork[c][i] = float(headCopy[c][i] * pre.output);
+        lanes.scaleToFloat(headCopy[c], pre.values, pre.output, floatWork[c], n);
     uint32_t upCount = 0, downCount = 0;
     oversampler->getUp().processSrc(floatWork, n, upWork, upCount);
 
@@ -302,12 +297,7 @@ void LRK0047TapeProcessor::saturateOversampled(uint32_t n)
     const uint32_t converted = std::min(downCount, n);
     for (uint32_t c = 0; c < channels; ++c)
     {
-        if (post.values != nullptr)
-            for (uint32_t i = 0; i < converted; ++i)
-                headCopy[c][i] = double(floatWork[c][i]) * post.values[i];
-        else
-            for (uint32_t i = 0; i < converted; ++i)
-                headCopy[c][i] = double(floatWork[c][i]) * post.output;
+        lanes.scaleFromFloat(floatWork[c], post.values, post.output, headCopy[c], converted);
         std::fill(headCopy[c] + converted, headCopy[c] + n, 0.0);
     }
 }
@@ -412,21 +402,19 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     {
         double* y = x[c];
         double* h = headCopy[c];
-        double* level = limiter.getWork(c);
-        bool reaching, levelsStored = oversampler != nullptr;
-        if (levelsStored)
-            reaching = levelsReach(h, y, level, n, limiterThreshold);
-        else
-            reaching = lanes.distortionReaches(saturated[c], biasDirty != 0 ? biasCurve.data : nullptr, lastBiasCurve,
-                                               post.values, post.output, y, h, limiterThreshold, n);
+        // The oversampled path's distortion is in place already: (h - 0) x 1 leaves it as it is.
+        const bool oversampled = oversampler != nullptr;
+        const bool reaching =
+            oversampled ? lanes.distortionReaches(h, nullptr, 0.0, nullptr, 1.0, y, h, limiterThreshold, n)
+                        : lanes.distortionReaches(saturated[c], biasDirty != 0 ? biasCurve.data : nullptr,
+                                                  lastBiasCurve, post.values, post.output, y, h, limiterThreshold, n);
         if (!reaching && limiter.isResting(c))
         {
             lanes.sumWet(y, h, nullptr, limiter.getGainState(c), wet.values, wet.output, n);
             continue;
         }
-        if (!levelsStored)
-            reaching = levelsReach(h, y, level, n, limiterThreshold);
-        if (reaching)
+        double* level = limiter.getWork(c);
+        if (levelsReach(h, y, level, n, limiterThreshold))
         {
             constexpr double k = limiterSoftScale;
             uint32_t above = 0;

@@ -19,6 +19,9 @@ struct Paths
     // y += ((h + y) gain - y) wet.
     void (*sumWet)(double* y, const double* h, const double* gain, double gainConstant, const double* wet,
                    double wetConstant, uint32_t n);
+    // out := float(in scale), and back: out := double(in) scale.
+    void (*scaleToFloat)(const double* in, const double* scale, double scaleConstant, float* out, uint32_t n);
+    void (*scaleFromFloat)(const float* in, const double* scale, double scaleConstant, double* out, uint32_t n);
     // y := y bias base / power.
     void (*scaleLevel)(double* y, const double* bias, double biasConstant, const double* base, double baseConstant,
                        const double* power, double powerConstant, uint32_t n);

@@ -1,6 +1,6 @@
-// The lane drivers of LRK0047TapeProcessorLanes over V (doubles) and I (64-bit integers of the
-// same width), included inside an unnamed namespace by the file of each instruction set; no
-// includes, no namespace.
+// The lane drivers of LRK0047TapeProcessorLanes over V (doubles), I (64-bit integers) and F
+// (floats, as many as V has doubles), included inside an unnamed namespace by the file of each
+// instruction set; no includes, no namespace.
 
 template <typename V>
 inline V loadLanes(const double* p)
@@ -131,6 +131,39 @@ void sumWetLanes(double* y, const double* h, const double* gain, double gainCons
     });
 }
 
+template <typename V, typename F>
+void scaleToFloatLanes(const double* in, const double* scale, double scaleConstant, float* out, uint32_t n)
+{
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    withFactor<V>(scale, scaleConstant, [&](auto s) {
+        uint32_t i = 0;
+        for (; i + width <= n; i += width)
+        {
+            const F f = __builtin_convertvector(loadLanes<V>(in + i) * s.at(i), F);
+            __builtin_memcpy(out + i, &f, sizeof f);
+        }
+        for (; i < n; ++i)
+            out[i] = float(in[i] * s.one(i));
+    });
+}
+
+template <typename V, typename F>
+void scaleFromFloatLanes(const float* in, const double* scale, double scaleConstant, double* out, uint32_t n)
+{
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    withFactor<V>(scale, scaleConstant, [&](auto s) {
+        uint32_t i = 0;
+        for (; i + width <= n; i += width)
+        {
+            F f;
+            __builtin_memcpy(&f, in + i, sizeof f);
+            storeLanes(out + i, __builtin_convertvector(f, V) * s.at(i));
+        }
+        for (; i < n; ++i)
+            out[i] = double(in[i]) * s.one(i);
+    });
+}
+
 template <typename V, typename Bias, typename Base, typename Power>
 void scaleLevelForm(double* y, Bias b, Base base, Power power, uint32_t n)
 {
@@ -160,8 +193,9 @@ void scaleLevelLanes(double* y, const double* bias, double biasConstant, const d
     });
 }
 
-template <typename V, typename I>
+template <typename V, typename I, typename F>
 constexpr LRK0047TapeProcessorLanes::Paths pathsOver()
 {
-    return {scaleAndOffsetLanes<V>, distortionReachesLanes<V, I>, sumWetLanes<V>, scaleLevelLanes<V>};
+    return {scaleAndOffsetLanes<V>,  distortionReachesLanes<V, I>, sumWetLanes<V>,
+            scaleToFloatLanes<V, F>, scaleFromFloatLanes<V, F>,    scaleLevelLanes<V>};
 }

@@ -10,6 +10,7 @@ namespace
 
 using Lanes = double __attribute__((vector_size(32)));
 using IntegerLanes = int64_t __attribute__((vector_size(32)));
+using FloatLanes = float __attribute__((vector_size(16)));
 } // namespace
 
-const LRK0047TapeProcessorLanes::Paths LRK0047TapeProcessorLanes::avx = pathsOver<Lanes, IntegerLanes>();
+const LRK0047TapeProcessorLanes::Paths LRK0047TapeProcessorLanes::avx = pathsOver<Lanes, IntegerLanes, FloatLanes>();

@@ -9,9 +9,10 @@ namespace
 
 using Lanes = double __attribute__((vector_size(16)));
 using IntegerLanes = int64_t __attribute__((vector_size(16)));
+using FloatLanes = float __attribute__((vector_size(8)));
 } // namespace
 
-const LRK0047TapeProcessorLanes::Paths LRK0047TapeProcessorLanes::sse2 = pathsOver<Lanes, IntegerLanes>();
+const LRK0047TapeProcessorLanes::Paths LRK0047TapeProcessorLanes::sse2 = pathsOver<Lanes, IntegerLanes, FloatLanes>();
 
 bool LRK0047TapeProcessorLanes::hasAvx()
 {

@@ -94,6 +94,18 @@ TEST(TapeProcessorLanes, EveryPathGivesTheScalarBits)
                     expected[i] += ((in.a[i] + expected[i]) * at(f0, i) - expected[i]) * at(f1, i);
                 EXPECT_TRUE(sameBits(y, expected)) << "sumWet " << n << " " << form;
 
+                std::vector<float> narrow(n), expectedNarrow(n);
+                lanes->scaleToFloat(in.a.data(), f0, k, narrow.data(), n);
+                for (uint32_t i = 0; i < n; ++i)
+                    expectedNarrow[i] = float(in.a[i] * at(f0, i));
+                EXPECT_EQ(std::memcmp(narrow.data(), expectedNarrow.data(), n * sizeof(float)), 0)
+                    << "scaleToFloat " << n << " " << form;
+                y.assign(n, 0.0);
+                lanes->scaleFromFloat(narrow.data(), f1, k, y.data(), n);
+                for (uint32_t i = 0; i < n; ++i)
+                    expected[i] = double(narrow[i]) * at(f1, i);
+                EXPECT_TRUE(sameBits(y, expected)) << "scaleFromFloat " << n << " " << form;
+
                 y.assign(in.e.begin(), in.e.begin() + n);
                 expected = y;
                 lanes->scaleLevel(y.data(), f0, k, f1, k, f2, k, n);
