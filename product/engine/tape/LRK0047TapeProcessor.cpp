@@ -107,6 +107,8 @@ LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rate
         s.changed = 1;
         s.jump = 1;
     }
+    amountControl = &controls.at(amountKey);
+    lofiControl = &controls.at(lofiKey);
 
     eq.setup(subBlock, rateHz, channels, eqPointsFor(rateHz), false, 1.0);
     eq.getPointFrequencies(frequencies.data);
@@ -193,14 +195,14 @@ void LRK0047TapeProcessor::setParameter(uint32_t key, float value)
 
 void LRK0047TapeProcessor::clearParameterFlags()
 {
-    for (auto& [key, s] : controls)
-        s.endBlock();
+    amountControl->endBlock();
+    lofiControl->endBlock();
 }
 
 void LRK0047TapeProcessor::applyControls()
 {
-    const double a = double(controls.at(amountKey).value);
-    const double e = double(controls.at(lofiKey).value);
+    const double a = double(amountControl->value);
+    const double e = double(lofiControl->value);
     const uint32_t points = magnitudes.count;
     if (a > 0.0)
     {
@@ -239,7 +241,7 @@ void LRK0047TapeProcessor::applyControls()
     dynamics.setAmountTarget((0.5 * e * e + 0.001) * std::min(a, 1.0));
     dynamics.setSpread(std::min(0.5 + 0.3 * std::sqrt(e), 0.8));
 
-    if (controls.at(amountKey).changed != 0)
+    if (amountControl->changed != 0)
     {
         const LRK0047TapeGains g = LRK0047TapeGains::forAmount(a);
         drive.setTarget(g.drive);
@@ -319,7 +321,7 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     if (n == 0)
         return;
     n = std::min(n, subBlock);
-    if (controls.at(amountKey).changed != 0 || controls.at(lofiKey).changed != 0)
+    if (amountControl->changed != 0 || lofiControl->changed != 0)
         applyControls();
     const uint32_t channels = std::min(channelCount, x.getNumChannels());
 

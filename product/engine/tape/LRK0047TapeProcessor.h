@@ -112,6 +112,9 @@ private:
     uint32_t channelCount;
     LRKResetCallbackList callbacks;
     std::map<uint32_t, LRKDSPParameterState> controls;
+    // The map's two entries, read every block.
+    LRKDSPParameterState* amountControl = nullptr;
+    LRKDSPParameterState* lofiControl = nullptr;
     uint32_t noiseSeed = 0;
     LRKFAMEQ<float, double> eq;
     LRKArray<double> frequencies;
