@@ -53,8 +53,8 @@ struct NeighbourBounds
 // Eight floats or four doubles: whole holds whole numbers in [0, last] as T, lastValue is last as T
 // (exact: float tables have at most 2^24 + 1 elements). Each pair is broadcast into a whole register
 // and the pairs are put together by immediate blends, so only the two final shuffles compete for
-// the shuffle port. The top lane is selected bitwise: GCC 12 turns a variable blend on a
-// comparison into per-lane branches without AVX2.
+// the shuffle port. The top lane is selected by a variable blend with AVX2, else bitwise: GCC 12
+// turns a variable blend on a comparison into per-lane branches without AVX2.
 [[gnu::always_inline]] inline void fetchNeighbours(const float* t, __m256 whole, __m256 lastValue,
                                                    const NeighbourBounds& b, __m256& lower, __m256& upper)
 {
@@ -74,8 +74,12 @@ struct NeighbourBounds
     const __m256 q0f = _mm256_castpd_ps(q0), q1f = _mm256_castpd_ps(q1);
     upper = _mm256_shuffle_ps(q0f, q1f, _MM_SHUFFLE(3, 1, 3, 1));
     const __m256 top = _mm256_cmp_ps(whole, lastValue, _CMP_EQ_OQ);
+#ifdef __AVX2__
+    lower = _mm256_blendv_ps(_mm256_shuffle_ps(q0f, q1f, _MM_SHUFFLE(2, 0, 2, 0)), upper, top);
+#else
     lower = _mm256_or_ps(_mm256_and_ps(top, upper),
                          _mm256_andnot_ps(top, _mm256_shuffle_ps(q0f, q1f, _MM_SHUFFLE(2, 0, 2, 0))));
+#endif
 }
 
 [[gnu::always_inline]] inline void fetchNeighbours(const double* t, __m256d whole, __m256d lastValue,
@@ -90,7 +94,11 @@ struct NeighbourBounds
     const __m256d q1 = _mm256_blend_pd(pair(j01 >> 32), pair(j23 >> 32), 0xC); // pair 1 | pair 3
     upper = _mm256_unpackhi_pd(q0, q1);
     const __m256d top = _mm256_cmp_pd(whole, lastValue, _CMP_EQ_OQ);
+#ifdef __AVX2__
+    lower = _mm256_blendv_pd(_mm256_unpacklo_pd(q0, q1), upper, top);
+#else
     lower = _mm256_or_pd(_mm256_and_pd(top, upper), _mm256_andnot_pd(top, _mm256_unpacklo_pd(q0, q1)));
+#endif
 }
 #endif
 

@@ -12,7 +12,6 @@ constexpr double attackDepth = 18.861169701161398;
 constexpr double releaseDepth = 8.382742089405065;
 // ln 50: after t seconds 1/50 of the distance remains.
 constexpr double lnFifty = 3.912023005428145;
-constexpr double deadBand = 1e-6;
 // The soft level k atan(v / k) never exceeds v; this margin covers the arctangent's rounding
 // (a few ulp) when a block below the threshold is recognised from its raw levels.
 constexpr double softMargin = 1.0 - 1e-12;
@@ -30,8 +29,7 @@ void LRKLevelLimiter::computeChannel(double* values, double& gain, uint32_t n) c
 {
     // A block below the threshold has the target 1 throughout; with the gain at rest there it
     // keeps the gain, which the loop below would give sample by sample.
-    const double rest = 1.0 - gain;
-    if (!(rest < -deadBand || rest > deadBand))
+    if (const double rest = 1.0 - gain; !(rest < -restingBand || rest > restingBand))
     {
         const double limit = threshold * softMargin;
         bool below = true;
@@ -60,7 +58,7 @@ void LRKLevelLimiter::computeChannel(double* values, double& gain, uint32_t n) c
         const double level = values[i];
         const double target = level > threshold ? threshold / level : 1.0;
         const double d = target - g;
-        if (d < -deadBand || d > deadBand)
+        if (d < -restingBand || d > restingBand)
         {
             const double lnTarget = std::log(target);
             const double t =
@@ -71,6 +69,11 @@ void LRKLevelLimiter::computeChannel(double* values, double& gain, uint32_t n) c
         values[i] = g;
     }
     gain = g;
+}
+
+void LRKLevelLimiter::computeChannelGains(uint32_t channel, uint32_t n)
+{
+    computeChannel(work[channel].data, gains[channel], std::min(n, work[channel].count));
 }
 
 void LRKLevelLimiter::computeGainBlock(uint32_t n)

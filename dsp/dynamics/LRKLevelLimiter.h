@@ -46,8 +46,20 @@ public:
 
     // Replaces the first n levels of every work array by the gains (n at most the block size).
     void computeGainBlock(uint32_t n);
+    // computeGainBlock for one channel of an unlinked limiter.
+    void computeChannelGains(uint32_t channel, uint32_t n);
+    // Whether the channel's gain is settled at 1, where levels that stay at or below the
+    // threshold leave it as it is.
+    bool isResting(uint32_t channel) const
+    {
+        const double rest = 1.0 - gains[channel];
+        return !(rest < -restingBand || rest > restingBand);
+    }
 
 private:
+    // A gain this close to its target stays where it is.
+    static constexpr double restingBand = 1e-6;
+
     void computeChannel(double* values, double& gain, uint32_t n) const;
 
     double sampleRate = 0.0;

@@ -370,6 +370,11 @@ Status convert(const float* in, double* out, int n)
         return nullPointerError;
     if (n < 1)
         return sizeError;
+    if (widestPath() != vectorpaths::Path::sse2)
+    {
+        vectorpaths::convertAvx2(in, out, n);
+        return ok;
+    }
     for (int i = 0; i < n; ++i)
         out[i] = double(in[i]);
     return ok;
@@ -381,6 +386,11 @@ Status convert(const double* in, float* out, int n)
         return nullPointerError;
     if (n < 1)
         return sizeError;
+    if (widestPath() != vectorpaths::Path::sse2)
+    {
+        vectorpaths::convertAvx2(in, out, n);
+        return ok;
+    }
     for (int i = 0; i < n; ++i)
         out[i] = float(in[i]);
     return ok;

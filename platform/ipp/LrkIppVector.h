@@ -62,6 +62,7 @@ Status ramp(double offset, double slope, double* out, int n);
 Status fraction(const float* in, float* out, int n);
 Status fraction(const double* in, double* out, int n);
 
+// out[i] = in[i] in the other precision (rounded to nearest); in and out do not overlap.
 Status convert(const float* in, double* out, int n);
 Status convert(const double* in, float* out, int n);
 // out[2i] = re[i], out[2i + 1] = im[i]

@@ -1,5 +1,6 @@
-// The double transcendental functions on AVX2 and FMA3, 4 doubles at a time. This file is compiled
-// with -mavx2 -mfma; LrkIppVector.cpp calls it only where the processor has AVX2 and FMA3.
+// The double transcendental functions and the precision conversions on AVX2 and FMA3, 4 doubles at
+// a time. This file is compiled with -mavx2 -mfma; LrkIppVector.cpp calls it only where the
+// processor has AVX2 and FMA3.
 
 #include "platform/ipp/LrkIppVectorPaths.h"
 
@@ -41,5 +42,43 @@ void lnAvx2(const double* in, double* out, int n)
 void atanAvx2(const double* in, double* out, int n)
 {
     run(in, out, n, [](__m256d x) { return Sleef_atand4_u10avx2(x); });
+}
+
+void convertAvx2(const float* in, double* out, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256d low = _mm256_cvtps_pd(_mm_loadu_ps(in + i));
+        const __m256d high = _mm256_cvtps_pd(_mm_loadu_ps(in + i + 4));
+        _mm256_storeu_pd(out + i, low);
+        _mm256_storeu_pd(out + i + 4, high);
+    }
+    if (i + 4 <= n)
+    {
+        _mm256_storeu_pd(out + i, _mm256_cvtps_pd(_mm_loadu_ps(in + i)));
+        i += 4;
+    }
+    for (; i < n; ++i)
+        out[i] = double(in[i]);
+}
+
+void convertAvx2(const double* in, float* out, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m128 low = _mm256_cvtpd_ps(_mm256_loadu_pd(in + i));
+        const __m128 high = _mm256_cvtpd_ps(_mm256_loadu_pd(in + i + 4));
+        _mm_storeu_ps(out + i, low);
+        _mm_storeu_ps(out + i + 4, high);
+    }
+    if (i + 4 <= n)
+    {
+        _mm_storeu_ps(out + i, _mm256_cvtpd_ps(_mm256_loadu_pd(in + i)));
+        i += 4;
+    }
+    for (; i < n; ++i)
+        out[i] = float(in[i]);
 }
 } // namespace lrk::ipp::vectorpaths

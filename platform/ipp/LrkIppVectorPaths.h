@@ -20,6 +20,9 @@ Path widest();
 void expAvx2(const double* in, double* out, int n);
 void lnAvx2(const double* in, double* out, int n);
 void atanAvx2(const double* in, double* out, int n);
+// The conversions of convert, the same bits; in and out do not overlap.
+void convertAvx2(const float* in, double* out, int n);
+void convertAvx2(const double* in, float* out, int n);
 void expAvx512(const double* in, double* out, int n);
 void lnAvx512(const double* in, double* out, int n);
 void atanAvx512(const double* in, double* out, int n);

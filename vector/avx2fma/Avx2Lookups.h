@@ -81,25 +81,32 @@ void lookupBlock(LookupContext<Rg, L>& cx, const typename Rg::T* in, typename Rg
 {
     using V = typename Rg::V;
     constexpr int32_t R = L / Rg::lanes;
-    V result[R];
+    // Every input of the block is read before the first output is written; the context is read
+    // once (the stores could alias it).
+    const V scale = cx.scale, offset = cx.offset, zero = cx.zero, hiPos = cx.hiPos;
+    const V slopeLow = cx.slopeLow, slopeHigh = cx.slopeHigh;
+    const NeighbourBounds bounds = cx.bounds;
+    const typename Rg::T* const table = cx.table;
+    V p[R];
+#pragma GCC unroll 16
+    for (int32_t r = 0; r < R; ++r)
+        p[r] = fmadd(scale, Rg::load(in + r * Rg::lanes), offset);
+#pragma GCC unroll 16
     for (int32_t r = 0; r < R; ++r)
     {
-        const V p = fmadd(cx.scale, Rg::load(in + r * Rg::lanes), cx.offset);
-        const V lowClamp = vmax(p, cx.zero);
-        const V c = vmin(lowClamp, cx.hiPos);
+        const V lowClamp = vmax(p[r], zero);
+        const V c = vmin(lowClamp, hiPos);
         const V k = truncate(c);
         V a, b;
-        if (cx.bounds.paired)
-            fetchNeighbours(cx.table, k, cx.hiPos, cx.bounds, a, b);
+        if (bounds.paired)
+            fetchNeighbours(table, k, hiPos, bounds, a, b);
         else
-            a = b = Rg::set1(cx.table[0]);
+            a = b = Rg::set1(table[0]);
         V base = a;
         if constexpr (extrapolate)
-            base = fmadd(sub(p, vmin(p, cx.hiPos)), cx.slopeHigh, fmadd(sub(p, lowClamp), cx.slopeLow, a));
-        result[r] = fmadd(sub(c, k), sub(b, a), base);
+            base = fmadd(sub(p[r], vmin(p[r], hiPos)), slopeHigh, fmadd(sub(p[r], lowClamp), slopeLow, a));
+        Rg::store(out + r * Rg::lanes, fmadd(sub(c, k), sub(b, a), base));
     }
-    for (int32_t r = 0; r < R; ++r)
-        Rg::store(out + r * Rg::lanes, result[r]);
 }
 
 // The element formula: t[0] below the table (and for NaN), t[last] at or above its end, else

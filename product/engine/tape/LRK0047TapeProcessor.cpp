@@ -4,6 +4,7 @@
 #include "dsp/filters/LRKBiquadSection.h"
 #include "product/engine/tape/LRK0047TapeControlLaw.h"
 #include "product/engine/tape/LRK0047TapeCurves.h"
+#include "product/engine/tape/LRK0047TapeProcessorLanes.h"
 #include "vector/vLRK.h"
 
 #include <algorithm>
@@ -96,7 +97,7 @@ LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rate
       headFilter(channels, 4, subBlock, rateHz, false), outputFilter(channels, subBlock, rateHz, callbacks),
       bias(subBlock, rateHz, callbacks), biasCurve(subBlock), levelBasePower(subBlock),
       limiter(channels, subBlock, rateHz), softLevels(subBlock), softIndices(subBlock),
-      dynamics(channels, subBlock, rateHz, callbacks)
+      dynamics(channels, subBlock, rateHz, callbacks), lanes(LRK0047TapeProcessorLanes::widest())
 {
     // Marked changed, and the first store jumps.
     for (const auto& [key, start] : {std::pair{amountKey, 1.0f}, std::pair{lofiKey, 0.0f}})
@@ -106,6 +107,8 @@ LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rate
         s.changed = 1;
         s.jump = 1;
     }
+    amountControl = &controls.at(amountKey);
+    lofiControl = &controls.at(lofiKey);
 
     eq.setup(subBlock, rateHz, channels, eqPointsFor(rateHz), false, 1.0);
     eq.getPointFrequencies(frequencies.data);
@@ -117,25 +120,7 @@ LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rate
     initSmoother(wetGain, 1.0, 150.0);
     initSmoother(preGain, 1.0, 150.0);
 
-    // Head bump, presence, level trim and phase of the playback head.
-    struct Design
-    {
-        double f, g, q, order;
-        int32_t type;
-    };
-    const Design head[] = {{45.0, 7.5, 0.5, 0.0, LRKFilterType::lowShelf},
-                           {8000.0, 3.5, 0.5, 0.0, LRKFilterType::highShelf},
-                           {0.0, -1.5, 0.0, 0.0, LRKFilterType::gainOnly},
-                           {33.27, 0.0, 0.0, 0.0, LRKFilterType::firstOrderAllPass}};
-    LRKBiquad<double>& first = headFilter.getChannel(0);
-    first.resetCoefficients();
-    LRKBiquadSectionList list(4);
-    for (const Design& d : head)
-    {
-        const uint32_t count =
-            LRKBiquad<double>::computeCoefficients(list, rateHz, d.f, d.g, d.q, d.order, d.type, false);
-        first.setCoefficients(list, count);
-    }
+    designHeadFilter(headFilter.getChannel(0), rateHz);
     headFilter.copyChannelZeroToOthers();
 
     if (hq)
@@ -159,6 +144,39 @@ LRK0047TapeProcessor::LRK0047TapeProcessor(uint32_t maximumSubBlock, double rate
     // built with the tape off starts on the EQ's silent path.
 }
 
+void LRK0047TapeProcessor::designHeadFilter(LRKBiquad<double>& filter, double rateHz)
+{
+    struct Design
+    {
+        double f, g, q, order;
+        int32_t type;
+    };
+    const Design head[] = {{45.0, 7.5, 0.5, 0.0, LRKFilterType::lowShelf},
+                           {8000.0, 3.5, 0.5, 0.0, LRKFilterType::highShelf},
+                           {0.0, -1.5, 0.0, 0.0, LRKFilterType::gainOnly},
+                           {33.27, 0.0, 0.0, 0.0, LRKFilterType::firstOrderAllPass}};
+    filter.resetCoefficients();
+    LRKBiquadSectionList list(4);
+    // The level trim rides on the numerator of the section after it: one section fewer to run,
+    // the same response to the rounding of the coefficients (about 1e-16 relative).
+    double trim = 1.0;
+    for (const Design& d : head)
+    {
+        const uint32_t count =
+            LRKBiquad<double>::computeCoefficients(list, rateHz, d.f, d.g, d.q, d.order, d.type, false);
+        if (d.type == LRKFilterType::gainOnly)
+        {
+            trim *= list[0].b0 / list[0].a0;
+            continue;
+        }
+        list[0].b0 *= trim;
+        list[0].b1 *= trim;
+        list[0].b2 *= trim;
+        trim = 1.0;
+        filter.setCoefficients(list, count);
+    }
+}
+
 void LRK0047TapeProcessor::configureLimiter(LRKLevelLimiter& l)
 {
     l.setThreshold(limiterThreshold);
@@ -177,14 +195,14 @@ void LRK0047TapeProcessor::setParameter(uint32_t key, float value)
 
 void LRK0047TapeProcessor::clearParameterFlags()
 {
-    for (auto& [key, s] : controls)
-        s.endBlock();
+    amountControl->endBlock();
+    lofiControl->endBlock();
 }
 
 void LRK0047TapeProcessor::applyControls()
 {
-    const double a = double(controls.at(amountKey).value);
-    const double e = double(controls.at(lofiKey).value);
+    const double a = double(amountControl->value);
+    const double e = double(lofiControl->value);
     const uint32_t points = magnitudes.count;
     if (a > 0.0)
     {
@@ -223,7 +241,7 @@ void LRK0047TapeProcessor::applyControls()
     dynamics.setAmountTarget((0.5 * e * e + 0.001) * std::min(a, 1.0));
     dynamics.setSpread(std::min(0.5 + 0.3 * std::sqrt(e), 0.8));
 
-    if (controls.at(amountKey).changed != 0)
+    if (amountControl->changed != 0)
     {
         const LRK0047TapeGains g = LRK0047TapeGains::forAmount(a);
         drive.setTarget(g.drive);
@@ -248,12 +266,7 @@ void LRK0047TapeProcessor::saturateOversampled(uint32_t n)
     // The pre gain on the way in and the post gain on the way out ride on the conversions.
     const SmootherFactor pre(preGain), post(postGain);
     for (uint32_t c = 0; c < channels; ++c)
-        if (pre.values != nullptr)
-            for (uint32_t i = 0; i < n; ++i)
-                floatWork[c][i] = float(headCopy[c][i] * pre.values[i]);
-        else
-            for (uint32_t i = 0; i < n; ++i)
-                floatWork[c][i] = float(headCopy[c][i] * pre.output);
+        lanes.scaleToFloat(headCopy[c], pre.values, pre.output, floatWork[c], n);
     uint32_t upCount = 0, downCount = 0;
     oversampler->getUp().processSrc(floatWork, n, upWork, upCount);
 
@@ -286,12 +299,7 @@ void LRK0047TapeProcessor::saturateOversampled(uint32_t n)
     const uint32_t converted = std::min(downCount, n);
     for (uint32_t c = 0; c < channels; ++c)
     {
-        if (post.values != nullptr)
-            for (uint32_t i = 0; i < converted; ++i)
-                headCopy[c][i] = double(floatWork[c][i]) * post.values[i];
-        else
-            for (uint32_t i = 0; i < converted; ++i)
-                headCopy[c][i] = double(floatWork[c][i]) * post.output;
+        lanes.scaleFromFloat(floatWork[c], post.values, post.output, headCopy[c], converted);
         std::fill(headCopy[c] + converted, headCopy[c] + n, 0.0);
     }
 }
@@ -313,7 +321,7 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     if (n == 0)
         return;
     n = std::min(n, subBlock);
-    if (controls.at(amountKey).changed != 0 || controls.at(lofiKey).changed != 0)
+    if (amountControl->changed != 0 || lofiControl->changed != 0)
         applyControls();
     const uint32_t channels = std::min(channelCount, x.getNumChannels());
 
@@ -322,12 +330,10 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     if (!eq.isPassThrough())
     {
         for (uint32_t c = 0; c < channels; ++c)
-            for (uint32_t i = 0; i < n; ++i)
-                floatWork[c][i] = float(x[c][i]);
+            vLRK::convertF64toF32(x[c], floatWork[c], n);
         if (eq.process(floatWork, n))
             for (uint32_t c = 0; c < channels; ++c)
-                for (uint32_t i = 0; i < n; ++i)
-                    x[c][i] = double(floatWork[c][i]);
+                vLRK::convertF32toF64(floatWork[c], x[c], n);
     }
 
     drive.computeBlock(n);
@@ -365,12 +371,12 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
         // The bias alone through the curve, to take its offset out again.
         const bool biasPerSample = bias.isPerSample();
         const double* biasSignal = bias.getSignal();
-        if (!biasPerSample)
-            std::fill(biasCurve.data, biasCurve.data + n, bias.getConstantSignal());
         if (biasPerSample)
             biasDirty = 1;
         if (biasDirty != 0)
         {
+            if (!biasPerSample)
+                std::fill(biasCurve.data, biasCurve.data + n, bias.getConstantSignal());
             vLRK::lookupTable4097F64(biasPerSample ? biasSignal : biasCurve.data, curveRange, curvePositions,
                                      LRK0047TapeCurves::saturation, biasCurve.data, n);
             // Settled once the curve's value moves by less than 1e-6 per sample.
@@ -379,63 +385,54 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
             lastBiasCurve = biasCurve[n - 1];
         }
 
-        // Pre gain and bias into the saturation; its distortion component after the post gain.
+        // Pre gain and bias into the saturation (x 1 leaves every double as it is).
+        const SmootherFactor pre(preGain);
+        const double* offset = biasPerSample ? biasSignal : nullptr;
         for (uint32_t c = 0; c < channels; ++c)
-        {
-            preGain.applyInPlace(headCopy[c], n);
-            double* h = headCopy[c];
-            if (biasPerSample)
-                for (uint32_t i = 0; i < n; ++i)
-                    h[i] += biasSignal[i];
-            else if (const double b = bias.getConstantSignal(); b != 0.0)
-                for (uint32_t i = 0; i < n; ++i)
-                    h[i] += b;
-        }
+            if (offset != nullptr || bias.getConstantSignal() != 0.0 || pre.values != nullptr || pre.output != 1.0)
+                lanes.scaleAndOffset(headCopy[c], pre.values, pre.output, offset, bias.getConstantSignal(), n);
         saturate(n);
-        // (S - B) x post gain in one pass: the steps and roundings of a subtraction, then
-        // applyInPlace.
-        const SmootherFactor post(postGain);
-        for (uint32_t c = 0; c < channels; ++c)
-        {
-            double* h = headCopy[c];
-            const double* s = saturated[c];
-            if (biasDirty != 0 && post.values != nullptr)
-                for (uint32_t i = 0; i < n; ++i)
-                    h[i] = (s[i] - biasCurve[i]) * post.values[i];
-            else if (biasDirty != 0)
-                for (uint32_t i = 0; i < n; ++i)
-                    h[i] = (s[i] - biasCurve[i]) * post.output;
-            else if (post.values != nullptr)
-                for (uint32_t i = 0; i < n; ++i)
-                    h[i] = (s[i] - lastBiasCurve) * post.values[i];
-            else
-                for (uint32_t i = 0; i < n; ++i)
-                    h[i] = (s[i] - lastBiasCurve) * post.output;
-        }
     }
 
-    // Limit signal plus distortion, keep the limited distortion. The soft level k atan(v / k) is
-    // below v, so below the threshold it leaves the gain at 1 as v does: only the levels above
-    // it are softened, gathered into one vector arctangent (the limiter's own steps, the same
-    // bits), which most blocks never need.
-    constexpr double k = limiterSoftScale;
+    // The distortion component (S - B) x post gain, limited as signal plus distortion. The soft
+    // level k atan(v / k) is below v, so below the threshold it leaves the gain as v does: a
+    // channel whose levels all stay there and whose gain rests keeps that gain over the block.
+    // Otherwise only the levels above it are softened, gathered into one vector arctangent (the
+    // limiter's own steps, the same bits), which most blocks never need.
+    const SmootherFactor post(postGain), wet(wetGain);
     for (uint32_t c = 0; c < channels; ++c)
     {
-        double* level = limiter.getWork(c);
-        if (!levelsReach(headCopy[c], x[c], level, n, limiterThreshold))
+        double* y = x[c];
+        double* h = headCopy[c];
+        // The oversampled path's distortion is in place already: (h - 0) x 1 leaves it as it is.
+        const bool oversampled = oversampler != nullptr;
+        const bool reaching =
+            oversampled ? lanes.distortionReaches(h, nullptr, 0.0, nullptr, 1.0, y, h, limiterThreshold, n)
+                        : lanes.distortionReaches(saturated[c], biasDirty != 0 ? biasCurve.data : nullptr,
+                                                  lastBiasCurve, post.values, post.output, y, h, limiterThreshold, n);
+        if (!reaching && limiter.isResting(c))
+        {
+            lanes.sumWet(y, h, nullptr, limiter.getGainState(c), wet.values, wet.output, n);
             continue;
-        uint32_t above = 0;
-        for (uint32_t i = 0; i < n; ++i)
-            if (level[i] > limiterThreshold)
-            {
-                softIndices[above] = i;
-                softLevels[above++] = level[i] / k;
-            }
-        LRKVectorOps::atan(softLevels.data, softLevels.data, above);
-        for (uint32_t j = 0; j < above; ++j)
-            level[softIndices[j]] = k * softLevels[j];
+        }
+        double* level = limiter.getWork(c);
+        if (levelsReach(h, y, level, n, limiterThreshold))
+        {
+            constexpr double k = limiterSoftScale;
+            uint32_t above = 0;
+            for (uint32_t i = 0; i < n; ++i)
+                if (level[i] > limiterThreshold)
+                {
+                    softIndices[above] = i;
+                    softLevels[above++] = level[i] / k;
+                }
+            LRKVectorOps::atan(softLevels.data, softLevels.data, above);
+            for (uint32_t j = 0; j < above; ++j)
+                level[softIndices[j]] = k * softLevels[j];
+        }
+        limiter.computeChannelGains(c, n);
+        lanes.sumWet(y, h, level, 1.0, wet.values, wet.output, n);
     }
-    limiter.computeGainBlock(n);
 
     // Wet share, output filter, bias level, level base^wet and the drive's normalisation; the
     // factors that rest over the block are computed once.
@@ -453,38 +450,13 @@ void LRK0047TapeProcessor::process(LRKAudioBuffer<double>& x, uint32_t n)
     const bool biasPerSample = bias.isPerSample();
     const double* biasLevel = bias.getLevel();
     const double constantLevel = bias.getConstantLevel();
-    // The limited tape path H := (H + X) g - X, times the wet gain, summed onto X in one pass.
     // The clean and the tape path share the output high-pass: being linear, it runs once on
     // their sum (what two filters on the paths give, to the rounding of the sum).
-    const SmootherFactor wet(wetGain);
-    for (uint32_t c = 0; c < channels; ++c)
-    {
-        double* y = x[c];
-        const double* h = headCopy[c];
-        const double* g = limiter.getWork(c);
-        if (wet.values != nullptr)
-            for (uint32_t i = 0; i < n; ++i)
-                y[i] += ((h[i] + y[i]) * g[i] - y[i]) * wet.values[i];
-        else
-            for (uint32_t i = 0; i < n; ++i)
-                y[i] += ((h[i] + y[i]) * g[i] - y[i]) * wet.output;
-    }
     outputFilter.process(x, channels, n);
     for (uint32_t c = 0; c < channels; ++c)
-    {
-        double* y = x[c];
-        if (!wetPerSample && !biasPerSample && constantLevel == 1.0 && !drivePerSample && scalarPowerLaw == 1.0)
-            for (uint32_t i = 0; i < n; ++i)
-                y[i] *= constantBase; // x 1 and / 1 leave every double as it is
-        else if (!wetPerSample && !biasPerSample && !drivePerSample)
-            for (uint32_t i = 0; i < n; ++i)
-                y[i] = y[i] * constantLevel * constantBase / scalarPowerLaw;
-        else
-            for (uint32_t i = 0; i < n; ++i)
-                y[i] = y[i] * (biasPerSample ? biasLevel[i] : constantLevel) *
-                       (wetPerSample ? levelBasePower[i] : constantBase) /
-                       (drivePerSample ? powerLaw[i] : scalarPowerLaw);
-    }
+        lanes.scaleLevel(x[c], biasPerSample ? biasLevel : nullptr, constantLevel,
+                         wetPerSample ? levelBasePower.data : nullptr, constantBase,
+                         drivePerSample ? powerLaw.data : nullptr, scalarPowerLaw, n);
 }
 
 void LRK0047TapeProcessor::reset()

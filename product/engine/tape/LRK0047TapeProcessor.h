@@ -12,6 +12,7 @@
 #include "dsp/oversampling/LRKOversampler.h"
 #include "product/engine/tape/LRK0047TapeBias.h"
 #include "product/engine/tape/LRK0047TapeDynamics.h"
+#include "product/engine/tape/LRK0047TapeProcessorLanes.h"
 #include "vector/LRKArray.h"
 
 #include <cmath>
@@ -56,6 +57,9 @@ public:
     // Samples the clean path is delayed by to meet the oversampled saturation (0 without HQ).
     uint32_t getOversampledDelayLatency() const { return alignmentLatency; }
 
+    // The playback head's response: head bump (+7.5 dB shelf at 45 Hz), presence (+3.5 dB shelf
+    // at 8 kHz), level trim (-1.5 dB) and phase (first-order all-pass at 33.27 Hz).
+    static void designHeadFilter(LRKBiquad<double>& filter, double rateHz);
     // The tape path's limiter: soft level k atan(x / k), then a gain that brings it to the
     // threshold once settled (attack 13 ms..0.25 ms, release 295 ms..2.5 ms with the depth).
     static void configureLimiter(LRKLevelLimiter& limiter);
@@ -108,6 +112,9 @@ private:
     uint32_t channelCount;
     LRKResetCallbackList callbacks;
     std::map<uint32_t, LRKDSPParameterState> controls;
+    // The map's two entries, read every block.
+    LRKDSPParameterState* amountControl = nullptr;
+    LRKDSPParameterState* lofiControl = nullptr;
     uint32_t noiseSeed = 0;
     LRKFAMEQ<float, double> eq;
     LRKArray<double> frequencies;
@@ -143,6 +150,7 @@ private:
     LRKArray<double> softLevels;
     std::vector<uint32_t> softIndices;
     LRK0047TapeDynamics dynamics;
+    const LRK0047TapeProcessorLanes::Paths& lanes;
     uint8_t active = 0;
     uint8_t biasDirty = 1;
     double lastBiasCurve = 0.0;

@@ -326,6 +326,46 @@ TEST(IppLayer, ElementWisePrimitives)
     EXPECT_LT(lrk::ipp::ln(in, out, 0), 0);
 }
 
+// Every length through the wide blocks and their remainders, at values whose rounding, sign or
+// class a conversion can lose: the bits of a plain cast, both ways.
+TEST(IppLayer, ConvertKeepsTheBitsOfACastAtEveryLength)
+{
+    const double special[] = {0.0,
+                              -0.0,
+                              1.0 + 0x1p-24,
+                              1.0 + 0x1p-24 + 0x1p-52,
+                              -3.0000001192092896,
+                              0x1p-140,
+                              1e300,
+                              -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(),
+                              0.7};
+    constexpr int most = 37;
+    double wide[most], back[most];
+    float narrow[most];
+    for (int n = 1; n <= most; ++n)
+    {
+        for (int i = 0; i < n; ++i)
+            wide[i] = special[(i * 7 + n) % 10] * (1.0 + i * 0x1p-30);
+        std::fill(narrow, narrow + most, 5.0f);
+        std::fill(back, back + most, 5.0);
+        ASSERT_EQ(lrk::ipp::convert(wide, narrow, n), lrk::ipp::ok);
+        ASSERT_EQ(lrk::ipp::convert(narrow, back, n), lrk::ipp::ok);
+        for (int i = 0; i < n; ++i)
+        {
+            const float f = float(wide[i]);
+            const double d = double(f);
+            ASSERT_EQ(std::memcmp(&narrow[i], &f, sizeof f), 0) << n << " " << i;
+            ASSERT_EQ(std::memcmp(&back[i], &d, sizeof d), 0) << n << " " << i;
+        }
+        if (n < most)
+        {
+            EXPECT_EQ(narrow[n], 5.0f);
+            EXPECT_EQ(back[n], 5.0);
+        }
+    }
+}
+
 namespace
 {
 // Largest error in ulps of the layer's function against a long-double reference.

@@ -89,18 +89,18 @@ std::vector<Event> msModeWithChanges(float glideOn, float glideMode)
 namespace pinned
 {
 constexpr uint64_t notRendered = 0;
-constexpr uint64_t longestAtLowestTempo[5] = {0xcc5a60bbb1b99955ull, 0xcc5a60bbb1b99955ull, 0xa9ae633b48cc952cull,
-                                              0xa9ae633b48cc952cull, notRendered};
-constexpr uint64_t longestAtLowestTempoAt44k[5] = {0xd835378a225cfb34ull, 0xd835378a225cfb34ull, 0xbc476036fc8e1339ull,
-                                                   0xbc476036fc8e1339ull, notRendered};
+constexpr uint64_t longestAtLowestTempo[5] = {0xe8829fc704c69a1eull, 0xe8829fc704c69a1eull, 0xe6aabd1ce5a62739ull,
+                                              0xe6aabd1ce5a62739ull, notRendered};
+constexpr uint64_t longestAtLowestTempoAt44k[5] = {0x4f6ff5e15c645ab6ull, 0x4f6ff5e15c645ab6ull, 0x4b937a6011ca4d57ull,
+                                                   0x4b937a6011ca4d57ull, notRendered};
 constexpr uint64_t longestAtLowestTempoHQ[5] = {0x3883693c77a57957ull, 0x29e9fe4443011864ull, 0x4458a28bb83bc8d8ull,
                                                 0x774771cf7c757701ull, notRendered};
-constexpr uint64_t msModeRelativeGlide[5] = {0x26a164cc4fc91851ull, 0x26a164cc4fc91851ull, 0x62fe86e71db458f6ull,
-                                             0x62fe86e71db458f6ull, notRendered};
+constexpr uint64_t msModeRelativeGlide[5] = {0x522020339f06cb92ull, 0x522020339f06cb92ull, 0x470a6322c41cdb48ull,
+                                             0x470a6322c41cdb48ull, notRendered};
 constexpr uint64_t msModeCrossfadeHQ[5] = {0x19e470239acbffe9ull, 0x87ccaa3d33cfe4e5ull, 0x93ed82832f9d162bull,
                                            0x27ff3282d33c7216ull, notRendered};
-constexpr uint64_t defaults[5] = {0x68134a726da88059ull, 0x68134a726da88059ull, 0x0dd0e5efcf68c27eull,
-                                  0x0dd0e5efcf68c27eull, notRendered};
+constexpr uint64_t defaults[5] = {0x4ca18a21eda44880ull, 0x4ca18a21eda44880ull, 0xc4c92f44688c56aaull,
+                                  0xc4c92f44688c56aaull, notRendered};
 } // namespace pinned
 
 std::vector<RenderCase> renderCases()

@@ -432,3 +432,43 @@ TEST(TapeProcessor, HqLofiGivesSilenceForSilenceAndItsTailEnds)
         EXPECT_LT(late, 1e-45) << "lofi " << lofi;
     }
 }
+
+// The head filter with its level trim folded into the next section against the four sections
+// run one after another, on noise at both rates the engine runs: within -250 dB of the signal.
+TEST(TapeProcessor, HeadFilterMatchesItsSectionsRunInTurn)
+{
+    struct Design
+    {
+        double f, g, q;
+        int32_t type;
+    };
+    const Design sections[] = {{45.0, 7.5, 0.5, LRKFilterType::lowShelf},
+                               {8000.0, 3.5, 0.5, LRKFilterType::highShelf},
+                               {0.0, -1.5, 0.0, LRKFilterType::gainOnly},
+                               {33.27, 0.0, 0.0, LRKFilterType::firstOrderAllPass}};
+    constexpr uint32_t n = 4096;
+    for (double rate : {44100.0, 48000.0, 96000.0})
+    {
+        LRKBiquad<double> folded(4, n, rate, false);
+        LRK0047TapeProcessor::designHeadFilter(folded, rate);
+        std::vector<double> x(n), y(n);
+        uint32_t seed = 7;
+        for (double& v : x)
+            v = double((seed = seed * 1664525u + 1013904223u) >> 8) / 8388608.0 - 1.0;
+        y = x;
+        folded.process(y.data(), n);
+        for (const Design& d : sections)
+        {
+            LRKBiquad<double> one(1, n, rate, false);
+            one.setParameters(d.f, d.g, d.q, 0.0, d.type);
+            one.process(x.data(), n);
+        }
+        double error = 0.0, signal = 0.0;
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            error += (y[i] - x[i]) * (y[i] - x[i]);
+            signal += x[i] * x[i];
+        }
+        EXPECT_LT(10.0 * std::log10(error / signal), -250.0) << rate;
+    }
+}
