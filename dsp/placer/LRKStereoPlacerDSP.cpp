@@ -140,14 +140,6 @@ bool silent(const float* x, uint32_t n)
 }
 } // namespace
 
-bool LRKStereoPlacerDSP::anyParameterChanged() const
-{
-    uint32_t raised = 0;
-    for (const LRKDSPParameterState& state : getParameterStates())
-        raised |= uint32_t(state.changed) | uint32_t(state.rose) | uint32_t(state.fell);
-    return raised != 0;
-}
-
 bool LRKStereoPlacerDSP::restingAndStateless()
 {
     // The cues choose their per-sample path by moving(), which counts an uncleared change; the
@@ -184,7 +176,7 @@ void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuf
     // Counted with the ring of the largest scale, so that the skips fall on the same blocks
     // whatever ring the placer keeps.
     const uint64_t history = uint64_t(maximumDelay) + getBlockSize() + delayReadOffset + 2 + dryDelay + getBlockSize();
-    settledSilent = silentInput && silentInputFrames > history && lastOutputSilent != 0 && !anyParameterChanged() &&
+    settledSilent = silentInput && silentInputFrames > history && lastOutputSilent != 0 && !anyParameterChangedThisBlock() &&
                             restingAndStateless()
                         ? 1
                         : 0;
@@ -197,7 +189,7 @@ void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuf
         work.clear(n);
     work.convertFrom(input, n);
     // Flags do not change within the block: one pass over them serves every stage's questions.
-    parametersQuiet = anyParameterChanged() ? 0 : 1;
+    parametersQuiet = anyParameterChangedThisBlock() ? 0 : 1;
     monoFiniteInput = 0;
     if (input.getNumChannels() == 1)
     {

@@ -98,7 +98,6 @@ private:
     {
         return parametersQuiet == 0 && getParameterStates()[index].changed != 0;
     }
-    bool anyParameterChanged() const;
     bool restingAndStateless();
     float parameter(uint32_t index) const;
     bool groupChanged(std::initializer_list<uint32_t> indexes) const

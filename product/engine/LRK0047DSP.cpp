@@ -167,6 +167,13 @@ void LRK0047DSP::setPlacerParameters()
 
 void LRK0047DSP::intake()
 {
+    // Every law here answers a raised flag or a tempo change. The block after the last change
+    // still runs, so that the core's copies of the records hold their lowered flags.
+    const bool quiet = !anyParameterChangedThisBlock() && !hasTempoChanged();
+    if (quiet && intakeQuiet != 0)
+        return;
+    intakeQuiet = quiet ? 1 : 0;
+
     const auto& s = getParameterStates();
     const auto changed = [&](uint32_t i) { return s[i].changed != 0; };
     LRK0047DelayLine& a = core->lineA();
@@ -466,14 +473,6 @@ void LRK0047DSP::processFrames(const LRKAudioBuffer<float>& input, LRKAudioBuffe
     }
     if (sounding != 0)
         noteSound(frame + sounding);
-}
-
-bool LRK0047DSP::anyParameterChangedThisBlock() const
-{
-    for (const LRKDSPParameterState& state : getParameterStates())
-        if (state.changed != 0 || state.rose != 0 || state.fell != 0)
-            return true;
-    return false;
 }
 
 bool LRK0047DSP::mayRest()
