@@ -8,6 +8,7 @@
 #include "product/tables/LRK0047Layout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace ops = LRKVectorOps;
@@ -334,9 +335,7 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
     {
         if (idle != 0)
         {
-            uint32_t onset = offset;
-            while (onset < n && !soundingInput(input, onset))
-                ++onset;
+            const uint32_t onset = firstSoundingFrame(input, offset, n);
             processIdle(output, offset, onset - offset);
             frame += onset - offset;
             offset = onset;
@@ -368,13 +367,29 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
     restedWholeBlock = restedThroughout ? 1 : 0;
 }
 
-bool LRK0047DSP::soundingInput(const LRKAudioBuffer<float>& input, uint32_t i) const
+uint32_t LRK0047DSP::firstSoundingFrame(const LRKAudioBuffer<float>& input, uint32_t from, uint32_t n) const
 {
-    // Non-finite input enters as silence.
-    for (uint32_t c = 0; c < std::min(input.getNumChannels(), channelCount); ++c)
-        if (const float x = input[c][i]; x != 0.0f && std::isfinite(x))
-            return true;
-    return false;
+    // Non-finite input enters as silence: a sample sounds when its magnitude bits lie in
+    // [1, 0x7f7fffff] (neither zero of either sign, nor infinite, nor NaN).
+    const auto sounds = [](float x) { return (std::bit_cast<uint32_t>(x) & 0x7fffffffu) - 1u < 0x7f7fffffu; };
+    const uint32_t channels = std::min(input.getNumChannels(), channelCount);
+    // Whole chunks without a branch per sample, then the frame itself.
+    constexpr uint32_t chunk = 16;
+    uint32_t i = from;
+    for (bool found = false; !found && i + chunk <= n; i += found ? 0 : chunk)
+        for (uint32_t c = 0; c < channels; ++c)
+        {
+            const float* x = input[c] + i;
+            uint32_t any = 0;
+            for (uint32_t k = 0; k < chunk; ++k)
+                any |= uint32_t(sounds(x[k]));
+            found = found || any != 0;
+        }
+    for (; i < n; ++i)
+        for (uint32_t c = 0; c < channels; ++c)
+            if (sounds(input[c][i]))
+                return i;
+    return n;
 }
 
 void LRK0047DSP::noteSound(uint64_t quietFrom)

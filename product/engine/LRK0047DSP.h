@@ -79,7 +79,8 @@ private:
     // Frames [offset, offset + n) of the block, every stage; a sound among them moves the rest
     // check on.
     void processFrames(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t offset, uint32_t n);
-    bool soundingInput(const LRKAudioBuffer<float>& input, uint32_t i) const;
+    // The first frame in [from, n) with a sounding input sample, n when there is none.
+    uint32_t firstSoundingFrame(const LRKAudioBuffer<float>& input, uint32_t from, uint32_t n) const;
     // Quiet from that frame on: the rest check comes a hold later.
     void noteSound(uint64_t quietFrom);
     uint64_t holdFrames() const;
