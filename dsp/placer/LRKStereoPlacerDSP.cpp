@@ -223,11 +223,19 @@ void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuf
     deferRestShift = 1;
     processDelayPan(work, n);
     processSpectralPan(work, n);
+    // The last stage's resting shift is taken by the conversion to the output, where the work
+    // buffer lands one to one.
+    deferOutputShift = output.getNumChannels() == 2 && work.getNumChannels() == 2 ? 1 : 0;
+    outputShiftPending = 0;
     processPhasePan(work, n);
+    deferOutputShift = 0;
     applyDeferredRestShift(work, n);
     deferRestShift = 0;
 
-    output.convertFrom(work, n);
+    if (outputShiftPending != 0)
+        convertShifted(output, n);
+    else
+        output.convertFrom(work, n);
     pan.clearChanged();
     lastOutputSilent = 1;
     for (uint32_t c = 0; c < output.getNumChannels() && lastOutputSilent != 0; ++c)

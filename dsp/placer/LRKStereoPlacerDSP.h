@@ -130,6 +130,8 @@ private:
     // the resting phase cue's dry delay takes both in one move.
     void applyDeferredRestShift(LRKAudioBuffer<double>& buffer, uint32_t n);
     void delayBothAtRest(LRKAudioBuffer<double>& buffer, uint32_t n);
+    // The work block into the two-channel output behind outputShiftHistory, by outputShift.
+    void convertShifted(LRKAudioBuffer<float>& output, uint32_t n) const;
 
     uint32_t channels = 2;
 
@@ -179,6 +181,13 @@ private:
     uint8_t ringResting = 0;
     uint8_t deferRestShift = 0;
     uint8_t restShiftPending = 0;
+    // Within process the phase cue's resting shift (with a deferred delay cue's) is left to the
+    // conversion to the output: the block goes there outputShift frames on, behind these frames.
+    uint8_t deferOutputShift = 0;
+    uint8_t outputShiftPending = 0;
+    uint32_t outputShift = 0;
+    double outputShiftHistory[2][LRKStereoPlacerConstants::maximumDryDelay +
+                                 LRKStereoPlacerConstants::delayReadOffset] = {};
 
     LRKBiquadM<double> spectralBank;
     LRKAudioBuffer<double> spectralFiltered;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <random>
@@ -349,6 +350,45 @@ TEST(PlacerCues, CallSizeDoesNotChangeTheResult)
         {
             ASSERT_NEAR(out.left[i], reference.left[i], 1e-6) << i;
             ASSERT_NEAR(out.right[i], reference.right[i], 1e-6) << i;
+        }
+    }
+}
+
+// The resting cues' shifts, taken at the conversion to the output, keep every bit whether a call
+// is longer or shorter than the shift (P + 3 at most).
+TEST(PlacerCues, RestingShiftsKeepTheBitsAtEveryCallSize)
+{
+    struct Case
+    {
+        double rateHz;
+        std::initializer_list<std::pair<uint32_t, float>> settings;
+    };
+    const Case cases[] = {
+        {48000.0, {}},                                        // delay and phase cues at rest
+        {96000.0, {{P::panPosition, 30}}},                    // the same, a panned level cue
+        {48000.0, {{P::delayAmount, 80}, {P::panPosition, -40}}}, // the phase cue's dry delay alone
+        {176400.0, {{P::stereoWidth, 140}}},
+    };
+    const Stereo in = noise(3000, 33);
+    for (const Case& c : cases)
+    {
+        Stereo reference;
+        for (const uint32_t call : {256u, 1u, 2u, 5u, 17u})
+        {
+            SCOPED_TRACE(testing::Message() << c.rateHz << " Hz, calls of " << call);
+            PlacerRun run(c.rateHz, 256);
+            run.set(c.settings);
+            const Stereo out = run.run(in, call);
+            if (reference.left.empty())
+            {
+                reference = out;
+                continue;
+            }
+            for (size_t i = 0; i < out.left.size(); ++i)
+            {
+                ASSERT_EQ(std::bit_cast<uint32_t>(out.left[i]), std::bit_cast<uint32_t>(reference.left[i])) << i;
+                ASSERT_EQ(std::bit_cast<uint32_t>(out.right[i]), std::bit_cast<uint32_t>(reference.right[i])) << i;
+            }
         }
     }
 }
