@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace ops = LRKVectorOps;
 namespace ids = LRK0047ParameterIds;
@@ -373,18 +374,22 @@ uint32_t LRK0047DSP::firstSoundingFrame(const LRKAudioBuffer<float>& input, uint
     // [1, 0x7f7fffff] (neither zero of either sign, nor infinite, nor NaN).
     const auto sounds = [](float x) { return (std::bit_cast<uint32_t>(x) & 0x7fffffffu) - 1u < 0x7f7fffffu; };
     const uint32_t channels = std::min(input.getNumChannels(), channelCount);
-    // Whole chunks without a branch per sample, then the frame itself.
+    // Whole chunks four lanes a step without a branch per sample, then the frame itself.
+    using Lanes = uint32_t __attribute__((vector_size(16)));
     constexpr uint32_t chunk = 16;
     uint32_t i = from;
     for (bool found = false; !found && i + chunk <= n; i += found ? 0 : chunk)
+    {
+        Lanes any{};
         for (uint32_t c = 0; c < channels; ++c)
-        {
-            const float* x = input[c] + i;
-            uint32_t any = 0;
-            for (uint32_t k = 0; k < chunk; ++k)
-                any |= uint32_t(sounds(x[k]));
-            found = found || any != 0;
-        }
+            for (uint32_t k = 0; k < chunk; k += 4)
+            {
+                Lanes bits;
+                std::memcpy(&bits, input[c] + i + k, sizeof(bits));
+                any |= Lanes((bits & 0x7fffffffu) - 1u < 0x7f7fffffu);
+            }
+        found = (any[0] | any[1] | any[2] | any[3]) != 0;
+    }
     for (; i < n; ++i)
         for (uint32_t c = 0; c < channels; ++c)
             if (sounds(input[c][i]))
