@@ -160,6 +160,7 @@ void LRKStereoPlacerDSP::processDelayPan(LRKAudioBuffer<double>& buffer, uint32_
         if (deferRestShift != 0)
         {
             restShiftPending = 1;
+            restPaths |= delayRests;
             return;
         }
         delayAtRest(buffer, n);
@@ -308,7 +309,10 @@ void LRKStereoPlacerDSP::processSpectralPan(LRKAudioBuffer<double>& buffer, uint
         moving(spectralAmountSmoother) || (panMoving() && spectralAmountSmoother.getCurrent() != 0.0);
     // At rest at 0 both gains are G(0) = 1 and the bank holds no section: nothing to do.
     if (!perSample && spectralAmountSmoother.getOutput() == 0.0 && spectralBank.isPassThrough())
+    {
+        restPaths |= spectralRests;
         return;
+    }
     applyDeferredRestShift(buffer, n);
     spectralBank.processBuffer(buffer, spectralFiltered, n);
     if (!perSample)
@@ -441,6 +445,7 @@ void LRKStereoPlacerDSP::processPhasePan(LRKAudioBuffer<double>& buffer, uint32_
             if (restShiftPending != 0)
             {
                 restShiftPending = 0;
+                restPaths |= phaseRests;
                 delayBothAtRest(buffer, n);
                 return;
             }

@@ -392,3 +392,43 @@ TEST(PlacerCues, RestingShiftsKeepTheBitsAtEveryCallSize)
         }
     }
 }
+
+// Blocks without a change through the resting paths alone give the bits of the full pass, which
+// a twin takes throughout (a glide time raised and set back in every block changes nothing else),
+// across pan moves, a non-finite input and calls of changing size.
+TEST(PlacerCues, RestingBlocksGiveTheBitsOfTheFullPass)
+{
+    constexpr uint32_t block = 256;
+    LRKStereoPlacerDSP resting(block, 48000.0, 1, 2, 0, 0, 1), twin(block, 48000.0, 1, 2, 0, 0, 1);
+    for (LRKStereoPlacerDSP* p : {&resting, &twin})
+        p->setParameterValue(P::panGlideTime, 20.0f, false);
+    LRKAudioBuffer<float> in(1, block), out[2] = {LRKAudioBuffer<float>(2, block), LRKAudioBuffer<float>(2, block)};
+    const Stereo signal = noise(40000, 41);
+    const uint32_t calls[] = {256, 64, 1, 200, 3, 64, 17};
+    size_t start = 0;
+    for (uint32_t b = 0; start + block <= signal.left.size(); ++b)
+    {
+        const uint32_t n = calls[b % std::size(calls)];
+        for (uint32_t i = 0; i < n; ++i)
+            in[0][i] = signal.left[start + i];
+        if (b == 60)
+            in[0][n / 2] = std::numeric_limits<float>::infinity();
+        if (b == 40 || b == 90)
+            for (LRKStereoPlacerDSP* p : {&resting, &twin})
+                p->setParameterValue(P::panPosition, b == 40 ? 35.0f : -60.0f, false);
+        twin.setParameterValue(P::panGlideTime, 21.0f, false);
+        twin.setParameterValue(P::panGlideTime, 20.0f, false);
+        for (uint32_t k = 0; k < 2; ++k)
+        {
+            LRKStereoPlacerDSP& p = k == 0 ? resting : twin;
+            p.beginBlock();
+            p.process(in, out[k], nullptr, n, false);
+            p.endBlock();
+        }
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < n; ++i)
+                ASSERT_EQ(std::bit_cast<uint32_t>(out[0][c][i]), std::bit_cast<uint32_t>(out[1][c][i]))
+                    << "block " << b << " channel " << c << " frame " << i;
+        start += n;
+    }
+}
