@@ -17,8 +17,7 @@ LRKAbstractDSP::LRKAbstractDSP(uint32_t blockSizeIn, double sampleRateHz, uint32
       baseSampleRate(divisorIn == 0 ? sampleRateHz : sampleRateHz / double(divisorIn)),
       parameterCount(parameterCountIn), firstMapping(std::move(first)), secondMapping(std::move(second)),
       parameterStates(parameterCountIn), touched(parameterCountIn), allTouched(parameterCountIn != 0 ? 1 : 0),
-      meterHub(std::make_shared<MeterMessaging>(meterCount, meterRingPositions)),
-      oversampled(divisorIn > 0 ? 1 : 0)
+      meterHub(std::make_shared<MeterMessaging>(meterCount, meterRingPositions)), oversampled(divisorIn > 0 ? 1 : 0)
 {
     for (auto& state : parameterStates)
         state = {0.0f, 0.0f, 1, 0, 0};

@@ -176,8 +176,8 @@ void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuf
     // Counted with the ring of the largest scale, so that the skips fall on the same blocks
     // whatever ring the placer keeps.
     const uint64_t history = uint64_t(maximumDelay) + getBlockSize() + delayReadOffset + 2 + dryDelay + getBlockSize();
-    settledSilent = silentInput && silentInputFrames > history && lastOutputSilent != 0 && !anyParameterChangedThisBlock() &&
-                            restingAndStateless()
+    settledSilent = silentInput && silentInputFrames > history && lastOutputSilent != 0 &&
+                            !anyParameterChangedThisBlock() && restingAndStateless()
                         ? 1
                         : 0;
     if (settledSilent != 0)

@@ -364,8 +364,8 @@ TEST(PlacerCues, RestingShiftsKeepTheBitsAtEveryCallSize)
         std::initializer_list<std::pair<uint32_t, float>> settings;
     };
     const Case cases[] = {
-        {48000.0, {}},                                        // delay and phase cues at rest
-        {96000.0, {{P::panPosition, 30}}},                    // the same, a panned level cue
+        {48000.0, {}},                                            // delay and phase cues at rest
+        {96000.0, {{P::panPosition, 30}}},                        // the same, a panned level cue
         {48000.0, {{P::delayAmount, 80}, {P::panPosition, -40}}}, // the phase cue's dry delay alone
         {176400.0, {{P::stereoWidth, 140}}},
     };

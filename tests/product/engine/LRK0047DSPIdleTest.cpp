@@ -299,10 +299,10 @@ TEST(EngineIdle, WakesAtTheFirstSoundingFrame)
         uint32_t channel;
         float value;
     };
-    const Case cases[] = {{0, 0, 0.25f},  {15, 1, -0.25f}, {16, 0, 1e-30f},   {17, 1, 0.5f},
-                          {255, 0, 0.1f}, {300, 1, 1.5f}, {510, 0, -0.01f}, {511, 1, 0.2f}};
-    const float specials[] = {-0.0f, std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    const Case cases[] = {{0, 0, 0.25f},  {15, 1, -0.25f}, {16, 0, 1e-30f},  {17, 1, 0.5f},
+                          {255, 0, 0.1f}, {300, 1, 1.5f},  {510, 0, -0.01f}, {511, 1, 0.2f}};
+    const float specials[] = {-0.0f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
     EngineRun run(rate, hostBlock);
     run.set(ids::Feedback, 0.0f);
     std::vector<float> in[2] = {std::vector<float>(hostBlock), std::vector<float>(hostBlock)};
