@@ -87,21 +87,39 @@ double processCpuSeconds()
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
+// The input as a host plays a track: copied block by block from noise made once (2^16 frames a
+// channel, repeating), so that making it counts against no block.
 class Noise
 {
 public:
-    void fill(float* const* out, uint32_t n)
+    Noise()
     {
-        for (uint32_t c = 0; c < 2; ++c)
-            for (uint32_t i = 0; i < n; ++i)
+        uint32_t state = 7;
+        for (auto& channel : ring)
+            for (float& x : channel)
             {
                 state = state * 1664525u + 1013904223u;
-                out[c][i] = 0.4330127f * (float(state) / 2147483648.0f - 1.0f); // uniform, -12 dBFS RMS
+                x = 0.4330127f * (float(state) / 2147483648.0f - 1.0f); // uniform, -12 dBFS RMS
             }
     }
 
+    void fill(float* const* out, uint32_t n)
+    {
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t done = 0; done < n;)
+            {
+                const uint32_t at = (position + done) & (frames - 1);
+                const uint32_t count = std::min(n - done, frames - at);
+                std::copy_n(ring[c].data() + at, count, out[c] + done);
+                done += count;
+            }
+        position = (position + n) & (frames - 1);
+    }
+
 private:
-    uint32_t state = 7;
+    static constexpr uint32_t frames = 1u << 16;
+    std::vector<std::vector<float>> ring{2, std::vector<float>(frames)};
+    uint32_t position = 0;
 };
 
 std::vector<std::pair<uint32_t, float>> presetValues(int64_t preset)
@@ -146,7 +164,12 @@ public:
 
     bool engineIdle()
     {
-        const auto* engine = dynamic_cast<const LRK0047DSP*>(host.getActiveDSP().get());
+        // The engine is looked up again only after a switch replaced it.
+        if (const LRKAbstractDSP* active = host.getActiveDSP().get(); active != lastActive)
+        {
+            lastActive = active;
+            engine = dynamic_cast<const LRK0047DSP*>(active);
+        }
         return engine != nullptr && engine->isIdle();
     }
 
@@ -164,6 +187,8 @@ private:
     uint32_t n;
     LRKPublicDSP host;
     LRKAudioBuffer<float> out{2, n};
+    const LRKAbstractDSP* lastActive = nullptr;
+    const LRK0047DSP* engine = nullptr;
 };
 
 double threadCpuSeconds()

@@ -141,7 +141,8 @@ private:
         if (keepFull != 0)
         {
             const uint32_t d = std::min(n, fillCount);
-            readPosition = (readPosition + d) % capacity;
+            // d <= fillCount <= capacity: one wrap at most.
+            readPosition = readPosition + d < capacity ? readPosition + d : readPosition + d - capacity;
             fillCount -= d;
         }
         if (capacity - fillCount < n)

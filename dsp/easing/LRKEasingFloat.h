@@ -81,11 +81,7 @@ public:
     // 1 <= n <= block size. Children must be computed before their parents.
     void computeBlock(uint32_t n)
     {
-        // At rest on the value of the last resting block: the program's output and the constant
-        // fill are already there (most values rest for most blocks). n - 1 < cacheCount holds
-        // n to 1 .. cacheCount, within the values array.
-        if (ramping == 0 && restValid != 0 && restInput == current && children.empty() && perSampleBlock == 0 &&
-            cacheValid != 0 && cacheValue == restOutput && n - 1 < cacheCount)
+        if (restsInline(n))
         {
             previous = current;
             output = restOutput;
@@ -93,6 +89,16 @@ public:
             return;
         }
         computeMovingBlock(n);
+    }
+
+    // A block of n would rest on the value of the last resting block: the program's output and
+    // the constant fill are already there (most values rest for most blocks). n - 1 < cacheCount
+    // holds n to 1 .. cacheCount, within the values array. After one such block computeBlock(n)
+    // changes nothing until a setter is called.
+    bool restsInline(uint32_t n) const
+    {
+        return ramping == 0 && restValid != 0 && restInput == current && children.empty() && perSampleBlock == 0 &&
+               cacheValid != 0 && cacheValue == restOutput && n - 1 < cacheCount;
     }
 
     // Ramping, or a child (recursively) ramping.

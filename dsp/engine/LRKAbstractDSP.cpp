@@ -16,8 +16,8 @@ LRKAbstractDSP::LRKAbstractDSP(uint32_t blockSizeIn, double sampleRateHz, uint32
       baseBlockSize(divisorIn == 0 ? blockSizeIn : blockSizeIn / divisorIn),
       baseSampleRate(divisorIn == 0 ? sampleRateHz : sampleRateHz / double(divisorIn)),
       parameterCount(parameterCountIn), firstMapping(std::move(first)), secondMapping(std::move(second)),
-      parameterStates(parameterCountIn), meterHub(std::make_shared<MeterMessaging>(meterCount, meterRingPositions)),
-      oversampled(divisorIn > 0 ? 1 : 0)
+      parameterStates(parameterCountIn), touched(parameterCountIn), allTouched(parameterCountIn != 0 ? 1 : 0),
+      meterHub(std::make_shared<MeterMessaging>(meterCount, meterRingPositions)), oversampled(divisorIn > 0 ? 1 : 0)
 {
     for (auto& state : parameterStates)
         state = {0.0f, 0.0f, 1, 0, 0};
@@ -63,7 +63,9 @@ void LRKAbstractDSP::setParameterValue(uint32_t index, float x, bool map)
     LRKDSPParameterState& s = parameterStates[index];
     if (x == s.value)
         return;
-    s.store(map ? firstMapping(index, x) : x);
+    const uint8_t wasChanged = s.changed;
+    if (s.store(map ? firstMapping(index, x) : x) && wasChanged == 0)
+        touched[touchedCount++] = index;
 }
 
 void LRKAbstractDSP::setBeatPositionAndTempo(double beat, double tempoBpm)
@@ -151,8 +153,14 @@ void LRKAbstractDSP::beginBlock()
 
 void LRKAbstractDSP::endBlock()
 {
-    for (auto& s : parameterStates)
-        s.endBlock();
+    if (allTouched != 0)
+        for (auto& s : parameterStates)
+            s.endBlock();
+    else
+        for (uint32_t i = 0; i < touchedCount; ++i)
+            parameterStates[touched[i]].endBlock();
+    allTouched = 0;
+    touchedCount = 0;
     playing.changed = playing.started = playing.stopped = 0;
     playing.previous = playing.current;
     meterActive.changed = meterActive.rose = meterActive.fell = 0;
@@ -168,6 +176,9 @@ void LRKAbstractDSP::copyParameterStatesFrom(const LRKAbstractDSP& old)
     parameterCount = uint32_t(parameterStates.size());
     for (auto& s : parameterStates)
         s.changed = 1;
+    touched.resize(parameterStates.size());
+    touchedCount = 0;
+    allTouched = parameterStates.empty() ? 0 : 1;
 }
 
 void LRKAbstractDSP::copyTransportFrom(const LRKAbstractDSP& old)

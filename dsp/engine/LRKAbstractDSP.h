@@ -70,6 +70,8 @@ public:
     // function when map is set; an empty function throws std::bad_function_call) and raises the
     // edge flags. A NaN always counts as a change. An index outside the table is ignored.
     void setParameterValue(uint32_t index, float value, bool map);
+    // Some parameter's changed flag is up in this block (every one is before the first block).
+    bool anyParameterChangedThisBlock() const { return touchedCount != 0 || allTouched != 0; }
     // A store of value at index would change nothing (the unmapped value it already holds).
     bool holdsParameterValue(uint32_t index, float value) const
     {
@@ -91,7 +93,6 @@ public:
     void copyParameterStatesFrom(const LRKAbstractDSP& old);
     void copyTransportFrom(const LRKAbstractDSP& old);
 
-    std::vector<LRKDSPParameterState>& getParameterStates() { return parameterStates; }
     const std::vector<LRKDSPParameterState>& getParameterStates() const { return parameterStates; }
     LRKResetCallbackList& getResetCallbacks() { return resetCallbacks; }
     const std::shared_ptr<MeterMessaging>& getMeterHub() const { return meterHub; }
@@ -145,6 +146,11 @@ private:
     MappingFunction firstMapping;
     MappingFunction secondMapping;
     std::vector<LRKDSPParameterState> parameterStates;
+    // The records raised since the last endBlock, each once (all of them while allTouched is
+    // set), so that the end of a block lowers only those.
+    std::vector<uint32_t> touched;
+    uint32_t touchedCount = 0;
+    uint8_t allTouched = 0;
     LRKResetCallbackList resetCallbacks;
     std::shared_ptr<MeterMessaging> meterHub;
     uint8_t oversampled;

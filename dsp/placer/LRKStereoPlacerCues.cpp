@@ -160,6 +160,7 @@ void LRKStereoPlacerDSP::processDelayPan(LRKAudioBuffer<double>& buffer, uint32_
         if (deferRestShift != 0)
         {
             restShiftPending = 1;
+            restPaths |= delayRests;
             return;
         }
         delayAtRest(buffer, n);
@@ -255,15 +256,35 @@ void LRKStereoPlacerDSP::delayBothAtRest(LRKAudioBuffer<double>& buffer, uint32_
     // the block, are the dry delay's next history.
     constexpr uint32_t t = restingDelayFrames;
     const uint32_t p = dryDelay;
+    const uint32_t shift = p + delayReadOffset;
     keepRingTail();
     for (uint32_t c = 0; c < 2; ++c)
     {
-        double joint[longestHistory];
+        double local[longestHistory];
+        double* joint = deferOutputShift != 0 ? outputShiftHistory[c] : local;
         std::memcpy(joint, dryDelayBuffer[c], p * sizeof(double));
         std::memcpy(joint + p, restTail[c] + t - delayReadOffset, delayReadOffset * sizeof(double));
         keepNewest(restTail[c], t, buffer[c], n);
-        delayBehindHistory(buffer[c], n, joint, p + delayReadOffset, p + delayReadOffset);
-        std::memcpy(dryDelayBuffer[c], joint, p * sizeof(double));
+        if (deferOutputShift == 0)
+        {
+            delayBehindHistory(buffer[c], n, joint, shift, shift);
+            std::memcpy(dryDelayBuffer[c], joint, p * sizeof(double));
+        }
+        else if (n >= shift)
+        {
+            std::memcpy(dryDelayBuffer[c], buffer[c] + n - shift, p * sizeof(double));
+        }
+        else
+        {
+            std::memcpy(local, joint, shift * sizeof(double));
+            keepNewest(local, shift, buffer[c], n);
+            std::memcpy(dryDelayBuffer[c], local, p * sizeof(double));
+        }
+    }
+    if (deferOutputShift != 0)
+    {
+        outputShift = shift;
+        outputShiftPending = 1;
     }
 }
 
@@ -288,7 +309,10 @@ void LRKStereoPlacerDSP::processSpectralPan(LRKAudioBuffer<double>& buffer, uint
         moving(spectralAmountSmoother) || (panMoving() && spectralAmountSmoother.getCurrent() != 0.0);
     // At rest at 0 both gains are G(0) = 1 and the bank holds no section: nothing to do.
     if (!perSample && spectralAmountSmoother.getOutput() == 0.0 && spectralBank.isPassThrough())
+    {
+        restPaths |= spectralRests;
         return;
+    }
     applyDeferredRestShift(buffer, n);
     spectralBank.processBuffer(buffer, spectralFiltered, n);
     if (!perSample)
@@ -421,6 +445,7 @@ void LRKStereoPlacerDSP::processPhasePan(LRKAudioBuffer<double>& buffer, uint32_
             if (restShiftPending != 0)
             {
                 restShiftPending = 0;
+                restPaths |= phaseRests;
                 delayBothAtRest(buffer, n);
                 return;
             }
@@ -471,6 +496,30 @@ void LRKStereoPlacerDSP::processPhasePan(LRKAudioBuffer<double>& buffer, uint32_
 void LRKStereoPlacerDSP::delayInPlace(LRKAudioBuffer<double>& buffer, uint32_t n)
 {
     // The dry delay's history frames alone carry over: the block is shifted by P where it lies.
+    if (deferOutputShift != 0)
+    {
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            std::memcpy(outputShiftHistory[c], dryDelayBuffer[c], dryDelay * sizeof(double));
+            keepNewest(dryDelayBuffer[c], dryDelay, buffer[c], n);
+        }
+        outputShift = dryDelay;
+        outputShiftPending = 1;
+        return;
+    }
     for (uint32_t c = 0; c < 2; ++c)
         delayBehindHistory(buffer[c], n, dryDelayBuffer[c], dryDelay, dryDelay);
+}
+
+void LRKStereoPlacerDSP::convertShifted(LRKAudioBuffer<float>& output, uint32_t n) const
+{
+    const uint32_t moved = std::min(n, outputShift);
+    for (uint32_t c = 0; c < 2; ++c)
+    {
+        // A handful of frames: converted here rather than through a back-end call.
+        for (uint32_t i = 0; i < moved; ++i)
+            output[c][i] = float(outputShiftHistory[c][i]);
+        if (n > moved)
+            vLRK::convertF64toF32(work[c], output[c] + moved, n - moved);
+    }
 }

@@ -140,14 +140,6 @@ bool silent(const float* x, uint32_t n)
 }
 } // namespace
 
-bool LRKStereoPlacerDSP::anyParameterChanged() const
-{
-    uint32_t raised = 0;
-    for (const LRKDSPParameterState& state : getParameterStates())
-        raised |= uint32_t(state.changed) | uint32_t(state.rose) | uint32_t(state.fell);
-    return raised != 0;
-}
-
 bool LRKStereoPlacerDSP::restingAndStateless()
 {
     // The cues choose their per-sample path by moving(), which counts an uncleared change; the
@@ -184,8 +176,8 @@ void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuf
     // Counted with the ring of the largest scale, so that the skips fall on the same blocks
     // whatever ring the placer keeps.
     const uint64_t history = uint64_t(maximumDelay) + getBlockSize() + delayReadOffset + 2 + dryDelay + getBlockSize();
-    settledSilent = silentInput && silentInputFrames > history && lastOutputSilent != 0 && !anyParameterChanged() &&
-                            restingAndStateless()
+    settledSilent = silentInput && silentInputFrames > history && lastOutputSilent != 0 &&
+                            !anyParameterChangedThisBlock() && restingAndStateless()
                         ? 1
                         : 0;
     if (settledSilent != 0)
@@ -195,9 +187,15 @@ void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuf
     }
     if (input.getNumChannels() == 0)
         work.clear(n);
+    if (restingPasses >= 2 && input.getNumChannels() == 1 && n <= restingPassFrames && output.getNumChannels() == 2 &&
+        work.getNumChannels() == 2 && !anyParameterChangedThisBlock() && processResting(input, output, n))
+    {
+        lastOutputSilent = silent(output[0], n) && silent(output[1], n) ? 1 : 0;
+        return;
+    }
     work.convertFrom(input, n);
     // Flags do not change within the block: one pass over them serves every stage's questions.
-    parametersQuiet = anyParameterChanged() ? 0 : 1;
+    parametersQuiet = anyParameterChangedThisBlock() ? 0 : 1;
     monoFiniteInput = 0;
     if (input.getNumChannels() == 1)
     {
@@ -226,20 +224,72 @@ void LRKStereoPlacerDSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuf
         panBlockFill = panBlockValue == p ? n : 0;
     }
 
+    restPaths = 0;
     processInputStage(work, n);
     processLevelPan(work, n);
     deferRestShift = 1;
     processDelayPan(work, n);
     processSpectralPan(work, n);
+    // The last stage's resting shift is taken by the conversion to the output, where the work
+    // buffer lands one to one.
+    deferOutputShift = output.getNumChannels() == 2 && work.getNumChannels() == 2 ? 1 : 0;
+    outputShiftPending = 0;
     processPhasePan(work, n);
+    deferOutputShift = 0;
     applyDeferredRestShift(work, n);
     deferRestShift = 0;
 
-    output.convertFrom(work, n);
+    if (outputShiftPending != 0)
+        convertShifted(output, n);
+    else
+        output.convertFrom(work, n);
     pan.clearChanged();
+    const bool resting = restPaths == everyStageRests && outputShiftPending != 0 && smoothersRestInline(n);
+    restingPasses = resting ? uint8_t(std::min(restingPasses + 1, 2)) : 0;
+    restingPassFrames = n;
     lastOutputSilent = 1;
     for (uint32_t c = 0; c < output.getNumChannels() && lastOutputSilent != 0; ++c)
         lastOutputSilent = silent(output[c], n) ? 1 : 0;
+}
+
+bool LRKStereoPlacerDSP::smoothersRestInline(uint32_t n) const
+{
+    // The cues' smoothers also count an uncleared change as moving (see restingAndStateless).
+    for (const LRKEasingFloat<double>* s : {&pan, &levelAmountSmoother, &delayAmountSmoother, &delayOffset,
+                                            &delayScaleSmoother, &spectralAmountSmoother, &phaseAmountSmoother})
+        if (!s->restsInline(n) || s->hasChanged())
+            return false;
+    for (const LRKEasingFloat<double>* s :
+         {&leftTrimGain, &rightTrimGain, &midSideBlend, &sideScale, &widthGain, &swap, &levelFade, &phaseMix})
+        if (!s->restsInline(n))
+            return false;
+    return true;
+}
+
+bool LRKStereoPlacerDSP::processResting(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t n)
+{
+    // The operations of the full pass on these paths, in its order: the mono input stage, the
+    // level gains (the fade at 1 changes no bit), both resting shifts at the conversion.
+    double* left = work[0];
+    double* right = work[1];
+    vLRK::convertF32toF64(input[0], left, n);
+    double squares = 0.0;
+    vLRK::activeSIMD->sumOfSquaresF64(left, &squares, n);
+    if (!std::isfinite(squares))
+        return false;
+    const GainPair& gains = levelGains[0];
+    if (gains.right != 1.0)
+        ops::multiplyScalar(left, gains.right, right, n);
+    else
+        ops::copy(left, right, n);
+    ops::addScalar(left, 0.0, left, n);
+    if (gains.left != 1.0)
+        ops::multiplyScalar(left, gains.left, left, n);
+    deferOutputShift = 1;
+    delayBothAtRest(work, n);
+    deferOutputShift = 0;
+    convertShifted(output, n);
+    return true;
 }
 
 void LRKStereoPlacerDSP::shareWorkBufferOf(const LRKStereoPlacerDSP& other)
@@ -259,6 +309,7 @@ void LRKStereoPlacerDSP::reset()
     silentInputFrames = 0;
     lastOutputSilent = 0;
     settledSilent = 0;
+    restingPasses = 0;
     LRKAbstractDSP::reset();
 }
 
@@ -303,6 +354,7 @@ void LRKStereoPlacerDSP::processInputStage(LRKAudioBuffer<double>& buffer, uint3
         restsAt(sideScale, 0.5) && restsAt(swap, 0.0))
     {
         ops::addScalar(buffer[0], 0.0, buffer[0], n);
+        restPaths |= inputRests;
         return;
     }
 
@@ -490,4 +542,7 @@ void LRKStereoPlacerDSP::processLevelPan(LRKAudioBuffer<double>& buffer, uint32_
     }
     if (perSample)
         levelAmountSmoother.clearChanged();
+    else if (appliedMode != 1.0f && fadeState == steady && !levelFade.hasPerSampleValues() &&
+             levelFade.getOutput() == 1.0)
+        restPaths |= levelRests;
 }

@@ -98,7 +98,6 @@ private:
     {
         return parametersQuiet == 0 && getParameterStates()[index].changed != 0;
     }
-    bool anyParameterChanged() const;
     bool restingAndStateless();
     float parameter(uint32_t index) const;
     bool groupChanged(std::initializer_list<uint32_t> indexes) const
@@ -131,6 +130,13 @@ private:
     // the resting phase cue's dry delay takes both in one move.
     void applyDeferredRestShift(LRKAudioBuffer<double>& buffer, uint32_t n);
     void delayBothAtRest(LRKAudioBuffer<double>& buffer, uint32_t n);
+    // The work block into the two-channel output behind outputShiftHistory, by outputShift.
+    void convertShifted(LRKAudioBuffer<float>& output, uint32_t n) const;
+    // Every smoother rests inline for a block of n, the cues' ones without an uncleared change.
+    bool smoothersRestInline(uint32_t n) const;
+    // A block of a finite one-channel input through the stages' resting paths alone; false (with
+    // nothing kept) for a non-finite input.
+    bool processResting(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t n);
 
     uint32_t channels = 2;
 
@@ -180,6 +186,31 @@ private:
     uint8_t ringResting = 0;
     uint8_t deferRestShift = 0;
     uint8_t restShiftPending = 0;
+    // Within process the phase cue's resting shift (with a deferred delay cue's) is left to the
+    // conversion to the output: the block goes there outputShift frames on, behind these frames.
+    uint8_t deferOutputShift = 0;
+    // The resting paths the stages took in the last full pass: the mono input stage, the level
+    // cue's constant gains at full fade, the delay cue deferred at amount 0, the spectral cue
+    // passed, the phase cue's dry delay with the delay cue's shift.
+    enum RestPath : uint8_t
+    {
+        inputRests = 1,
+        levelRests = 2,
+        delayRests = 4,
+        spectralRests = 8,
+        phaseRests = 16,
+        everyStageRests = 31
+    };
+    uint8_t restPaths = 0;
+    // Full passes in a row (up to 2) that took every resting path with every smoother resting
+    // inline, the last of restingPassFrames frames. After two, a block of at most that many
+    // frames without a change takes the same paths and leaves every smoother as it is.
+    uint8_t restingPasses = 0;
+    uint32_t restingPassFrames = 0;
+    uint8_t outputShiftPending = 0;
+    uint32_t outputShift = 0;
+    double outputShiftHistory[2][LRKStereoPlacerConstants::maximumDryDelay +
+                                 LRKStereoPlacerConstants::delayReadOffset] = {};
 
     LRKBiquadM<double> spectralBank;
     LRKAudioBuffer<double> spectralFiltered;

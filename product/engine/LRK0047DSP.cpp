@@ -8,7 +8,9 @@
 #include "product/tables/LRK0047Layout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace ops = LRKVectorOps;
 namespace ids = LRK0047ParameterIds;
@@ -167,6 +169,13 @@ void LRK0047DSP::setPlacerParameters()
 
 void LRK0047DSP::intake()
 {
+    // Every law here answers a raised flag or a tempo change. The block after the last change
+    // still runs, so that the core's copies of the records hold their lowered flags.
+    const bool quiet = !anyParameterChangedThisBlock() && !hasTempoChanged();
+    if (quiet && intakeQuiet != 0)
+        return;
+    intakeQuiet = quiet ? 1 : 0;
+
     const auto& s = getParameterStates();
     const auto changed = [&](uint32_t i) { return s[i].changed != 0; };
     LRK0047DelayLine& a = core->lineA();
@@ -327,9 +336,7 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
     {
         if (idle != 0)
         {
-            uint32_t onset = offset;
-            while (onset < n && !soundingInput(input, onset))
-                ++onset;
+            const uint32_t onset = firstSoundingFrame(input, offset, n);
             processIdle(output, offset, onset - offset);
             frame += onset - offset;
             offset = onset;
@@ -361,13 +368,33 @@ void LRK0047DSP::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<floa
     restedWholeBlock = restedThroughout ? 1 : 0;
 }
 
-bool LRK0047DSP::soundingInput(const LRKAudioBuffer<float>& input, uint32_t i) const
+uint32_t LRK0047DSP::firstSoundingFrame(const LRKAudioBuffer<float>& input, uint32_t from, uint32_t n) const
 {
-    // Non-finite input enters as silence.
-    for (uint32_t c = 0; c < std::min(input.getNumChannels(), channelCount); ++c)
-        if (const float x = input[c][i]; x != 0.0f && std::isfinite(x))
-            return true;
-    return false;
+    // Non-finite input enters as silence: a sample sounds when its magnitude bits lie in
+    // [1, 0x7f7fffff] (neither zero of either sign, nor infinite, nor NaN).
+    const auto sounds = [](float x) { return (std::bit_cast<uint32_t>(x) & 0x7fffffffu) - 1u < 0x7f7fffffu; };
+    const uint32_t channels = std::min(input.getNumChannels(), channelCount);
+    // Whole chunks four lanes a step without a branch per sample, then the frame itself.
+    using Lanes = uint32_t __attribute__((vector_size(16)));
+    constexpr uint32_t chunk = 16;
+    uint32_t i = from;
+    for (bool found = false; !found && i + chunk <= n; i += found ? 0 : chunk)
+    {
+        Lanes any{};
+        for (uint32_t c = 0; c < channels; ++c)
+            for (uint32_t k = 0; k < chunk; k += 4)
+            {
+                Lanes bits;
+                std::memcpy(&bits, input[c] + i + k, sizeof(bits));
+                any |= Lanes((bits & 0x7fffffffu) - 1u < 0x7f7fffffu);
+            }
+        found = (any[0] | any[1] | any[2] | any[3]) != 0;
+    }
+    for (; i < n; ++i)
+        for (uint32_t c = 0; c < channels; ++c)
+            if (sounds(input[c][i]))
+                return i;
+    return n;
 }
 
 void LRK0047DSP::noteSound(uint64_t quietFrom)
@@ -466,14 +493,6 @@ void LRK0047DSP::processFrames(const LRKAudioBuffer<float>& input, LRKAudioBuffe
     }
     if (sounding != 0)
         noteSound(frame + sounding);
-}
-
-bool LRK0047DSP::anyParameterChangedThisBlock() const
-{
-    for (const LRKDSPParameterState& state : getParameterStates())
-        if (state.changed != 0 || state.rose != 0 || state.fell != 0)
-            return true;
-    return false;
 }
 
 bool LRK0047DSP::mayRest()

@@ -76,11 +76,11 @@ private:
     void silenceNonFinite(uint32_t n);
     void routeInput(uint32_t n);
     void panDry(uint32_t n);
-    bool anyParameterChangedThisBlock() const;
     // Frames [offset, offset + n) of the block, every stage; a sound among them moves the rest
     // check on.
     void processFrames(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t offset, uint32_t n);
-    bool soundingInput(const LRKAudioBuffer<float>& input, uint32_t i) const;
+    // The first frame in [from, n) with a sounding input sample, n when there is none.
+    uint32_t firstSoundingFrame(const LRKAudioBuffer<float>& input, uint32_t from, uint32_t n) const;
     // Quiet from that frame on: the rest check comes a hold later.
     void noteSound(uint64_t quietFrom);
     uint64_t holdFrames() const;
@@ -92,6 +92,8 @@ private:
     uint32_t placerLatency = 0;
     std::unique_ptr<LRK0047DelayCore> core;
     uint8_t inBlock = 0;
+    // The last intake found no change.
+    uint8_t intakeQuiet = 0;
     std::vector<uint32_t> gridGroupA;
     std::vector<uint32_t> gridGroupB;
     std::vector<uint32_t> tempoGroup;

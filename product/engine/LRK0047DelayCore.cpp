@@ -83,8 +83,13 @@ LRK0047DelayCore::LRK0047DelayCore(const std::vector<LRKDSPParameterState>& stat
 
 void LRK0047DelayCore::updateParameters(const std::vector<LRKDSPParameterState>& states)
 {
+    parametersRaised = 0;
     for (uint32_t id : coreParameterIds)
-        parameters[id] = states[id];
+    {
+        const LRKDSPParameterState& state = states[id];
+        parameters[id] = state;
+        parametersRaised |= state.changed | state.rose | state.fell;
+    }
 }
 
 void LRK0047DelayCore::updateFeedback(const std::vector<LRKDSPParameterState>& s, bool timesChanged)
@@ -310,6 +315,8 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
     }
 
     // The core's parameter copies end their block.
-    for (auto& [id, state] : parameters)
-        state.endBlock();
+    if (parametersRaised != 0)
+        for (auto& [id, state] : parameters)
+            state.endBlock();
+    parametersRaised = 0;
 }

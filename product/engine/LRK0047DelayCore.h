@@ -110,5 +110,7 @@ private:
     LRK0047SoftLimiter limiter;
     TapeWobble wobble;
     std::map<uint32_t, LRKDSPParameterState> parameters;
+    // A copy holds a raised flag: the next block's end lowers them.
+    uint8_t parametersRaised = 1;
     uint32_t frameMismatches = 0;
 };

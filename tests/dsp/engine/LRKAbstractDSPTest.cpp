@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -270,6 +271,57 @@ TEST(EngineInterface, HandOverCopiesStateAndMarksEveryParameterChanged)
     EXPECT_EQ(fresh.getTempo(), 133.0);
     EXPECT_EQ(fresh.getPlaying().current, 1);
     EXPECT_EQ(fresh.getChannelTypes(), LRKChannelTypeList({1, 2}));
+}
+
+TEST(EngineInterface, EveryRaisedRecordIsReportedAndLoweredAtTheEndOfItsBlock)
+{
+    struct Store
+    {
+        uint32_t index;
+        float value;
+    };
+    struct Block
+    {
+        std::vector<Store> stores;
+        bool handOverFirst; // the states of a second engine taken over before the stores
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Block blocks[] = {
+        {{}, false},
+        {{{1, 30.0f}, {1, 31.0f}, {1, 30.0f}}, false}, // one record raised three times
+        {{}, false},
+        {{{0, 0.0f}, {1, 10.0f}, {2, -3.0f}, {2, 4.0f}, {0, 1.0f}}, false}, // every record
+        {{{2, nan}, {2, nan}}, false},
+        {{{2, 1.0f}}, true},
+        {{{1, 2.0f}}, true},
+        {{}, false},
+        {{{2, 0.0f}}, false},
+    };
+    StubEngine e;
+    StubEngine other;
+    other.setParameterValue(1, 70.0f, false);
+    runBlock(e);
+    int blockIndex = 0;
+    for (const Block& block : blocks)
+    {
+        if (block.handOverFirst)
+            e.copyParameterStatesFrom(other);
+        for (const Store& store : block.stores)
+            e.setParameterValue(store.index, store.value, false);
+        bool raised = false;
+        for (const auto& s : e.getParameterStates())
+            raised = raised || s.changed != 0;
+        EXPECT_EQ(e.anyParameterChangedThisBlock(), raised) << "block " << blockIndex;
+        runBlock(e);
+        EXPECT_FALSE(e.anyParameterChangedThisBlock()) << "block " << blockIndex;
+        for (const auto& s : e.getParameterStates())
+        {
+            EXPECT_EQ(s.changed | s.rose | s.fell, 0) << "block " << blockIndex;
+            if (!std::isnan(s.value))
+                EXPECT_EQ(s.previous, s.value) << "block " << blockIndex;
+        }
+        ++blockIndex;
+    }
 }
 
 TEST(EngineInterface, PerBlockCallsAllocateNothing)

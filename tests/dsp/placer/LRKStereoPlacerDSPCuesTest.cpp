@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <random>
@@ -350,5 +351,84 @@ TEST(PlacerCues, CallSizeDoesNotChangeTheResult)
             ASSERT_NEAR(out.left[i], reference.left[i], 1e-6) << i;
             ASSERT_NEAR(out.right[i], reference.right[i], 1e-6) << i;
         }
+    }
+}
+
+// The resting cues' shifts, taken at the conversion to the output, keep every bit whether a call
+// is longer or shorter than the shift (P + 3 at most).
+TEST(PlacerCues, RestingShiftsKeepTheBitsAtEveryCallSize)
+{
+    struct Case
+    {
+        double rateHz;
+        std::initializer_list<std::pair<uint32_t, float>> settings;
+    };
+    const Case cases[] = {
+        {48000.0, {}},                                            // delay and phase cues at rest
+        {96000.0, {{P::panPosition, 30}}},                        // the same, a panned level cue
+        {48000.0, {{P::delayAmount, 80}, {P::panPosition, -40}}}, // the phase cue's dry delay alone
+        {176400.0, {{P::stereoWidth, 140}}},
+    };
+    const Stereo in = noise(3000, 33);
+    for (const Case& c : cases)
+    {
+        Stereo reference;
+        for (const uint32_t call : {256u, 1u, 2u, 5u, 17u})
+        {
+            SCOPED_TRACE(testing::Message() << c.rateHz << " Hz, calls of " << call);
+            PlacerRun run(c.rateHz, 256);
+            run.set(c.settings);
+            const Stereo out = run.run(in, call);
+            if (reference.left.empty())
+            {
+                reference = out;
+                continue;
+            }
+            for (size_t i = 0; i < out.left.size(); ++i)
+            {
+                ASSERT_EQ(std::bit_cast<uint32_t>(out.left[i]), std::bit_cast<uint32_t>(reference.left[i])) << i;
+                ASSERT_EQ(std::bit_cast<uint32_t>(out.right[i]), std::bit_cast<uint32_t>(reference.right[i])) << i;
+            }
+        }
+    }
+}
+
+// Blocks without a change through the resting paths alone give the bits of the full pass, which
+// a twin takes throughout (a glide time raised and set back in every block changes nothing else),
+// across pan moves, a non-finite input and calls of changing size.
+TEST(PlacerCues, RestingBlocksGiveTheBitsOfTheFullPass)
+{
+    constexpr uint32_t block = 256;
+    LRKStereoPlacerDSP resting(block, 48000.0, 1, 2, 0, 0, 1), twin(block, 48000.0, 1, 2, 0, 0, 1);
+    for (LRKStereoPlacerDSP* p : {&resting, &twin})
+        p->setParameterValue(P::panGlideTime, 20.0f, false);
+    LRKAudioBuffer<float> in(1, block), out[2] = {LRKAudioBuffer<float>(2, block), LRKAudioBuffer<float>(2, block)};
+    const Stereo signal = noise(40000, 41);
+    const uint32_t calls[] = {256, 64, 1, 200, 3, 64, 17};
+    size_t start = 0;
+    for (uint32_t b = 0; start + block <= signal.left.size(); ++b)
+    {
+        const uint32_t n = calls[b % std::size(calls)];
+        for (uint32_t i = 0; i < n; ++i)
+            in[0][i] = signal.left[start + i];
+        if (b == 60)
+            in[0][n / 2] = std::numeric_limits<float>::infinity();
+        if (b == 40 || b == 90)
+            for (LRKStereoPlacerDSP* p : {&resting, &twin})
+                p->setParameterValue(P::panPosition, b == 40 ? 35.0f : -60.0f, false);
+        twin.setParameterValue(P::panGlideTime, 21.0f, false);
+        twin.setParameterValue(P::panGlideTime, 20.0f, false);
+        for (uint32_t k = 0; k < 2; ++k)
+        {
+            LRKStereoPlacerDSP& p = k == 0 ? resting : twin;
+            p.beginBlock();
+            p.process(in, out[k], nullptr, n, false);
+            p.endBlock();
+        }
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < n; ++i)
+                ASSERT_EQ(std::bit_cast<uint32_t>(out[0][c][i]), std::bit_cast<uint32_t>(out[1][c][i]))
+                    << "block " << b << " channel " << c << " frame " << i;
+        start += n;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <iomanip>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -285,4 +286,54 @@ TEST(EngineIdle, RestsFromAndToTheSameFramesWhateverTheBlockSize)
         for (std::size_t i = 0; i < total; ++i)
             difference = std::max(difference, double(std::abs(outputs[0][c][i] - outputs[1][c][i])));
     EXPECT_LT(difference, 3.1622776e-7); // -130 dBFS
+}
+
+// A resting engine wakes at the first frame that is neither zero nor non-finite, in either
+// channel, wherever it lies in the block: the dry signal reaches the output from that frame on.
+TEST(EngineIdle, WakesAtTheFirstSoundingFrame)
+{
+    LRKScopedNoDenormals noDenormals;
+    struct Case
+    {
+        uint32_t frame;
+        uint32_t channel;
+        float value;
+    };
+    const Case cases[] = {{0, 0, 0.25f},  {15, 1, -0.25f}, {16, 0, 1e-30f},  {17, 1, 0.5f},
+                          {255, 0, 0.1f}, {300, 1, 1.5f},  {510, 0, -0.01f}, {511, 1, 0.2f}};
+    const float specials[] = {-0.0f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
+    EngineRun run(rate, hostBlock);
+    run.set(ids::Feedback, 0.0f);
+    std::vector<float> in[2] = {std::vector<float>(hostBlock), std::vector<float>(hostBlock)};
+    std::vector<float> out[2] = {std::vector<float>(hostBlock), std::vector<float>(hostBlock)};
+    const auto restAfter = [&](uint32_t noiseBlocks) {
+        uint32_t noise = 29;
+        for (uint32_t b = 0; b < 40 * uint32_t(rate) / hostBlock; ++b)
+        {
+            for (uint32_t i = 0; i < hostBlock; ++i)
+                for (auto& channel : in)
+                {
+                    noise = noise * 1664525u + 1013904223u;
+                    channel[i] = b < noiseBlocks ? 0.5f * (float(noise) / 2147483648.0f - 1.0f) : 0.0f;
+                }
+            run.block(in[0].data(), in[1].data(), out[0].data(), out[1].data(), hostBlock);
+            if (run.engine->isIdle())
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(restAfter(20));
+    for (const Case& c : cases)
+    {
+        for (uint32_t i = 0; i < hostBlock; ++i)
+            for (uint32_t channel = 0; channel < 2; ++channel)
+                in[channel][i] = i < c.frame ? specials[(i + channel) % 4] : 0.0f;
+        in[c.channel][c.frame] = c.value;
+        run.block(in[0].data(), in[1].data(), out[0].data(), out[1].data(), hostBlock);
+        for (uint32_t i = 0; i < c.frame; ++i)
+            ASSERT_TRUE(out[0][i] == 0.0f && out[1][i] == 0.0f) << "frame " << c.frame << " woke at " << i;
+        EXPECT_NE(out[0][c.frame] != 0.0f || out[1][c.frame] != 0.0f, false) << "frame " << c.frame;
+        ASSERT_TRUE(restAfter(0)) << "frame " << c.frame;
+    }
 }
