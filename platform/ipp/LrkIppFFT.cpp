@@ -566,20 +566,18 @@ void inverseHalf(T* w, T* dst, const Plans& plans)
     Fftw<T>::executeDft(plans.inverse[aligned ? 1 : 0], reinterpret_cast<Complex*>(w), reinterpret_cast<Complex*>(dst));
 }
 
-// The same on the engine, with Z in the first two work arrays.
+// The same on the engine, with Z in the first two work arrays; the engine reads the signal and
+// writes it back as interleaved values itself.
 template <typename T, typename Plans>
 void forwardHalfOnEngine(const T* src, T* w, std::size_t d, const Plans& plans)
 {
-    deinterleave(src, w, w + d, plans.m);
-    plans.engine->forward(w, w + d, w, w + d, w + 2 * d);
+    plans.engine->forwardFromInterleaved(src, w, w + d, w + 2 * d);
 }
 
-// The inverse transform is the forward one with re and im exchanged on both sides.
 template <typename T, typename Plans>
 void inverseHalfOnEngine(T* w, std::size_t d, T* dst, const Plans& plans)
 {
-    plans.engine->forward(w + d, w, w + d, w, w + 2 * d);
-    interleave(w, w + d, dst, plans.m);
+    plans.engine->inverseToInterleaved(w, w + d, dst, w + 2 * d);
 }
 
 template <typename T, typename Spec>

@@ -223,6 +223,46 @@ TYPED_TEST(SplitFFT, TransformAllocatesNothingAndPlanRefusesBadOrders)
     EXPECT_THROW(SplitFFTPlan<T>{SplitFFTPlan<T>::maxOrder + 1}, std::invalid_argument);
 }
 
+// The interleaved forms fold the copies into the first or last pass: the same bits as the
+// split transform beside plain copies, at every size (odd and even orders, each last radix) and
+// element offset, the inverse's source left as it was.
+TYPED_TEST(SplitFFT, InterleavedFormsEqualTheSplitTransformAndCopiesBitForBit)
+{
+    using T = TypeParam;
+    forEachPath([] {
+        for (int order = 1; order <= 15; ++order)
+            for (std::size_t shift : {std::size_t(0), std::size_t(1)})
+            {
+                const std::size_t n = std::size_t(1) << order;
+                Transform<T> transform(order);
+                std::vector<T> z(2 * n + 1), back(2 * n + 1), expected(2 * n);
+                fillNoise(z.data() + shift, 2 * n, 7 + unsigned(order));
+                Split<T> x(n, shift), y(n, shift), reference(n, 0);
+                for (std::size_t t = 0; t < n; ++t)
+                {
+                    x.re[t] = z[shift + 2 * t];
+                    x.im[t] = z[shift + 2 * t + 1];
+                }
+                transform(x.re, x.im, reference.re, reference.im);
+                transform.plan.forwardFromInterleaved(z.data() + shift, y.re, y.im, transform.work.data());
+                EXPECT_EQ(std::memcmp(y.re, reference.re, n * sizeof(T)), 0) << "forward re, n = " << n;
+                EXPECT_EQ(std::memcmp(y.im, reference.im, n * sizeof(T)), 0) << "forward im, n = " << n;
+
+                const std::vector<T> before(x.store);
+                transform(x.im, x.re, reference.im, reference.re);
+                for (std::size_t t = 0; t < n; ++t)
+                {
+                    expected[2 * t] = reference.re[t];
+                    expected[2 * t + 1] = reference.im[t];
+                }
+                transform.plan.inverseToInterleaved(x.re, x.im, back.data() + shift, transform.work.data());
+                EXPECT_EQ(std::memcmp(back.data() + shift, expected.data(), 2 * n * sizeof(T)), 0)
+                    << "inverse, n = " << n;
+                EXPECT_TRUE(x.store == before) << "inverse source, n = " << n;
+            }
+    });
+}
+
 TEST(SplitFFTPaths, Sse2AlwaysRunsAndUnsupportedPathsAreRefused)
 {
     EXPECT_TRUE(lrk::ipp::splitfft::splitFFTPathSupported(SplitFFTPath::sse2));
