@@ -580,6 +580,12 @@ void inverseHalfOnEngine(T* w, std::size_t d, T* dst, const Plans& plans)
     plans.engine->inverseToInterleaved(w, w + d, dst, w + 2 * d);
 }
 
+template <typename T, typename Plans>
+void inverseHalfOnEngine(T* w, std::size_t d, T* low, T* high, const Plans& plans)
+{
+    plans.engine->inverseToInterleaved(w, w + d, low, high, w + 2 * d);
+}
+
 template <typename T, typename Spec>
 Status forwardReal(const T* src, T* dst, const Spec* spec, uint8_t* work)
 {
@@ -667,6 +673,21 @@ Status inverseRealSplit(const T* re, const T* im, T* dst, T scale, const Spec* s
     }
     passes<T>().inverseSplit(re, im, scale, plans.twiddleRe.get(), plans.twiddleIm.get(), plans.m, w);
     inverseHalf(w, dst, plans);
+    return ok;
+}
+
+template <typename T, typename Spec>
+Status inverseRealSplitHalves(const T* re, const T* im, T* low, T* high, T scale, const Spec* spec, uint8_t* work)
+{
+    if (re == nullptr || im == nullptr || low == nullptr || high == nullptr || spec == nullptr || work == nullptr)
+        return nullPointerError;
+    const auto& plans = *spec->plans;
+    if (plans.m == 0 || !plans.engine)
+        return sizeError;
+    T* w = reinterpret_cast<T*>(work);
+    const std::size_t d = realEngineStride<T>(spec->order);
+    passes<T>().inverseSplitToSplit(re, im, scale, plans.twiddleRe.get(), plans.twiddleIm.get(), plans.m, w, w + d);
+    inverseHalfOnEngine(w, d, low, high, plans);
     return ok;
 }
 
@@ -821,5 +842,14 @@ Status fftInverseRealSplit(const double* re, const double* im, double* dst, doub
                            uint8_t* work)
 {
     return inverseRealSplit(re, im, dst, scale, spec, work);
+}
+bool fftRealWritesHalves(const FFTSpecRealF32* spec)
+{
+    return spec != nullptr && spec->plans->m != 0 && spec->plans->engine.has_value();
+}
+Status fftInverseRealSplitHalves(const float* re, const float* im, float* low, float* high, float scale,
+                                 const FFTSpecRealF32* spec, uint8_t* work)
+{
+    return inverseRealSplitHalves(re, im, low, high, scale, spec, work);
 }
 } // namespace lrk::ipp

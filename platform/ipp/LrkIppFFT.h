@@ -64,6 +64,12 @@ Status fftInverseRealSplit(const float* re, const float* im, float* dst, float s
                            uint8_t* work);
 Status fftInverseRealSplit(const double* re, const double* im, double* dst, double scale, const FFTSpecRealF64* spec,
                            uint8_t* work);
+// The same inverse with the signal's halves written to two arrays of n/2 (low = dst[0 .. n/2),
+// high = dst[n/2 .. n)), the same bits, for the sizes whose transform writes its output itself
+// (fftRealWritesHalves); sizeError for the others.
+bool fftRealWritesHalves(const FFTSpecRealF32* spec);
+Status fftInverseRealSplitHalves(const float* re, const float* im, float* low, float* high, float scale,
+                                 const FFTSpecRealF32* spec, uint8_t* work);
 
 // Split complex, forward (e^-i) and inverse (e^+i); dst may equal src (in place). The work
 // buffer is required (2n values).

@@ -312,7 +312,7 @@ void SplitFFTPlan<T>::forwardFromInterleaved(const T* z, T* dstRe, T* dstIm, T* 
 
 // The inverse runs forward on (im, re) and writes its (re, im) result exchanged.
 template <typename T>
-void SplitFFTPlan<T>::inverseToInterleaved(const T* srcRe, const T* srcIm, T* z, T* work) const noexcept
+void SplitFFTPlan<T>::inverseToInterleaved(const T* srcRe, const T* srcIm, T* z, T* high, T* work) const noexcept
 {
     const Runner r = runner<T>(order_);
     const std::vector<Stage>& st = stages_[1];
@@ -322,12 +322,14 @@ void SplitFFTPlan<T>::inverseToInterleaved(const T* srcRe, const T* srcIm, T* z,
         T* const re = work + 2 * d;
         T* const im = work + 3 * d;
         run<T>(order_, stages_, srcIm, srcRe, re, im, work);
-        interleave(im, re, z, size(), r);
+        const std::size_t half = size() / 2;
+        interleave(im, re, z, half, r);
+        interleave(im + half, re + half, high, size() - half, r);
     }
     else if (r == Runner::avx2)
-        avx2::runToInterleaved(order_, st.data(), int(st.size()), srcIm, srcRe, z, work, true);
+        avx2::runToInterleaved(order_, st.data(), int(st.size()), srcIm, srcRe, z, high, work, true);
     else
-        sse2::runToInterleaved(order_, st.data(), int(st.size()), srcIm, srcRe, z, work, true);
+        sse2::runToInterleaved(order_, st.data(), int(st.size()), srcIm, srcRe, z, high, work, true);
 }
 
 template class SplitFFTPlan<float>;

@@ -61,7 +61,12 @@ public:
     // bit for bit, the copies folded into the first or last pass. No overlap between source and
     // destination; the inverse leaves its source unchanged.
     void forwardFromInterleaved(const T* z, T* dstRe, T* dstIm, T* work) const noexcept;
-    void inverseToInterleaved(const T* srcRe, const T* srcIm, T* z, T* work) const noexcept;
+    void inverseToInterleaved(const T* srcRe, const T* srcIm, T* z, T* work) const noexcept
+    {
+        inverseToInterleaved(srcRe, srcIm, z, z + size(), work);
+    }
+    // The same with the result's second half, t >= n/2, from high on (high[0] = Re y[n/2]).
+    void inverseToInterleaved(const T* srcRe, const T* srcIm, T* z, T* high, T* work) const noexcept;
 
     // One Stockham pass: y[q + s(R p + r)] = w^(rp) DFT_R(x[e + k n/R])[r], e = q + s p, q < s,
     // w = e^(-2 pi i/(R m)), p < m = n/(R s).

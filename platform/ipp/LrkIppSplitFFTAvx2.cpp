@@ -122,20 +122,20 @@ void runFromInterleaved(int o, const Stage<float>* s, int c, const float* z, flo
 {
     Passes<OpsF>::runFromInterleaved(o, s, c, z, dr, di, w);
 }
-void runToInterleaved(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* z, double* w,
-                      bool exchanged)
+void runToInterleaved(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* z, double* high,
+                      double* w, bool exchanged)
 {
     if (exchanged)
-        Passes<OpsD>::runToInterleaved<true>(o, s, c, sr, si, z, w);
+        Passes<OpsD>::runToInterleaved<true>(o, s, c, sr, si, z, high, w);
     else
-        Passes<OpsD>::runToInterleaved<false>(o, s, c, sr, si, z, w);
+        Passes<OpsD>::runToInterleaved<false>(o, s, c, sr, si, z, high, w);
 }
-void runToInterleaved(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* z, float* w,
-                      bool exchanged)
+void runToInterleaved(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* z, float* high,
+                      float* w, bool exchanged)
 {
     if (exchanged)
-        Passes<OpsF>::runToInterleaved<true>(o, s, c, sr, si, z, w);
+        Passes<OpsF>::runToInterleaved<true>(o, s, c, sr, si, z, high, w);
     else
-        Passes<OpsF>::runToInterleaved<false>(o, s, c, sr, si, z, w);
+        Passes<OpsF>::runToInterleaved<false>(o, s, c, sr, si, z, high, w);
 }
 } // namespace lrk::ipp::splitfft::avx2

@@ -246,9 +246,9 @@ struct Passes
     }
 
     // The last pass with its result interleaved, z[2t], z[2t + 1] = Re, Im y[t] (Im, Re when
-    // exchanged).
+    // exchanged), the values of t >= n/2 written from high on (high[2(t - n/2)], ...).
     template <int N, bool Exchanged>
-    static void passLastToInterleaved(const T* xr, const T* xi, T* z, std::size_t n)
+    static void passLastToInterleaved(const T* xr, const T* xi, T* z, T* high, std::size_t n)
     {
         const std::size_t step = n / N;
         for (std::size_t e = 0; e < step; e += W)
@@ -258,7 +258,8 @@ struct Passes
             dft<N>(ar, ai);
             for (int k = 0; k < N; ++k)
             {
-                T* out = z + 2 * (e + std::size_t(k) * step);
+                T* out =
+                    k < N / 2 ? z + 2 * (e + std::size_t(k) * step) : high + 2 * (e + std::size_t(k - N / 2) * step);
                 if constexpr (Exchanged)
                     V::storeInterleaved(out, ai[k], ar[k]);
                 else
@@ -268,16 +269,16 @@ struct Passes
     }
 
     template <bool Exchanged>
-    static void lastToInterleaved(const T* xr, const T* xi, T* z, std::size_t n, const Stage& st)
+    static void lastToInterleaved(const T* xr, const T* xi, T* z, T* high, std::size_t n, const Stage& st)
     {
         if (st.radix == 2)
-            passLastToInterleaved<2, Exchanged>(xr, xi, z, n);
+            passLastToInterleaved<2, Exchanged>(xr, xi, z, high, n);
         else if (st.radix == 4)
-            passLastToInterleaved<4, Exchanged>(xr, xi, z, n);
+            passLastToInterleaved<4, Exchanged>(xr, xi, z, high, n);
         else if (st.radix == 8)
-            passLastToInterleaved<8, Exchanged>(xr, xi, z, n);
+            passLastToInterleaved<8, Exchanged>(xr, xi, z, high, n);
         else
-            passLastToInterleaved<16, Exchanged>(xr, xi, z, n);
+            passLastToInterleaved<16, Exchanged>(xr, xi, z, high, n);
     }
 
     static void pass(const T* xr, const T* xi, T* yr, T* yi, std::size_t n, const Stage& st)
@@ -363,10 +364,11 @@ struct Passes
         pass(yr, yi, dr, di, n, stages[count - 1]);
     }
 
-    // As run (count >= 2), the result interleaved by the last pass; the source stays unchanged and
-    // the passes before the last ping-pong between the two work pairs.
+    // As run (count >= 2), the result interleaved by the last pass, its second half from high on;
+    // the source stays unchanged and the passes before the last ping-pong between the work pairs.
     template <bool Exchanged>
-    static void runToInterleaved(int order, const Stage* stages, int count, const T* sr, const T* si, T* z, T* work)
+    static void runToInterleaved(int order, const Stage* stages, int count, const T* sr, const T* si, T* z, T* high,
+                                 T* work)
     {
         const std::size_t n = std::size_t(1) << order;
         const std::size_t d = workStride<T>(order);
@@ -380,6 +382,6 @@ struct Passes
             xr = yr;
             xi = yi;
         }
-        lastToInterleaved<Exchanged>(xr, xi, z, n, stages[count - 1]);
+        lastToInterleaved<Exchanged>(xr, xi, z, high, n, stages[count - 1]);
     }
 };

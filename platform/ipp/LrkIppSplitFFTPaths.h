@@ -39,7 +39,8 @@ using RunFn = void (*)(int, const Stage<T>*, int, const T*, const T*, T*, T*, T*
 // Each runs the passes of the stage list on the source arrays into the destination ones (Passes
 // of LrkIppSplitFFTPasses.inl on that path's registers). The interleaved runs read their source as
 // x[t] = z[2t] + i z[2t + 1], or write their result as z[2t], z[2t + 1] = Re, Im X[t] (Im, Re when
-// exchanged), the source left unchanged; count >= 2 and n at least the path's vector grain.
+// exchanged) with the values of t >= n/2 from high on, the source left unchanged; count >= 2 and
+// n at least the path's vector grain.
 namespace sse2
 {
 void runVector(int order, const Stage<double>* stages, int count, const double* sr, const double* si, double* dr,
@@ -56,9 +57,9 @@ void runFromInterleaved(int order, const Stage<double>* stages, int count, const
 void runFromInterleaved(int order, const Stage<float>* stages, int count, const float* z, float* dr, float* di,
                         float* work);
 void runToInterleaved(int order, const Stage<double>* stages, int count, const double* sr, const double* si, double* z,
-                      double* work, bool exchanged);
+                      double* high, double* work, bool exchanged);
 void runToInterleaved(int order, const Stage<float>* stages, int count, const float* sr, const float* si, float* z,
-                      float* work, bool exchanged);
+                      float* high, float* work, bool exchanged);
 } // namespace sse2
 
 namespace avx2
@@ -72,9 +73,9 @@ void runFromInterleaved(int order, const Stage<double>* stages, int count, const
 void runFromInterleaved(int order, const Stage<float>* stages, int count, const float* z, float* dr, float* di,
                         float* work);
 void runToInterleaved(int order, const Stage<double>* stages, int count, const double* sr, const double* si, double* z,
-                      double* work, bool exchanged);
+                      double* high, double* work, bool exchanged);
 void runToInterleaved(int order, const Stage<float>* stages, int count, const float* sr, const float* si, float* z,
-                      float* work, bool exchanged);
+                      float* high, float* work, bool exchanged);
 } // namespace avx2
 
 namespace avx512

@@ -225,7 +225,7 @@ TYPED_TEST(SplitFFT, TransformAllocatesNothingAndPlanRefusesBadOrders)
 
 // The interleaved forms fold the copies into the first or last pass: the same bits as the
 // split transform beside plain copies, at every size (odd and even orders, each last radix) and
-// element offset, the inverse's source left as it was.
+// element offset, the inverse's source left as it was, its halves also written apart.
 TYPED_TEST(SplitFFT, InterleavedFormsEqualTheSplitTransformAndCopiesBitForBit)
 {
     using T = TypeParam;
@@ -259,6 +259,11 @@ TYPED_TEST(SplitFFT, InterleavedFormsEqualTheSplitTransformAndCopiesBitForBit)
                 EXPECT_EQ(std::memcmp(back.data() + shift, expected.data(), 2 * n * sizeof(T)), 0)
                     << "inverse, n = " << n;
                 EXPECT_TRUE(x.store == before) << "inverse source, n = " << n;
+                std::vector<T> high(n + 1);
+                transform.plan.inverseToInterleaved(x.re, x.im, back.data() + shift, high.data() + shift,
+                                                    transform.work.data());
+                EXPECT_EQ(std::memcmp(back.data() + shift, expected.data(), n * sizeof(T)), 0) << "low, n = " << n;
+                EXPECT_EQ(std::memcmp(high.data() + shift, expected.data() + n, n * sizeof(T)), 0) << "high, n = " << n;
             }
     });
 }
