@@ -10,7 +10,7 @@
 LRKConvolutionPartition::LRKConvolutionPartition(uint32_t n)
     : fftSize(n), plan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(n)), transformInput(n), inverseOutput(n)
 {
-    if (lrk::ipp::fftRealWritesHalves(plan->data->getSpec()))
+    if (lrk::ipp::fftRealTakesHalves(plan->data->getSpec()))
         spareTail = LRKArray<float>(n / 2);
 }
 
@@ -21,6 +21,12 @@ void LRKConvolutionPartition::forward(const float* x, uint32_t n, float* re, flo
     const uint32_t half = fftSize / 2;
     if (n > half)
         n = half;
+    if (n == half && spareTail.data != nullptr)
+    {
+        const vLRK_FFT::FFTData<0, float>& data = *plan->data;
+        lrk::ipp::fftForwardRealSplitZeroHalf(x, re, im, data.getSpec(), data.getWorkBuffer());
+        return;
+    }
     // The upper half of the transform input is never written, so it stays zero.
     if (n != 0)
         std::memcpy(transformInput.data, x, std::size_t(n) * sizeof(float));

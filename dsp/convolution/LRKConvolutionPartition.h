@@ -24,7 +24,8 @@ public:
     LRKConvolutionPartition(const LRKConvolutionPartition&) = delete;
     LRKConvolutionPartition& operator=(const LRKConvolutionPartition&) = delete;
 
-    // Spectrum of x[0..n) zero-padded to N (n <= N/2); x may be re or im.
+    // Spectrum of x[0..n) zero-padded to N (n <= N/2); x may be re or im. Where the transform
+    // takes the halves apart, a whole block is read in place and its padding never stored.
     void forward(const float* x, uint32_t n, float* re, float* im);
 
     // product = a x h, over the packed bins.
@@ -52,5 +53,5 @@ private:
     std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> plan; // real transform, both directions
     LRKArray<float> transformInput;                  // N: the block, zero-padded
     LRKArray<float> inverseOutput;                   // N
-    LRKArray<float> spareTail;                       // N/2 where the halves are written apart
+    LRKArray<float> spareTail;                       // N/2 where the transform takes the halves apart
 };

@@ -677,6 +677,21 @@ Status inverseRealSplit(const T* re, const T* im, T* dst, T scale, const Spec* s
 }
 
 template <typename T, typename Spec>
+Status forwardRealSplitZeroHalf(const T* src, T* re, T* im, const Spec* spec, uint8_t* work)
+{
+    if (src == nullptr || re == nullptr || im == nullptr || spec == nullptr || work == nullptr)
+        return nullPointerError;
+    const auto& plans = *spec->plans;
+    if (plans.m == 0 || !plans.engine)
+        return sizeError;
+    T* w = reinterpret_cast<T*>(work);
+    const std::size_t d = realEngineStride<T>(spec->order);
+    plans.engine->forwardFromInterleaved(src, true, w, w + d, w + 2 * d);
+    passes<T>().forwardSplitFromSplit(w, w + d, plans.twiddleRe.get(), plans.twiddleIm.get(), plans.m, re, im);
+    return ok;
+}
+
+template <typename T, typename Spec>
 Status inverseRealSplitHalves(const T* re, const T* im, T* low, T* high, T scale, const Spec* spec, uint8_t* work)
 {
     if (re == nullptr || im == nullptr || low == nullptr || high == nullptr || spec == nullptr || work == nullptr)
@@ -843,9 +858,13 @@ Status fftInverseRealSplit(const double* re, const double* im, double* dst, doub
 {
     return inverseRealSplit(re, im, dst, scale, spec, work);
 }
-bool fftRealWritesHalves(const FFTSpecRealF32* spec)
+bool fftRealTakesHalves(const FFTSpecRealF32* spec)
 {
     return spec != nullptr && spec->plans->m != 0 && spec->plans->engine.has_value();
+}
+Status fftForwardRealSplitZeroHalf(const float* src, float* re, float* im, const FFTSpecRealF32* spec, uint8_t* work)
+{
+    return forwardRealSplitZeroHalf(src, re, im, spec, work);
 }
 Status fftInverseRealSplitHalves(const float* re, const float* im, float* low, float* high, float scale,
                                  const FFTSpecRealF32* spec, uint8_t* work)

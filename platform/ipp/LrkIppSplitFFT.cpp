@@ -3,6 +3,7 @@
 #include "platform/ipp/LrkIppCopies.h"
 #include "platform/ipp/LrkIppSplitFFTPaths.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <stdexcept>
@@ -295,19 +296,22 @@ void SplitFFTPlan<T>::forward(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm
 }
 
 template <typename T>
-void SplitFFTPlan<T>::forwardFromInterleaved(const T* z, T* dstRe, T* dstIm, T* work) const noexcept
+void SplitFFTPlan<T>::forwardFromInterleaved(const T* z, bool zeroHalf, T* dstRe, T* dstIm, T* work) const noexcept
 {
     const Runner r = runner<T>(order_);
     const std::vector<Stage>& st = stages_[1];
     if (!foldsCopies<T>(st, r))
     {
-        deinterleave(z, dstRe, dstIm, size(), r);
+        const std::size_t n = size(), read = zeroHalf ? n / 2 : n;
+        deinterleave(z, dstRe, dstIm, read, r);
+        std::fill(dstRe + read, dstRe + n, T(0));
+        std::fill(dstIm + read, dstIm + n, T(0));
         run<T>(order_, stages_, dstRe, dstIm, dstRe, dstIm, work);
     }
     else if (r == Runner::avx2)
-        avx2::runFromInterleaved(order_, st.data(), int(st.size()), z, dstRe, dstIm, work);
+        avx2::runFromInterleaved(order_, st.data(), int(st.size()), z, dstRe, dstIm, work, zeroHalf);
     else
-        sse2::runFromInterleaved(order_, st.data(), int(st.size()), z, dstRe, dstIm, work);
+        sse2::runFromInterleaved(order_, st.data(), int(st.size()), z, dstRe, dstIm, work, zeroHalf);
 }
 
 // The inverse runs forward on (im, re) and writes its (re, im) result exchanged.

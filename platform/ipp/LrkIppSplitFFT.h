@@ -60,7 +60,12 @@ public:
     // its result interleaved, z[2t], z[2t + 1] = Re, Im y[t]: the results of forward and the copies
     // bit for bit, the copies folded into the first or last pass. No overlap between source and
     // destination; the inverse leaves its source unchanged.
-    void forwardFromInterleaved(const T* z, T* dstRe, T* dstIm, T* work) const noexcept;
+    void forwardFromInterleaved(const T* z, T* dstRe, T* dstIm, T* work) const noexcept
+    {
+        forwardFromInterleaved(z, false, dstRe, dstIm, work);
+    }
+    // The same with x[t] = +0 for t >= n/2 where zeroHalf is set (z then holds n values).
+    void forwardFromInterleaved(const T* z, bool zeroHalf, T* dstRe, T* dstIm, T* work) const noexcept;
     void inverseToInterleaved(const T* srcRe, const T* srcIm, T* z, T* work) const noexcept
     {
         inverseToInterleaved(srcRe, srcIm, z, z + size(), work);

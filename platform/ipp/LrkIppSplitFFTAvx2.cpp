@@ -114,13 +114,21 @@ void runVector(int o, const Stage<float>* s, int c, const float* sr, const float
 {
     Passes<OpsF>::run(o, s, c, sr, si, dr, di, w);
 }
-void runFromInterleaved(int o, const Stage<double>* s, int c, const double* z, double* dr, double* di, double* w)
+void runFromInterleaved(int o, const Stage<double>* s, int c, const double* z, double* dr, double* di, double* w,
+                        bool zeroHalf)
 {
-    Passes<OpsD>::runFromInterleaved(o, s, c, z, dr, di, w);
+    if (zeroHalf)
+        Passes<OpsD>::runFromInterleaved<true>(o, s, c, z, dr, di, w);
+    else
+        Passes<OpsD>::runFromInterleaved<false>(o, s, c, z, dr, di, w);
 }
-void runFromInterleaved(int o, const Stage<float>* s, int c, const float* z, float* dr, float* di, float* w)
+void runFromInterleaved(int o, const Stage<float>* s, int c, const float* z, float* dr, float* di, float* w,
+                        bool zeroHalf)
 {
-    Passes<OpsF>::runFromInterleaved(o, s, c, z, dr, di, w);
+    if (zeroHalf)
+        Passes<OpsF>::runFromInterleaved<true>(o, s, c, z, dr, di, w);
+    else
+        Passes<OpsF>::runFromInterleaved<false>(o, s, c, z, dr, di, w);
 }
 void runToInterleaved(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* z, double* high,
                       double* w, bool exchanged)

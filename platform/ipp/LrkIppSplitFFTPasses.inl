@@ -194,7 +194,9 @@ struct Passes
         }
     }
 
-    // The first pass (s = 1) on a source of interleaved values, x[t] = z[2t] + i z[2t + 1].
+    // The first pass (s = 1) on a source of interleaved values, x[t] = z[2t] + i z[2t + 1]; with
+    // ZeroHalf, x[t] = +0 for t >= n/2, not read (the same operations on the same values).
+    template <bool ZeroHalf>
     static void passFirstFromInterleaved(const T* z, T* yr, T* yi, std::size_t n, const Stage& st)
     {
         const std::size_t quarter = n / 4;
@@ -202,7 +204,10 @@ struct Passes
         {
             R ar[4], ai[4];
             for (int k = 0; k < 4; ++k)
-                V::loadInterleaved(z + 2 * (e + std::size_t(k) * quarter), ar[k], ai[k]);
+                if (ZeroHalf && k >= 2)
+                    ar[k] = ai[k] = V::set1(T(0));
+                else
+                    V::loadInterleaved(z + 2 * (e + std::size_t(k) * quarter), ar[k], ai[k]);
             butterflyByLaneLoaded(ar, ai, e, st.twiddlesByLane);
             V::template storeChunks<1>(yr + 4 * e, ar[0], ar[1], ar[2], ar[3]);
             V::template storeChunks<1>(yi + 4 * e, ai[0], ai[1], ai[2], ai[3]);
@@ -346,13 +351,14 @@ struct Passes
     }
 
     // As run, out of place, on an interleaved source (count >= 2, the first pass by lane over s = 1).
+    template <bool ZeroHalf>
     static void runFromInterleaved(int order, const Stage* stages, int count, const T* z, T* dr, T* di, T* work)
     {
         const std::size_t n = std::size_t(1) << order;
         const std::size_t d = workStride<T>(order);
         T* yr = count % 2 == 0 ? dr : work;
         T* yi = count % 2 == 0 ? di : work + d;
-        passFirstFromInterleaved(z, yr, yi, n, stages[0]);
+        passFirstFromInterleaved<ZeroHalf>(z, yr, yi, n, stages[0]);
         for (int j = 1; j < count - 1; ++j)
         {
             T* const nr = ((count - 2 - j) % 2 == 0) ? dr : work;

@@ -50,3 +50,28 @@ TEST(ConvolutionPartition, OverlapAddMatchesThePlainFormBitForBit)
         }
     }
 }
+
+// A whole block read in place (its padding never stored) and a shorter one give the spectra of the
+// zero-padded block, bit for bit, the input left as it was.
+TEST(ConvolutionPartition, ForwardMatchesThePaddedTransformBitForBit)
+{
+    for (uint32_t size : {64u, 256u, 2048u, 8192u})
+        for (uint32_t n : {size / 2, size / 2 - 3, 1u})
+        {
+            const uint32_t half = size / 2;
+            LRKConvolutionPartition unit(size);
+            vLRK_FFT::Inv_CtoR<float> plan(size);
+            std::mt19937 rng(size + n);
+            std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+            std::vector<float> x(half), padded(size, 0.0f), re(half), im(half), expectedRe(half), expectedIm(half);
+            for (auto& v : x)
+                v = u(rng);
+            std::copy(x.begin(), x.begin() + n, padded.begin());
+            const std::vector<float> before = x;
+            vLRK_FFT::forwardRealF32(plan, padded.data(), expectedRe.data(), expectedIm.data());
+            unit.forward(x.data(), n, re.data(), im.data());
+            EXPECT_EQ(std::memcmp(re.data(), expectedRe.data(), half * sizeof(float)), 0) << size << " " << n;
+            EXPECT_EQ(std::memcmp(im.data(), expectedIm.data(), half * sizeof(float)), 0) << size << " " << n;
+            EXPECT_TRUE(x == before);
+        }
+}

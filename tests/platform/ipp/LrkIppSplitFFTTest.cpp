@@ -225,7 +225,8 @@ TYPED_TEST(SplitFFT, TransformAllocatesNothingAndPlanRefusesBadOrders)
 
 // The interleaved forms fold the copies into the first or last pass: the same bits as the
 // split transform beside plain copies, at every size (odd and even orders, each last radix) and
-// element offset, the inverse's source left as it was, its halves also written apart.
+// element offset, the inverse's source left as it was, its halves also written apart, and the
+// forward one's source half zero without reading it.
 TYPED_TEST(SplitFFT, InterleavedFormsEqualTheSplitTransformAndCopiesBitForBit)
 {
     using T = TypeParam;
@@ -247,6 +248,19 @@ TYPED_TEST(SplitFFT, InterleavedFormsEqualTheSplitTransformAndCopiesBitForBit)
                 transform.plan.forwardFromInterleaved(z.data() + shift, y.re, y.im, transform.work.data());
                 EXPECT_EQ(std::memcmp(y.re, reference.re, n * sizeof(T)), 0) << "forward re, n = " << n;
                 EXPECT_EQ(std::memcmp(y.im, reference.im, n * sizeof(T)), 0) << "forward im, n = " << n;
+                // The second half of the source as zeros that are not read.
+                std::vector<T> halfSource(z.begin() + std::ptrdiff_t(shift), z.begin() + std::ptrdiff_t(shift + n));
+                std::fill(x.re + n / 2, x.re + n, T(0));
+                std::fill(x.im + n / 2, x.im + n, T(0));
+                transform(x.re, x.im, reference.re, reference.im);
+                transform.plan.forwardFromInterleaved(halfSource.data(), true, y.re, y.im, transform.work.data());
+                EXPECT_EQ(std::memcmp(y.re, reference.re, n * sizeof(T)), 0) << "zero half re, n = " << n;
+                EXPECT_EQ(std::memcmp(y.im, reference.im, n * sizeof(T)), 0) << "zero half im, n = " << n;
+                for (std::size_t t = 0; t < n; ++t)
+                {
+                    x.re[t] = z[shift + 2 * t];
+                    x.im[t] = z[shift + 2 * t + 1];
+                }
 
                 const std::vector<T> before(x.store);
                 transform(x.im, x.re, reference.im, reference.re);
