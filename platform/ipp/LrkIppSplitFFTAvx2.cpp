@@ -117,33 +117,21 @@ void runVector(int o, const Stage<float>* s, int c, const float* sr, const float
 void runFromInterleaved(int o, const Stage<double>* s, int c, const double* z, double* dr, double* di, double* w,
                         bool zeroHalf)
 {
-    if (zeroHalf)
-        Passes<OpsD>::runFromInterleaved<true>(o, s, c, z, dr, di, w);
-    else
-        Passes<OpsD>::runFromInterleaved<false>(o, s, c, z, dr, di, w);
+    Passes<OpsD>::runFromInterleaved(o, s, c, z, dr, di, w, zeroHalf);
 }
 void runFromInterleaved(int o, const Stage<float>* s, int c, const float* z, float* dr, float* di, float* w,
                         bool zeroHalf)
 {
-    if (zeroHalf)
-        Passes<OpsF>::runFromInterleaved<true>(o, s, c, z, dr, di, w);
-    else
-        Passes<OpsF>::runFromInterleaved<false>(o, s, c, z, dr, di, w);
+    Passes<OpsF>::runFromInterleaved(o, s, c, z, dr, di, w, zeroHalf);
 }
 void runToInterleaved(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* z, double* high,
                       double* w, bool exchanged)
 {
-    if (exchanged)
-        Passes<OpsD>::runToInterleaved<true>(o, s, c, sr, si, z, high, w);
-    else
-        Passes<OpsD>::runToInterleaved<false>(o, s, c, sr, si, z, high, w);
+    Passes<OpsD>::runToInterleaved(o, s, c, sr, si, z, high, w, exchanged);
 }
 void runToInterleaved(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* z, float* high,
                       float* w, bool exchanged)
 {
-    if (exchanged)
-        Passes<OpsF>::runToInterleaved<true>(o, s, c, sr, si, z, high, w);
-    else
-        Passes<OpsF>::runToInterleaved<false>(o, s, c, sr, si, z, high, w);
+    Passes<OpsF>::runToInterleaved(o, s, c, sr, si, z, high, w, exchanged);
 }
 } // namespace lrk::ipp::splitfft::avx2

@@ -351,8 +351,17 @@ struct Passes
     }
 
     // As run, out of place, on an interleaved source (count >= 2, the first pass by lane over s = 1).
+    static void runFromInterleaved(int order, const Stage* stages, int count, const T* z, T* dr, T* di, T* work,
+                                   bool zeroHalf)
+    {
+        if (zeroHalf)
+            runFromInterleavedOf<true>(order, stages, count, z, dr, di, work);
+        else
+            runFromInterleavedOf<false>(order, stages, count, z, dr, di, work);
+    }
+
     template <bool ZeroHalf>
-    static void runFromInterleaved(int order, const Stage* stages, int count, const T* z, T* dr, T* di, T* work)
+    static void runFromInterleavedOf(int order, const Stage* stages, int count, const T* z, T* dr, T* di, T* work)
     {
         const std::size_t n = std::size_t(1) << order;
         const std::size_t d = workStride<T>(order);
@@ -372,9 +381,18 @@ struct Passes
 
     // As run (count >= 2), the result interleaved by the last pass, its second half from high on;
     // the source stays unchanged and the passes before the last ping-pong between the work pairs.
-    template <bool Exchanged>
     static void runToInterleaved(int order, const Stage* stages, int count, const T* sr, const T* si, T* z, T* high,
-                                 T* work)
+                                 T* work, bool exchanged)
+    {
+        if (exchanged)
+            runToInterleavedOf<true>(order, stages, count, sr, si, z, high, work);
+        else
+            runToInterleavedOf<false>(order, stages, count, sr, si, z, high, work);
+    }
+
+    template <bool Exchanged>
+    static void runToInterleavedOf(int order, const Stage* stages, int count, const T* sr, const T* si, T* z, T* high,
+                                   T* work)
     {
         const std::size_t n = std::size_t(1) << order;
         const std::size_t d = workStride<T>(order);
