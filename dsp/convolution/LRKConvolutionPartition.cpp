@@ -1,12 +1,18 @@
 #include "dsp/convolution/LRKConvolutionPartition.h"
 
+#include "platform/ipp/LrkIppFFT.h"
 #include "vector/LRKBackends.h"
+
+#include <utility>
 
 #include <cstring>
 
 LRKConvolutionPartition::LRKConvolutionPartition(uint32_t n)
     : fftSize(n), plan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(n)), transformInput(n), inverseOutput(n)
-{}
+{
+    if (lrk::ipp::fftRealTakesHalves(plan->data->getSpec()))
+        spareTail = LRKArray<float>(n / 2);
+}
 
 LRKConvolutionPartition::~LRKConvolutionPartition() = default;
 
@@ -15,6 +21,12 @@ void LRKConvolutionPartition::forward(const float* x, uint32_t n, float* re, flo
     const uint32_t half = fftSize / 2;
     if (n > half)
         n = half;
+    if (n == half && spareTail.data != nullptr)
+    {
+        const vLRK_FFT::FFTData<0, float>& data = *plan->data;
+        lrk::ipp::fftForwardRealSplitZeroHalf(x, re, im, data.getSpec(), data.getWorkBuffer());
+        return;
+    }
     // The upper half of the transform input is never written, so it stays zero.
     if (n != 0)
         std::memcpy(transformInput.data, x, std::size_t(n) * sizeof(float));
@@ -52,21 +64,31 @@ void LRKConvolutionPartition::multiplyAccumulate(const float* aRe, const float* 
     accIm[0] += nyquist;
 }
 
-void LRKConvolutionPartition::inverseOverlapAdd(const float* re, const float* im, float* tail, float* y, uint32_t n)
+void LRKConvolutionPartition::inverseOverlapAdd(const float* re, const float* im, LRKArray<float>& tail, float* y,
+                                                uint32_t n)
 {
     const uint32_t half = fftSize / 2;
-    vLRK_FFT::inverseRealF32(*plan, re, im, inverseOutput.data);
     float* out = inverseOutput.data;
+    if (n == half && spareTail.data != nullptr)
+    {
+        const vLRK_FFT::FFTData<0, float>& data = *plan->data;
+        lrk::ipp::fftInverseRealSplitHalves(re, im, out, spareTail.data, 1.0f / float(fftSize), data.getSpec(),
+                                            data.getWorkBuffer());
+        vLRK::activeSIMD->addF32(out, tail.data, y, half);
+        std::swap(tail, spareTail);
+        return;
+    }
+    vLRK_FFT::inverseRealF32(*plan, re, im, out);
     if (n == half)
     {
-        vLRK::activeSIMD->addF32(out, tail, y, half);
-        std::memcpy(tail, out + half, std::size_t(half) * sizeof(float));
+        vLRK::activeSIMD->addF32(out, tail.data, y, half);
+        std::memcpy(tail.data, out + half, std::size_t(half) * sizeof(float));
     }
     else
     {
-        vLRK::activeSIMD->addInPlaceF32(tail, out, half);
+        vLRK::activeSIMD->addInPlaceF32(tail.data, out, half);
         if (n != 0)
             std::memcpy(y, out, std::size_t(n) * sizeof(float));
-        std::memcpy(tail, out + n, std::size_t(half) * sizeof(float));
+        std::memcpy(tail.data, out + n, std::size_t(half) * sizeof(float));
     }
 }

@@ -24,7 +24,8 @@ public:
     LRKConvolutionPartition(const LRKConvolutionPartition&) = delete;
     LRKConvolutionPartition& operator=(const LRKConvolutionPartition&) = delete;
 
-    // Spectrum of x[0..n) zero-padded to N (n <= N/2); x may be re or im.
+    // Spectrum of x[0..n) zero-padded to N (n <= N/2); x may be re or im. Where the transform
+    // takes the halves apart, a whole block is read in place and its padding never stored.
     void forward(const float* x, uint32_t n, float* re, float* im);
 
     // product = a x h, over the packed bins.
@@ -34,11 +35,13 @@ public:
     static void multiplyAccumulate(const float* aRe, const float* aIm, const float* hRe, const float* hIm, float* accRe,
                                    float* accIm, uint32_t bins);
 
-    // Inverse of the packed spectrum (re, im), added to the overlap tail: with n = N/2,
-    // y = out[0..N/2) + tail and tail = out[N/2..N); with n < N/2 (a shorter block that still
-    // overlaps by N/2), out[0..N/2) += tail, y = out[0..n) and tail = out[n..n + N/2). The
-    // spectrum is left unchanged; y may alias nothing of this unit.
-    void inverseOverlapAdd(const float* re, const float* im, float* tail, float* y, uint32_t n);
+    // Inverse of the packed spectrum (re, im), added to the overlap tail (N/2 values): with
+    // n = N/2, y = out[0..N/2) + tail and tail = out[N/2..N); with n < N/2 (a shorter block that
+    // still overlaps by N/2), out[0..N/2) += tail, y = out[0..n) and tail = out[n..n + N/2). The
+    // spectrum is left unchanged; y may alias nothing of this unit. Where the transform writes
+    // the halves apart, a whole block's new tail is written into a spare array of this unit that
+    // then changes places with tail (no copy): the caller keeps no pointer into tail across calls.
+    void inverseOverlapAdd(const float* re, const float* im, LRKArray<float>& tail, float* y, uint32_t n);
 
     uint32_t getFFTSize() const { return fftSize; }
     uint32_t getSegmentLength() const { return fftSize / 2; }
@@ -50,4 +53,5 @@ private:
     std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> plan; // real transform, both directions
     LRKArray<float> transformInput;                  // N: the block, zero-padded
     LRKArray<float> inverseOutput;                   // N
+    LRKArray<float> spareTail;                       // N/2 where the transform takes the halves apart
 };

@@ -455,7 +455,7 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
         }
         LRKConvolutionPartition::multiplyAccumulate(headRe.data, headIm.data, spectrumRe(ch, 0), spectrumIm(ch, 0),
                                                     ch.pendingRe.data, ch.pendingIm.data, b);
-        firstUnit->inverseOverlapAdd(ch.pendingRe.data, ch.pendingIm.data, ch.headTail.data, y[i], n);
+        firstUnit->inverseOverlapAdd(ch.pendingRe.data, ch.pendingIm.data, ch.headTail, y[i], n);
         ch.pending = false;
         merged[i] = true;
     }
@@ -478,7 +478,7 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
         {
             LRKConvolutionPartition::multiply(headRe.data, headIm.data, spectrumRe(ch, 0), spectrumIm(ch, 0),
                                               productRe.data, productIm.data, b);
-            firstUnit->inverseOverlapAdd(productRe.data, productIm.data, ch.headTail.data, y[i], n);
+            firstUnit->inverseOverlapAdd(productRe.data, productIm.data, ch.headTail, y[i], n);
             if (ch.firstLoaded > 1)
             {
                 vLRK::activeSIMD->addInPlaceF32(oldest(*ch.firstOutput), y[i], n);
@@ -499,7 +499,7 @@ template <typename T>
 void LRKVBConv<T>::flushFirst(Channel& ch)
 {
     const uint32_t b = layout.firstBlock;
-    firstUnit->inverseOverlapAdd(ch.pendingRe.data, ch.pendingIm.data, ch.firstTail.data, scratch.data, b);
+    firstUnit->inverseOverlapAdd(ch.pendingRe.data, ch.pendingIm.data, ch.firstTail, scratch.data, b);
     appendToRing(*ch.firstOutput, scratch.data, b);
     ch.pending = false;
     ch.firstTailClear = false;
@@ -726,8 +726,8 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
                                                         out.accumulatorIm.data + lo, hi - lo);
             }
         if (due())
-            level.unit->inverseOverlapAdd(out.accumulatorRe.data, out.accumulatorIm.data, out.tail.data,
-                                          out.result.data, length);
+            level.unit->inverseOverlapAdd(out.accumulatorRe.data, out.accumulatorIm.data, out.tail, out.result.data,
+                                          length);
         ++unit;
     }
     return unit;

@@ -8,6 +8,36 @@ inline V gatherPoint(const double* const* rows, uint32_t m, std::index_sequence<
     return V{rows[lane][m]...};
 }
 
+// Points 0 .. points - 1 of every lane's read. Four lanes of four points or more: runs of four
+// points read whole and transposed (the last run may overlap the one before it), the same values
+// in fewer steps; other widths point by point.
+template <typename V, uint32_t points>
+inline void loadPoints(const double* const* rows, V* y)
+{
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    if constexpr (width == 4 && points >= 4)
+    {
+        for (uint32_t run = 0; run < points; run += 4)
+        {
+            const uint32_t m = run + 4 <= points ? run : points - 4;
+            V a, b, c, d;
+            __builtin_memcpy(&a, rows[0] + m, sizeof(V));
+            __builtin_memcpy(&b, rows[1] + m, sizeof(V));
+            __builtin_memcpy(&c, rows[2] + m, sizeof(V));
+            __builtin_memcpy(&d, rows[3] + m, sizeof(V));
+            const V ab02 = __builtin_shufflevector(a, b, 0, 4, 2, 6), ab13 = __builtin_shufflevector(a, b, 1, 5, 3, 7);
+            const V cd02 = __builtin_shufflevector(c, d, 0, 4, 2, 6), cd13 = __builtin_shufflevector(c, d, 1, 5, 3, 7);
+            y[m] = __builtin_shufflevector(ab02, cd02, 0, 1, 4, 5);
+            y[m + 1] = __builtin_shufflevector(ab13, cd13, 0, 1, 4, 5);
+            y[m + 2] = __builtin_shufflevector(ab02, cd02, 2, 3, 6, 7);
+            y[m + 3] = __builtin_shufflevector(ab13, cd13, 2, 3, 6, 7);
+        }
+    }
+    else
+        for (uint32_t m = 0; m < points; ++m)
+            y[m] = gatherPoint<V>(rows, m, std::make_index_sequence<width>{});
+}
+
 template <typename V, uint32_t points, V (*formV)(V, const V*), double (*formScalar)(double, const double*)>
 void evaluateLanesOf(const double* storage, int64_t origin, int64_t capacity, const double* positions, double* out,
                      uint32_t n, double before, double lastStart)
@@ -36,8 +66,7 @@ void evaluateLanesOf(const double* storage, int64_t origin, int64_t capacity, co
             rows[l] = storage + first;
         }
         V y[points];
-        for (uint32_t m = 0; m < points; ++m)
-            y[m] = gatherPoint<V>(rows, m, std::make_index_sequence<width>{});
+        loadPoints<V, points>(rows, y);
         const V result = formV(x, y);
         __builtin_memcpy(out + i, &result, sizeof(V));
     }

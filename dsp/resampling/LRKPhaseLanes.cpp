@@ -98,6 +98,41 @@ LRK_AVX2_FMA void correlateAll(const float* x0, const float* x1, const float* h,
             y1[q] = chain(x1 + q, h, taps);
     }
 }
+LRK_AVX2_FMA void interleaveAll(const float* phases, uint32_t stride, uint32_t l, float* to, uint32_t perPhase)
+{
+    uint32_t q = 0;
+    if (l == 2)
+        for (; q + lanes <= perPhase; q += lanes)
+        {
+            const __m256 a = _mm256_loadu_ps(phases + q), b = _mm256_loadu_ps(phases + stride + q);
+            const __m256 lo = _mm256_unpacklo_ps(a, b), hi = _mm256_unpackhi_ps(a, b);
+            _mm256_storeu_ps(to + 2 * q, _mm256_permute2f128_ps(lo, hi, 0x20));
+            _mm256_storeu_ps(to + 2 * q + lanes, _mm256_permute2f128_ps(lo, hi, 0x31));
+        }
+    else if (l == 4)
+        for (; q + lanes <= perPhase; q += lanes)
+        {
+            const __m256 a = _mm256_loadu_ps(phases + q), b = _mm256_loadu_ps(phases + stride + q);
+            const __m256 c = _mm256_loadu_ps(phases + 2 * stride + q), d = _mm256_loadu_ps(phases + 3 * stride + q);
+            const __m256d ab0 = _mm256_castps_pd(_mm256_unpacklo_ps(a, b)),
+                          ab1 = _mm256_castps_pd(_mm256_unpackhi_ps(a, b));
+            const __m256d cd0 = _mm256_castps_pd(_mm256_unpacklo_ps(c, d)),
+                          cd1 = _mm256_castps_pd(_mm256_unpackhi_ps(c, d));
+            // u_k: the four phases' outputs q + k and q + k + 4, one per 128-bit half.
+            const __m256 u0 = _mm256_castpd_ps(_mm256_unpacklo_pd(ab0, cd0)),
+                         u1 = _mm256_castpd_ps(_mm256_unpackhi_pd(ab0, cd0));
+            const __m256 u2 = _mm256_castpd_ps(_mm256_unpacklo_pd(ab1, cd1)),
+                         u3 = _mm256_castpd_ps(_mm256_unpackhi_pd(ab1, cd1));
+            float* y = to + 4 * q;
+            _mm256_storeu_ps(y, _mm256_permute2f128_ps(u0, u1, 0x20));
+            _mm256_storeu_ps(y + lanes, _mm256_permute2f128_ps(u2, u3, 0x20));
+            _mm256_storeu_ps(y + 2 * lanes, _mm256_permute2f128_ps(u0, u1, 0x31));
+            _mm256_storeu_ps(y + 3 * lanes, _mm256_permute2f128_ps(u2, u3, 0x31));
+        }
+    for (; q < perPhase; ++q)
+        for (uint32_t p = 0; p < l; ++p)
+            to[p + l * q] = phases[p * stride + q];
+}
 } // namespace
 
 namespace LRKPhaseLanes
@@ -114,5 +149,10 @@ void correlate(const float* x0, const float* x1, const float* h, uint32_t taps, 
         correlateAll<true>(x0, x1, h, taps, y0, y1, count);
     else
         correlateAll<false>(x0, nullptr, h, taps, y0, nullptr, count);
+}
+
+void interleave(const float* phases, uint32_t stride, uint32_t l, float* to, uint32_t perPhase)
+{
+    interleaveAll(phases, stride, l, to, perPhase);
 }
 } // namespace LRKPhaseLanes

@@ -20,4 +20,8 @@ bool available();
 // y0 from x0 and, when x1 is not null, y1 from x1, over count outputs; x holds count + taps - 1
 // values.
 void correlate(const float* x0, const float* x1, const float* h, uint32_t taps, float* y0, float* y1, uint32_t count);
+
+// to[p + l q] = phases[p stride + q] for p < l, q < perPhase: the phases' outputs back in time
+// order, eight of each phase a step at the factors 2 and 4.
+void interleave(const float* phases, uint32_t stride, uint32_t l, float* to, uint32_t perPhase);
 } // namespace LRKPhaseLanes

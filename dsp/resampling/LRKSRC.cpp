@@ -421,9 +421,10 @@ void LRKSRC<T>::processUp(const LRKAudioBuffer<float>& source, uint32_t n, LRKAu
                                                  phaseOutput.data + p * stride,
                                                  pair ? pairPhaseOutput.data + p * stride : nullptr, perPhase);
                     }
-                    interleavePhases(phaseOutput.data, stride, l, outputChannel(destination, c), perPhase);
+                    LRKPhaseLanes::interleave(phaseOutput.data, stride, l, outputChannel(destination, c), perPhase);
                     if (pair)
-                        interleavePhases(pairPhaseOutput.data, stride, l, outputChannel(destination, c + 1), perPhase);
+                        LRKPhaseLanes::interleave(pairPhaseOutput.data, stride, l, outputChannel(destination, c + 1),
+                                                  perPhase);
                 }
                 finishOutput(destination, produced);
                 store.consume(produced / l);

@@ -566,20 +566,24 @@ void inverseHalf(T* w, T* dst, const Plans& plans)
     Fftw<T>::executeDft(plans.inverse[aligned ? 1 : 0], reinterpret_cast<Complex*>(w), reinterpret_cast<Complex*>(dst));
 }
 
-// The same on the engine, with Z in the first two work arrays.
+// The same on the engine, with Z in the first two work arrays; the engine reads the signal and
+// writes it back as interleaved values itself.
 template <typename T, typename Plans>
 void forwardHalfOnEngine(const T* src, T* w, std::size_t d, const Plans& plans)
 {
-    deinterleave(src, w, w + d, plans.m);
-    plans.engine->forward(w, w + d, w, w + d, w + 2 * d);
+    plans.engine->forwardFromInterleaved(src, w, w + d, w + 2 * d);
 }
 
-// The inverse transform is the forward one with re and im exchanged on both sides.
 template <typename T, typename Plans>
 void inverseHalfOnEngine(T* w, std::size_t d, T* dst, const Plans& plans)
 {
-    plans.engine->forward(w + d, w, w + d, w, w + 2 * d);
-    interleave(w, w + d, dst, plans.m);
+    plans.engine->inverseToInterleaved(w, w + d, dst, w + 2 * d);
+}
+
+template <typename T, typename Plans>
+void inverseHalfOnEngine(T* w, std::size_t d, T* low, T* high, const Plans& plans)
+{
+    plans.engine->inverseToInterleaved(w, w + d, low, high, w + 2 * d);
 }
 
 template <typename T, typename Spec>
@@ -669,6 +673,36 @@ Status inverseRealSplit(const T* re, const T* im, T* dst, T scale, const Spec* s
     }
     passes<T>().inverseSplit(re, im, scale, plans.twiddleRe.get(), plans.twiddleIm.get(), plans.m, w);
     inverseHalf(w, dst, plans);
+    return ok;
+}
+
+template <typename T, typename Spec>
+Status forwardRealSplitZeroHalf(const T* src, T* re, T* im, const Spec* spec, uint8_t* work)
+{
+    if (src == nullptr || re == nullptr || im == nullptr || spec == nullptr || work == nullptr)
+        return nullPointerError;
+    const auto& plans = *spec->plans;
+    if (plans.m == 0 || !plans.engine)
+        return sizeError;
+    T* w = reinterpret_cast<T*>(work);
+    const std::size_t d = realEngineStride<T>(spec->order);
+    plans.engine->forwardFromInterleaved(src, true, w, w + d, w + 2 * d);
+    passes<T>().forwardSplitFromSplit(w, w + d, plans.twiddleRe.get(), plans.twiddleIm.get(), plans.m, re, im);
+    return ok;
+}
+
+template <typename T, typename Spec>
+Status inverseRealSplitHalves(const T* re, const T* im, T* low, T* high, T scale, const Spec* spec, uint8_t* work)
+{
+    if (re == nullptr || im == nullptr || low == nullptr || high == nullptr || spec == nullptr || work == nullptr)
+        return nullPointerError;
+    const auto& plans = *spec->plans;
+    if (plans.m == 0 || !plans.engine)
+        return sizeError;
+    T* w = reinterpret_cast<T*>(work);
+    const std::size_t d = realEngineStride<T>(spec->order);
+    passes<T>().inverseSplitToSplit(re, im, scale, plans.twiddleRe.get(), plans.twiddleIm.get(), plans.m, w, w + d);
+    inverseHalfOnEngine(w, d, low, high, plans);
     return ok;
 }
 
@@ -823,5 +857,18 @@ Status fftInverseRealSplit(const double* re, const double* im, double* dst, doub
                            uint8_t* work)
 {
     return inverseRealSplit(re, im, dst, scale, spec, work);
+}
+bool fftRealTakesHalves(const FFTSpecRealF32* spec)
+{
+    return spec != nullptr && spec->plans->m != 0 && spec->plans->engine.has_value();
+}
+Status fftForwardRealSplitZeroHalf(const float* src, float* re, float* im, const FFTSpecRealF32* spec, uint8_t* work)
+{
+    return forwardRealSplitZeroHalf(src, re, im, spec, work);
+}
+Status fftInverseRealSplitHalves(const float* re, const float* im, float* low, float* high, float scale,
+                                 const FFTSpecRealF32* spec, uint8_t* work)
+{
+    return inverseRealSplitHalves(re, im, low, high, scale, spec, work);
 }
 } // namespace lrk::ipp

@@ -64,6 +64,14 @@ Status fftInverseRealSplit(const float* re, const float* im, float* dst, float s
                            uint8_t* work);
 Status fftInverseRealSplit(const double* re, const double* im, double* dst, double scale, const FFTSpecRealF64* spec,
                            uint8_t* work);
+// For the sizes whose transforms read and write the signal themselves (fftRealTakesHalves), the
+// same bits with the signal's halves apart: the forward transform of src[0 .. n/2) followed by
+// n/2 zeros (not read), and the inverse with dst[0 .. n/2) in low and dst[n/2 .. n) in high.
+// sizeError for the other sizes.
+bool fftRealTakesHalves(const FFTSpecRealF32* spec);
+Status fftForwardRealSplitZeroHalf(const float* src, float* re, float* im, const FFTSpecRealF32* spec, uint8_t* work);
+Status fftInverseRealSplitHalves(const float* re, const float* im, float* low, float* high, float scale,
+                                 const FFTSpecRealF32* spec, uint8_t* work);
 
 // Split complex, forward (e^-i) and inverse (e^+i); dst may equal src (in place). The work
 // buffer is required (2n values).

@@ -1,7 +1,9 @@
 #include "platform/ipp/LrkIppSplitFFT.h"
 
+#include "platform/ipp/LrkIppCopies.h"
 #include "platform/ipp/LrkIppSplitFFTPaths.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <stdexcept>
@@ -38,26 +40,76 @@ std::atomic<SplitFFTPath>& currentPath() noexcept
     return path;
 }
 
+enum class Runner
+{
+    scalar,
+    sse2,
+    avx2,
+    avx512
+};
+
 // A path needs n/4 and n over the last radix to be whole vectors; smaller sizes step down to a
 // narrower one.
 template <typename T>
-void run(int order, const std::vector<Stage<T>> (&stages)[2], const T* sr, const T* si, T* dr, T* di, T* work) noexcept
+Runner runner(int order) noexcept
 {
     constexpr bool f = sizeof(T) == 4;
     const SplitFFTPath path = currentPath().load(std::memory_order_relaxed);
-    RunFn<T> fn = &sse2::runScalar;
-    bool narrow = true;
     if (path == SplitFFTPath::avx512 && order >= 6)
-    {
+        return Runner::avx512;
+    if (path != SplitFFTPath::sse2 && order >= (f ? 6 : 4))
+        return Runner::avx2;
+    return order >= 4 ? Runner::sse2 : Runner::scalar;
+}
+
+template <typename T>
+void run(int order, const std::vector<Stage<T>> (&stages)[2], const T* sr, const T* si, T* dr, T* di, T* work) noexcept
+{
+    const Runner r = runner<T>(order);
+    RunFn<T> fn = &sse2::runScalar;
+    if (r == Runner::avx512)
         fn = &avx512::runVector;
-        narrow = false;
-    }
-    else if (path != SplitFFTPath::sse2 && order >= (f ? 6 : 4))
+    else if (r == Runner::avx2)
         fn = &avx2::runVector;
-    else if (order >= 4)
+    else if (r == Runner::sse2)
         fn = &sse2::runVector;
-    const std::vector<Stage<T>>& st = stages[narrow ? 1 : 0];
+    const std::vector<Stage<T>>& st = stages[r == Runner::avx512 ? 0 : 1];
     fn(order, st.data(), int(st.size()), sr, si, dr, di, work);
+}
+
+// The paths that fold the copies into their passes (SSE2 and AVX2 vectors, two passes or more, the
+// first by lane over stride 1); the others copy beside the transform.
+template <typename T>
+bool foldsCopies(const std::vector<Stage<T>>& stages, Runner r) noexcept
+{
+    return (r == Runner::sse2 || r == Runner::avx2) && stages.size() >= 2 && stages[0].twiddlesByLane[0] != nullptr &&
+           stages[0].stride == 1;
+}
+
+template <typename T>
+void deinterleave(const T* z, T* re, T* im, std::size_t n, Runner r) noexcept
+{
+    if (r == Runner::avx512)
+        copies::deinterleaveAvx512(z, re, im, int(n));
+    else
+        for (std::size_t t = 0; t < n; ++t)
+        {
+            re[t] = z[2 * t];
+            im[t] = z[2 * t + 1];
+        }
+}
+
+template <typename T>
+void interleave(const T* re, const T* im, T* z, std::size_t n, Runner r) noexcept
+{
+    if (r == Runner::avx512)
+        copies::interleaveAvx512(re, im, z, int(n));
+    else
+        for (std::size_t t = 0; t < n; ++t)
+        {
+            z[2 * t] = re[t];
+            z[2 * t + 1] = im[t];
+        }
 }
 } // namespace
 
@@ -241,6 +293,47 @@ template <typename T>
 void SplitFFTPlan<T>::forward(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, T* work) const noexcept
 {
     run<T>(order_, stages_, srcRe, srcIm, dstRe, dstIm, work);
+}
+
+template <typename T>
+void SplitFFTPlan<T>::forwardFromInterleaved(const T* z, bool zeroHalf, T* dstRe, T* dstIm, T* work) const noexcept
+{
+    const Runner r = runner<T>(order_);
+    const std::vector<Stage>& st = stages_[1];
+    if (!foldsCopies<T>(st, r))
+    {
+        const std::size_t n = size(), read = zeroHalf ? n / 2 : n;
+        deinterleave(z, dstRe, dstIm, read, r);
+        std::fill(dstRe + read, dstRe + n, T(0));
+        std::fill(dstIm + read, dstIm + n, T(0));
+        run<T>(order_, stages_, dstRe, dstIm, dstRe, dstIm, work);
+    }
+    else if (r == Runner::avx2)
+        avx2::runFromInterleaved(order_, st.data(), int(st.size()), z, dstRe, dstIm, work, zeroHalf);
+    else
+        sse2::runFromInterleaved(order_, st.data(), int(st.size()), z, dstRe, dstIm, work, zeroHalf);
+}
+
+// The inverse runs forward on (im, re) and writes its (re, im) result exchanged.
+template <typename T>
+void SplitFFTPlan<T>::inverseToInterleaved(const T* srcRe, const T* srcIm, T* z, T* high, T* work) const noexcept
+{
+    const Runner r = runner<T>(order_);
+    const std::vector<Stage>& st = stages_[1];
+    if (!foldsCopies<T>(st, r))
+    {
+        const std::size_t d = workStride<T>(order_);
+        T* const re = work + 2 * d;
+        T* const im = work + 3 * d;
+        run<T>(order_, stages_, srcIm, srcRe, re, im, work);
+        const std::size_t half = size() / 2;
+        interleave(im, re, z, half, r);
+        interleave(im + half, re + half, high, size() - half, r);
+    }
+    else if (r == Runner::avx2)
+        avx2::runToInterleaved(order_, st.data(), int(st.size()), srcIm, srcRe, z, high, work, true);
+    else
+        sse2::runToInterleaved(order_, st.data(), int(st.size()), srcIm, srcRe, z, high, work, true);
 }
 
 template class SplitFFTPlan<float>;

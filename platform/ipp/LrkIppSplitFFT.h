@@ -56,6 +56,23 @@ public:
     // Allocates nothing, locks nothing.
     void forward(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, T* work) const noexcept;
 
+    // forward on a source of interleaved values, x[t] = z[2t] + i z[2t + 1], and the inverse with
+    // its result interleaved, z[2t], z[2t + 1] = Re, Im y[t]: the results of forward and the copies
+    // bit for bit, the copies folded into the first or last pass. No overlap between source and
+    // destination; the inverse leaves its source unchanged.
+    void forwardFromInterleaved(const T* z, T* dstRe, T* dstIm, T* work) const noexcept
+    {
+        forwardFromInterleaved(z, false, dstRe, dstIm, work);
+    }
+    // The same with x[t] = +0 for t >= n/2 where zeroHalf is set (z then holds n values).
+    void forwardFromInterleaved(const T* z, bool zeroHalf, T* dstRe, T* dstIm, T* work) const noexcept;
+    void inverseToInterleaved(const T* srcRe, const T* srcIm, T* z, T* work) const noexcept
+    {
+        inverseToInterleaved(srcRe, srcIm, z, z + size(), work);
+    }
+    // The same with the result's second half, t >= n/2, from high on (high[0] = Re y[n/2]).
+    void inverseToInterleaved(const T* srcRe, const T* srcIm, T* z, T* high, T* work) const noexcept;
+
     // One Stockham pass: y[q + s(R p + r)] = w^(rp) DFT_R(x[e + k n/R])[r], e = q + s p, q < s,
     // w = e^(-2 pi i/(R m)), p < m = n/(R s).
     struct Stage

@@ -22,6 +22,19 @@ struct OpsD
     static R mul(R a, R b) { return _mm256_mul_pd(a, b); }
     static R mulAdd(R a, R b, R c) { return _mm256_fmadd_pd(a, b, c); }
     static R mulSub(R a, R b, R c) { return _mm256_fmsub_pd(a, b, c); }
+    // W complex values from or to 2W interleaved ones.
+    static void loadInterleaved(const T* p, R& re, R& im)
+    {
+        const R a = load(p), b = load(p + 4);
+        re = _mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), 0xD8);
+        im = _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), 0xD8);
+    }
+    static void storeInterleaved(T* p, R re, R im)
+    {
+        const R lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
+        store(p, _mm256_permute2f128_pd(lo, hi, 0x20));
+        store(p + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
+    }
     template <int S>
     static void storeChunks(T* y, R b0, R b1, R b2, R b3)
     {
@@ -48,6 +61,18 @@ struct OpsF
     static R mul(R a, R b) { return _mm256_mul_ps(a, b); }
     static R mulAdd(R a, R b, R c) { return _mm256_fmadd_ps(a, b, c); }
     static R mulSub(R a, R b, R c) { return _mm256_fmsub_ps(a, b, c); }
+    static void loadInterleaved(const T* p, R& re, R& im)
+    {
+        const R a = load(p), b = load(p + 8);
+        re = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xD8));
+        im = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8));
+    }
+    static void storeInterleaved(T* p, R re, R im)
+    {
+        const R lo = _mm256_unpacklo_ps(re, im), hi = _mm256_unpackhi_ps(re, im);
+        store(p, _mm256_permute2f128_ps(lo, hi, 0x20));
+        store(p + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+    }
     template <int S>
     static void storeChunks(T* y, R b0, R b1, R b2, R b3)
     {
@@ -88,5 +113,25 @@ void runVector(int o, const Stage<double>* s, int c, const double* sr, const dou
 void runVector(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* dr, float* di, float* w)
 {
     Passes<OpsF>::run(o, s, c, sr, si, dr, di, w);
+}
+void runFromInterleaved(int o, const Stage<double>* s, int c, const double* z, double* dr, double* di, double* w,
+                        bool zeroHalf)
+{
+    Passes<OpsD>::runFromInterleaved(o, s, c, z, dr, di, w, zeroHalf);
+}
+void runFromInterleaved(int o, const Stage<float>* s, int c, const float* z, float* dr, float* di, float* w,
+                        bool zeroHalf)
+{
+    Passes<OpsF>::runFromInterleaved(o, s, c, z, dr, di, w, zeroHalf);
+}
+void runToInterleaved(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* z, double* high,
+                      double* w, bool exchanged)
+{
+    Passes<OpsD>::runToInterleaved(o, s, c, sr, si, z, high, w, exchanged);
+}
+void runToInterleaved(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* z, float* high,
+                      float* w, bool exchanged)
+{
+    Passes<OpsF>::runToInterleaved(o, s, c, sr, si, z, high, w, exchanged);
 }
 } // namespace lrk::ipp::splitfft::avx2

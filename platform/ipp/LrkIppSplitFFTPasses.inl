@@ -166,13 +166,18 @@ struct Passes
     }
 
     // The first two radix-4 passes (s = 1, 4): lanes along e, twiddles per lane.
+    static inline void butterflyByLaneLoaded(R* ar, R* ai, std::size_t e, const T* const* tw)
+    {
+        dft4(ar, ai, 0, 1);
+        for (int k = 1; k < 4; ++k)
+            twiddle(ar[k], ai[k], V::load(tw[2 * k - 2] + e), V::load(tw[2 * k - 1] + e));
+    }
+
     static inline void butterflyByLane(R* ar, R* ai, const T* xr, const T* xi, std::size_t e, std::size_t quarter,
                                        const T* const* tw)
     {
         load<4>(ar, ai, xr, xi, e, quarter);
-        dft4(ar, ai, 0, 1);
-        for (int k = 1; k < 4; ++k)
-            twiddle(ar[k], ai[k], V::load(tw[2 * k - 2] + e), V::load(tw[2 * k - 1] + e));
+        butterflyByLaneLoaded(ar, ai, e, tw);
     }
 
     // s < W: the W lanes' outputs fill 4W consecutive values once reordered.
@@ -186,6 +191,26 @@ struct Passes
             butterflyByLane(ar, ai, xr, xi, e, quarter, st.twiddlesByLane);
             V::template storeChunks<S>(yr + 4 * e, ar[0], ar[1], ar[2], ar[3]);
             V::template storeChunks<S>(yi + 4 * e, ai[0], ai[1], ai[2], ai[3]);
+        }
+    }
+
+    // The first pass (s = 1) on a source of interleaved values, x[t] = z[2t] + i z[2t + 1]; with
+    // ZeroHalf, x[t] = +0 for t >= n/2, not read (the same operations on the same values).
+    template <bool ZeroHalf>
+    static void passFirstFromInterleaved(const T* z, T* yr, T* yi, std::size_t n, const Stage& st)
+    {
+        const std::size_t quarter = n / 4;
+        for (std::size_t e = 0; e < quarter; e += W)
+        {
+            R ar[4], ai[4];
+            for (int k = 0; k < 4; ++k)
+                if (ZeroHalf && k >= 2)
+                    ar[k] = ai[k] = V::set1(T(0));
+                else
+                    V::loadInterleaved(z + 2 * (e + std::size_t(k) * quarter), ar[k], ai[k]);
+            butterflyByLaneLoaded(ar, ai, e, st.twiddlesByLane);
+            V::template storeChunks<1>(yr + 4 * e, ar[0], ar[1], ar[2], ar[3]);
+            V::template storeChunks<1>(yi + 4 * e, ai[0], ai[1], ai[2], ai[3]);
         }
     }
 
@@ -223,6 +248,42 @@ struct Passes
                 V::store(yi + e + std::size_t(k) * step, ai[k]);
             }
         }
+    }
+
+    // The last pass with its result interleaved, z[2t], z[2t + 1] = Re, Im y[t] (Im, Re when
+    // exchanged), the values of t >= n/2 written from high on (high[2(t - n/2)], ...).
+    template <int N, bool Exchanged>
+    static void passLastToInterleaved(const T* xr, const T* xi, T* z, T* high, std::size_t n)
+    {
+        const std::size_t step = n / N;
+        for (std::size_t e = 0; e < step; e += W)
+        {
+            R ar[N], ai[N];
+            load<N>(ar, ai, xr, xi, e, step);
+            dft<N>(ar, ai);
+            for (int k = 0; k < N; ++k)
+            {
+                T* out =
+                    k < N / 2 ? z + 2 * (e + std::size_t(k) * step) : high + 2 * (e + std::size_t(k - N / 2) * step);
+                if constexpr (Exchanged)
+                    V::storeInterleaved(out, ai[k], ar[k]);
+                else
+                    V::storeInterleaved(out, ar[k], ai[k]);
+            }
+        }
+    }
+
+    template <bool Exchanged>
+    static void lastToInterleaved(const T* xr, const T* xi, T* z, T* high, std::size_t n, const Stage& st)
+    {
+        if (st.radix == 2)
+            passLastToInterleaved<2, Exchanged>(xr, xi, z, high, n);
+        else if (st.radix == 4)
+            passLastToInterleaved<4, Exchanged>(xr, xi, z, high, n);
+        else if (st.radix == 8)
+            passLastToInterleaved<8, Exchanged>(xr, xi, z, high, n);
+        else
+            passLastToInterleaved<16, Exchanged>(xr, xi, z, high, n);
     }
 
     static void pass(const T* xr, const T* xi, T* yr, T* yi, std::size_t n, const Stage& st)
@@ -287,5 +348,64 @@ struct Passes
             xi = yi;
         }
         pass(xr, xi, dr, di, n, stages[count - 1]);
+    }
+
+    // As run, out of place, on an interleaved source (count >= 2, the first pass by lane over s = 1).
+    static void runFromInterleaved(int order, const Stage* stages, int count, const T* z, T* dr, T* di, T* work,
+                                   bool zeroHalf)
+    {
+        if (zeroHalf)
+            runFromInterleavedOf<true>(order, stages, count, z, dr, di, work);
+        else
+            runFromInterleavedOf<false>(order, stages, count, z, dr, di, work);
+    }
+
+    template <bool ZeroHalf>
+    static void runFromInterleavedOf(int order, const Stage* stages, int count, const T* z, T* dr, T* di, T* work)
+    {
+        const std::size_t n = std::size_t(1) << order;
+        const std::size_t d = workStride<T>(order);
+        T* yr = count % 2 == 0 ? dr : work;
+        T* yi = count % 2 == 0 ? di : work + d;
+        passFirstFromInterleaved<ZeroHalf>(z, yr, yi, n, stages[0]);
+        for (int j = 1; j < count - 1; ++j)
+        {
+            T* const nr = ((count - 2 - j) % 2 == 0) ? dr : work;
+            T* const ni = ((count - 2 - j) % 2 == 0) ? di : work + d;
+            pass(yr, yi, nr, ni, n, stages[j]);
+            yr = nr;
+            yi = ni;
+        }
+        pass(yr, yi, dr, di, n, stages[count - 1]);
+    }
+
+    // As run (count >= 2), the result interleaved by the last pass, its second half from high on;
+    // the source stays unchanged and the passes before the last ping-pong between the work pairs.
+    static void runToInterleaved(int order, const Stage* stages, int count, const T* sr, const T* si, T* z, T* high,
+                                 T* work, bool exchanged)
+    {
+        if (exchanged)
+            runToInterleavedOf<true>(order, stages, count, sr, si, z, high, work);
+        else
+            runToInterleavedOf<false>(order, stages, count, sr, si, z, high, work);
+    }
+
+    template <bool Exchanged>
+    static void runToInterleavedOf(int order, const Stage* stages, int count, const T* sr, const T* si, T* z, T* high,
+                                   T* work)
+    {
+        const std::size_t n = std::size_t(1) << order;
+        const std::size_t d = workStride<T>(order);
+        const T* xr = sr;
+        const T* xi = si;
+        for (int j = 0; j < count - 1; ++j)
+        {
+            T* const yr = work + (j % 2 == 0 ? 0 : 2 * d);
+            T* const yi = yr + d;
+            pass(xr, xi, yr, yi, n, stages[j]);
+            xr = yr;
+            xi = yi;
+        }
+        lastToInterleaved<Exchanged>(xr, xi, z, high, n, stages[count - 1]);
     }
 };

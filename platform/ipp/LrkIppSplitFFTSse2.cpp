@@ -38,6 +38,18 @@ struct OpsD
     static R mul(R a, R b) { return _mm_mul_pd(a, b); }
     static R mulAdd(R a, R b, R c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }
     static R mulSub(R a, R b, R c) { return _mm_sub_pd(_mm_mul_pd(a, b), c); }
+    // W complex values from or to 2W interleaved ones.
+    static void loadInterleaved(const T* p, R& re, R& im)
+    {
+        const R a = load(p), b = load(p + 2);
+        re = _mm_unpacklo_pd(a, b);
+        im = _mm_unpackhi_pd(a, b);
+    }
+    static void storeInterleaved(T* p, R re, R im)
+    {
+        store(p, _mm_unpacklo_pd(re, im));
+        store(p + 2, _mm_unpackhi_pd(re, im));
+    }
     template <int S>
     static void storeChunks(T* y, R b0, R b1, R b2, R b3)
     {
@@ -62,6 +74,17 @@ struct OpsF
     static R mul(R a, R b) { return _mm_mul_ps(a, b); }
     static R mulAdd(R a, R b, R c) { return _mm_add_ps(_mm_mul_ps(a, b), c); }
     static R mulSub(R a, R b, R c) { return _mm_sub_ps(_mm_mul_ps(a, b), c); }
+    static void loadInterleaved(const T* p, R& re, R& im)
+    {
+        const R a = load(p), b = load(p + 4);
+        re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+    static void storeInterleaved(T* p, R re, R im)
+    {
+        store(p, _mm_unpacklo_ps(re, im));
+        store(p + 4, _mm_unpackhi_ps(re, im));
+    }
     template <int S>
     static void storeChunks(T* y, R b0, R b1, R b2, R b3)
     {
@@ -94,6 +117,26 @@ void runVector(int o, const Stage<double>* s, int c, const double* sr, const dou
 void runVector(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* dr, float* di, float* w)
 {
     Passes<OpsF>::run(o, s, c, sr, si, dr, di, w);
+}
+void runFromInterleaved(int o, const Stage<double>* s, int c, const double* z, double* dr, double* di, double* w,
+                        bool zeroHalf)
+{
+    Passes<OpsD>::runFromInterleaved(o, s, c, z, dr, di, w, zeroHalf);
+}
+void runFromInterleaved(int o, const Stage<float>* s, int c, const float* z, float* dr, float* di, float* w,
+                        bool zeroHalf)
+{
+    Passes<OpsF>::runFromInterleaved(o, s, c, z, dr, di, w, zeroHalf);
+}
+void runToInterleaved(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* z, double* high,
+                      double* w, bool exchanged)
+{
+    Passes<OpsD>::runToInterleaved(o, s, c, sr, si, z, high, w, exchanged);
+}
+void runToInterleaved(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* z, float* high,
+                      float* w, bool exchanged)
+{
+    Passes<OpsF>::runToInterleaved(o, s, c, sr, si, z, high, w, exchanged);
 }
 void runScalar(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* dr, double* di,
                double* w)

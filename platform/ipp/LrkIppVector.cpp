@@ -361,6 +361,16 @@ Status fraction(const float* in, float* out, int n)
 }
 Status fraction(const double* in, double* out, int n)
 {
+    if (in == nullptr || out == nullptr)
+        return nullPointerError;
+    if (n < 1)
+        return sizeError;
+    switch (widestPath())
+    {
+        case vectorpaths::Path::avx512: vectorpaths::fractionAvx512(in, out, n); return ok;
+        case vectorpaths::Path::avx2: vectorpaths::fractionAvx2(in, out, n); return ok;
+        case vectorpaths::Path::sse2: break;
+    }
     return unary(in, out, n, [](double x) { return x - std::trunc(x); });
 }
 

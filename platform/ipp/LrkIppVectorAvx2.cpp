@@ -81,4 +81,10 @@ void convertAvx2(const double* in, float* out, int n)
     for (; i < n; ++i)
         out[i] = float(in[i]);
 }
+
+void fractionAvx2(const double* in, double* out, int n)
+{
+    run(in, out, n,
+        [](__m256d x) { return _mm256_sub_pd(x, _mm256_round_pd(x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)); });
+}
 } // namespace lrk::ipp::vectorpaths

@@ -42,4 +42,10 @@ void atanAvx512(const double* in, double* out, int n)
 {
     run(in, out, n, [](__m512d x) { return Sleef_atand8_u10avx512f(x); });
 }
+
+void fractionAvx512(const double* in, double* out, int n)
+{
+    run(in, out, n,
+        [](__m512d x) { return _mm512_sub_pd(x, _mm512_roundscale_pd(x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)); });
+}
 } // namespace lrk::ipp::vectorpaths

@@ -26,4 +26,7 @@ void convertAvx2(const double* in, float* out, int n);
 void expAvx512(const double* in, double* out, int n);
 void lnAvx512(const double* in, double* out, int n);
 void atanAvx512(const double* in, double* out, int n);
+// x - trunc(x), exact: the scalar form's bits.
+void fractionAvx2(const double* in, double* out, int n);
+void fractionAvx512(const double* in, double* out, int n);
 } // namespace lrk::ipp::vectorpaths

@@ -567,3 +567,24 @@ TEST(Src, IntegerUpConversionOfAPairStaysWithinTheExactFilter)
         }
     }
 }
+
+// The phases' outputs come back in time order at every factor and length, whole steps of eight
+// and the remainder.
+TEST(Src, PhaseOutputsInterleaveInTimeOrder)
+{
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
+        GTEST_SKIP() << "the phase lanes need AVX2 and FMA";
+    const uint32_t stride = 40;
+    std::vector<float> phases(4 * stride);
+    std::iota(phases.begin(), phases.end(), 1.0f);
+    for (uint32_t l : {2u, 3u, 4u})
+        for (uint32_t perPhase : {0u, 5u, 8u, 17u, 40u})
+        {
+            std::vector<float> out(l * perPhase + 1, -1.0f), expected(l * perPhase + 1, -1.0f);
+            for (uint32_t q = 0; q < perPhase; ++q)
+                for (uint32_t p = 0; p < l; ++p)
+                    expected[p + l * q] = phases[p * stride + q];
+            LRKPhaseLanes::interleave(phases.data(), stride, l, out.data(), perPhase);
+            EXPECT_EQ(out, expected) << l << " " << perPhase;
+        }
+}

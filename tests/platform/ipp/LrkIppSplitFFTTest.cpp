@@ -223,6 +223,65 @@ TYPED_TEST(SplitFFT, TransformAllocatesNothingAndPlanRefusesBadOrders)
     EXPECT_THROW(SplitFFTPlan<T>{SplitFFTPlan<T>::maxOrder + 1}, std::invalid_argument);
 }
 
+// The interleaved forms fold the copies into the first or last pass: the same bits as the
+// split transform beside plain copies, at every size (odd and even orders, each last radix) and
+// element offset, the inverse's source left as it was, its halves also written apart, and the
+// forward one's source half zero without reading it.
+TYPED_TEST(SplitFFT, InterleavedFormsEqualTheSplitTransformAndCopiesBitForBit)
+{
+    using T = TypeParam;
+    forEachPath([] {
+        for (int order = 1; order <= 15; ++order)
+            for (std::size_t shift : {std::size_t(0), std::size_t(1)})
+            {
+                const std::size_t n = std::size_t(1) << order;
+                Transform<T> transform(order);
+                std::vector<T> z(2 * n + 1), back(2 * n + 1), expected(2 * n);
+                fillNoise(z.data() + shift, 2 * n, 7 + unsigned(order));
+                Split<T> x(n, shift), y(n, shift), reference(n, 0);
+                for (std::size_t t = 0; t < n; ++t)
+                {
+                    x.re[t] = z[shift + 2 * t];
+                    x.im[t] = z[shift + 2 * t + 1];
+                }
+                transform(x.re, x.im, reference.re, reference.im);
+                transform.plan.forwardFromInterleaved(z.data() + shift, y.re, y.im, transform.work.data());
+                EXPECT_EQ(std::memcmp(y.re, reference.re, n * sizeof(T)), 0) << "forward re, n = " << n;
+                EXPECT_EQ(std::memcmp(y.im, reference.im, n * sizeof(T)), 0) << "forward im, n = " << n;
+                // The second half of the source as zeros that are not read.
+                std::vector<T> halfSource(z.begin() + std::ptrdiff_t(shift), z.begin() + std::ptrdiff_t(shift + n));
+                std::fill(x.re + n / 2, x.re + n, T(0));
+                std::fill(x.im + n / 2, x.im + n, T(0));
+                transform(x.re, x.im, reference.re, reference.im);
+                transform.plan.forwardFromInterleaved(halfSource.data(), true, y.re, y.im, transform.work.data());
+                EXPECT_EQ(std::memcmp(y.re, reference.re, n * sizeof(T)), 0) << "zero half re, n = " << n;
+                EXPECT_EQ(std::memcmp(y.im, reference.im, n * sizeof(T)), 0) << "zero half im, n = " << n;
+                for (std::size_t t = 0; t < n; ++t)
+                {
+                    x.re[t] = z[shift + 2 * t];
+                    x.im[t] = z[shift + 2 * t + 1];
+                }
+
+                const std::vector<T> before(x.store);
+                transform(x.im, x.re, reference.im, reference.re);
+                for (std::size_t t = 0; t < n; ++t)
+                {
+                    expected[2 * t] = reference.re[t];
+                    expected[2 * t + 1] = reference.im[t];
+                }
+                transform.plan.inverseToInterleaved(x.re, x.im, back.data() + shift, transform.work.data());
+                EXPECT_EQ(std::memcmp(back.data() + shift, expected.data(), 2 * n * sizeof(T)), 0)
+                    << "inverse, n = " << n;
+                EXPECT_TRUE(x.store == before) << "inverse source, n = " << n;
+                std::vector<T> high(n + 1);
+                transform.plan.inverseToInterleaved(x.re, x.im, back.data() + shift, high.data() + shift,
+                                                    transform.work.data());
+                EXPECT_EQ(std::memcmp(back.data() + shift, expected.data(), n * sizeof(T)), 0) << "low, n = " << n;
+                EXPECT_EQ(std::memcmp(high.data() + shift, expected.data() + n, n * sizeof(T)), 0) << "high, n = " << n;
+            }
+    });
+}
+
 TEST(SplitFFTPaths, Sse2AlwaysRunsAndUnsupportedPathsAreRefused)
 {
     EXPECT_TRUE(lrk::ipp::splitfft::splitFFTPathSupported(SplitFFTPath::sse2));

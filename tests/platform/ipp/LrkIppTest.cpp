@@ -470,6 +470,36 @@ TEST(IppLayer, WideDoubleFunctionsMatchTheTwoLaneOnesBitForBit)
         }
 }
 
+// The fractional part is exact: every path gives x - trunc(x) bit for bit, signs of zero, huge
+// values, subnormals and non-finite values included, whatever the tail length.
+TEST(IppLayer, FractionPathsMatchTheScalarFormBitForBit)
+{
+    namespace paths = lrk::ipp::vectorpaths;
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {0.0,  -0.0, 2.5,  -2.5, 3.0,      -3.0,    0x1p52 + 1.0, -0x1p51 - 0.5, 1e300,
+                             -0.7, inf,  -inf, nan,  4.9e-324, -1e-310, 12345.678,    -0.25};
+    const bool avx512 = paths::widest() == paths::Path::avx512;
+    const bool avx2 = avx512 || paths::widest() == paths::Path::avx2;
+    for (int n : {1, 3, 4, 7, 8, 13, 17})
+    {
+        const auto size = std::size_t(n);
+        std::vector<double> in(values, values + size), expected(size), out(size);
+        for (std::size_t i = 0; i < size; ++i)
+            expected[i] = in[i] - std::trunc(in[i]);
+        using Function = void (*)(const double*, double*, int);
+        for (const auto& [available, run] : {std::pair<bool, Function>{avx2, paths::fractionAvx2},
+                                             std::pair<bool, Function>{avx512, paths::fractionAvx512}})
+        {
+            if (!available)
+                continue;
+            run(in.data(), out.data(), n);
+            EXPECT_EQ(std::memcmp(out.data(), expected.data(), size * sizeof(double)), 0) << n;
+        }
+        lrk::ipp::fraction(in.data(), in.data(), n);
+        EXPECT_EQ(std::memcmp(in.data(), expected.data(), size * sizeof(double)), 0) << "in place " << n;
+    }
+}
+
 TEST(IppLayer, TranscendentalsKeepIeeeSpecialValues)
 {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
