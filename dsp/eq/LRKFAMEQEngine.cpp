@@ -13,7 +13,7 @@ namespace
 constexpr uint32_t B = LRKFAMEQEngine::partitionSize;
 // Outputs of the direct head that share one tap count: the taps that reach the block's start from
 // the group's last output. Smaller groups take fewer multiply-adds and more calls.
-constexpr uint32_t headGroup = 16;
+constexpr uint32_t headGroup = 32;
 // The far tier's partition size and the smallest kernel that uses it.
 constexpr uint32_t farPartitionSize = 512;
 constexpr uint32_t farTierMinimumTaps = 2048;

@@ -21,7 +21,7 @@
 // A call that brings exactly one aligned 128-sample block sums every near partition with its
 // block in one pass and transforms the sum back once per channel (one overlap tail for all). Other
 // calls answer the first 128 taps for the samples of the current block alone, directly (each
-// group of 16 outputs through the taps that reach the block's start), and take the rest from the
+// group of 32 outputs through the taps that reach the block's start), and take the rest from the
 // output ring: partitions 2 and up summed one block ahead, at the first call after a block
 // completes; partition 1 and the first partition's tail (its product moved by half the transform,
 // the block's own part taken off the overlap) with the block that has just completed, when the sum

@@ -7,6 +7,7 @@
 #include "vector/LRKComplexTerms.h"
 #include "vector/avx2fma/Avx2Support.h"
 
+#include <cstddef>
 #include <type_traits>
 
 namespace lrk::avx2
@@ -248,7 +249,63 @@ void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount,
                 complexMacMainElement(term.x2Re, term.x2Im, term.hRe, term.hIm, acc2Re, acc2Im, i);
             }
     };
+    // Terms whose six operands all lie one stride past the previous term's (the partition sums)
+    // are read from the first term's pointers at a running offset, not through each term's.
+    std::ptrdiff_t stride = t1 > 1 ? terms[1].hRe - terms[0].hRe : 0;
+    const LRKComplexPairTerm& base = terms[0];
+    for (int32_t t = 1; t < t1 && stride != 0; ++t)
+    {
+        const LRKComplexPairTerm& term = terms[t];
+        const std::ptrdiff_t at = t * stride;
+        if (term.x1Re != base.x1Re + at || term.x1Im != base.x1Im + at || term.x2Re != base.x2Re + at ||
+            term.x2Im != base.x2Im + at || term.hRe != base.hRe + at || term.hIm != base.hIm + at)
+            stride = 0;
+    }
+    const auto stridedStep = [&](int32_t i, auto blockTag) {
+        constexpr int32_t B = decltype(blockTag)::value;
+        V r1[B], i1[B], r2[B], i2[B];
+        for (int32_t r = 0; r < B; ++r)
+        {
+            const int32_t k = i + r * W;
+            r1[r] = Rg::load(acc1Re + k);
+            i1[r] = Rg::load(acc1Im + k);
+            r2[r] = Rg::load(acc2Re + k);
+            i2[r] = Rg::load(acc2Im + k);
+        }
+        const auto* x1Re = base.x1Re + i;
+        const auto* x1Im = base.x1Im + i;
+        const auto* x2Re = base.x2Re + i;
+        const auto* x2Im = base.x2Im + i;
+        const auto* hRe = base.hRe + i;
+        const auto* hIm = base.hIm + i;
+        const std::ptrdiff_t end = std::ptrdiff_t(t1) * stride;
+        for (std::ptrdiff_t at = 0; at != end; at += stride)
+            for (int32_t r = 0; r < B; ++r)
+            {
+                const std::ptrdiff_t k = at + r * W;
+                const V hr = Rg::load(hRe + k), hi = Rg::load(hIm + k);
+                const V ar = Rg::load(x1Re + k), ai = Rg::load(x1Im + k);
+                const V br = Rg::load(x2Re + k), bi = Rg::load(x2Im + k);
+                r1[r] = fmadd(ar, hr, fnmadd(ai, hi, r1[r]));
+                i1[r] = fmadd(ar, hi, fmadd(ai, hr, i1[r]));
+                r2[r] = fmadd(br, hr, fnmadd(bi, hi, r2[r]));
+                i2[r] = fmadd(br, hi, fmadd(bi, hr, i2[r]));
+            }
+        for (int32_t r = 0; r < B; ++r)
+        {
+            const int32_t k = i + r * W;
+            Rg::store(acc1Re + k, r1[r]);
+            Rg::store(acc1Im + k, i1[r]);
+            Rg::store(acc2Re + k, r2[r]);
+            Rg::store(acc2Im + k, i2[r]);
+        }
+    };
     const auto step = [&](int32_t i, auto blockTag) {
+        if (stride != 0)
+        {
+            stridedStep(i, blockTag);
+            return;
+        }
         constexpr int32_t B = decltype(blockTag)::value;
         V r1[B], i1[B], r2[B], i2[B];
         for (int32_t r = 0; r < B; ++r)
