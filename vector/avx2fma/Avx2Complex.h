@@ -301,11 +301,6 @@ void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount,
         }
     };
     const auto step = [&](int32_t i, auto blockTag) {
-        if (stride != 0)
-        {
-            stridedStep(i, blockTag);
-            return;
-        }
         constexpr int32_t B = decltype(blockTag)::value;
         V r1[B], i1[B], r2[B], i2[B];
         for (int32_t r = 0; r < B; ++r)
@@ -343,10 +338,20 @@ void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount,
     const int32_t head = elementsToAlignment<Rg>(acc1Re, m);
     scalarMain(0, head);
     int32_t i = head;
-    for (; i + Block * W <= m; i += Block * W)
-        step(i, std::integral_constant<int32_t, Block>{});
-    for (; i + W <= m; i += W)
-        step(i, std::integral_constant<int32_t, 1>{});
+    if (stride != 0)
+    {
+        for (; i + Block * W <= m; i += Block * W)
+            stridedStep(i, std::integral_constant<int32_t, Block>{});
+        for (; i + W <= m; i += W)
+            stridedStep(i, std::integral_constant<int32_t, 1>{});
+    }
+    else
+    {
+        for (; i + Block * W <= m; i += Block * W)
+            step(i, std::integral_constant<int32_t, Block>{});
+        for (; i + W <= m; i += W)
+            step(i, std::integral_constant<int32_t, 1>{});
+    }
     scalarMain(i, m);
     for (i = m; i < n; ++i)
         for (int32_t t = 0; t < t1; ++t)
