@@ -261,7 +261,8 @@ void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount,
             term.x2Im != base.x2Im + at || term.hRe != base.hRe + at || term.hIm != base.hIm + at)
             stride = 0;
     }
-    const auto stridedStep = [&](int32_t i, auto blockTag) {
+    // One step of Block x W bins over every term; a strided one reads them at offsets from the first.
+    const auto step = [&](int32_t i, auto blockTag, auto stridedTag) {
         constexpr int32_t B = decltype(blockTag)::value;
         V r1[B], i1[B], r2[B], i2[B];
         for (int32_t r = 0; r < B; ++r)
@@ -272,51 +273,10 @@ void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount,
             r2[r] = Rg::load(acc2Re + k);
             i2[r] = Rg::load(acc2Im + k);
         }
-        const auto* x1Re = base.x1Re + i;
-        const auto* x1Im = base.x1Im + i;
-        const auto* x2Re = base.x2Re + i;
-        const auto* x2Im = base.x2Im + i;
-        const auto* hRe = base.hRe + i;
-        const auto* hIm = base.hIm + i;
-        const std::ptrdiff_t end = std::ptrdiff_t(t1) * stride;
-        for (std::ptrdiff_t at = 0; at != end; at += stride)
+        const auto mac = [&](const LRKComplexPairTerm& term, std::ptrdiff_t at) {
             for (int32_t r = 0; r < B; ++r)
             {
-                const std::ptrdiff_t k = at + r * W;
-                const V hr = Rg::load(hRe + k), hi = Rg::load(hIm + k);
-                const V ar = Rg::load(x1Re + k), ai = Rg::load(x1Im + k);
-                const V br = Rg::load(x2Re + k), bi = Rg::load(x2Im + k);
-                r1[r] = fmadd(ar, hr, fnmadd(ai, hi, r1[r]));
-                i1[r] = fmadd(ar, hi, fmadd(ai, hr, i1[r]));
-                r2[r] = fmadd(br, hr, fnmadd(bi, hi, r2[r]));
-                i2[r] = fmadd(br, hi, fmadd(bi, hr, i2[r]));
-            }
-        for (int32_t r = 0; r < B; ++r)
-        {
-            const int32_t k = i + r * W;
-            Rg::store(acc1Re + k, r1[r]);
-            Rg::store(acc1Im + k, i1[r]);
-            Rg::store(acc2Re + k, r2[r]);
-            Rg::store(acc2Im + k, i2[r]);
-        }
-    };
-    const auto step = [&](int32_t i, auto blockTag) {
-        constexpr int32_t B = decltype(blockTag)::value;
-        V r1[B], i1[B], r2[B], i2[B];
-        for (int32_t r = 0; r < B; ++r)
-        {
-            const int32_t k = i + r * W;
-            r1[r] = Rg::load(acc1Re + k);
-            i1[r] = Rg::load(acc1Im + k);
-            r2[r] = Rg::load(acc2Re + k);
-            i2[r] = Rg::load(acc2Im + k);
-        }
-        for (int32_t t = 0; t < t1; ++t)
-        {
-            const LRKComplexPairTerm& term = terms[t];
-            for (int32_t r = 0; r < B; ++r)
-            {
-                const int32_t k = i + r * W;
+                const std::ptrdiff_t k = at + i + r * W;
                 const V hr = Rg::load(term.hRe + k), hi = Rg::load(term.hIm + k);
                 const V ar = Rg::load(term.x1Re + k), ai = Rg::load(term.x1Im + k);
                 const V br = Rg::load(term.x2Re + k), bi = Rg::load(term.x2Im + k);
@@ -325,7 +285,17 @@ void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount,
                 r2[r] = fmadd(br, hr, fnmadd(bi, hi, r2[r]));
                 i2[r] = fmadd(br, hi, fmadd(bi, hr, i2[r]));
             }
+        };
+        if constexpr (decltype(stridedTag)::value)
+        {
+            const LRKComplexPairTerm first = base;
+            const std::ptrdiff_t end = std::ptrdiff_t(t1) * stride;
+            for (std::ptrdiff_t at = 0; at != end; at += stride)
+                mac(first, at);
         }
+        else
+            for (int32_t t = 0; t < t1; ++t)
+                mac(terms[t], 0);
         for (int32_t r = 0; r < B; ++r)
         {
             const int32_t k = i + r * W;
@@ -335,23 +305,19 @@ void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount,
             Rg::store(acc2Im + k, i2[r]);
         }
     };
+    const auto steps = [&](int32_t& i, auto stridedTag) {
+        for (; i + Block * W <= m; i += Block * W)
+            step(i, std::integral_constant<int32_t, Block>{}, stridedTag);
+        for (; i + W <= m; i += W)
+            step(i, std::integral_constant<int32_t, 1>{}, stridedTag);
+    };
     const int32_t head = elementsToAlignment<Rg>(acc1Re, m);
     scalarMain(0, head);
     int32_t i = head;
     if (stride != 0)
-    {
-        for (; i + Block * W <= m; i += Block * W)
-            stridedStep(i, std::integral_constant<int32_t, Block>{});
-        for (; i + W <= m; i += W)
-            stridedStep(i, std::integral_constant<int32_t, 1>{});
-    }
+        steps(i, std::true_type{});
     else
-    {
-        for (; i + Block * W <= m; i += Block * W)
-            step(i, std::integral_constant<int32_t, Block>{});
-        for (; i + W <= m; i += W)
-            step(i, std::integral_constant<int32_t, 1>{});
-    }
+        steps(i, std::false_type{});
     scalarMain(i, m);
     for (i = m; i < n; ++i)
         for (int32_t t = 0; t < t1; ++t)
