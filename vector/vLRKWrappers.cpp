@@ -371,6 +371,33 @@ void complexMultiplyAccumulate2TermsF32(const LRKComplexPairTerm* terms, uint32_
     complexMultiplyAccumulate2TermsF32(*activeSIMD, terms, termCount, acc1Re, acc1Im, acc2Re, acc2Im, n);
 }
 
+void complexMultiplyAccumulate2StridedF32(LRKSIMD& backend, const LRKComplexPairTerm& first, std::ptrdiff_t stride,
+                                          uint32_t termCount, float* acc1Re, float* acc1Im, float* acc2Re,
+                                          float* acc2Im, uint32_t n)
+{
+    if (n == 0 || termCount == 0)
+        return;
+    if (typeid(backend) == typeid(LRKAVX512F))
+        static_cast<LRKAVX512F&>(backend).complexMultiplyAccumulate2StridedF32(first, stride, termCount, acc1Re, acc1Im,
+                                                                               acc2Re, acc2Im, n);
+    else if (typeid(backend) == typeid(LRKAVX2FMA))
+        static_cast<LRKAVX2FMA&>(backend).complexMultiplyAccumulate2StridedF32(first, stride, termCount, acc1Re, acc1Im,
+                                                                               acc2Re, acc2Im, n);
+    else
+        for (uint32_t t = 0; t < termCount; ++t)
+        {
+            const std::ptrdiff_t at = std::ptrdiff_t(t) * stride;
+            backend.complexMultiplyAccumulate2F32(first.x1Re + at, first.x1Im + at, first.x2Re + at, first.x2Im + at,
+                                                  first.hRe + at, first.hIm + at, acc1Re, acc1Im, acc2Re, acc2Im, n);
+        }
+}
+
+void complexMultiplyAccumulate2StridedF32(const LRKComplexPairTerm& first, std::ptrdiff_t stride, uint32_t termCount,
+                                          float* acc1Re, float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n)
+{
+    complexMultiplyAccumulate2StridedF32(*activeSIMD, first, stride, termCount, acc1Re, acc1Im, acc2Re, acc2Im, n);
+}
+
 void multiplyAccumulate(const LRKSplitComplex<float>& a, const LRKSplitComplex<float>& b,
                         const LRKSplitComplex<float>& acc, uint32_t n)
 {

@@ -81,7 +81,7 @@ std::vector<TierLayout> farTiersFor(uint32_t taps)
 // keeps the accumulators in registers. Bin 0 is packed (0 Hz in re, Nyquist in im).
 void accumulateSegments(const std::vector<LRKMirroredRingBuffer<float>>& lines, uint32_t windowOffset, const float* hRe,
                         const float* hIm, uint32_t segments, float* accRe, float* accIm, uint32_t n,
-                        LRKComplexPairTerm* pairs, LRKComplexTerm* singles)
+                        LRKComplexTerm* singles)
 {
     if (segments == 0)
         return;
@@ -108,13 +108,11 @@ void accumulateSegments(const std::vector<LRKMirroredRingBuffer<float>>& lines, 
         const float* aIm = x(c, 1);
         const float* bRe = x(c + 1, 0);
         const float* bIm = x(c + 1, 1);
-        for (uint32_t t = 0; t < segments; ++t)
-            pairs[t] = {aRe + t * n, aIm + t * n, bRe + t * n, bIm + t * n, hRe + t * n, hIm + t * n};
         float re[2], im[2];
         packedBin(c, re[0], im[0]);
         packedBin(c + 1, re[1], im[1]);
-        vLRK::complexMultiplyAccumulate2TermsF32(pairs, segments, accRe + c * n, accIm + c * n, accRe + (c + 1) * n,
-                                                 accIm + (c + 1) * n, n);
+        vLRK::complexMultiplyAccumulate2StridedF32({aRe, aIm, bRe, bIm, hRe, hIm}, n, segments, accRe + c * n,
+                                                   accIm + c * n, accRe + (c + 1) * n, accIm + (c + 1) * n, n);
         for (uint32_t k = 0; k < 2; ++k)
         {
             accRe[(c + k) * n] = re[k];
@@ -178,7 +176,6 @@ LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
         tier.plan = std::make_unique<vLRK_FFT::Inv_CtoR<float>>(2 * l);
     }
     activePartitions = 1; // silent until a kernel is loaded
-    pairTerms.resize(mostSegments);
     singleTerms.resize(mostSegments);
     reset();
 }
@@ -321,7 +318,7 @@ void LRKFAMEQEngine::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<
 void LRKFAMEQEngine::accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32_t age, uint32_t k)
 {
     accumulateSegments(delayLines, (partitions - age) * B, spectrumRe(k), spectrumIm(k), 1, re.data, im.data, B,
-                       pairTerms.data(), singleTerms.data());
+                       singleTerms.data());
 }
 
 void LRKFAMEQEngine::accumulateFrom(LRKArray<float>& re, LRKArray<float>& im, uint32_t firstPartition)
@@ -333,7 +330,7 @@ void LRKFAMEQEngine::accumulateFrom(LRKArray<float>& re, LRKArray<float>& im, ui
     const uint32_t unused = partitions - activePartitions;
     accumulateSegments(delayLines, (unused + firstPartition + 1) * B, partitionRe.data + unused * B,
                        partitionIm.data + unused * B, activePartitions - firstPartition, re.data, im.data, B,
-                       pairTerms.data(), singleTerms.data());
+                       singleTerms.data());
 }
 
 void LRKFAMEQEngine::collectFar(FarTier& tier, const LRKAudioBuffer<float>& input, uint32_t offset, uint32_t count)
@@ -375,7 +372,7 @@ void LRKFAMEQEngine::accumulateFar(FarTier& tier)
     // nearest partition does.
     const uint32_t unused = (tier.partitions - tier.active) * l;
     accumulateSegments(tier.lines, unused, tier.re.data + unused, tier.im.data + unused, tier.active,
-                       tier.accumulatorRe.data, tier.accumulatorIm.data, l, pairTerms.data(), singleTerms.data());
+                       tier.accumulatorRe.data, tier.accumulatorIm.data, l, singleTerms.data());
     tier.pending = 1;
 }
 
@@ -439,7 +436,7 @@ void LRKFAMEQEngine::completeBlock()
     // first partition's product, moved by 128 samples, brings its tail into that block and its
     // own part (the direct outputs just given) into the overlap, where it is taken off.
     accumulateSegments(delayLines, partitions * B, completionRe.data, completionIm.data, 1, accumulatorRe.data,
-                       accumulatorIm.data, B, pairTerms.data(), singleTerms.data());
+                       accumulatorIm.data, B, singleTerms.data());
     writeRest();
     for (uint32_t c = 0; c < channels; ++c)
         vLRK::activeSIMD->subtractF32(tailRest.data + c * B, headOwn.data + c * B, tailRest.data + c * B, B);

@@ -133,8 +133,7 @@ private:
     std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> forwardPlan;
     std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> inversePlan;
     std::vector<const float*> channelPointers; // set-up sized scratch for ring writes
-    std::vector<LRKComplexPairTerm> pairTerms; // set-up sized: the most partitions of a tier
-    std::vector<LRKComplexTerm> singleTerms;
+    std::vector<LRKComplexTerm> singleTerms;   // set-up sized: the most partitions of a tier
     uint8_t blockPending = 0;
     uint8_t wholeSum = 0; // the last block was an aligned call's whole sum; the output ring is empty
     uint8_t passThrough = 0;

@@ -361,6 +361,15 @@ TEST(Wrappers, MultiplyAccumulateTermsEqualOneCallPerTermOnEveryBackEnd)
                                                                  fusedIm2.data() + offset, n);
                         EXPECT_TRUE(sameBits(re, fusedRe) && sameBits(im, fusedIm) && sameBits(re2, fusedRe2) &&
                                     sameBits(im2, fusedIm2));
+                        if (!strided)
+                            continue;
+                        std::vector<float> stridedRe = startRe, stridedIm = startIm, stridedRe2 = startIm,
+                                           stridedIm2 = startRe;
+                        vLRK::complexMultiplyAccumulate2StridedF32(
+                            *backend, paired[0], std::ptrdiff_t(n + offset), terms, stridedRe.data() + offset,
+                            stridedIm.data() + offset, stridedRe2.data() + offset, stridedIm2.data() + offset, n);
+                        EXPECT_TRUE(sameBits(re, stridedRe) && sameBits(im, stridedIm) && sameBits(re2, stridedRe2) &&
+                                    sameBits(im2, stridedIm2));
                     }
     }
 }

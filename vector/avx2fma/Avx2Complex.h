@@ -231,37 +231,35 @@ void complexMacTermsArrays(const LRKComplexTerm* terms, uint32_t termCount, type
 }
 
 // The pair form, bit for bit as complexMac2Arrays<Rg> called for each term in order, split as above.
+// Without terms, term t is first with every operand t x stride further on; the vector steps read
+// such terms from first's operands at a running offset, not through a term's pointers.
 template <typename Rg, int32_t Block>
-void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount, typename Rg::T* acc1Re,
-                            typename Rg::T* acc1Im, typename Rg::T* acc2Re, typename Rg::T* acc2Im, uint32_t count)
+void complexMac2TermsCore(const LRKComplexPairTerm* terms, const LRKComplexPairTerm& first, std::ptrdiff_t stride,
+                          uint32_t termCount, typename Rg::T* acc1Re, typename Rg::T* acc1Im, typename Rg::T* acc2Re,
+                          typename Rg::T* acc2Im, uint32_t count)
 {
     using V = typename Rg::V;
     constexpr int32_t W = Rg::lanes;
     const int32_t m = mainCount(count, W);
     const int32_t n = static_cast<int32_t>(count);
     const int32_t t1 = static_cast<int32_t>(termCount);
+    const auto termAt = [&](int32_t t) {
+        if (terms != nullptr)
+            return terms[t];
+        const std::ptrdiff_t at = t * stride;
+        return LRKComplexPairTerm{first.x1Re + at, first.x1Im + at, first.x2Re + at,
+                                  first.x2Im + at, first.hRe + at,  first.hIm + at};
+    };
     const auto scalarMain = [&](int32_t from, int32_t to) {
         for (int32_t i = from; i < to; ++i)
             for (int32_t t = 0; t < t1; ++t)
             {
-                const LRKComplexPairTerm& term = terms[t];
+                const LRKComplexPairTerm term = termAt(t);
                 complexMacMainElement(term.x1Re, term.x1Im, term.hRe, term.hIm, acc1Re, acc1Im, i);
                 complexMacMainElement(term.x2Re, term.x2Im, term.hRe, term.hIm, acc2Re, acc2Im, i);
             }
     };
-    // Terms whose six operands all lie one stride past the previous term's (the partition sums)
-    // are read from the first term's pointers at a running offset, not through each term's.
-    std::ptrdiff_t stride = t1 > 1 ? terms[1].hRe - terms[0].hRe : 0;
-    const LRKComplexPairTerm& base = terms[0];
-    for (int32_t t = 1; t < t1 && stride != 0; ++t)
-    {
-        const LRKComplexPairTerm& term = terms[t];
-        const std::ptrdiff_t at = t * stride;
-        if (term.x1Re != base.x1Re + at || term.x1Im != base.x1Im + at || term.x2Re != base.x2Re + at ||
-            term.x2Im != base.x2Im + at || term.hRe != base.hRe + at || term.hIm != base.hIm + at)
-            stride = 0;
-    }
-    // One step of Block x W bins over every term; a strided one reads them at offsets from the first.
+    // One step of Block x W bins over every term.
     const auto step = [&](int32_t i, auto blockTag, auto stridedTag) {
         constexpr int32_t B = decltype(blockTag)::value;
         V r1[B], i1[B], r2[B], i2[B];
@@ -288,10 +286,10 @@ void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount,
         };
         if constexpr (decltype(stridedTag)::value)
         {
-            const LRKComplexPairTerm first = base;
-            const std::ptrdiff_t end = std::ptrdiff_t(t1) * stride;
-            for (std::ptrdiff_t at = 0; at != end; at += stride)
-                mac(first, at);
+            const LRKComplexPairTerm base = first;
+            std::ptrdiff_t at = 0;
+            for (int32_t t = 0; t < t1; ++t, at += stride)
+                mac(base, at);
         }
         else
             for (int32_t t = 0; t < t1; ++t)
@@ -314,7 +312,7 @@ void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount,
     const int32_t head = elementsToAlignment<Rg>(acc1Re, m);
     scalarMain(0, head);
     int32_t i = head;
-    if (stride != 0)
+    if (terms == nullptr)
         steps(i, std::true_type{});
     else
         steps(i, std::false_type{});
@@ -322,10 +320,25 @@ void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount,
     for (i = m; i < n; ++i)
         for (int32_t t = 0; t < t1; ++t)
         {
-            const LRKComplexPairTerm& term = terms[t];
+            const LRKComplexPairTerm term = termAt(t);
             complexMacElement(term.x1Re, term.x1Im, term.hRe, term.hIm, acc1Re, acc1Im, i);
             complexMacElement(term.x2Re, term.x2Im, term.hRe, term.hIm, acc2Re, acc2Im, i);
         }
+}
+
+template <typename Rg, int32_t Block>
+void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount, typename Rg::T* acc1Re,
+                            typename Rg::T* acc1Im, typename Rg::T* acc2Re, typename Rg::T* acc2Im, uint32_t count)
+{
+    complexMac2TermsCore<Rg, Block>(terms, terms[0], 0, termCount, acc1Re, acc1Im, acc2Re, acc2Im, count);
+}
+
+template <typename Rg, int32_t Block>
+void complexMac2StridedArrays(const LRKComplexPairTerm& first, std::ptrdiff_t stride, uint32_t termCount,
+                              typename Rg::T* acc1Re, typename Rg::T* acc1Im, typename Rg::T* acc2Re,
+                              typename Rg::T* acc2Im, uint32_t count)
+{
+    complexMac2TermsCore<Rg, Block>(nullptr, first, stride, termCount, acc1Re, acc1Im, acc2Re, acc2Im, count);
 }
 
 // Interleaved (re, im) pairs, two 256-bit registers per step: t = (ai*bi, ai*br) rounded, then
