@@ -25,7 +25,9 @@
 // output ring: partitions 2 and up summed one block ahead, at the first call after a block
 // completes; partition 1 and the first partition's tail (its product moved by half the transform,
 // the block's own part taken off the overlap) with the block that has just completed, when the sum
-// is transformed back into the output ring for the block that starts. The far tier sums on
+// is transformed back into the output ring for the block that starts; that tail carries the
+// transforms' float rounding, below -120 dB of the signal against the exact convolution as the
+// whole-block sums. The far tier sums on
 // 512-sample blocks (1024-point transforms) when one completes and transforms back at half of
 // the next: its partitions start two of its blocks into the kernel, so each sum has a whole
 // block's time before it is due, in a ring of its own. It does the
