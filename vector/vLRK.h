@@ -137,6 +137,13 @@ void complexMultiplyAccumulate2TermsF32(LRKSIMD& backend, const LRKComplexPairTe
                                         float* acc1Re, float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n);
 void complexMultiplyAccumulate2TermsF32(const LRKComplexPairTerm* terms, uint32_t termCount, float* acc1Re,
                                         float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n);
+// The same for termCount terms laid out at one stride: term t is first with every operand
+// t x stride further on.
+void complexMultiplyAccumulate2StridedF32(LRKSIMD& backend, const LRKComplexPairTerm& first, std::ptrdiff_t stride,
+                                          uint32_t termCount, float* acc1Re, float* acc1Im, float* acc2Re,
+                                          float* acc2Im, uint32_t n);
+void complexMultiplyAccumulate2StridedF32(const LRKComplexPairTerm& first, std::ptrdiff_t stride, uint32_t termCount,
+                                          float* acc1Re, float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n);
 // acc += a*b over n bins, no packed bin.
 void multiplyAccumulate(const LRKSplitComplex<float>& a, const LRKSplitComplex<float>& b,
                         const LRKSplitComplex<float>& acc, uint32_t n);

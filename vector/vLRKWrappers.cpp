@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <typeinfo>
 
 namespace vLRK
 {
@@ -327,10 +328,11 @@ void complexMultiplyAccumulateTermsF32(LRKSIMD& backend, const LRKComplexTerm* t
 {
     if (n == 0 || termCount == 0)
         return;
-    if (auto* wide = dynamic_cast<LRKAVX512F*>(&backend))
-        wide->complexMultiplyAccumulateTermsF32(terms, termCount, accRe, accIm, n);
-    else if (auto* avx2 = dynamic_cast<LRKAVX2FMA*>(&backend))
-        avx2->complexMultiplyAccumulateTermsF32(terms, termCount, accRe, accIm, n);
+    // Both back-end classes are final: their exact type names them, without a dynamic_cast's walk.
+    if (typeid(backend) == typeid(LRKAVX512F))
+        static_cast<LRKAVX512F&>(backend).complexMultiplyAccumulateTermsF32(terms, termCount, accRe, accIm, n);
+    else if (typeid(backend) == typeid(LRKAVX2FMA))
+        static_cast<LRKAVX2FMA&>(backend).complexMultiplyAccumulateTermsF32(terms, termCount, accRe, accIm, n);
     else
         for (uint32_t t = 0; t < termCount; ++t)
             backend.complexMultiplyAccumulateF32(terms[t].aRe, terms[t].aIm, terms[t].bRe, terms[t].bIm, accRe, accIm,
@@ -348,10 +350,12 @@ void complexMultiplyAccumulate2TermsF32(LRKSIMD& backend, const LRKComplexPairTe
 {
     if (n == 0 || termCount == 0)
         return;
-    if (auto* wide = dynamic_cast<LRKAVX512F*>(&backend))
-        wide->complexMultiplyAccumulate2TermsF32(terms, termCount, acc1Re, acc1Im, acc2Re, acc2Im, n);
-    else if (auto* avx2 = dynamic_cast<LRKAVX2FMA*>(&backend))
-        avx2->complexMultiplyAccumulate2TermsF32(terms, termCount, acc1Re, acc1Im, acc2Re, acc2Im, n);
+    if (typeid(backend) == typeid(LRKAVX512F))
+        static_cast<LRKAVX512F&>(backend).complexMultiplyAccumulate2TermsF32(terms, termCount, acc1Re, acc1Im, acc2Re,
+                                                                             acc2Im, n);
+    else if (typeid(backend) == typeid(LRKAVX2FMA))
+        static_cast<LRKAVX2FMA&>(backend).complexMultiplyAccumulate2TermsF32(terms, termCount, acc1Re, acc1Im, acc2Re,
+                                                                             acc2Im, n);
     else
         for (uint32_t t = 0; t < termCount; ++t)
         {
@@ -365,6 +369,33 @@ void complexMultiplyAccumulate2TermsF32(const LRKComplexPairTerm* terms, uint32_
                                         float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n)
 {
     complexMultiplyAccumulate2TermsF32(*activeSIMD, terms, termCount, acc1Re, acc1Im, acc2Re, acc2Im, n);
+}
+
+void complexMultiplyAccumulate2StridedF32(LRKSIMD& backend, const LRKComplexPairTerm& first, std::ptrdiff_t stride,
+                                          uint32_t termCount, float* acc1Re, float* acc1Im, float* acc2Re,
+                                          float* acc2Im, uint32_t n)
+{
+    if (n == 0 || termCount == 0)
+        return;
+    if (typeid(backend) == typeid(LRKAVX512F))
+        static_cast<LRKAVX512F&>(backend).complexMultiplyAccumulate2StridedF32(first, stride, termCount, acc1Re, acc1Im,
+                                                                               acc2Re, acc2Im, n);
+    else if (typeid(backend) == typeid(LRKAVX2FMA))
+        static_cast<LRKAVX2FMA&>(backend).complexMultiplyAccumulate2StridedF32(first, stride, termCount, acc1Re, acc1Im,
+                                                                               acc2Re, acc2Im, n);
+    else
+        for (uint32_t t = 0; t < termCount; ++t)
+        {
+            const std::ptrdiff_t at = std::ptrdiff_t(t) * stride;
+            backend.complexMultiplyAccumulate2F32(first.x1Re + at, first.x1Im + at, first.x2Re + at, first.x2Im + at,
+                                                  first.hRe + at, first.hIm + at, acc1Re, acc1Im, acc2Re, acc2Im, n);
+        }
+}
+
+void complexMultiplyAccumulate2StridedF32(const LRKComplexPairTerm& first, std::ptrdiff_t stride, uint32_t termCount,
+                                          float* acc1Re, float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n)
+{
+    complexMultiplyAccumulate2StridedF32(*activeSIMD, first, stride, termCount, acc1Re, acc1Im, acc2Re, acc2Im, n);
 }
 
 void multiplyAccumulate(const LRKSplitComplex<float>& a, const LRKSplitComplex<float>& b,

@@ -1,6 +1,6 @@
 #include "dsp/eq/LRKFAMEQEngine.h"
 
-#include "dsp/convolution/LRKVBConv.h"
+#include "dsp/fir/LRKFIRBlockSums.h"
 #include "vector/LRKBackends.h"
 #include "vector/vLRK.h"
 
@@ -11,6 +11,9 @@
 namespace
 {
 constexpr uint32_t B = LRKFAMEQEngine::partitionSize;
+// Outputs of the direct head that share one tap count: the taps that reach the block's start from
+// the group's last output. Smaller groups take fewer multiply-adds and more calls.
+constexpr uint32_t headGroup = 32;
 // The far tier's partition size and the smallest kernel that uses it.
 constexpr uint32_t farPartitionSize = 512;
 constexpr uint32_t farTierMinimumTaps = 2048;
@@ -78,7 +81,7 @@ std::vector<TierLayout> farTiersFor(uint32_t taps)
 // keeps the accumulators in registers. Bin 0 is packed (0 Hz in re, Nyquist in im).
 void accumulateSegments(const std::vector<LRKMirroredRingBuffer<float>>& lines, uint32_t windowOffset, const float* hRe,
                         const float* hIm, uint32_t segments, float* accRe, float* accIm, uint32_t n,
-                        LRKComplexPairTerm* pairs, LRKComplexTerm* singles)
+                        LRKComplexTerm* singles)
 {
     if (segments == 0)
         return;
@@ -105,13 +108,11 @@ void accumulateSegments(const std::vector<LRKMirroredRingBuffer<float>>& lines, 
         const float* aIm = x(c, 1);
         const float* bRe = x(c + 1, 0);
         const float* bIm = x(c + 1, 1);
-        for (uint32_t t = 0; t < segments; ++t)
-            pairs[t] = {aRe + t * n, aIm + t * n, bRe + t * n, bIm + t * n, hRe + t * n, hIm + t * n};
         float re[2], im[2];
         packedBin(c, re[0], im[0]);
         packedBin(c + 1, re[1], im[1]);
-        vLRK::complexMultiplyAccumulate2TermsF32(pairs, segments, accRe + c * n, accIm + c * n, accRe + (c + 1) * n,
-                                                 accIm + (c + 1) * n, n);
+        vLRK::complexMultiplyAccumulate2StridedF32({aRe, aIm, bRe, bIm, hRe, hIm}, n, segments, accRe + c * n,
+                                                   accIm + c * n, accRe + (c + 1) * n, accIm + (c + 1) * n, n);
         for (uint32_t k = 0; k < 2; ++k)
         {
             accRe[(c + k) * n] = re[k];
@@ -134,7 +135,8 @@ void accumulateSegments(const std::vector<LRKMirroredRingBuffer<float>>& lines, 
 } // namespace
 
 LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
-    : channels(numChannels), taps(tapCount), partitions(nearPartitionsFor(tapCount)), direct(numChannels, B, B),
+    : channels(numChannels), taps(tapCount), partitions(nearPartitionsFor(tapCount)), headTaps(B),
+      headInput(numChannels * 2 * B), headOwn(numChannels * B), completionRe(B), completionIm(B),
       partitionRe(partitions * B), partitionIm(partitions * B), inputRing(numChannels, fftSize, false),
       outputRing(numChannels, fftSize, false), accumulatorRe(numChannels * B), accumulatorIm(numChannels * B),
       headRe(numChannels * B), headIm(numChannels * B), tailRest(numChannels * B), tailHead(numChannels * B),
@@ -174,7 +176,6 @@ LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
         tier.plan = std::make_unique<vLRK_FFT::Inv_CtoR<float>>(2 * l);
     }
     activePartitions = 1; // silent until a kernel is loaded
-    pairTerms.resize(mostSegments);
     singleTerms.resize(mostSegments);
     reset();
 }
@@ -244,19 +245,26 @@ void LRKFAMEQEngine::loadImpulse(const float* h)
             vLRK_FFT::forwardRealF32(*tier.plan, f, tier.re.data + slot, tier.im.data + slot);
         }
     }
-    // The direct stage covers the first partition.
-    std::fill(w, w + fftSize, 0.0f);
+    headTaps.fill(0.0f);
     if (taps != 0)
-        std::memcpy(w, h, std::size_t(std::min(taps, B)) * sizeof(float));
-    direct.loadTaps(w);
-    std::fill(w, w + fftSize, 0.0f);
+        std::memcpy(headTaps.data, h, std::size_t(std::min(taps, B)) * sizeof(float));
+    // A shift by half the transform (128 samples) is a sign change of the odd bins; bin 0 packs the
+    // even bins 0 and 128.
+    const float* firstRe = spectrumRe(0);
+    const float* firstIm = spectrumIm(0);
+    for (uint32_t k = 0; k < B; ++k)
+    {
+        const float sign = k % 2 == 0 ? 1.0f : -1.0f;
+        completionRe[k] = (activePartitions > 1 ? spectrumRe(1)[k] : 0.0f) + sign * firstRe[k];
+        completionIm[k] = (activePartitions > 1 ? spectrumIm(1)[k] : 0.0f) + sign * firstIm[k];
+    }
 }
 
 void LRKFAMEQEngine::reset()
 {
     for (auto& line : delayLines)
         line.reset();
-    direct.clearHistory();
+    headInput.fill(0.0f);
     inputRing.reset();
     outputRing.reset();
     outputRing.fill(0.0f, B);
@@ -265,7 +273,6 @@ void LRKFAMEQEngine::reset()
     accumulatorRe.fill(0.0f);
     accumulatorIm.fill(0.0f);
     blockPending = 0;
-    partialCall = 0;
     wholeSum = 0;
     for (FarTier& tier : farTiers)
         resetTier(tier);
@@ -302,8 +309,7 @@ void LRKFAMEQEngine::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<
     while (offset < n)
     {
         // A chunk ends where the current input block ends.
-        const uint32_t room = B - inputRing.getFill() % B;
-        const uint32_t count = (n - offset <= B && offset == 0) ? n : std::min(room, n - offset);
+        const uint32_t count = std::min(B - inputRing.getFill() % B, n - offset);
         processChunk(input, output, offset, count);
         offset += count;
     }
@@ -312,7 +318,7 @@ void LRKFAMEQEngine::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<
 void LRKFAMEQEngine::accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32_t age, uint32_t k)
 {
     accumulateSegments(delayLines, (partitions - age) * B, spectrumRe(k), spectrumIm(k), 1, re.data, im.data, B,
-                       pairTerms.data(), singleTerms.data());
+                       singleTerms.data());
 }
 
 void LRKFAMEQEngine::accumulateFrom(LRKArray<float>& re, LRKArray<float>& im, uint32_t firstPartition)
@@ -324,7 +330,7 @@ void LRKFAMEQEngine::accumulateFrom(LRKArray<float>& re, LRKArray<float>& im, ui
     const uint32_t unused = partitions - activePartitions;
     accumulateSegments(delayLines, (unused + firstPartition + 1) * B, partitionRe.data + unused * B,
                        partitionIm.data + unused * B, activePartitions - firstPartition, re.data, im.data, B,
-                       pairTerms.data(), singleTerms.data());
+                       singleTerms.data());
 }
 
 void LRKFAMEQEngine::collectFar(FarTier& tier, const LRKAudioBuffer<float>& input, uint32_t offset, uint32_t count)
@@ -366,7 +372,7 @@ void LRKFAMEQEngine::accumulateFar(FarTier& tier)
     // nearest partition does.
     const uint32_t unused = (tier.partitions - tier.active) * l;
     accumulateSegments(tier.lines, unused, tier.re.data + unused, tier.im.data + unused, tier.active,
-                       tier.accumulatorRe.data, tier.accumulatorIm.data, l, pairTerms.data(), singleTerms.data());
+                       tier.accumulatorRe.data, tier.accumulatorIm.data, l, singleTerms.data());
     tier.pending = 1;
 }
 
@@ -390,13 +396,12 @@ void LRKFAMEQEngine::finishFar(FarTier& tier)
 }
 
 void LRKFAMEQEngine::inverseWithTail(LRKArray<float>& re, LRKArray<float>& im, LRKArray<float>& tail, uint32_t c,
-                                     float* out, bool keepFirstHalf)
+                                     float* out)
 {
     float* w = inverseWork.data;
     vLRK_FFT::inverseRealF32(*inversePlan, re.data + c * B, im.data + c * B, w);
     float* t = tail.data + c * B;
-    if (keepFirstHalf)
-        vLRK::activeSIMD->addF32(w, t, out, B);
+    vLRK::activeSIMD->addF32(w, t, out, B);
     std::memcpy(t, w + B, B * sizeof(float));
 }
 
@@ -414,10 +419,7 @@ void LRKFAMEQEngine::writeRest()
     for (uint32_t c = 0; c < channels; ++c)
     {
         float* out = outputBlock.data + c * fftSize;
-        if (partitions > 1)
-            inverseWithTail(accumulatorRe, accumulatorIm, tailRest, c, out, true);
-        else
-            std::fill(out, out + B, 0.0f);
+        inverseWithTail(accumulatorRe, accumulatorIm, tailRest, c, out);
         channelPointers[c] = out;
     }
     outputRing.write(channelPointers.data(), B);
@@ -430,10 +432,32 @@ void LRKFAMEQEngine::completeBlock()
 {
     prepareRest();
     consumeBlock();
-    // The newest block through partition 1 completes the sum for the block that starts now.
-    if (activePartitions > 1)
-        accumulate(accumulatorRe, accumulatorIm, 0, 1);
+    // The newest block through partition 1 completes the sum for the block that starts now; the
+    // first partition's product, moved by 128 samples, brings its tail into that block and its
+    // own part (the direct outputs just given) into the overlap, where it is taken off.
+    accumulateSegments(delayLines, partitions * B, completionRe.data, completionIm.data, 1, accumulatorRe.data,
+                       accumulatorIm.data, B, singleTerms.data());
     writeRest();
+    for (uint32_t c = 0; c < channels; ++c)
+        vLRK::activeSIMD->subtractF32(tailRest.data + c * B, headOwn.data + c * B, tailRest.data + c * B, B);
+}
+
+void LRKFAMEQEngine::convolveHead(uint32_t c, uint32_t p, uint32_t count, float* out) const
+{
+    // out[i] = sum over j <= e - 1 of h[j] x[p + i - j], x zero before the block, e the group's end.
+    const float* x = headInput.data + c * 2 * B + B;
+    const bool blockSums = LRKFIRBlockSums::fastFormsActive();
+    for (uint32_t i = p; i < p + count;)
+    {
+        const uint32_t end = std::min(p + count, (i / headGroup + 1) * headGroup);
+        const float* from = x + i - end + 1;
+        const float* h = headTaps.data + end - 1;
+        if (blockSums)
+            LRKFIRBlockSums::convolve(from, h, -1, out + (i - p), end - i, end);
+        else
+            vLRK::activeSIMD->convolveF32(from, 1, h, -1, out + (i - p), 1, end - i, end);
+        i = end;
+    }
 }
 
 void LRKFAMEQEngine::consumeBlock()
@@ -451,17 +475,9 @@ void LRKFAMEQEngine::consumeBlock()
 
 void LRKFAMEQEngine::leaveWholeSum()
 {
-    // The first partition's share of the common tail (the newest block through it) is taken out:
-    // the rest's tail remains. Then the rest for the block that starts goes to the output ring.
-    headRe.fill(0.0f);
-    headIm.fill(0.0f);
-    accumulate(headRe, headIm, 0, 0);
-    float* w = inverseWork.data;
-    for (uint32_t c = 0; c < channels; ++c)
-    {
-        vLRK_FFT::inverseRealF32(*inversePlan, headRe.data + c * B, headIm.data + c * B, w);
-        vLRK::activeSIMD->subtractF32(tailHead.data + c * B, w + B, tailRest.data + c * B, B);
-    }
+    // The common tail, the first partition's included, stays the rest's; the rest for the block
+    // that starts goes to the output ring.
+    std::memcpy(tailRest.data, tailHead.data, std::size_t(channels) * B * sizeof(float));
     accumulateFrom(accumulatorRe, accumulatorIm, 1);
     writeRest();
     wholeSum = 0;
@@ -489,17 +505,8 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
         headIm.fill(0.0f);
         if (fromRing)
         {
-            if (partialCall != 0)
-            {
-                // The direct stage answered the previous block: rebuild the first partition's
-                // overlap tail from it (block age 1 through partition 0).
-                accumulate(headRe, headIm, 1, 0);
-                for (uint32_t c = 0; c < channels; ++c)
-                    inverseWithTail(headRe, headIm, tailHead, c, nullptr, false);
-                headRe.fill(0.0f);
-                headIm.fill(0.0f);
-                partialCall = 0;
-            }
+            // The output ring holds every earlier block's share of this one.
+            tailHead.fill(0.0f);
             // The sum prepared for the block after the next one is formed anew by the whole sum.
             accumulatorRe.fill(0.0f);
             accumulatorIm.fill(0.0f);
@@ -510,10 +517,8 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
             accumulateFrom(headRe, headIm, 0);
         for (uint32_t c = 0; c < channels; ++c)
         {
-            const float* in = input.getChannel(c) + offset;
-            direct.appendWithoutFiltering(c, in, B);
             float* block = outputBlock.data + c * fftSize;
-            inverseWithTail(headRe, headIm, tailHead, c, block, true);
+            inverseWithTail(headRe, headIm, tailHead, c, block);
             float* out = output.getChannel(c) + offset;
             if (fromRing)
             {
@@ -529,13 +534,19 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
     else
     {
         prepareRest();
+        for (uint32_t c = 0; c < channels; ++c)
+        {
+            std::memcpy(headInput.data + c * 2 * B + B + fillBefore, input.getChannel(c) + offset,
+                        std::size_t(count) * sizeof(float));
+            float* out = output.getChannel(c) + offset;
+            convolveHead(c, fillBefore, count, out);
+            std::memcpy(headOwn.data + c * B + fillBefore, out, std::size_t(count) * sizeof(float));
+        }
         if (inputRing.getFill() >= B)
             completeBlock();
-        partialCall = 1;
         for (uint32_t c = 0; c < channels; ++c)
         {
             float* out = output.getChannel(c) + offset;
-            LRKVBConv<float>::processDirectBlock(direct, input.getChannel(c) + offset, out, c, count);
             const float* delayed = outputRing.channelData(c) + outputRing.getReadPosition();
             vLRK::activeSIMD->addInPlaceF32(delayed, out, count);
         }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dsp/LRKAudioBuffer.h"
-#include "dsp/convolution/LRKFIRStage.h"
 #include "dsp/delay/LRKMirroredRingBuffer.h"
 #include "vector/LRKArray.h"
 #include "vector/LRKComplexTerms.h"
@@ -21,10 +20,14 @@
 //
 // A call that brings exactly one aligned 128-sample block sums every near partition with its
 // block in one pass and transforms the sum back once per channel (one overlap tail for all). Other
-// calls answer partition 0 (the first 128 taps) by the direct FIR stage and take the other near
-// partitions from the output ring: those from 2 on summed one block ahead, at the first call after
-// a block completes; partition 1 with the block that has just completed, when the sum is
-// transformed back into the output ring for the block that starts. The far tier sums on
+// calls answer the first 128 taps for the samples of the current block alone, directly (each
+// group of 32 outputs through the taps that reach the block's start), and take the rest from the
+// output ring: partitions 2 and up summed one block ahead, at the first call after a block
+// completes; partition 1 and the first partition's tail (its product moved by half the transform,
+// the block's own part taken off the overlap) with the block that has just completed, when the sum
+// is transformed back into the output ring for the block that starts; that tail carries the
+// transforms' float rounding, below -120 dB of the signal against the exact convolution as the
+// whole-block sums. The far tier sums on
 // 512-sample blocks (1024-point transforms) when one completes and transforms back at half of
 // the next: its partitions start two of its blocks into the kernel, so each sum has a whole
 // block's time before it is due, in a ring of its own. It does the
@@ -57,7 +60,7 @@ public:
     void setPassThrough() { passThrough = 1; }
     bool isPassThrough() const { return passThrough != 0; }
 
-    // Clears every history: delay lines, direct stage, rings and overlap tails.
+    // Clears every history: delay lines, rings and overlap tails.
     void reset();
 
     // n frames of every channel; input may be output. Any n.
@@ -87,6 +90,9 @@ private:
     void consumeBlock();
     // The prepared sum of partitions 2 and up (or 1 and up) transformed into the output ring.
     void writeRest();
+    // Channel c's outputs from position p of the current block through the first partition's
+    // taps that reach the block's start (its samples written to headInput).
+    void convolveHead(uint32_t c, uint32_t p, uint32_t count, float* out) const;
     // From the whole sums of aligned calls to the partial path: the rest's own tail split off the
     // common one, and the rest for the block that starts written to the output ring.
     void leaveWholeSum();
@@ -98,8 +104,7 @@ private:
     // acc += X[age k - first] x H[k] for every partition k >= first, in one pass.
     void accumulateFrom(LRKArray<float>& re, LRKArray<float>& im, uint32_t first);
     // Inverse transform of channel c's accumulator: first half + tail into out, new tail kept.
-    void inverseWithTail(LRKArray<float>& re, LRKArray<float>& im, LRKArray<float>& tail, uint32_t c, float* out,
-                         bool keepFirstHalf);
+    void inverseWithTail(LRKArray<float>& re, LRKArray<float>& im, LRKArray<float>& tail, uint32_t c, float* out);
     const float* spectrumRe(uint32_t k) const { return partitionRe.data + (partitions - 1 - k) * partitionSize; }
     const float* spectrumIm(uint32_t k) const { return partitionIm.data + (partitions - 1 - k) * partitionSize; }
 
@@ -107,7 +112,11 @@ private:
     uint32_t taps = 0;
     uint32_t partitions = 0;
     uint32_t activePartitions = 0; // of the loaded kernel, 1 or more
-    LRKFIRStage direct;
+    LRKArray<float> headTaps;      // the first 128 taps
+    LRKArray<float> headInput;     // C x 256: 128 zeros, then the current block's samples
+    LRKArray<float> headOwn;       // C x 128: the direct outputs of the current block
+    LRKArray<float> completionRe;  // partition 1 plus the first partition moved by 128 samples
+    LRKArray<float> completionIm;
     LRKArray<float> partitionRe; // partition k at slot P - 1 - k
     LRKArray<float> partitionIm;
     std::vector<LRKMirroredRingBuffer<float>> delayLines; // per channel: re, im of the last P + 1 blocks
@@ -126,11 +135,9 @@ private:
     std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> forwardPlan;
     std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> inversePlan;
     std::vector<const float*> channelPointers; // set-up sized scratch for ring writes
-    std::vector<LRKComplexPairTerm> pairTerms; // set-up sized: the most partitions of a tier
-    std::vector<LRKComplexTerm> singleTerms;
+    std::vector<LRKComplexTerm> singleTerms;   // set-up sized: the most partitions of a tier
     uint8_t blockPending = 0;
     uint8_t wholeSum = 0; // the last block was an aligned call's whole sum; the output ring is empty
-    uint8_t partialCall = 0;
     uint8_t passThrough = 0;
 
     // The far tiers: the first of farSize-tap partitions from tap 2 farSize on; each further

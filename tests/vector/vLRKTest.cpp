@@ -298,7 +298,8 @@ TEST(Wrappers, PackedMultiplyAccumulateOfNoBinsTouchesNothing)
 }
 
 // The one-pass sums of products give the bits of one kernel call per term in order, on every
-// back-end this processor runs, for counts around each back-end's block steps and its remainder.
+// back-end this processor runs, for counts around each back-end's block steps and its remainder,
+// with operands apart and with each operand's terms one stride apart in one array.
 TEST(Wrappers, MultiplyAccumulateTermsEqualOneCallPerTermOnEveryBackEnd)
 {
     constexpr uint32_t maxBins = 300;
@@ -306,6 +307,9 @@ TEST(Wrappers, MultiplyAccumulateTermsEqualOneCallPerTermOnEveryBackEnd)
     std::vector<std::vector<float>> operands;
     for (uint32_t k = 0; k < 6 * maxTerms; ++k)
         operands.push_back(randomValues<float>(maxBins, -2.0, 2.0, 100 + k));
+    std::vector<std::vector<float>> strips;
+    for (uint32_t k = 0; k < 6; ++k)
+        strips.push_back(randomValues<float>(maxTerms * maxBins, -2.0, 2.0, 200 + k));
     const auto startRe = randomValues<float>(maxBins, -1.0, 1.0, 7);
     const auto startIm = randomValues<float>(maxBins, -1.0, 1.0, 8);
     const auto sameBits = [](const std::vector<float>& a, const std::vector<float>& b) {
@@ -320,38 +324,53 @@ TEST(Wrappers, MultiplyAccumulateTermsEqualOneCallPerTermOnEveryBackEnd)
         for (const uint32_t n : {1u, 7u, 8u, 15u, 16u, 17u, 63u, 64u, 65u, 129u, 255u, 280u})
             for (const uint32_t terms : {1u, 2u, 5u, maxTerms})
                 for (const uint32_t offset : {0u, 1u, 3u, 9u, 15u})
-                {
-                    SCOPED_TRACE("level " + std::to_string(lowest) + (fma ? " fma" : "") + " n=" + std::to_string(n) +
-                                 " terms=" + std::to_string(terms) + " offset=" + std::to_string(offset));
-                    LRKComplexTerm single[maxTerms];
-                    LRKComplexPairTerm paired[maxTerms];
-                    for (uint32_t t = 0; t < terms; ++t)
+                    for (const bool strided : {false, true})
                     {
-                        const auto op = [&](uint32_t k) { return operands[6 * t + k].data() + offset; };
-                        single[t] = {op(0), op(1), op(2), op(3)};
-                        paired[t] = {op(0), op(1), op(2), op(3), op(4), op(5)};
-                    }
-                    std::vector<float> re = startRe, im = startIm, re2 = startIm, im2 = startRe;
-                    std::vector<float> fusedRe = re, fusedIm = im, fusedRe2 = re2, fusedIm2 = im2;
-                    for (uint32_t t = 0; t < terms; ++t)
-                        backend->complexMultiplyAccumulateF32(single[t].aRe, single[t].aIm, single[t].bRe,
-                                                              single[t].bIm, re.data() + offset, im.data() + offset, n);
-                    vLRK::complexMultiplyAccumulateTermsF32(*backend, single, terms, fusedRe.data() + offset,
-                                                            fusedIm.data() + offset, n);
-                    EXPECT_TRUE(sameBits(re, fusedRe) && sameBits(im, fusedIm));
+                        SCOPED_TRACE("level " + std::to_string(lowest) + (fma ? " fma" : "") +
+                                     " n=" + std::to_string(n) + " terms=" + std::to_string(terms) +
+                                     " offset=" + std::to_string(offset) + (strided ? " strided" : ""));
+                        LRKComplexTerm single[maxTerms];
+                        LRKComplexPairTerm paired[maxTerms];
+                        for (uint32_t t = 0; t < terms; ++t)
+                        {
+                            const auto op = [&](uint32_t k) {
+                                return strided ? strips[k].data() + t * (n + offset) + offset
+                                               : operands[6 * t + k].data() + offset;
+                            };
+                            single[t] = {op(0), op(1), op(2), op(3)};
+                            paired[t] = {op(0), op(1), op(2), op(3), op(4), op(5)};
+                        }
+                        std::vector<float> re = startRe, im = startIm, re2 = startIm, im2 = startRe;
+                        std::vector<float> fusedRe = re, fusedIm = im, fusedRe2 = re2, fusedIm2 = im2;
+                        for (uint32_t t = 0; t < terms; ++t)
+                            backend->complexMultiplyAccumulateF32(single[t].aRe, single[t].aIm, single[t].bRe,
+                                                                  single[t].bIm, re.data() + offset, im.data() + offset,
+                                                                  n);
+                        vLRK::complexMultiplyAccumulateTermsF32(*backend, single, terms, fusedRe.data() + offset,
+                                                                fusedIm.data() + offset, n);
+                        EXPECT_TRUE(sameBits(re, fusedRe) && sameBits(im, fusedIm));
 
-                    re = startRe, im = startIm, fusedRe = re, fusedIm = im;
-                    for (uint32_t t = 0; t < terms; ++t)
-                        backend->complexMultiplyAccumulate2F32(paired[t].x1Re, paired[t].x1Im, paired[t].x2Re,
-                                                               paired[t].x2Im, paired[t].hRe, paired[t].hIm,
-                                                               re.data() + offset, im.data() + offset,
-                                                               re2.data() + offset, im2.data() + offset, n);
-                    vLRK::complexMultiplyAccumulate2TermsF32(*backend, paired, terms, fusedRe.data() + offset,
-                                                             fusedIm.data() + offset, fusedRe2.data() + offset,
-                                                             fusedIm2.data() + offset, n);
-                    EXPECT_TRUE(sameBits(re, fusedRe) && sameBits(im, fusedIm) && sameBits(re2, fusedRe2) &&
-                                sameBits(im2, fusedIm2));
-                }
+                        re = startRe, im = startIm, fusedRe = re, fusedIm = im;
+                        for (uint32_t t = 0; t < terms; ++t)
+                            backend->complexMultiplyAccumulate2F32(paired[t].x1Re, paired[t].x1Im, paired[t].x2Re,
+                                                                   paired[t].x2Im, paired[t].hRe, paired[t].hIm,
+                                                                   re.data() + offset, im.data() + offset,
+                                                                   re2.data() + offset, im2.data() + offset, n);
+                        vLRK::complexMultiplyAccumulate2TermsF32(*backend, paired, terms, fusedRe.data() + offset,
+                                                                 fusedIm.data() + offset, fusedRe2.data() + offset,
+                                                                 fusedIm2.data() + offset, n);
+                        EXPECT_TRUE(sameBits(re, fusedRe) && sameBits(im, fusedIm) && sameBits(re2, fusedRe2) &&
+                                    sameBits(im2, fusedIm2));
+                        if (!strided)
+                            continue;
+                        std::vector<float> stridedRe = startRe, stridedIm = startIm, stridedRe2 = startIm,
+                                           stridedIm2 = startRe;
+                        vLRK::complexMultiplyAccumulate2StridedF32(
+                            *backend, paired[0], std::ptrdiff_t(n + offset), terms, stridedRe.data() + offset,
+                            stridedIm.data() + offset, stridedRe2.data() + offset, stridedIm2.data() + offset, n);
+                        EXPECT_TRUE(sameBits(re, stridedRe) && sameBits(im, stridedIm) && sameBits(re2, stridedRe2) &&
+                                    sameBits(im2, stridedIm2));
+                    }
     }
 }
 

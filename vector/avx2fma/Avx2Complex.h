@@ -7,6 +7,7 @@
 #include "vector/LRKComplexTerms.h"
 #include "vector/avx2fma/Avx2Support.h"
 
+#include <cstddef>
 #include <type_traits>
 
 namespace lrk::avx2
@@ -230,25 +231,36 @@ void complexMacTermsArrays(const LRKComplexTerm* terms, uint32_t termCount, type
 }
 
 // The pair form, bit for bit as complexMac2Arrays<Rg> called for each term in order, split as above.
+// Without terms, term t is first with every operand t x stride further on; the vector steps read
+// such terms from first's operands at a running offset, not through a term's pointers.
 template <typename Rg, int32_t Block>
-void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount, typename Rg::T* acc1Re,
-                            typename Rg::T* acc1Im, typename Rg::T* acc2Re, typename Rg::T* acc2Im, uint32_t count)
+void complexMac2TermsCore(const LRKComplexPairTerm* terms, const LRKComplexPairTerm& first, std::ptrdiff_t stride,
+                          uint32_t termCount, typename Rg::T* acc1Re, typename Rg::T* acc1Im, typename Rg::T* acc2Re,
+                          typename Rg::T* acc2Im, uint32_t count)
 {
     using V = typename Rg::V;
     constexpr int32_t W = Rg::lanes;
     const int32_t m = mainCount(count, W);
     const int32_t n = static_cast<int32_t>(count);
     const int32_t t1 = static_cast<int32_t>(termCount);
+    const auto termAt = [&](int32_t t) {
+        if (terms != nullptr)
+            return terms[t];
+        const std::ptrdiff_t at = t * stride;
+        return LRKComplexPairTerm{first.x1Re + at, first.x1Im + at, first.x2Re + at,
+                                  first.x2Im + at, first.hRe + at,  first.hIm + at};
+    };
     const auto scalarMain = [&](int32_t from, int32_t to) {
         for (int32_t i = from; i < to; ++i)
             for (int32_t t = 0; t < t1; ++t)
             {
-                const LRKComplexPairTerm& term = terms[t];
+                const LRKComplexPairTerm term = termAt(t);
                 complexMacMainElement(term.x1Re, term.x1Im, term.hRe, term.hIm, acc1Re, acc1Im, i);
                 complexMacMainElement(term.x2Re, term.x2Im, term.hRe, term.hIm, acc2Re, acc2Im, i);
             }
     };
-    const auto step = [&](int32_t i, auto blockTag) {
+    // One step of Block x W bins over every term.
+    const auto step = [&](int32_t i, auto blockTag, auto stridedTag) {
         constexpr int32_t B = decltype(blockTag)::value;
         V r1[B], i1[B], r2[B], i2[B];
         for (int32_t r = 0; r < B; ++r)
@@ -259,12 +271,10 @@ void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount,
             r2[r] = Rg::load(acc2Re + k);
             i2[r] = Rg::load(acc2Im + k);
         }
-        for (int32_t t = 0; t < t1; ++t)
-        {
-            const LRKComplexPairTerm& term = terms[t];
+        const auto mac = [&](const LRKComplexPairTerm& term, std::ptrdiff_t at) {
             for (int32_t r = 0; r < B; ++r)
             {
-                const int32_t k = i + r * W;
+                const std::ptrdiff_t k = at + i + r * W;
                 const V hr = Rg::load(term.hRe + k), hi = Rg::load(term.hIm + k);
                 const V ar = Rg::load(term.x1Re + k), ai = Rg::load(term.x1Im + k);
                 const V br = Rg::load(term.x2Re + k), bi = Rg::load(term.x2Im + k);
@@ -273,7 +283,17 @@ void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount,
                 r2[r] = fmadd(br, hr, fnmadd(bi, hi, r2[r]));
                 i2[r] = fmadd(br, hi, fmadd(bi, hr, i2[r]));
             }
+        };
+        if constexpr (decltype(stridedTag)::value)
+        {
+            const LRKComplexPairTerm base = first;
+            std::ptrdiff_t at = 0;
+            for (int32_t t = 0; t < t1; ++t, at += stride)
+                mac(base, at);
         }
+        else
+            for (int32_t t = 0; t < t1; ++t)
+                mac(terms[t], 0);
         for (int32_t r = 0; r < B; ++r)
         {
             const int32_t k = i + r * W;
@@ -283,21 +303,42 @@ void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount,
             Rg::store(acc2Im + k, i2[r]);
         }
     };
+    const auto steps = [&](int32_t& i, auto stridedTag) {
+        for (; i + Block * W <= m; i += Block * W)
+            step(i, std::integral_constant<int32_t, Block>{}, stridedTag);
+        for (; i + W <= m; i += W)
+            step(i, std::integral_constant<int32_t, 1>{}, stridedTag);
+    };
     const int32_t head = elementsToAlignment<Rg>(acc1Re, m);
     scalarMain(0, head);
     int32_t i = head;
-    for (; i + Block * W <= m; i += Block * W)
-        step(i, std::integral_constant<int32_t, Block>{});
-    for (; i + W <= m; i += W)
-        step(i, std::integral_constant<int32_t, 1>{});
+    if (terms == nullptr)
+        steps(i, std::true_type{});
+    else
+        steps(i, std::false_type{});
     scalarMain(i, m);
     for (i = m; i < n; ++i)
         for (int32_t t = 0; t < t1; ++t)
         {
-            const LRKComplexPairTerm& term = terms[t];
+            const LRKComplexPairTerm term = termAt(t);
             complexMacElement(term.x1Re, term.x1Im, term.hRe, term.hIm, acc1Re, acc1Im, i);
             complexMacElement(term.x2Re, term.x2Im, term.hRe, term.hIm, acc2Re, acc2Im, i);
         }
+}
+
+template <typename Rg, int32_t Block>
+void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount, typename Rg::T* acc1Re,
+                            typename Rg::T* acc1Im, typename Rg::T* acc2Re, typename Rg::T* acc2Im, uint32_t count)
+{
+    complexMac2TermsCore<Rg, Block>(terms, terms[0], 0, termCount, acc1Re, acc1Im, acc2Re, acc2Im, count);
+}
+
+template <typename Rg, int32_t Block>
+void complexMac2StridedArrays(const LRKComplexPairTerm& first, std::ptrdiff_t stride, uint32_t termCount,
+                              typename Rg::T* acc1Re, typename Rg::T* acc1Im, typename Rg::T* acc2Re,
+                              typename Rg::T* acc2Im, uint32_t count)
+{
+    complexMac2TermsCore<Rg, Block>(nullptr, first, stride, termCount, acc1Re, acc1Im, acc2Re, acc2Im, count);
 }
 
 // Interleaved (re, im) pairs, two 256-bit registers per step: t = (ai*bi, ai*br) rounded, then

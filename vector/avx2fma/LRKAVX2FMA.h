@@ -3,6 +3,8 @@
 #include "vector/LRKComplexTerms.h"
 #include "vector/LRKSIMD.h"
 
+#include <cstddef>
+
 // The 256-bit back-end with AVX2 and fused multiply-add: 8 floats or 4 doubles per register, 32-byte
 // alignment. Every kernel runs a main loop of a fixed number of elements per step and computes the
 // rest element by element; steps, lane trees, fused products and remainder formulas are fixed per
@@ -28,6 +30,10 @@ public:
                                            uint32_t n);
     void complexMultiplyAccumulate2TermsF32(const LRKComplexPairTerm* terms, uint32_t termCount, float* acc1Re,
                                             float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n);
+    // Term t is first with every operand t x stride further on.
+    void complexMultiplyAccumulate2StridedF32(const LRKComplexPairTerm& first, std::ptrdiff_t stride,
+                                              uint32_t termCount, float* acc1Re, float* acc1Im, float* acc2Re,
+                                              float* acc2Im, uint32_t n);
 
 private:
     // Block steps of the table lookups: one block of the kernel's block length; context is the

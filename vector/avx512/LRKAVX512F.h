@@ -3,6 +3,8 @@
 #include "vector/LRKComplexTerms.h"
 #include "vector/LRKSIMD.h"
 
+#include <cstddef>
+
 // The AVX-512 back-end: 512-bit registers (16 floats or 8 doubles) in about half of its kernels and the
 // 256-bit kernels of LRKAVX2FMA's design in the others, 64-byte alignment, fused multiply-add
 // throughout. Where a kernel's step differs from LRKAVX2FMA's, the split between main loop and
@@ -29,6 +31,10 @@ public:
                                            uint32_t n);
     void complexMultiplyAccumulate2TermsF32(const LRKComplexPairTerm* terms, uint32_t termCount, float* acc1Re,
                                             float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n);
+    // Term t is first with every operand t x stride further on.
+    void complexMultiplyAccumulate2StridedF32(const LRKComplexPairTerm& first, std::ptrdiff_t stride,
+                                              uint32_t termCount, float* acc1Re, float* acc1Im, float* acc2Re,
+                                              float* acc2Im, uint32_t n);
 
 private:
     // Block steps of the table lookups: one block of the kernel's block length; context is the

@@ -69,8 +69,17 @@ std::vector<std::vector<float>> runEngine(LRKFAMEQEngine& engine, uint32_t chann
 // float rounding stays as far below the signal (about -133 dB) as the 128-tap layout's.
 TEST(FrequencyResponseEqEngine, MatchesDirectConvolutionForAnyCallSizes)
 {
-    const std::vector<std::vector<uint32_t>> callSizes = {
-        {128}, {1}, {37}, {300}, {144}, {60, 68, 128, 128}, {128, 5, 200, 128, 128, 64, 1}, {128, 128, 128, 37, 91}};
+    const std::vector<std::vector<uint32_t>> callSizes = {{128},
+                                                          {1},
+                                                          {37},
+                                                          {64},
+                                                          {300},
+                                                          {144},
+                                                          {60, 68, 128, 128},
+                                                          {64, 63, 65, 128},
+                                                          {32, 32, 64},
+                                                          {128, 5, 200, 128, 128, 64, 1},
+                                                          {128, 128, 128, 37, 91}};
     for (const uint32_t taps : {100u, 256u, 300u, 512u, 2048u, 4096u, 5000u, 8192u})
     {
         const auto h = randomSignal(taps, taps, float(taps) / 4.0f);

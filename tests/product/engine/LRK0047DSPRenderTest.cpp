@@ -93,12 +93,12 @@ constexpr uint64_t longestAtLowestTempo[5] = {0xe8829fc704c69a1eull, 0xe8829fc70
                                               0xe6aabd1ce5a62739ull, notRendered};
 constexpr uint64_t longestAtLowestTempoAt44k[5] = {0x4f6ff5e15c645ab6ull, 0x4f6ff5e15c645ab6ull, 0x4b937a6011ca4d57ull,
                                                    0x4b937a6011ca4d57ull, notRendered};
-constexpr uint64_t longestAtLowestTempoHQ[5] = {0x3883693c77a57957ull, 0x29e9fe4443011864ull, 0x4458a28bb83bc8d8ull,
-                                                0x774771cf7c757701ull, notRendered};
+constexpr uint64_t longestAtLowestTempoHQ[5] = {0x14905326124bdaf1ull, 0x716db0de6736684eull, 0x75339f512a12cde2ull,
+                                                0xbec37a2c498663aeull, notRendered};
 constexpr uint64_t msModeRelativeGlide[5] = {0x522020339f06cb92ull, 0x522020339f06cb92ull, 0x470a6322c41cdb48ull,
                                              0x470a6322c41cdb48ull, notRendered};
-constexpr uint64_t msModeCrossfadeHQ[5] = {0x19e470239acbffe9ull, 0x87ccaa3d33cfe4e5ull, 0x93ed82832f9d162bull,
-                                           0x27ff3282d33c7216ull, notRendered};
+constexpr uint64_t msModeCrossfadeHQ[5] = {0xb9d720556ce91316ull, 0xaf096b661af72d8full, 0xbd572326e8f80b5eull,
+                                           0x3bd7a61d538beceeull, notRendered};
 constexpr uint64_t defaults[5] = {0x4ca18a21eda44880ull, 0x4ca18a21eda44880ull, 0xc4c92f44688c56aaull,
                                   0xc4c92f44688c56aaull, notRendered};
 } // namespace pinned
