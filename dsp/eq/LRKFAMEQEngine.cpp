@@ -1,6 +1,7 @@
 #include "dsp/eq/LRKFAMEQEngine.h"
 
 #include "dsp/fir/LRKFIRBlockSums.h"
+#include "platform/ipp/LrkIppFFT.h"
 #include "vector/LRKBackends.h"
 #include "vector/vLRK.h"
 
@@ -137,8 +138,8 @@ void accumulateSegments(const std::vector<LRKMirroredRingBuffer<float>>& lines, 
 LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
     : channels(numChannels), taps(tapCount), partitions(nearPartitionsFor(tapCount)), headTaps(B),
       headInput(numChannels * 2 * B), headOwn(numChannels * B), completionRe(B), completionIm(B),
-      partitionRe(partitions * B), partitionIm(partitions * B), inputRing(numChannels, fftSize, false),
-      outputRing(numChannels, fftSize, false), accumulatorRe(numChannels * B), accumulatorIm(numChannels * B),
+      partitionRe(partitions * B), partitionIm(partitions * B), inputRing(numChannels, fftSize, false, 0),
+      outputRing(numChannels, fftSize, false, 0), accumulatorRe(numChannels * B), accumulatorIm(numChannels * B),
       headRe(numChannels * B), headIm(numChannels * B), tailRest(numChannels * B), tailHead(numChannels * B),
       outputBlock(numChannels * fftSize), fftWork(fftSize), inverseWork(fftSize), newest(2, B),
       forwardPlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)),
@@ -176,6 +177,9 @@ LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
         tier.plan = std::make_unique<vLRK_FFT::Inv_CtoR<float>>(2 * l);
     }
     activePartitions = 1; // silent until a kernel is loaded
+    halves = lrk::ipp::fftRealTakesHalves(forwardPlan->data->getSpec()) ? 1 : 0;
+    if (halves != 0)
+        spareTail = LRKArray<float>(numChannels * B);
     singleTerms.resize(mostSegments);
     reset();
 }
@@ -395,14 +399,31 @@ void LRKFAMEQEngine::finishFar(FarTier& tier)
     tier.pending = 0;
 }
 
-void LRKFAMEQEngine::inverseWithTail(LRKArray<float>& re, LRKArray<float>& im, LRKArray<float>& tail, uint32_t c,
-                                     float* out)
+float* LRKFAMEQEngine::inverseWithTail(LRKArray<float>& re, LRKArray<float>& im, LRKArray<float>& tail, uint32_t c,
+                                       float* out)
 {
+    float* t = tail.data + c * B;
+    if (halves != 0)
+    {
+        // The new tail goes to the spare array, which takes the tail's place in swapTails.
+        float* next = spareTail.data + c * B;
+        const vLRK_FFT::FFTData<0, float>& data = *inversePlan->data;
+        lrk::ipp::fftInverseRealSplitHalves(re.data + c * B, im.data + c * B, out, next, 1.0f / float(fftSize),
+                                            data.getSpec(), data.getWorkBuffer());
+        vLRK::activeSIMD->addInPlaceF32(t, out, B);
+        return next;
+    }
     float* w = inverseWork.data;
     vLRK_FFT::inverseRealF32(*inversePlan, re.data + c * B, im.data + c * B, w);
-    float* t = tail.data + c * B;
     vLRK::activeSIMD->addF32(w, t, out, B);
     std::memcpy(t, w + B, B * sizeof(float));
+    return t;
+}
+
+void LRKFAMEQEngine::swapTails(LRKArray<float>& tail)
+{
+    if (halves != 0)
+        std::swap(tail, spareTail);
 }
 
 void LRKFAMEQEngine::prepareRest()
@@ -422,6 +443,7 @@ void LRKFAMEQEngine::writeRest()
         inverseWithTail(accumulatorRe, accumulatorIm, tailRest, c, out);
         channelPointers[c] = out;
     }
+    swapTails(tailRest);
     outputRing.write(channelPointers.data(), B);
     accumulatorRe.fill(0.0f);
     accumulatorIm.fill(0.0f);
@@ -464,10 +486,18 @@ void LRKFAMEQEngine::consumeBlock()
 {
     float* w = fftWork.data; // upper half stays zero
     const float* pair[2] = {newest.getChannel(0), newest.getChannel(1)};
+    const vLRK_FFT::FFTData<0, float>& plan = *forwardPlan->data;
     for (uint32_t c = 0; c < channels; ++c)
     {
-        std::memcpy(w, inputRing.channelData(c) + inputRing.getReadPosition(), B * sizeof(float));
-        vLRK_FFT::forwardRealF32(*forwardPlan, w, newest.getChannel(0), newest.getChannel(1));
+        const float* block = inputRing.channelData(c) + inputRing.getReadPosition();
+        if (halves != 0)
+            lrk::ipp::fftForwardRealSplitZeroHalf(block, newest.getChannel(0), newest.getChannel(1), plan.getSpec(),
+                                                  plan.getWorkBuffer());
+        else
+        {
+            std::memcpy(w, block, B * sizeof(float));
+            vLRK_FFT::forwardRealF32(*forwardPlan, w, newest.getChannel(0), newest.getChannel(1));
+        }
         delayLines[c].write(pair, B);
     }
     inputRing.consume(B);
@@ -518,17 +548,18 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
         for (uint32_t c = 0; c < channels; ++c)
         {
             float* block = outputBlock.data + c * fftSize;
-            inverseWithTail(headRe, headIm, tailHead, c, block);
+            float* newTail = inverseWithTail(headRe, headIm, tailHead, c, block);
             float* out = output.getChannel(c) + offset;
             if (fromRing)
             {
                 const float* delayed = outputRing.channelData(c) + outputRing.getReadPosition();
                 vLRK::activeSIMD->addF32(block, delayed, out, B);
-                vLRK::activeSIMD->addInPlaceF32(tailRest.data + c * B, tailHead.data + c * B, B);
+                vLRK::activeSIMD->addInPlaceF32(tailRest.data + c * B, newTail, B);
             }
             else
                 std::memcpy(out, block, B * sizeof(float));
         }
+        swapTails(tailHead);
         wholeSum = 1;
     }
     else

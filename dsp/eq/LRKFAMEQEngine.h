@@ -103,8 +103,10 @@ private:
     void accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32_t age, uint32_t k);
     // acc += X[age k - first] x H[k] for every partition k >= first, in one pass.
     void accumulateFrom(LRKArray<float>& re, LRKArray<float>& im, uint32_t first);
-    // Inverse transform of channel c's accumulator: first half + tail into out, new tail kept.
-    void inverseWithTail(LRKArray<float>& re, LRKArray<float>& im, LRKArray<float>& tail, uint32_t c, float* out);
+    // Inverse transform of channel c's accumulator: first half + tail into out; returns channel c's
+    // new tail, which is tail's once swapTails(tail) has run after the last channel.
+    float* inverseWithTail(LRKArray<float>& re, LRKArray<float>& im, LRKArray<float>& tail, uint32_t c, float* out);
+    void swapTails(LRKArray<float>& tail);
     const float* spectrumRe(uint32_t k) const { return partitionRe.data + (partitions - 1 - k) * partitionSize; }
     const float* spectrumIm(uint32_t k) const { return partitionIm.data + (partitions - 1 - k) * partitionSize; }
 
@@ -131,6 +133,7 @@ private:
     LRKArray<float> outputBlock;  // C x 256, the first 128 of each used
     LRKArray<float> fftWork;      // 256: block being transformed, upper half zero
     LRKArray<float> inverseWork;  // 256
+    LRKArray<float> spareTail;    // C x 128 where the transforms take the halves apart (halves)
     LRKAudioBuffer<float> newest; // re, im of the newest block
     std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> forwardPlan;
     std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> inversePlan;
@@ -139,6 +142,7 @@ private:
     uint8_t blockPending = 0;
     uint8_t wholeSum = 0; // the last block was an aligned call's whole sum; the output ring is empty
     uint8_t passThrough = 0;
+    uint8_t halves = 0; // the 256-point transforms read and write the signal's halves apart
 
     // The far tiers: the first of farSize-tap partitions from tap 2 farSize on; each further
     // tier of four times the size from twice its size on (partition j at slot P - 1 - j).

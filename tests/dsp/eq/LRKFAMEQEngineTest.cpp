@@ -79,7 +79,8 @@ TEST(FrequencyResponseEqEngine, MatchesDirectConvolutionForAnyCallSizes)
                                                           {64, 63, 65, 128},
                                                           {32, 32, 64},
                                                           {128, 5, 200, 128, 128, 64, 1},
-                                                          {128, 128, 128, 37, 91}};
+                                                          {128, 128, 128, 37, 91},
+                                                          {512, 512, 64, 63, 1, 384}};
     for (const uint32_t taps : {100u, 256u, 300u, 512u, 2048u, 4096u, 5000u, 8192u})
     {
         const auto h = randomSignal(taps, taps, float(taps) / 4.0f);
