@@ -531,14 +531,26 @@ void LRKVBConv<T>::runFirstBlock(uint32_t fillBefore, uint32_t n)
             continue;
         // Segment k meets the block k - 1 places back.
         const uint32_t terms = std::min(ch.firstLoaded - 1, firstValid);
-        for (uint32_t t = 0; t < terms; ++t)
+        const auto slotOf = [&](uint32_t t) { return (firstNewest + slots - t) % slots; };
+        float* accRe = ch.pendingRe.data;
+        float* accIm = ch.pendingIm.data;
+        LRKConvolutionPartition::multiply(firstHistoryRe[slotOf(0)].data, firstHistoryIm[slotOf(0)].data,
+                                          spectrumRe(ch, 1), spectrumIm(ch, 1), accRe, accIm, b);
+        // The later terms summed in one pass over the accumulator (the per-term sums' bits).
+        LRKComplexTerm batch[firstLevelSegments];
+        uint32_t batched = 0;
+        for (uint32_t t = 1; t < terms; ++t)
         {
-            const uint32_t slot = (firstNewest + slots - t) % slots;
-            const auto product =
-                t == 0 ? &LRKConvolutionPartition::multiply : &LRKConvolutionPartition::multiplyAccumulate;
-            product(firstHistoryRe[slot].data, firstHistoryIm[slot].data, spectrumRe(ch, t + 1), spectrumIm(ch, t + 1),
-                    ch.pendingRe.data, ch.pendingIm.data, b);
+            const float* xRe = firstHistoryRe[slotOf(t)].data;
+            const float* xIm = firstHistoryIm[slotOf(t)].data;
+            const float* hRe = spectrumRe(ch, t + 1);
+            const float* hIm = spectrumIm(ch, t + 1);
+            accRe[0] += xRe[0] * hRe[0];
+            accIm[0] += xIm[0] * hIm[0];
+            batch[batched++] = {xRe + 1, xIm + 1, hRe + 1, hIm + 1};
         }
+        if (b > 1)
+            vLRK::complexMultiplyAccumulateTermsF32(batch, batched, accRe + 1, accIm + 1, b - 1);
         ch.pending = true;
     }
     firstInput->consume(b);
