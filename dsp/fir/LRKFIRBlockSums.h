@@ -20,6 +20,12 @@ bool fastFormsActive();
 // out[i] = sum over t < taps of x[i + t] h[t step], i < count; step 1 or -1 (as convolveF32).
 void convolve(const float* x, const float* h, int32_t step, float* out, uint32_t count, uint32_t taps);
 
+// out[i] = sum over t < taps of x[i + t] h[-t], i < count, for x zero before x[count - 1] (the
+// newest outputs of a filter whose input starts there): taps that meet only those zeros are
+// skipped. Not the back-end's bits: outputs in lanes, each the sum of two fused chains over
+// alternate taps, off the exact sum by at most (taps / 2 + 2) 2^-24 sum over t of |x[i + t] h[-t]|.
+void convolveFromStart(const float* x, const float* h, float* out, uint32_t count, uint32_t taps);
+
 // outS[k] = sum over i < length of xS[k stride + i] y[i], k < lags, for S = 1, 2 (as
 // correlateLags2F32).
 void correlatePair(const float* x1, const float* x2, int32_t stride, const float* y, uint32_t length, float* out1,
