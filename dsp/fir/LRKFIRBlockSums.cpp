@@ -136,42 +136,37 @@ LRK_AVX2_FMA inline void fromStartVector(const float* x, const float* h, float* 
         _mm256_storeu_ps(out, _mm256_add_ps(even, odd));
 }
 
-// 32 outputs from xm, their taps from `first` on, vectors 2, 1 and 0 joining 8, 16 and 24 taps later
-// (within the taps).
-LRK_AVX2_FMA inline void fromStartRun(const float* xm, const float* h, float* out, int32_t first, int32_t taps)
+// Vectors First .. Vectors - 1 over 8 taps from xt and ht, then First - 1 .. over the next 8, down to
+// vector 1: the vectors whose inputs start later join later.
+template <int32_t First, int32_t Vectors>
+LRK_AVX2_FMA inline void lateVectors(const float* xt, const float* ht, __m256* even, __m256* odd)
 {
-    __m256 even[4], odd[4];
-    for (int32_t v = 0; v < 4; ++v)
-        even[v] = odd[v] = _mm256_setzero_ps();
-    const float* xt = xm + first;
-    const float* ht = h - first;
-    for (int32_t u = 0; u < lanes; u += 2)
-        tapPair<3, 4>(xt + u, ht - u, even, odd);
-    for (int32_t u = lanes; u < 2 * lanes; u += 2)
-        tapPair<2, 4>(xt + u, ht - u, even, odd);
-    for (int32_t u = 2 * lanes; u < 3 * lanes; u += 2)
-        tapPair<1, 4>(xt + u, ht - u, even, odd);
-    fromStartTaps<0, 4>(xm, h, first + 3 * lanes, taps, even, odd);
-    for (int32_t v = 0; v < 4; ++v)
-        _mm256_storeu_ps(out + lanes * v, _mm256_add_ps(even[v], odd[v]));
+    if constexpr (First > 0)
+    {
+        for (int32_t u = 0; u < lanes; u += 2)
+            tapPair<First, Vectors>(xt + u, ht - u, even, odd);
+        lateVectors<First - 1, Vectors>(xt + lanes, ht - lanes, even, odd);
+    }
 }
 
-// 32 outputs from x + m0 for any taps.
-LRK_AVX2_FMA __attribute__((noinline)) void fromStartRunShort(const float* x, const float* h, float* out, int32_t count,
-                                                              int32_t m0, int32_t taps)
+// 8 Vectors outputs from x + m0 of `count`, their taps from the first that meets a nonzero input
+// on; false (nothing written) where the late vectors would join past the last tap.
+template <int32_t Vectors>
+LRK_AVX2_FMA inline bool fromStartRun(const float* x, const float* h, float* out, int32_t count, int32_t m0,
+                                      int32_t taps)
 {
-    __m256 even[4], odd[4];
-    for (int32_t v = 0; v < 4; ++v)
+    const int32_t first = (count - lanes * Vectors - m0) & ~1;
+    if (first + lanes * (Vectors - 1) > taps)
+        return false;
+    __m256 even[Vectors], odd[Vectors];
+    for (int32_t v = 0; v < Vectors; ++v)
         even[v] = odd[v] = _mm256_setzero_ps();
     const float* xm = x + m0;
-    const int32_t s0 = firstTap(count, m0 + lanes - 1, taps), s1 = firstTap(count, m0 + 2 * lanes - 1, taps);
-    const int32_t s2 = firstTap(count, m0 + 3 * lanes - 1, taps), s3 = firstTap(count, m0 + 4 * lanes - 1, taps);
-    fromStartTaps<3, 4>(xm, h, s3, s2, even, odd);
-    fromStartTaps<2, 4>(xm, h, s2, s1, even, odd);
-    fromStartTaps<1, 4>(xm, h, s1, s0, even, odd);
-    fromStartTaps<0, 4>(xm, h, s0, taps, even, odd);
-    for (int32_t v = 0; v < 4; ++v)
+    lateVectors<Vectors - 1, Vectors>(xm + first, h - first, even, odd);
+    fromStartTaps<0, Vectors>(xm, h, first + lanes * (Vectors - 1), taps, even, odd);
+    for (int32_t v = 0; v < Vectors; ++v)
         _mm256_storeu_ps(out + m0 + lanes * v, _mm256_add_ps(even[v], odd[v]));
+    return true;
 }
 
 // Outputs from m0 on, a vector at a time.
@@ -193,17 +188,11 @@ LRK_AVX2_FMA __attribute__((noinline)) void fromStartVectors(const float* x, con
 
 LRK_AVX2_FMA void fromStart(const float* x, const float* h, float* out, int32_t count, int32_t taps)
 {
-    constexpr int32_t run = 4 * lanes;
     int32_t m0 = 0;
-    for (; m0 + run <= count; m0 += run)
-    {
-        // Taps below the first one meet only zeros for the whole run; vector v joins 8 (3 - v) taps later.
-        const int32_t first = (count - run - m0) & ~1;
-        if (first + 3 * lanes <= taps)
-            fromStartRun(x + m0, h, out + m0, first, taps);
-        else
-            fromStartRunShort(x, h, out, count, m0, taps);
-    }
+    while (m0 + 4 * lanes <= count && fromStartRun<4>(x, h, out, count, m0, taps))
+        m0 += 4 * lanes;
+    if (m0 + 2 * lanes <= count && fromStartRun<2>(x, h, out, count, m0, taps))
+        m0 += 2 * lanes;
     if (m0 < count)
         fromStartVectors(x, h, out, count, m0, taps);
 }

@@ -76,8 +76,8 @@ TEST(FIRBlockSums, ConvolutionFromTheStartIsWithinItsBound)
 {
     if (!LRKFIRBlockSums::fastFormsActive())
         GTEST_SKIP() << "the forms run only under the AVX2+FMA back-end";
-    constexpr Case fromStart[] = {{32, 32}, {32, 64}, {32, 96}, {32, 128}, {16, 48}, {1, 1},   {1, 128},
-                                  {5, 37},  {31, 97}, {27, 27}, {64, 128}, {75, 90}, {40, 20}, {8, 9}};
+    constexpr Case fromStart[] = {{32, 32}, {32, 64}, {32, 96},  {32, 128}, {16, 48}, {1, 1}, {1, 128}, {5, 37},
+                                  {31, 97}, {27, 27}, {64, 128}, {75, 90},  {40, 20}, {8, 9}, {48, 64}, {24, 10}};
     for (const Case& c : fromStart)
     {
         auto x = lrk::test::uniformNoise(c.count + c.taps, c.count + 3 * c.taps);
