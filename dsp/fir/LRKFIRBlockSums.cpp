@@ -149,7 +149,7 @@ LRK_AVX2_FMA inline void lateVectors(const float* xt, const float* ht, __m256* e
     }
 }
 
-// 8 Vectors outputs from x + m0 of `count`, their taps from the first that meets a nonzero input
+// 8 x Vectors outputs from x + m0 of `count`, their taps from the first that meets a nonzero input
 // on; false (nothing written) where the late vectors would join past the last tap.
 template <int32_t Vectors>
 LRK_AVX2_FMA inline bool fromStartRun(const float* x, const float* h, float* out, int32_t count, int32_t m0,
