@@ -8,7 +8,8 @@
 // trees, with the signals of a pair taken one at a time (their sums are independent) so that every
 // accumulator stays in a register, two tap groups a loop step, and the taps after the last whole
 // group applied to eight outputs at once. Outputs after the last whole block of eight are left to
-// the back-end (its form for them depends only on those outputs' own inputs).
+// the back-end (its form for them depends only on those outputs' own inputs). convolveFromStart,
+// for the EQ engine's direct head, has a form of its own.
 //
 // On any other back-end every call goes to that back-end, so each back-end's output stays its own.
 // Audio thread; allocates nothing.
