@@ -3,6 +3,7 @@
 #include "vector/LRKBackends.h"
 #include "vector/avx2fma/LRKAVX2FMA.h"
 
+#include <algorithm>
 #include <immintrin.h>
 #include <typeinfo>
 
@@ -66,6 +67,136 @@ LRK_AVX2_FMA void convolveBlocks(const float* x, const float* h, float* out, int
     }
 }
 
+// Taps t and t + 1 on output vectors First .. Last - 1 (outputs 8 v .. 8 v + 7 each), t even, from
+// xt = x + t and ht = h - t: even taps into one chain, odd ones into the other.
+template <int32_t First, int32_t Last>
+LRK_AVX2_FMA inline void tapPair(const float* xt, const float* ht, __m256* even, __m256* odd)
+{
+    const __m256 h0 = _mm256_broadcast_ss(ht), h1 = _mm256_broadcast_ss(ht - 1);
+    for (int32_t v = First; v < Last; ++v)
+        even[v] = _mm256_fmadd_ps(h0, _mm256_loadu_ps(xt + lanes * v), even[v]);
+    for (int32_t v = First; v < Last; ++v)
+        odd[v] = _mm256_fmadd_ps(h1, _mm256_loadu_ps(xt + lanes * v + 1), odd[v]);
+}
+
+// Taps t0 <= t < t1, t0 even, eight a loop step.
+template <int32_t First, int32_t Last>
+LRK_AVX2_FMA inline void fromStartTaps(const float* x, const float* h, int32_t t0, int32_t t1, __m256* even,
+                                       __m256* odd)
+{
+    const float* xt = x + t0;
+    const float* ht = h - t0;
+    int32_t t = t0;
+    for (; t + lanes <= t1; t += lanes, xt += lanes, ht -= lanes)
+        for (int32_t u = 0; u < lanes; u += 2)
+            tapPair<First, Last>(xt + u, ht - u, even, odd);
+    for (; t + 2 <= t1; t += 2, xt += 2, ht -= 2)
+        tapPair<First, Last>(xt, ht, even, odd);
+    if (t < t1)
+    {
+        const __m256 h0 = _mm256_broadcast_ss(ht);
+        for (int32_t v = First; v < Last; ++v)
+            even[v] = _mm256_fmadd_ps(h0, _mm256_loadu_ps(xt + lanes * v), even[v]);
+    }
+}
+
+// The first tap, even, that meets a nonzero input of an output vector whose last output is
+// `last` of `count`: earlier ones meet only the zeros before x[count - 1].
+inline int32_t firstTap(int32_t count, int32_t last, int32_t taps)
+{
+    return std::min(taps, std::max(0, count - 1 - last) & ~1);
+}
+
+template <bool Masked>
+LRK_AVX2_FMA inline __m256 loadLanes(const float* p, __m256i mask)
+{
+    if constexpr (Masked)
+        return _mm256_maskload_ps(p, mask);
+    else
+        return _mm256_loadu_ps(p);
+}
+
+// One vector of outputs, read and written under the mask where it holds fewer than eight.
+template <bool Masked>
+LRK_AVX2_FMA inline void fromStartVector(const float* x, const float* h, float* out, int32_t t0, int32_t taps,
+                                         __m256i mask)
+{
+    __m256 even = _mm256_setzero_ps(), odd = _mm256_setzero_ps();
+    int32_t t = t0;
+    for (; t + 2 <= taps; t += 2)
+    {
+        even = _mm256_fmadd_ps(_mm256_broadcast_ss(h - t), loadLanes<Masked>(x + t, mask), even);
+        odd = _mm256_fmadd_ps(_mm256_broadcast_ss(h - t - 1), loadLanes<Masked>(x + t + 1, mask), odd);
+    }
+    if (t < taps)
+        even = _mm256_fmadd_ps(_mm256_broadcast_ss(h - t), loadLanes<Masked>(x + t, mask), even);
+    if constexpr (Masked)
+        _mm256_maskstore_ps(out, mask, _mm256_add_ps(even, odd));
+    else
+        _mm256_storeu_ps(out, _mm256_add_ps(even, odd));
+}
+
+// Vectors First .. Vectors - 1 over 8 taps from xt and ht, then First - 1 .. over the next 8, down to
+// vector 1: the vectors whose inputs start later join later.
+template <int32_t First, int32_t Vectors>
+LRK_AVX2_FMA inline void lateVectors(const float* xt, const float* ht, __m256* even, __m256* odd)
+{
+    if constexpr (First > 0)
+    {
+        for (int32_t u = 0; u < lanes; u += 2)
+            tapPair<First, Vectors>(xt + u, ht - u, even, odd);
+        lateVectors<First - 1, Vectors>(xt + lanes, ht - lanes, even, odd);
+    }
+}
+
+// 8 x Vectors outputs from x + m0 of `count`, their taps from the first that meets a nonzero input
+// on; false (nothing written) where the late vectors would join past the last tap.
+template <int32_t Vectors>
+LRK_AVX2_FMA inline bool fromStartRun(const float* x, const float* h, float* out, int32_t count, int32_t m0,
+                                      int32_t taps)
+{
+    const int32_t first = (count - lanes * Vectors - m0) & ~1;
+    if (first + lanes * (Vectors - 1) > taps)
+        return false;
+    __m256 even[Vectors], odd[Vectors];
+    for (int32_t v = 0; v < Vectors; ++v)
+        even[v] = odd[v] = _mm256_setzero_ps();
+    const float* xm = x + m0;
+    lateVectors<Vectors - 1, Vectors>(xm + first, h - first, even, odd);
+    fromStartTaps<0, Vectors>(xm, h, first + lanes * (Vectors - 1), taps, even, odd);
+    for (int32_t v = 0; v < Vectors; ++v)
+        _mm256_storeu_ps(out + m0 + lanes * v, _mm256_add_ps(even[v], odd[v]));
+    return true;
+}
+
+// Outputs from m0 on, a vector at a time.
+LRK_AVX2_FMA __attribute__((noinline)) void fromStartVectors(const float* x, const float* h, float* out, int32_t count,
+                                                             int32_t m0, int32_t taps)
+{
+    for (; m0 < count; m0 += lanes)
+    {
+        const int32_t left = count - m0;
+        const int32_t t0 = firstTap(count, m0 + lanes - 1, taps);
+        if (left >= lanes)
+            fromStartVector<false>(x + m0, h, out + m0, t0, taps, __m256i{});
+        else
+            fromStartVector<true>(
+                x + m0, h, out + m0, t0, taps,
+                _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    }
+}
+
+LRK_AVX2_FMA void fromStart(const float* x, const float* h, float* out, int32_t count, int32_t taps)
+{
+    int32_t m0 = 0;
+    while (m0 + 4 * lanes <= count && fromStartRun<4>(x, h, out, count, m0, taps))
+        m0 += 4 * lanes;
+    if (m0 + 2 * lanes <= count && fromStartRun<2>(x, h, out, count, m0, taps))
+        m0 += 2 * lanes;
+    if (m0 < count)
+        fromStartVectors(x, h, out, count, m0, taps);
+}
+
 LRK_AVX2_FMA void correlateBlocks(const float* x, int32_t stride, const float* y, int32_t length, float* out,
                                   int32_t blocks)
 {
@@ -120,6 +251,11 @@ void convolve(const float* x, const float* h, int32_t step, float* out, uint32_t
     const uint32_t done = uint32_t(blocks) * lanes;
     if (done < count)
         vLRK::activeSIMD->convolveF32(x + done, 1, h, step, out + done, 1, count - done, taps);
+}
+
+void convolveFromStart(const float* x, const float* h, float* out, uint32_t count, uint32_t taps)
+{
+    fromStart(x, h, out, int32_t(count), int32_t(taps));
 }
 
 void correlatePair(const float* x1, const float* x2, int32_t stride, const float* y, uint32_t length, float* out1,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -66,4 +67,37 @@ TEST(FIRBlockSums, CorrelationOfAPairIsTheBackEndsBitForBit)
             EXPECT_TRUE(sameBits(fast1, reference1) && sameBits(fast2, reference2))
                 << c.count << " lags, " << c.taps << " taps, stride " << stride;
         }
+}
+
+// Against the exact sums, within the stated bound per output: the direct head's groups (up to 32
+// outputs, up to 128 taps), runs of 32 with vectors left over, a last vector under a mask, odd
+// tap counts and more outputs than taps.
+TEST(FIRBlockSums, ConvolutionFromTheStartIsWithinItsBound)
+{
+    if (!LRKFIRBlockSums::fastFormsActive())
+        GTEST_SKIP() << "the forms run only under the AVX2+FMA back-end";
+    constexpr Case fromStart[] = {{32, 32}, {32, 64}, {32, 96},  {32, 128}, {16, 48}, {1, 1}, {1, 128}, {5, 37},
+                                  {31, 97}, {27, 27}, {64, 128}, {75, 90},  {40, 20}, {8, 9}, {48, 64}, {24, 10}};
+    for (const Case& c : fromStart)
+    {
+        auto x = lrk::test::uniformNoise(c.count + c.taps, c.count + 3 * c.taps);
+        std::fill(x.begin(), x.begin() + (c.count - 1), 0.0f);
+        const auto taps = lrk::test::uniformNoise(c.taps, c.taps + 1);
+        const float* h = taps.data() + c.taps - 1;
+        std::vector<float> out(c.count + 1, 7.0f);
+        LRKFIRBlockSums::convolveFromStart(x.data(), h, out.data(), c.count, c.taps);
+        for (uint32_t i = 0; i < c.count; ++i)
+        {
+            double exact = 0.0, magnitude = 0.0;
+            for (uint32_t t = 0; t < c.taps; ++t)
+            {
+                exact += double(x[i + t]) * double(h[-int32_t(t)]);
+                magnitude += std::abs(double(x[i + t]) * double(h[-int32_t(t)]));
+            }
+            const double bound = (c.taps / 2 + 2) * std::ldexp(magnitude, -24);
+            EXPECT_LE(std::abs(double(out[i]) - exact), bound)
+                << "output " << i << " of " << c.count << ", " << c.taps << " taps";
+        }
+        EXPECT_EQ(out[c.count], 7.0f) << c.count << " outputs, " << c.taps << " taps";
+    }
 }
