@@ -475,7 +475,7 @@ void LRKFAMEQEngine::convolveHead(uint32_t c, uint32_t p, uint32_t count, float*
         const float* from = x + i - end + 1;
         const float* h = headTaps.data + end - 1;
         if (blockSums)
-            LRKFIRBlockSums::convolve(from, h, -1, out + (i - p), end - i, end);
+            LRKFIRBlockSums::convolveFromStart(from, h, out + (i - p), end - i, end);
         else
             vLRK::activeSIMD->convolveF32(from, 1, h, -1, out + (i - p), 1, end - i, end);
         i = end;

@@ -94,11 +94,11 @@ constexpr uint64_t longestAtLowestTempo[5] = {0xe8829fc704c69a1eull, 0xe8829fc70
 constexpr uint64_t longestAtLowestTempoAt44k[5] = {0x4f6ff5e15c645ab6ull, 0x4f6ff5e15c645ab6ull, 0x4b937a6011ca4d57ull,
                                                    0x4b937a6011ca4d57ull, notRendered};
 constexpr uint64_t longestAtLowestTempoHQ[5] = {0x14905326124bdaf1ull, 0x716db0de6736684eull, 0x75339f512a12cde2ull,
-                                                0xbec37a2c498663aeull, notRendered};
+                                                0x7e47aa872ef69222ull, notRendered};
 constexpr uint64_t msModeRelativeGlide[5] = {0x522020339f06cb92ull, 0x522020339f06cb92ull, 0x470a6322c41cdb48ull,
                                              0x470a6322c41cdb48ull, notRendered};
 constexpr uint64_t msModeCrossfadeHQ[5] = {0xb9d720556ce91316ull, 0xaf096b661af72d8full, 0xbd572326e8f80b5eull,
-                                           0x3bd7a61d538beceeull, notRendered};
+                                           0x1f2f27018f4e0847ull, notRendered};
 constexpr uint64_t defaults[5] = {0x4ca18a21eda44880ull, 0x4ca18a21eda44880ull, 0xc4c92f44688c56aaull,
                                   0xc4c92f44688c56aaull, notRendered};
 } // namespace pinned
