@@ -313,15 +313,15 @@ void Vectorized<T>::processGroup(Vectorized* const* filters, const T* const* sou
         uint32_t taken = 0;
         for (uint32_t c = 0; c < count; ++c)
         {
-            Vectorized& f = *filters[c];
-            if (f.activeSections == 0 || f.iir->state == nullptr)
+            lrk::ipp::IIRStateBiquadF64* const state = filters[c]->getRunningState();
+            if (state == nullptr)
             {
                 take(c);
                 continue;
             }
             from[taken] = sources[c];
             blocks[taken] = data[c];
-            states[taken] = f.iir->state;
+            states[taken] = state;
             if (++taken == most)
             {
                 lrk::ipp::iirFilterGroup(from, blocks, states, int(taken), int(n));

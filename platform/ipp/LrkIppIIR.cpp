@@ -413,12 +413,20 @@ Status filterPairChain(double* a, double* b, int n, IIRStateBiquadF64* const* ch
 Status filterGroup(const double* const* sources, double* const* data, IIRStateBiquadF64* const* states, int count,
                    int n)
 {
-    if (count < 0 || (count > 0 && (data == nullptr || states == nullptr)))
+    if (count < 0 || (count > 0 && (sources == nullptr || data == nullptr || states == nullptr)))
         return nullPointerError;
+    // The common pair of one section count, without the general walk.
+    if (count == 2 && n >= 1 && sources[0] != nullptr && sources[1] != nullptr && data[0] != nullptr &&
+        data[1] != nullptr && data[0] != data[1] && states[0] != nullptr && states[1] != nullptr &&
+        states[0]->sections == states[1]->sections)
+    {
+        runPairs<1>(sources, data, n, states);
+        return ok;
+    }
     bool shared = false;
     for (int c = 0; c < count; ++c)
     {
-        if (data[c] == nullptr || states[c] == nullptr)
+        if (sources[c] == nullptr || data[c] == nullptr || states[c] == nullptr)
             return nullPointerError;
         for (int d = 0; d < c; ++d)
             shared = shared || data[d] == data[c];
@@ -508,11 +516,6 @@ Status iirFilterInPlaceGroup(double* const* data, IIRStateBiquadF64* const* stat
 Status iirFilterGroup(const double* const* sources, double* const* data, IIRStateBiquadF64* const* states, int count,
                       int n)
 {
-    if (count < 0 || (count > 0 && sources == nullptr))
-        return nullPointerError;
-    for (int c = 0; c < count; ++c)
-        if (sources[c] == nullptr)
-            return nullPointerError;
     return filterGroup(sources, data, states, count, n);
 }
 Status iirGetDelayLine(const IIRStateBiquadF32* s, float* d) { return getDelayLine(s, d); }
