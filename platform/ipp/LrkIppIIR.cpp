@@ -371,6 +371,35 @@ Status filterPairChain(double* a, double* b, int n, IIRStateBiquadF64* const* ch
 {
     if (a == nullptr || b == nullptr || chainA == nullptr || chainB == nullptr)
         return nullPointerError;
+    if (avxPaths && a != b && n >= 1 && stages >= 1 && stages <= 4)
+    {
+        // Up to four sections in all: the kernel's table filled directly, a's sections then b's.
+        int total = 0;
+        bool matched = true;
+        for (int s = 0; s < stages; ++s)
+        {
+            if (chainA[s] == nullptr || chainB[s] == nullptr)
+                return nullPointerError;
+            matched = matched && chainA[s]->sections == chainB[s]->sections;
+            total += chainA[s]->sections;
+        }
+        if (matched && total <= 4)
+        {
+            const double* taps[8];
+            double* delays[8];
+            for (int s = 0, k = 0; s < stages; ++s)
+                for (int j = 0; j < chainA[s]->sections; ++j, ++k)
+                {
+                    taps[k] = chainA[s]->taps + 6 * j;
+                    taps[total + k] = chainB[s]->taps + 6 * j;
+                    delays[k] = chainA[s]->delay + 2 * j;
+                    delays[total + k] = chainB[s]->delay + 2 * j;
+                }
+            double* data[2] = {a, b};
+            iirpaths::cascadePairAvx(total, data, data, n, taps, delays);
+            return ok;
+        }
+    }
     constexpr int most = 16;
     const double* sectionTaps[2][most];
     double* sectionDelays[2][most];
