@@ -263,15 +263,13 @@ void Vectorized<T>::processPairChain(Vectorized* const* chainA, T* dataA, Vector
         bool chained = stages <= most && n != 0;
         for (uint32_t s = 0; s < stages && chained; ++s)
         {
-            const Vectorized& a = *chainA[s];
-            const Vectorized& b = *chainB[s];
-            const bool runsA = a.activeSections != 0 && a.iir->state != nullptr;
-            const bool runsB = b.activeSections != 0 && b.iir->state != nullptr;
-            chained = runsA == runsB && a.activeSections == b.activeSections;
-            if (chained && runsA)
+            lrk::ipp::IIRStateBiquadF64* const a = chainA[s]->getRunningState();
+            lrk::ipp::IIRStateBiquadF64* const b = chainB[s]->getRunningState();
+            chained = (a == nullptr) == (b == nullptr) && chainA[s]->activeSections == chainB[s]->activeSections;
+            if (chained && a != nullptr)
             {
-                statesA[taken] = a.iir->state;
-                statesB[taken] = b.iir->state;
+                statesA[taken] = a;
+                statesB[taken] = b;
                 ++taken;
             }
         }
@@ -313,15 +311,15 @@ void Vectorized<T>::processGroup(Vectorized* const* filters, const T* const* sou
         uint32_t taken = 0;
         for (uint32_t c = 0; c < count; ++c)
         {
-            Vectorized& f = *filters[c];
-            if (f.activeSections == 0 || f.iir->state == nullptr)
+            lrk::ipp::IIRStateBiquadF64* const state = filters[c]->getRunningState();
+            if (state == nullptr)
             {
                 take(c);
                 continue;
             }
             from[taken] = sources[c];
             blocks[taken] = data[c];
-            states[taken] = f.iir->state;
+            states[taken] = state;
             if (++taken == most)
             {
                 lrk::ipp::iirFilterGroup(from, blocks, states, int(taken), int(n));

@@ -96,6 +96,8 @@ public:
     // the double cascades). sources[c] is data[c] or a block none of the calls writes.
     static void processGroup(Vectorized* const* filters, const T* const* sources, T* const* data, uint32_t count,
                              uint32_t n);
+    // The layer's state that process runs, null where process leaves the data alone.
+    IIRState* getRunningState() const noexcept { return this->activeSections != 0 ? iir->state : nullptr; }
 
 private:
     struct IIRRecord

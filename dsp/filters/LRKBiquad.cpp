@@ -3,10 +3,12 @@
 #include <cstring>
 
 #include "dsp/LRKVectorOps.h"
+#include "platform/ipp/LrkIppIIR.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 namespace ops = LRKVectorOps;
 
@@ -142,14 +144,21 @@ void LRKBiquad<T>::processGroup(LRKBiquad* const* filters, const T* const* sourc
 {
     if (n == 0)
         return;
-    // Those that run their settled cascade alone go through the vector group, eight at a time.
+    // Those that run their settled cascade alone go through the layer's group pass, eight at a
+    // time (the float cascades through the vector group); a settled cascade with no section only
+    // takes its source.
     constexpr uint32_t most = 8;
-    vLRK_biquad::Vectorized<T>* mains[most];
+    using Main = vLRK_biquad::Vectorized<T>;
+    typename Main::IIRState* states[most];
+    Main* mains[most];
     const T* from[most];
     T* blocks[most];
     uint32_t taken = 0;
     const auto flush = [&] {
-        vLRK_biquad::Vectorized<T>::processGroup(mains, from, blocks, taken, n);
+        if constexpr (std::is_same_v<T, double>)
+            lrk::ipp::iirFilterGroup(from, blocks, states, int(taken), int(n));
+        else
+            Main::processGroup(mains, from, blocks, taken, n);
         taken = 0;
     };
     for (uint32_t c = 0; c < count; ++c)
@@ -162,11 +171,21 @@ void LRKBiquad<T>::processGroup(LRKBiquad* const* filters, const T* const* sourc
             f.process(samples[c], n);
             continue;
         }
+        if (f.smoothing != 0 && f.crossfadeSmoother != nullptr)
+            f.crossfadeSmoother->computeBlock(n);
+        if constexpr (std::is_same_v<T, double>)
+        {
+            states[taken] = f.mainFilter.getRunningState();
+            if (states[taken] == nullptr)
+            {
+                if (sources[c] != samples[c])
+                    std::memcpy(samples[c], sources[c], std::size_t(n) * sizeof(T));
+                continue;
+            }
+        }
         mains[taken] = &f.mainFilter;
         from[taken] = sources[c];
         blocks[taken] = samples[c];
-        if (f.smoothing != 0 && f.crossfadeSmoother != nullptr)
-            f.crossfadeSmoother->computeBlock(n);
         if (++taken == most)
             flush();
     }

@@ -371,6 +371,35 @@ Status filterPairChain(double* a, double* b, int n, IIRStateBiquadF64* const* ch
 {
     if (a == nullptr || b == nullptr || chainA == nullptr || chainB == nullptr)
         return nullPointerError;
+    if (avxPaths && a != b && n >= 1 && stages >= 1 && stages <= 4)
+    {
+        // Up to four sections in all: the kernel's table filled directly, a's sections then b's.
+        int total = 0;
+        bool matched = true;
+        for (int s = 0; s < stages; ++s)
+        {
+            if (chainA[s] == nullptr || chainB[s] == nullptr)
+                return nullPointerError;
+            matched = matched && chainA[s]->sections == chainB[s]->sections;
+            total += chainA[s]->sections;
+        }
+        if (matched && total <= 4)
+        {
+            const double* taps[8];
+            double* delays[8];
+            for (int s = 0, k = 0; s < stages; ++s)
+                for (int j = 0; j < chainA[s]->sections; ++j, ++k)
+                {
+                    taps[k] = chainA[s]->taps + 6 * j;
+                    taps[total + k] = chainB[s]->taps + 6 * j;
+                    delays[k] = chainA[s]->delay + 2 * j;
+                    delays[total + k] = chainB[s]->delay + 2 * j;
+                }
+            double* data[2] = {a, b};
+            iirpaths::cascadePairAvx(total, data, data, n, taps, delays);
+            return ok;
+        }
+    }
     constexpr int most = 16;
     const double* sectionTaps[2][most];
     double* sectionDelays[2][most];
@@ -413,12 +442,20 @@ Status filterPairChain(double* a, double* b, int n, IIRStateBiquadF64* const* ch
 Status filterGroup(const double* const* sources, double* const* data, IIRStateBiquadF64* const* states, int count,
                    int n)
 {
-    if (count < 0 || (count > 0 && (data == nullptr || states == nullptr)))
+    if (count < 0 || (count > 0 && (sources == nullptr || data == nullptr || states == nullptr)))
         return nullPointerError;
+    // The common pair of one section count, without the general walk.
+    if (count == 2 && n >= 1 && sources[0] != nullptr && sources[1] != nullptr && data[0] != nullptr &&
+        data[1] != nullptr && data[0] != data[1] && states[0] != nullptr && states[1] != nullptr &&
+        states[0]->sections == states[1]->sections)
+    {
+        runPairs<1>(sources, data, n, states);
+        return ok;
+    }
     bool shared = false;
     for (int c = 0; c < count; ++c)
     {
-        if (data[c] == nullptr || states[c] == nullptr)
+        if (sources[c] == nullptr || data[c] == nullptr || states[c] == nullptr)
             return nullPointerError;
         for (int d = 0; d < c; ++d)
             shared = shared || data[d] == data[c];
@@ -508,11 +545,6 @@ Status iirFilterInPlaceGroup(double* const* data, IIRStateBiquadF64* const* stat
 Status iirFilterGroup(const double* const* sources, double* const* data, IIRStateBiquadF64* const* states, int count,
                       int n)
 {
-    if (count < 0 || (count > 0 && sources == nullptr))
-        return nullPointerError;
-    for (int c = 0; c < count; ++c)
-        if (sources[c] == nullptr)
-            return nullPointerError;
     return filterGroup(sources, data, states, count, n);
 }
 Status iirGetDelayLine(const IIRStateBiquadF32* s, float* d) { return getDelayLine(s, d); }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 using namespace lrk::test;
@@ -171,4 +174,62 @@ TEST(Biquad, ALongSmoothedBlockRunsAsPiecesOfTheSetUpSize)
     whole.process(x.data(), uint32_t(x.size()));
     for (std::size_t i = 0; i < x.size(); ++i)
         ASSERT_EQ(x[i], y[i]) << i;
+}
+
+// A group of settled cascades of several section counts, cascades with nothing loaded, a crossfade
+// and more filters than one pass takes, from separate sources: each result as the filter's own
+// process on a copy of its source, bit for bit.
+TYPED_TEST(BiquadTyped, AGroupFromSourcesMatchesEachFilterAlone)
+{
+    using T = TypeParam;
+    struct Setting
+    {
+        double order;
+        int32_t type;
+        bool smoothing;
+    };
+    const Setting settings[] = {{2.0, type::butterworthLowPass, false},
+                                {4.0, type::butterworthLowPass, false},
+                                {6.0, type::butterworthHighPass, false},
+                                {0.0, 13, false},
+                                {2.0, type::butterworthLowPass, true},
+                                {4.0, type::butterworthHighPass, false},
+                                {0.0, 13, true},
+                                {2.0, type::butterworthHighPass, false},
+                                {4.0, type::butterworthLowPass, false},
+                                {2.0, type::butterworthLowPass, false}};
+    constexpr std::size_t count = std::size(settings);
+    std::vector<std::unique_ptr<LRKBiquad<T>>> grouped, alone;
+    for (const Setting& s : settings)
+        for (auto* list : {&grouped, &alone})
+        {
+            list->push_back(std::make_unique<LRKBiquad<T>>(3, block, fs, s.smoothing));
+            list->back()->setParameters(900.0 + 100.0 * double(list->size()), 0.0, 0.7, s.order, s.type);
+        }
+    std::vector<std::vector<T>> sources(count, std::vector<T>(block)), outGrouped = sources, outAlone = sources;
+    for (int round = 0; round < 6; ++round)
+    {
+        const uint32_t n = round % 2 == 0 ? block : 37;
+        if (round == 3)
+            for (auto* list : {&grouped, &alone})
+                (*list)[4]->setParameters(2500.0, 0.0, 0.7, 2.0, type::butterworthLowPass);
+        std::vector<LRKBiquad<T>*> filters;
+        std::vector<const T*> from;
+        std::vector<T*> to;
+        for (std::size_t c = 0; c < count; ++c)
+        {
+            const auto x = sine(n, 200.0 + 150.0 * double(c), fs);
+            for (uint32_t i = 0; i < n; ++i)
+                sources[c][i] = T(x[i] * double(round + 1));
+            filters.push_back(grouped[c].get());
+            from.push_back(sources[c].data());
+            to.push_back(outGrouped[c].data());
+            std::copy(sources[c].begin(), sources[c].begin() + n, outAlone[c].begin());
+            alone[c]->process(outAlone[c].data(), n);
+        }
+        LRKBiquad<T>::processGroup(filters.data(), from.data(), to.data(), uint32_t(count), n);
+        for (std::size_t c = 0; c < count; ++c)
+            ASSERT_EQ(std::memcmp(outGrouped[c].data(), outAlone[c].data(), n * sizeof(T)), 0)
+                << "filter " << c << ", round " << round;
+    }
 }
