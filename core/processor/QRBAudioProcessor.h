@@ -233,6 +233,11 @@ private:
     QRBTransportRecord transport;
     std::array<DSPValue, parameterCount> dspValues{};
     std::array<DSPValue, parameterCount> dspPreviousValues{};
+    // The last value sent to the DSP host for each parameter; every value goes out again to a new
+    // DSP host (sendAllValues) and after an engine swap (sentSwapCount).
+    std::array<float, parameterCount> sentValues{};
+    bool sendAllValues = true;
+    uint32_t sentSwapCount = 0;
     LRKChecked<BypassState> bypassState;
 
     LockFreeAsyncUpdateQueue asyncUpdateQueue;

@@ -296,19 +296,49 @@ void QRBAudioProcessor::readParameterValues(bool withBypass)
 
 void QRBAudioProcessor::pushParameterValuesToDSP()
 {
-    for (std::size_t j = 0; j < dspValues.size(); ++j)
-    {
-        auto& value = dspValues[j];
-        auto& previous = dspPreviousValues[j];
-        const auto index = static_cast<uint32_t>(j);
-        if (value.set && previous.set &&
-            (value.value != previous.value || std::isnan(value.value) || std::isnan(previous.value)))
-            dspHost->setParameter(index, previous.value);
-        if (value.set)
-            dspHost->setParameter(index, value.value);
-        value.set = false;
-        previous.set = false;
-    }
+    // The engine ignores a value it already holds, so one equal to the last sent (a NaN never is)
+    // stays here, unless a new DSP host or an engine swap came since. The HQ value goes out every
+    // time (a switch that found the work thread busy starts from a later one), and so do the input
+    // modes (the DSP host rewrites them for a mono input).
+    const uint32_t swaps = dspHost->getSwapCount();
+    const bool all = sendAllValues || swaps != sentSwapCount;
+    const auto send = [this](std::size_t begin, std::size_t end, bool always) {
+        for (std::size_t j = begin; j < end; ++j)
+        {
+            auto& value = dspValues[j];
+            auto& previous = dspPreviousValues[j];
+            const bool withPrevious = previous.set;
+            previous.set = false;
+            if (!value.set)
+                continue;
+            value.set = false;
+            const auto index = static_cast<uint32_t>(j);
+            if (withPrevious)
+            {
+                if (value.value != previous.value || std::isnan(value.value) || std::isnan(previous.value))
+                {
+                    dspHost->setParameter(index, previous.value);
+                    sentValues[j] = previous.value;
+                }
+            }
+            if (always || value.value != sentValues[j])
+            {
+                dspHost->setParameter(index, value.value);
+                sentValues[j] = value.value;
+            }
+        }
+    };
+    constexpr std::size_t modeA = LRKPublicDSP::inputModeAParameter;
+    constexpr std::size_t modeB = LRKPublicDSP::inputModeBParameter;
+    constexpr std::size_t hq = LRKPublicDSP::hqParameter;
+    static_assert(modeB == modeA + 1 && modeB < hq && hq < parameterCount);
+    send(0, modeA, all);
+    send(modeA, modeB + 1, true);
+    send(modeB + 1, hq, all);
+    send(hq, hq + 1, true);
+    send(hq + 1, dspValues.size(), all);
+    sendAllValues = false;
+    sentSwapCount = swaps;
 }
 
 void QRBAudioProcessor::advanceTransport(int start)
