@@ -160,6 +160,11 @@ public:
         const uint32_t swaps = host.getSwapCount();
         const bool all = !sentOnce || swaps != sentSwapCount;
         const auto send = [this](uint32_t begin, uint32_t end, bool always) {
+            unsigned pending = always ? 1u : 0u;
+            for (uint32_t i = begin; i < end; ++i)
+                pending |= unsigned(values[i] != sent[i]);
+            if (pending == 0)
+                return;
             for (uint32_t i = begin; i < end; ++i)
                 if (always || values[i] != sent[i])
                 {
