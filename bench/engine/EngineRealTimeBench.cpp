@@ -1,6 +1,6 @@
-// The engine as a host runs it, through the DSP host with every parameter forwarded per block,
-// against plain kernels (FloorKernels.h, PlainDelayKernel.h) and installed LV2 peers. Stereo
-// noise at -12 dBFS RMS, 48 kHz unless a case names its rate.
+// The engine as a host runs it, through the DSP host with its parameters forwarded per block as the
+// processor forwards them, against plain kernels (FloorKernels.h, PlainDelayKernel.h) and installed
+// LV2 peers. Stereo noise at -12 dBFS RMS, 48 kHz unless a case names its rate.
 //
 // Counters: "cpu_pct" is the CPU time of the whole process (every thread, so convolver workers
 // count) per second of audio, x 100; "worst_pct" and "p99_pct" are the longest and the 99th
@@ -155,8 +155,33 @@ public:
 
     void run()
     {
-        for (uint32_t i = 0; i < values.size(); ++i)
-            host.setParameter(i, values[i]);
+        // As the processor sends them: values that differ from the last ones sent, every value
+        // to a new engine, the HQ and input-mode values each time.
+        const uint32_t swaps = host.getSwapCount();
+        const bool all = !sentOnce || swaps != sentSwapCount;
+        const auto send = [this](uint32_t begin, uint32_t end, bool always) {
+            unsigned pending = always ? 1u : 0u;
+            for (uint32_t i = begin; i < end; ++i)
+                pending |= unsigned(values[i] != sent[i]);
+            if (pending == 0)
+                return;
+            for (uint32_t i = begin; i < end; ++i)
+                if (always || values[i] != sent[i])
+                {
+                    host.setParameter(i, values[i]);
+                    sent[i] = values[i];
+                }
+        };
+        constexpr uint32_t modeA = LRKPublicDSP::inputModeAParameter;
+        constexpr uint32_t modeB = LRKPublicDSP::inputModeBParameter;
+        constexpr uint32_t hq = LRKPublicDSP::hqParameter;
+        send(0, modeA, all);
+        send(modeA, modeB + 1, true);
+        send(modeB + 1, hq, all);
+        send(hq, hq + 1, true);
+        send(hq + 1, uint32_t(values.size()), all);
+        sentOnce = true;
+        sentSwapCount = swaps;
         // The host writes where the processor points it, as the processor does.
         host.getOutputBuffer().setChannelPointers(out.getChannelPointers(), n);
         host.process(n);
@@ -184,6 +209,9 @@ public:
 
 private:
     std::vector<float> values;
+    std::vector<float> sent = std::vector<float>(LRK0047Params::parameterCount);
+    bool sentOnce = false;
+    uint32_t sentSwapCount = 0;
     uint32_t n;
     LRKPublicDSP host;
     LRKAudioBuffer<float> out{2, n};

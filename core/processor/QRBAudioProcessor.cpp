@@ -236,6 +236,7 @@ void QRBAudioProcessor::prepareDSPHost(double sampleRate, int blockSize)
         std::make_shared<LRKPublicDSP>(static_cast<uint32_t>(blockSize), sampleRate, static_cast<uint32_t>(inputs),
                                        static_cast<uint32_t>(outputs), hq, engineFactory);
     swapsSeen = 0;
+    sendAllValues = true;
 
     for (auto* parameter : parameters)
         parameter->setDSPHost(dspHost, &forwardEngineLinkedUpdate);

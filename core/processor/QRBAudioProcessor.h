@@ -56,12 +56,6 @@ public:
     template <typename Target>
     using FunctionQueue = QRBFunctionQueue<Target>;
 
-    struct DSPValue
-    {
-        float value = 0.0f;
-        bool set = false;
-    };
-
     QRBAudioProcessor();
     ~QRBAudioProcessor() override;
 
@@ -231,8 +225,16 @@ private:
     std::shared_ptr<QRDrawingJSON> drawingJsonHolder;
     std::shared_ptr<CPUUsage> cpuUsage;
     QRBTransportRecord transport;
-    std::array<DSPValue, parameterCount> dspValues{};
-    std::array<DSPValue, parameterCount> dspPreviousValues{};
+    // The values of the sub-block and, where set, the glide's previous values sent before them.
+    std::array<float, parameterCount> dspValues{};
+    std::array<uint8_t, parameterCount> dspValueSet{};
+    std::array<float, parameterCount> dspPreviousValues{};
+    std::array<uint8_t, parameterCount> dspPreviousSet{};
+    // The last value sent to the DSP host for each parameter; every value goes out again to a new
+    // DSP host (sendAllValues) and after an engine swap (sentSwapCount).
+    std::array<float, parameterCount> sentValues{};
+    bool sendAllValues = true;
+    uint32_t sentSwapCount = 0;
     LRKChecked<BypassState> bypassState;
 
     LockFreeAsyncUpdateQueue asyncUpdateQueue;

@@ -265,50 +265,83 @@ void QRBAudioProcessor::readParameterValues(bool withBypass)
         if (parameter.getSpec().momentary == 1)
         {
             const float previous = parameter.takePreviousPlainValue();
-            dspPreviousValues[j] = {parameter.convertValue(previous, QRBAudioParameter::conversionConstrain), true};
+            dspPreviousValues[j] = parameter.convertValue(previous, QRBAudioParameter::conversionConstrain);
+            dspPreviousSet[j] = 1;
         }
         else
         {
-            dspPreviousValues[j].set = false;
+            dspPreviousSet[j] = 0;
         }
-        dspValues[j] = {parameter.convertValue(parameter.getPlainValue(), QRBAudioParameter::conversionConstrain),
-                        true};
+        dspValues[j] = parameter.convertValue(parameter.getPlainValue(), QRBAudioParameter::conversionConstrain);
+        dspValueSet[j] = 1;
     }
 
     if (withBypass)
     {
         if (bypassState.get() == hostBypass)
         {
-            dspPreviousValues[masterOnOffIndex].set = false;
-            dspValues[masterOnOffIndex] = {0.0f, true};
+            dspPreviousSet[masterOnOffIndex] = 0;
+            dspValues[masterOnOffIndex] = 0.0f;
         }
         return;
     }
 
-    dspValues[masterOnOffIndex].set = false;
-    dspPreviousValues[masterOnOffIndex].set = false;
-    if (dspValues[tempoModeIndex].set && dspValues[tempoModeIndex].value == 0.0f)
+    dspValueSet[masterOnOffIndex] = 0;
+    dspPreviousSet[masterOnOffIndex] = 0;
+    if (dspValues[tempoModeIndex] == 0.0f)
     {
-        dspValues[tempoBpmIndex] = {0.0f, false};
-        dspPreviousValues[tempoBpmIndex].set = false;
+        dspValues[tempoBpmIndex] = 0.0f;
+        dspValueSet[tempoBpmIndex] = 0;
+        dspPreviousSet[tempoBpmIndex] = 0;
     }
 }
 
 void QRBAudioProcessor::pushParameterValuesToDSP()
 {
-    for (std::size_t j = 0; j < dspValues.size(); ++j)
-    {
-        auto& value = dspValues[j];
-        auto& previous = dspPreviousValues[j];
-        const auto index = static_cast<uint32_t>(j);
-        if (value.set && previous.set &&
-            (value.value != previous.value || std::isnan(value.value) || std::isnan(previous.value)))
-            dspHost->setParameter(index, previous.value);
-        if (value.set)
-            dspHost->setParameter(index, value.value);
-        value.set = false;
-        previous.set = false;
-    }
+    // The engine ignores a value it already holds, so one equal to the last sent (a NaN never is)
+    // stays here, unless a new DSP host or an engine swap came since; a run without any value to
+    // send is found by one pass without branches. The HQ value goes out every time (a switch that
+    // found the work thread busy starts from a later one), and so do the input modes (the DSP host
+    // rewrites them for a mono input).
+    const uint32_t swaps = dspHost->getSwapCount();
+    const bool all = sendAllValues || swaps != sentSwapCount;
+    const auto send = [this](std::size_t begin, std::size_t end, bool always) {
+        unsigned pending = always ? 1u : 0u;
+        for (std::size_t j = begin; j < end; ++j)
+            pending |= (dspPreviousSet[j] & static_cast<unsigned>(dspPreviousValues[j] != dspValues[j])) |
+                       (dspValueSet[j] & static_cast<unsigned>(dspValues[j] != sentValues[j]));
+        if (pending == 0)
+            return;
+        for (std::size_t j = begin; j < end; ++j)
+        {
+            if (dspValueSet[j] == 0)
+                continue;
+            const auto index = static_cast<uint32_t>(j);
+            if (dspPreviousSet[j] != 0 && dspPreviousValues[j] != dspValues[j])
+            {
+                dspHost->setParameter(index, dspPreviousValues[j]);
+                sentValues[j] = dspPreviousValues[j];
+            }
+            if (always || dspValues[j] != sentValues[j])
+            {
+                dspHost->setParameter(index, dspValues[j]);
+                sentValues[j] = dspValues[j];
+            }
+        }
+    };
+    constexpr std::size_t modeA = LRKPublicDSP::inputModeAParameter;
+    constexpr std::size_t modeB = LRKPublicDSP::inputModeBParameter;
+    constexpr std::size_t hq = LRKPublicDSP::hqParameter;
+    static_assert(modeB == modeA + 1 && modeB < hq && hq < parameterCount);
+    send(0, modeA, all);
+    send(modeA, modeB + 1, true);
+    send(modeB + 1, hq, all);
+    send(hq, hq + 1, true);
+    send(hq + 1, dspValues.size(), all);
+    dspValueSet.fill(0);
+    dspPreviousSet.fill(0);
+    sendAllValues = false;
+    sentSwapCount = swaps;
 }
 
 void QRBAudioProcessor::advanceTransport(int start)
@@ -331,10 +364,11 @@ void QRBAudioProcessor::advanceTransport(int start)
     if (transport.hostPpqPosition.isValid() && transport.hostTempo.isValid())
     {
         engine.setBeatPositionAndTempo(transport.hostPpqPosition.get(), transport.hostTempo.get());
-        if (dspValues[tempoModeIndex].value == 0.0f)
+        if (dspValues[tempoModeIndex] == 0.0f)
         {
-            dspValues[tempoBpmIndex] = {static_cast<float>(transport.hostTempo.get()), true};
-            dspPreviousValues[tempoBpmIndex].set = false;
+            dspValues[tempoBpmIndex] = static_cast<float>(transport.hostTempo.get());
+            dspValueSet[tempoBpmIndex] = 1;
+            dspPreviousSet[tempoBpmIndex] = 0;
         }
     }
 
