@@ -245,10 +245,35 @@ void pipelinedPair(const double* const* in, double* const* data, int n, const do
             _mm_storeh_pd(outB + i, y);
         }
     };
+    // One step on x0, the input frame in the low half and out[0]'s low half in the high; returns
+    // the last register.
+    const auto advanceInner = [&](__m256d x0) {
+        for (int g = G - 1; g >= 1; --g)
+            out[g] = step(q[g], _mm256_permute2f128_pd(out[g], out[g - 1], 0x03));
+        out[0] = step(q[0], x0);
+        return out[G - 1];
+    };
+    // The last section's outputs of steps 0..3 (registers r0..r3) as a's four samples and b's.
+    constexpr int half = D % 2 == 0 ? 0x31 : 0x20;
     const int last = n + D - 2;
     int t = 0;
     for (; t < D - 1 && t <= last; ++t)
         edgeStep(t);
+    // Four steps at a time: [a0 b0 a2 b2] and [a1 b1 a3 b3] from whole loads, each frame put beside
+    // out[0] by one permute, and the outputs gathered back the same way.
+    for (; t + 3 < n; t += 4)
+    {
+        const __m256d va = _mm256_loadu_pd(inA + t), vb = _mm256_loadu_pd(inB + t);
+        const __m256d even = _mm256_unpacklo_pd(va, vb), odd = _mm256_unpackhi_pd(va, vb);
+        const __m256d r0 = advanceInner(_mm256_permute2f128_pd(even, out[0], 0x20));
+        const __m256d r1 = advanceInner(_mm256_permute2f128_pd(odd, out[0], 0x20));
+        const __m256d r2 = advanceInner(_mm256_permute2f128_pd(even, out[0], 0x21));
+        const __m256d r3 = advanceInner(_mm256_permute2f128_pd(odd, out[0], 0x21));
+        const __m256d outEven = _mm256_permute2f128_pd(r0, r2, half), outOdd = _mm256_permute2f128_pd(r1, r3, half);
+        const int i = t - (D - 1);
+        _mm256_storeu_pd(outA + i, _mm256_unpacklo_pd(outEven, outOdd));
+        _mm256_storeu_pd(outB + i, _mm256_unpackhi_pd(outEven, outOdd));
+    }
     // Two steps at a time: both inputs read before the outputs of samples t - (D - 1) and the one
     // after are written (in place they are at or before t).
     for (; t + 1 < n; t += 2)
