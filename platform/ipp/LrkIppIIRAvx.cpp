@@ -5,6 +5,9 @@
 
 #include <immintrin.h>
 
+#include <type_traits>
+#include <utility>
+
 namespace lrk::ipp::iirpaths
 {
 namespace
@@ -255,8 +258,56 @@ void pipelinedPair(const double* const* in, double* const* data, int n, const do
     };
     // The last section's outputs of steps 0..3 (registers r0..r3) as a's four samples and b's.
     constexpr int half = D % 2 == 0 ? 0x31 : 0x20;
+    // With n >= D - 1, step k of the first D - 1 (and of the last D - 1, from n on) moves fixed
+    // sections: the halves that stay are known when compiling.
+    const auto fixedEdgeStep = [&](auto stepIndex, auto starting) {
+        constexpr int k = decltype(stepIndex)::value;
+        constexpr bool start = decltype(starting)::value;
+        const __m128d v = start ? _mm_set_pd(inB[k], inA[k]) : _mm_setzero_pd();
+        const auto move = [&](auto registerIndex) {
+            constexpr int g = decltype(registerIndex)::value;
+            constexpr bool low = start ? 2 * g <= k : k < 2 * g;
+            constexpr bool high = start ? 2 * g + 1 <= k : k < 2 * g + 1;
+            if constexpr (low || high)
+            {
+                const __m256d x =
+                    g == 0 ? _mm256_insertf128_pd(_mm256_castpd128_pd256(v), _mm256_castpd256_pd128(out[0]), 1)
+                           : _mm256_permute2f128_pd(out[g], out[g == 0 ? 0 : g - 1], 0x03);
+                const __m256d s0 = q[g].s0, s1 = q[g].s1;
+                out[g] = step(q[g], x);
+                if constexpr (!(low && high))
+                {
+                    constexpr int keep = low ? 0xC : 0x3;
+                    q[g].s0 = _mm256_blend_pd(q[g].s0, s0, keep);
+                    q[g].s1 = _mm256_blend_pd(q[g].s1, s1, keep);
+                }
+            }
+        };
+        [&]<int... r>(std::integer_sequence<int, r...>) {
+            (move(std::integral_constant<int, G - 1 - r>{}), ...);
+        }(std::make_integer_sequence<int, G>{});
+        if constexpr (!start)
+        {
+            const __m128d y =
+                D % 2 == 0 ? _mm256_extractf128_pd(out[G - 1], 1) : _mm256_castpd256_pd128(out[G - 1]);
+            const int i = n + k - (D - 1);
+            _mm_storel_pd(outA + i, y);
+            _mm_storeh_pd(outB + i, y);
+        }
+    };
+    const bool fixedEdges = n >= D - 1;
+    const auto fixedEdgeSteps = [&](auto starting) {
+        [&]<int... k>(std::integer_sequence<int, k...>) {
+            (fixedEdgeStep(std::integral_constant<int, k>{}, starting), ...);
+        }(std::make_integer_sequence<int, D - 1>{});
+    };
     const int last = n + D - 2;
     int t = 0;
+    if (fixedEdges)
+    {
+        fixedEdgeSteps(std::true_type{});
+        t = D - 1;
+    }
     for (; t < D - 1 && t <= last; ++t)
         edgeStep(t);
     // Four steps at a time: [a0 b0 a2 b2] and [a1 b1 a3 b3] from whole loads, each frame put beside
@@ -292,8 +343,11 @@ void pipelinedPair(const double* const* in, double* const* data, int n, const do
         _mm_storeh_pd(outB + t - (D - 1), y);
         ++t;
     }
-    for (; t <= last; ++t)
-        edgeStep(t);
+    if (fixedEdges)
+        fixedEdgeSteps(std::false_type{});
+    else
+        for (; t <= last; ++t)
+            edgeStep(t);
     for (int g = 0; g < G; ++g)
     {
         const int j = 2 * g, k = 2 * g + 1 < D ? 2 * g + 1 : -1;
