@@ -189,6 +189,13 @@ void sectionPair(const double* const* in, double* const* data, int n, const doub
     _mm_storeh_pd(delays[1] + 1, s1);
 }
 
+// f(std::integral_constant<int, i>{}) for i in order.
+template <typename F, int... i>
+inline void forIndices(F& f, std::integer_sequence<int, i...>)
+{
+    (f(std::integral_constant<int, i>{}), ...);
+}
+
 // Two cascades a, b through D sections in one pass: register g holds section 2g on sample t - 2g
 // (low half: a, b) and section 2g + 1 on sample t - 2g - 1 (high half), so each section takes its
 // input from the previous step's output of the section before it. Where D is odd, the high half of
@@ -264,8 +271,9 @@ void pipelinedPair(const double* const* in, double* const* data, int n, const do
         constexpr int k = decltype(stepIndex)::value;
         constexpr bool start = decltype(starting)::value;
         const __m128d v = start ? _mm_set_pd(inB[k], inA[k]) : _mm_setzero_pd();
-        const auto move = [&](auto registerIndex) {
-            constexpr int g = decltype(registerIndex)::value;
+        // Registers from the last down, each reading the one before it as the previous step left it.
+        const auto move = [&](auto reversedIndex) {
+            constexpr int g = G - 1 - decltype(reversedIndex)::value;
             constexpr bool low = start ? 2 * g <= k : k < 2 * g;
             constexpr bool high = start ? 2 * g + 1 <= k : k < 2 * g + 1;
             if constexpr (low || high)
@@ -283,13 +291,10 @@ void pipelinedPair(const double* const* in, double* const* data, int n, const do
                 }
             }
         };
-        [&]<int... r>(std::integer_sequence<int, r...>) {
-            (move(std::integral_constant<int, G - 1 - r>{}), ...);
-        }(std::make_integer_sequence<int, G>{});
+        forIndices(move, std::make_integer_sequence<int, G>{});
         if constexpr (!start)
         {
-            const __m128d y =
-                D % 2 == 0 ? _mm256_extractf128_pd(out[G - 1], 1) : _mm256_castpd256_pd128(out[G - 1]);
+            const __m128d y = D % 2 == 0 ? _mm256_extractf128_pd(out[G - 1], 1) : _mm256_castpd256_pd128(out[G - 1]);
             const int i = n + k - (D - 1);
             _mm_storel_pd(outA + i, y);
             _mm_storeh_pd(outB + i, y);
@@ -297,9 +302,8 @@ void pipelinedPair(const double* const* in, double* const* data, int n, const do
     };
     const bool fixedEdges = n >= D - 1;
     const auto fixedEdgeSteps = [&](auto starting) {
-        [&]<int... k>(std::integer_sequence<int, k...>) {
-            (fixedEdgeStep(std::integral_constant<int, k>{}, starting), ...);
-        }(std::make_integer_sequence<int, D - 1>{});
+        const auto stepAt = [&](auto k) { fixedEdgeStep(k, starting); };
+        forIndices(stepAt, std::make_integer_sequence<int, D - 1>{});
     };
     const int last = n + D - 2;
     int t = 0;
