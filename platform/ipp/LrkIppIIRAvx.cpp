@@ -263,7 +263,7 @@ void pipelinedPair(const double* const* in, double* const* data, int n, const do
         out[0] = step(q[0], x0);
         return out[G - 1];
     };
-    // The last section's outputs of steps 0..3 (registers r0..r3) as a's four samples and b's.
+    // Permute selector of the last register's half that holds the last section (high for even D).
     constexpr int half = D % 2 == 0 ? 0x31 : 0x20;
     // With n >= D - 1, step k of the first D - 1 (and of the last D - 1, from n on) moves fixed
     // sections: the halves that stay are known when compiling.
