@@ -93,18 +93,14 @@ void LRKVSButterworth<double>::run(LRKVSButterworth* const* filters, LRKAudioBuf
     if (n == 0)
         return;
     for (uint32_t k = 0; k < count; ++k)
-    {
-        LRKVSButterworth& f = *filters[k];
-        if (used[k] == 0)
-            continue;
-        f.mix->computeBlock(n);
-        for (uint32_t c = 0; c < used[k]; ++c)
-            LRKVectorOps::copy((*buffers[k])[c], f.copies[c], n);
-    }
+        if (used[k] != 0)
+            filters[k]->mix->computeBlock(n);
 
-    // Bank A on the signal, bank B on its copy, for every filter and channel.
+    // For every filter and channel, bank B from the signal into the copy, then bank A on the
+    // signal in place (B reads each sample before A writes it).
     constexpr uint32_t most = 8;
     LRKBiquad<double>* cascades[most];
+    const double* sources[most];
     double* blocks[most];
     uint32_t taken = 0;
     for (uint32_t c = 0; c < std::max(used[0], used[1]); ++c)
@@ -113,18 +109,21 @@ void LRKVSButterworth<double>::run(LRKVSButterworth* const* filters, LRKAudioBuf
             if (c >= used[k])
                 continue;
             LRKVSButterworth& f = *filters[k];
-            cascades[taken] = &f.bankA->getChannel(c);
-            blocks[taken++] = (*buffers[k])[c];
+            double* const signal = (*buffers[k])[c];
             cascades[taken] = &f.bankB->getChannel(c);
+            sources[taken] = signal;
             blocks[taken++] = f.copies[c];
+            cascades[taken] = &f.bankA->getChannel(c);
+            sources[taken] = signal;
+            blocks[taken++] = signal;
             if (taken == most)
             {
-                LRKBiquad<double>::processGroup(cascades, blocks, taken, n);
+                LRKBiquad<double>::processGroup(cascades, sources, blocks, taken, n);
                 taken = 0;
             }
         }
     if (taken != 0)
-        LRKBiquad<double>::processGroup(cascades, blocks, taken, n);
+        LRKBiquad<double>::processGroup(cascades, sources, blocks, taken, n);
 
     for (uint32_t k = 0; k < count; ++k)
         for (uint32_t c = 0; c < used[k]; ++c)

@@ -161,11 +161,17 @@ void LRKBiquad<T>::processGroup(LRKBiquad* const* filters, const T* const* sourc
             Main::processGroup(mains, from, blocks, taken, n);
         taken = 0;
     };
+    // A block written here may be the source of a filter still waiting: those run first.
+    const auto writeAlone = [&] {
+        if (taken != 0)
+            flush();
+    };
     for (uint32_t c = 0; c < count; ++c)
     {
         LRKBiquad& f = *filters[c];
         if (!f.runsMainFilterOnly(n))
         {
+            writeAlone();
             if (sources[c] != samples[c])
                 std::memcpy(samples[c], sources[c], std::size_t(n) * sizeof(T));
             f.process(samples[c], n);
@@ -179,7 +185,10 @@ void LRKBiquad<T>::processGroup(LRKBiquad* const* filters, const T* const* sourc
             if (states[taken] == nullptr)
             {
                 if (sources[c] != samples[c])
+                {
+                    writeAlone();
                     std::memcpy(samples[c], sources[c], std::size_t(n) * sizeof(T));
+                }
                 continue;
             }
         }

@@ -56,7 +56,8 @@ public:
     // several in one pass; bit-identical either way. The filters all different, and so the blocks.
     static void processGroup(LRKBiquad* const* filters, T* const* samples, uint32_t count, uint32_t n);
     // As processGroup, samples[c] first taking sources[c] (the copy folded into the filters' first
-    // pass where it can be). sources[c] is samples[c] or a block none of the calls writes.
+    // pass where it can be). sources[c] is samples[c], a block none of the calls writes, or the
+    // block of a later filter (samples[d], d > c), which filter c reads before filter d writes it.
     static void processGroup(LRKBiquad* const* filters, const T* const* sources, T* const* samples, uint32_t count,
                              uint32_t n);
     // Clears the filter state (both cascades while crossfading).

@@ -39,7 +39,9 @@ Status iirFilterInPlacePairChain(double* a, double* b, int n, IIRStateBiquadF64*
 // share a block run).
 Status iirFilterInPlaceGroup(double* const* data, IIRStateBiquadF64* const* states, int count, int n);
 // As iirFilterInPlaceGroup, cascade c filtering sources[c] into data[c] (the copy folded into the
-// first pass). sources[c] is data[c] or a block no cascade writes; the data blocks all different.
+// first pass). sources[c] is data[c], a block no cascade writes, or the block of a later cascade
+// (data[d], d > c): every pass reads a sample of its sources before it writes that sample, and
+// cascades run in order. The data blocks all different.
 Status iirFilterGroup(const double* const* sources, double* const* data, IIRStateBiquadF64* const* states, int count,
                       int n);
 Status iirGetDelayLine(const IIRStateBiquadF32* state, float* delayLine);

@@ -5,6 +5,9 @@
 
 #include <immintrin.h>
 
+#include <type_traits>
+#include <utility>
+
 namespace lrk::ipp::iirpaths
 {
 namespace
@@ -186,6 +189,13 @@ void sectionPair(const double* const* in, double* const* data, int n, const doub
     _mm_storeh_pd(delays[1] + 1, s1);
 }
 
+// f(std::integral_constant<int, i>{}) for i in order.
+template <typename F, int... i>
+inline void forIndices(F& f, std::integer_sequence<int, i...>)
+{
+    (f(std::integral_constant<int, i>{}), ...);
+}
+
 // Two cascades a, b through D sections in one pass: register g holds section 2g on sample t - 2g
 // (low half: a, b) and section 2g + 1 on sample t - 2g - 1 (high half), so each section takes its
 // input from the previous step's output of the section before it. Where D is odd, the high half of
@@ -245,10 +255,80 @@ void pipelinedPair(const double* const* in, double* const* data, int n, const do
             _mm_storeh_pd(outB + i, y);
         }
     };
+    // One step on x0, the input frame in the low half and out[0]'s low half in the high; returns
+    // the last register.
+    const auto advanceInner = [&](__m256d x0) {
+        for (int g = G - 1; g >= 1; --g)
+            out[g] = step(q[g], _mm256_permute2f128_pd(out[g], out[g - 1], 0x03));
+        out[0] = step(q[0], x0);
+        return out[G - 1];
+    };
+    // Permute selector of the last register's half that holds the last section (high for even D).
+    constexpr int half = D % 2 == 0 ? 0x31 : 0x20;
+    // With n >= D - 1, step k of the first D - 1 (and of the last D - 1, from n on) moves fixed
+    // sections: the halves that stay are known when compiling.
+    const auto fixedEdgeStep = [&](auto stepIndex, auto starting) {
+        constexpr int k = decltype(stepIndex)::value;
+        constexpr bool start = decltype(starting)::value;
+        const __m128d v = start ? _mm_set_pd(inB[k], inA[k]) : _mm_setzero_pd();
+        // Registers from the last down, each reading the one before it as the previous step left it.
+        const auto move = [&](auto reversedIndex) {
+            constexpr int g = G - 1 - decltype(reversedIndex)::value;
+            constexpr bool low = start ? 2 * g <= k : k < 2 * g;
+            constexpr bool high = start ? 2 * g + 1 <= k : k < 2 * g + 1;
+            if constexpr (low || high)
+            {
+                const __m256d x =
+                    g == 0 ? _mm256_insertf128_pd(_mm256_castpd128_pd256(v), _mm256_castpd256_pd128(out[0]), 1)
+                           : _mm256_permute2f128_pd(out[g], out[g == 0 ? 0 : g - 1], 0x03);
+                const __m256d s0 = q[g].s0, s1 = q[g].s1;
+                out[g] = step(q[g], x);
+                if constexpr (!(low && high))
+                {
+                    constexpr int keep = low ? 0xC : 0x3;
+                    q[g].s0 = _mm256_blend_pd(q[g].s0, s0, keep);
+                    q[g].s1 = _mm256_blend_pd(q[g].s1, s1, keep);
+                }
+            }
+        };
+        forIndices(move, std::make_integer_sequence<int, G>{});
+        if constexpr (!start)
+        {
+            const __m128d y = D % 2 == 0 ? _mm256_extractf128_pd(out[G - 1], 1) : _mm256_castpd256_pd128(out[G - 1]);
+            const int i = n + k - (D - 1);
+            _mm_storel_pd(outA + i, y);
+            _mm_storeh_pd(outB + i, y);
+        }
+    };
+    const bool fixedEdges = n >= D - 1;
+    const auto fixedEdgeSteps = [&](auto starting) {
+        const auto stepAt = [&](auto k) { fixedEdgeStep(k, starting); };
+        forIndices(stepAt, std::make_integer_sequence<int, D - 1>{});
+    };
     const int last = n + D - 2;
     int t = 0;
+    if (fixedEdges)
+    {
+        fixedEdgeSteps(std::true_type{});
+        t = D - 1;
+    }
     for (; t < D - 1 && t <= last; ++t)
         edgeStep(t);
+    // Four steps at a time: [a0 b0 a2 b2] and [a1 b1 a3 b3] from whole loads, each frame put beside
+    // out[0] by one permute, and the outputs gathered back the same way.
+    for (; t + 3 < n; t += 4)
+    {
+        const __m256d va = _mm256_loadu_pd(inA + t), vb = _mm256_loadu_pd(inB + t);
+        const __m256d even = _mm256_unpacklo_pd(va, vb), odd = _mm256_unpackhi_pd(va, vb);
+        const __m256d r0 = advanceInner(_mm256_permute2f128_pd(even, out[0], 0x20));
+        const __m256d r1 = advanceInner(_mm256_permute2f128_pd(odd, out[0], 0x20));
+        const __m256d r2 = advanceInner(_mm256_permute2f128_pd(even, out[0], 0x21));
+        const __m256d r3 = advanceInner(_mm256_permute2f128_pd(odd, out[0], 0x21));
+        const __m256d outEven = _mm256_permute2f128_pd(r0, r2, half), outOdd = _mm256_permute2f128_pd(r1, r3, half);
+        const int i = t - (D - 1);
+        _mm256_storeu_pd(outA + i, _mm256_unpacklo_pd(outEven, outOdd));
+        _mm256_storeu_pd(outB + i, _mm256_unpackhi_pd(outEven, outOdd));
+    }
     // Two steps at a time: both inputs read before the outputs of samples t - (D - 1) and the one
     // after are written (in place they are at or before t).
     for (; t + 1 < n; t += 2)
@@ -267,8 +347,11 @@ void pipelinedPair(const double* const* in, double* const* data, int n, const do
         _mm_storeh_pd(outB + t - (D - 1), y);
         ++t;
     }
-    for (; t <= last; ++t)
-        edgeStep(t);
+    if (fixedEdges)
+        fixedEdgeSteps(std::false_type{});
+    else
+        for (; t <= last; ++t)
+            edgeStep(t);
     for (int g = 0; g < G; ++g)
     {
         const int j = 2 * g, k = 2 * g + 1 < D ? 2 * g + 1 : -1;

@@ -233,3 +233,65 @@ TYPED_TEST(BiquadTyped, AGroupFromSourcesMatchesEachFilterAlone)
                 << "filter " << c << ", round " << round;
     }
 }
+
+// Filters that read a block a later filter of the group filters in place (settled and settled, a
+// crossfade on either side, nothing loaded on the reading side, equal and different section
+// counts, more filters than one pass takes) read it first: each result as the filter's own
+// process, bit for bit.
+TYPED_TEST(BiquadTyped, AGroupSourceThatALaterFilterWritesIsReadFirst)
+{
+    using T = TypeParam;
+    struct Pair
+    {
+        int32_t readerType;
+        bool readerSmoothing, writerSmoothing;
+        double writerOrder;
+    };
+    const Pair pairs[] = {{type::butterworthLowPass, false, false, 2.0},
+                          {type::butterworthLowPass, false, true, 2.0},
+                          {type::butterworthHighPass, true, false, 4.0},
+                          {13, false, true, 2.0},
+                          {type::butterworthHighPass, false, false, 2.0}};
+    constexpr std::size_t count = 2 * std::size(pairs);
+    std::vector<std::unique_ptr<LRKBiquad<T>>> grouped, alone;
+    for (const Pair& p : pairs)
+        for (auto* list : {&grouped, &alone})
+        {
+            list->push_back(std::make_unique<LRKBiquad<T>>(2, block, fs, p.readerSmoothing));
+            list->back()->setParameters(700.0 + 90.0 * double(list->size()), 0.0, 0.7, 2.0, p.readerType);
+            list->push_back(std::make_unique<LRKBiquad<T>>(2, block, fs, p.writerSmoothing));
+            list->back()->setParameters(300.0 + 70.0 * double(list->size()), 0.0, 0.7, p.writerOrder,
+                                        type::butterworthHighPass);
+        }
+    std::vector<std::vector<T>> signal(count, std::vector<T>(block)), reference = signal;
+    for (int round = 0; round < 4; ++round)
+    {
+        const uint32_t n = round % 2 == 0 ? block : 37;
+        if (round == 2)
+            for (auto* list : {&grouped, &alone})
+                for (std::size_t c = 0; c < count; ++c)
+                    (*list)[c]->setParameters(1500.0 + 50.0 * double(c), 0.0, 0.7, 2.0, type::butterworthLowPass);
+        std::vector<LRKBiquad<T>*> filters;
+        std::vector<const T*> from;
+        std::vector<T*> to;
+        for (std::size_t c = 0; c < count; c += 2)
+        {
+            const auto x = sine(n, 250.0 + 120.0 * double(c), fs);
+            for (uint32_t i = 0; i < n; ++i)
+                signal[c + 1][i] = reference[c + 1][i] = T(x[i] * double(round + 1));
+            filters.push_back(grouped[c].get());
+            filters.push_back(grouped[c + 1].get());
+            from.push_back(signal[c + 1].data());
+            from.push_back(signal[c + 1].data());
+            to.push_back(signal[c].data());
+            to.push_back(signal[c + 1].data());
+            std::copy(reference[c + 1].begin(), reference[c + 1].begin() + n, reference[c].begin());
+            alone[c]->process(reference[c].data(), n);
+            alone[c + 1]->process(reference[c + 1].data(), n);
+        }
+        LRKBiquad<T>::processGroup(filters.data(), from.data(), to.data(), uint32_t(count), n);
+        for (std::size_t c = 0; c < count; ++c)
+            ASSERT_EQ(std::memcmp(signal[c].data(), reference[c].data(), n * sizeof(T)), 0)
+                << "filter " << c << ", round " << round;
+    }
+}

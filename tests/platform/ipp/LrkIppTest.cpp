@@ -141,7 +141,7 @@ TEST(IppLayer, BiquadPairChainAndGroupMatchSinglePassesBitForBit)
     };
     const std::pair<int, int> counts[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {7, 7}, {9, 9}, {2, 3}, {4, 1}};
     for (const auto& [sectionsA, sectionsB] : counts)
-        for (int n : {1, 2, 37, 64})
+        for (int n : {1, 2, 6, 37, 64})
         {
             Cascade singleA(sectionsA, 1), singleB(sectionsB, 2), pairA(sectionsA, 1), pairB(sectionsB, 2);
             std::vector<double> a = signal(3, n), b = signal(4, n), pa = a, pb = b;
@@ -170,7 +170,7 @@ TEST(IppLayer, BiquadPairChainAndGroupMatchSinglePassesBitForBit)
                             {{4, 4, 1}, {4, 4, 1}, false}, {{1, 2}, {1, 3}, false}, {{1, 1}, {1, 1}, true},
                             {{9, 9}, {9, 9}, false}};
     for (const Chain& chain : chains)
-        for (int n : {1, 2, 37, 64})
+        for (int n : {1, 2, 6, 37, 64})
         {
             std::vector<Cascade> stageA, stageB, chainedA, chainedB;
             const std::size_t stages = chain.sectionsA.size();
