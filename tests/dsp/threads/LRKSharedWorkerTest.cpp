@@ -35,6 +35,19 @@ std::vector<std::string> threadsNamed(const std::string& name)
     return ids;
 }
 
+// A joined thread can stay listed for a moment after the join returns, until the kernel reaps it.
+bool noThreadNamedWithin(const std::string& name, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!threadsNamed(name).empty())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 long voluntarySwitches(const std::string& threadId)
 {
     std::ifstream status("/proc/self/task/" + threadId + "/status");
@@ -66,7 +79,7 @@ struct Blocker
 
 TEST(SharedWorker, EverySlotOfTheProcessIsServedByOneNamedThread)
 {
-    ASSERT_TRUE(threadsNamed("RV47 worker").empty()) << "a slot of another test is still alive";
+    ASSERT_TRUE(noThreadNamedWithin("RV47 worker", std::chrono::seconds(2))) << "a slot of another test is still alive";
     {
         std::vector<std::unique_ptr<LRKSingleFunctionWorkThread>> slots;
         std::atomic<int> runs{0};
@@ -81,7 +94,7 @@ TEST(SharedWorker, EverySlotOfTheProcessIsServedByOneNamedThread)
         EXPECT_EQ(threadsNamed("RV47 worker").size(), 1u);
     }
     // The last slot stops and joins the thread.
-    EXPECT_TRUE(threadsNamed("RV47 worker").empty());
+    EXPECT_TRUE(noThreadNamedWithin("RV47 worker", std::chrono::seconds(2)));
 }
 
 TEST(SharedWorker, HandingOverNeverWaitsForAnotherSlotsJob)
