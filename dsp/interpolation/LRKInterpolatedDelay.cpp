@@ -32,6 +32,43 @@ uint32_t extraCapacityFor(int32_t type)
         default: return 0;
     }
 }
+using Pair = double __attribute__((vector_size(16)));
+
+// at[i] = base - max(delays[i] + wobble[i], 0) (wobble[i] + delay without delays), four at a time:
+// base - m is the read's modulation * -1 + base exactly, and a NaN sum is kept as the clamp keeps
+// it.
+template <bool perSample>
+void wobbledPositions(const double* delays, double delay, const double* wobble, double base, double* at, uint32_t n)
+{
+    const Pair zero{};
+    const Pair bases = {base, base};
+    const Pair delays2 = {delay, delay};
+    const auto position = [&](uint32_t k) {
+        Pair w, m;
+        __builtin_memcpy(&w, wobble + k, sizeof(Pair));
+        if constexpr (perSample)
+        {
+            __builtin_memcpy(&m, delays + k, sizeof(Pair));
+            m = m + w;
+        }
+        else
+            m = w + delays2;
+        m = m < zero ? zero : m;
+        const Pair r = bases - m;
+        __builtin_memcpy(at + k, &r, sizeof(Pair));
+    };
+    uint32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        position(i);
+        position(i + 2);
+    }
+    for (; i < n; ++i)
+    {
+        const double m = perSample ? delays[i] + wobble[i] : wobble[i] + delay;
+        at[i] = base - (m < 0.0 ? 0.0 : m);
+    }
+}
 } // namespace
 
 LRKInterpolatedDelay<double>::~LRKInterpolatedDelay() = default;
@@ -138,6 +175,24 @@ void LRKInterpolatedDelay<double>::readSteady(const double* src, double position
     const double base = position - double(latencyOffset) - double(extraLatency);
     interpolator.interpolateSteady(src - ring->getReadPosition(), ring->getReadPosition(), ring->getCapacity(),
                                    modulation * -1.0 + base, work.data, out, n);
+}
+
+void LRKInterpolatedDelay<double>::readWobbled(const double* src, double position, const double* delays, double delay,
+                                               const double* wobble, double* out, uint32_t n)
+{
+    if (!ring)
+    {
+        ops::zero(out, n);
+        return;
+    }
+    n = std::min(n, work.count);
+    const double base = position - double(latencyOffset) - double(extraLatency);
+    double* at = work.data;
+    if (delays != nullptr)
+        wobbledPositions<true>(delays, delay, wobble, base, at, n);
+    else
+        wobbledPositions<false>(delays, delay, wobble, base, at, n);
+    interpolator.interpolate(src - ring->getReadPosition(), ring->getReadPosition(), ring->getCapacity(), at, out, n);
 }
 
 void LRKInterpolatedDelay<double>::readBlock(const double* src, uint32_t availableFrames, uint32_t delay, double* out,
