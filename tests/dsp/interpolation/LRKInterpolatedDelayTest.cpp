@@ -495,7 +495,8 @@ TEST(InterpolatedDelay, SteadyReadsEqualModulatedReadsOfOneValueBitForBit)
 
 TEST(InterpolatedDelay, WobbledReadsEqualSummedClampedModulatedReadsBitForBit)
 {
-    // Per-sample and block delays; sums below zero, at -0 and at +0, whole and fractional.
+    // Per-sample and block delays; sums below zero, at -0 and at +0, whole, fractional and past the
+    // ring; a block that is not a whole number of lanes.
     for (const uint32_t factor : {1u, 2u})
         for (const int32_t type : {1, 2, 3, 4})
         {
@@ -509,7 +510,7 @@ TEST(InterpolatedDelay, WobbledReadsEqualSummedClampedModulatedReadsBitForBit)
             }
             const double available = double(line.delay.available());
             for (const bool perSample : {true, false})
-                for (const double delay : {-0.0, 0.0, 1.0, 17.5, 150.25})
+                for (const double delay : {-0.0, 0.0, 1.0, 17.5, 150.25, 400.0})
                 {
                     for (uint32_t i = 0; i < block; ++i)
                     {
