@@ -174,16 +174,22 @@ void LRKInterpolatedDelay<double>::writeGroup(LRKInterpolatedDelay* const* lines
     }
     LRKBiquad<double>* filters[most] = {};
     double* blocks[most] = {};
+    bool inPlace[most] = {};
     for (uint32_t k = 0; k < count; ++k)
     {
         LRKInterpolatedDelay& d = *lines[k];
         filters[k] = &d.interpolator.getPreFilter()->getChannel(0);
-        blocks[k] = d.filterWork[0];
+        // Where the block lands in one run past the mirrored frames, the filter writes the ring.
+        const uint32_t w = d.ring->getWritePosition();
+        inPlace[k] = w >= d.ring->getMirroredFrames() && n <= d.ring->getCapacity() - w;
+        blocks[k] = inPlace[k] ? d.ring->writableChannelData(0) + w : d.filterWork[0];
     }
-    // The pre-filters read the samples and write the lines' work blocks.
     LRKBiquad<double>::processGroup(filters, samples, blocks, count, n);
     for (uint32_t k = 0; k < count; ++k)
-        lines[k]->ring->write(lines[k]->filterWork.getChannelPointers(), n);
+        if (inPlace[k])
+            lines[k]->ring->commitInPlace(n);
+        else
+            lines[k]->ring->write(lines[k]->filterWork.getChannelPointers(), n);
 }
 
 void LRKInterpolatedDelay<double>::readModulated(const double* src, double position, const double* modulation,

@@ -465,6 +465,14 @@ TEST(InterpolatedDelay, GroupedWritesEqualWritesOneByOneBitForBit)
                                         block);
                 for (uint32_t i = 0; i < block; ++i)
                     ASSERT_EQ(a[i], b[i]) << "type " << type << " line " << d << " block " << k;
+                // The whole ring with its mirrored frames, wherever the block landed.
+                const auto* ringAlone = alone[d].getRing();
+                const auto* ringPaired = paired[d].getRing();
+                ASSERT_EQ(ringAlone->getWritePosition(), ringPaired->getWritePosition());
+                ASSERT_EQ(std::memcmp(ringAlone->channelData(0), ringPaired->channelData(0),
+                                      sizeof(double) * (ringAlone->getCapacity() + ringAlone->getMirroredFrames())),
+                          0)
+                    << "type " << type << " line " << d << " block " << k;
             }
         }
     }
