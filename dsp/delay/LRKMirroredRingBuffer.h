@@ -95,6 +95,13 @@ public:
         });
     }
 
+    // Appends n frames already stored at the write position of every channel (writableChannelData),
+    // a run that must neither wrap nor start among the mirrored frames.
+    bool commitInPlace(uint32_t n)
+    {
+        return append(n, [](uint32_t, uint32_t, T*, uint32_t) {});
+    }
+
     // Appends n frames of value on every channel.
     bool fill(T value, uint32_t n)
     {

@@ -43,6 +43,10 @@ public:
                        uint32_t n) override;
     // readModulated with every modulation sample equal to `modulation`.
     void readSteady(const double* source, double position, double modulation, double* out, uint32_t n);
+    // readModulated with modulation[i] = max(delays[i] + wobble[i], 0), or with `delay` in place of
+    // delays[i] when delays is null: sum, clamp and read position in one pass, the same bits.
+    void readWobbled(const double* source, double position, const double* delays, double delay, const double* wobble,
+                     double* out, uint32_t n);
     // The block delay + extra latency frames back.
     void readBlock(const double* source, uint32_t available, uint32_t delay, double* out, uint32_t n) override;
 

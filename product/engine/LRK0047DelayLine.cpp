@@ -203,13 +203,15 @@ void LRK0047DelayLine::updateDelayTime()
 }
 
 void LRK0047DelayLine::readBuffer(LRK0047LineBuffer& buffer, double* out, uint32_t n, bool crossfadeTimes,
-                                  const double* steady)
+                                  const Reads& reads)
 {
     const double* src = buffer.source(0);
     const double available = double(buffer.available());
     const auto read = [&](uint32_t k, double* to) {
-        if (steady != nullptr)
-            buffer.readSteady(src, available, steady[k], to, n);
+        if (reads.kind == Reads::steady)
+            buffer.readSteady(src, available, reads.at[k], to, n);
+        else if (reads.kind == Reads::wobbled)
+            buffer.readWobbled(src, available, reads.delays, reads.at[k], reads.wobble, to, n);
         else
             buffer.readModulated(src, available, positions[k], to, n);
     };
@@ -288,34 +290,50 @@ void LRK0047DelayLine::finishBlock(double* x, const double* wobble, uint32_t n)
     double* p1 = positions[1];
     double* p2 = positions[2];
     // Without wobble and with the time held for the block, each read has one position: the
-    // same sums as the per-sample ones below, once.
+    // same sums as the per-sample ones below, once. Without a glide in motion the per-sample
+    // sums are the read's own pass.
     const bool steady =
         wobble == nullptr && !glideMoving && (glide == 0.0 || (glide == 1.0 && !delayTime.hasPerSampleValues()));
     const auto atLeastZero = [](double p) { return p < 0.0 ? 0.0 : p; };
-    double steadyPositions[2] = {};
-    if (steady && glide == 1.0)
-        steadyPositions[0] = atLeastZero(0.0 + delayTime.getOutput());
-    else if (!steady && wobble == nullptr)
+    Reads reads;
+    if (steady)
+        reads.kind = Reads::steady;
+    else if (wobble == nullptr)
     {
         ops::zero(outputScratch[0], n);
         wobble = outputScratch[0];
     }
-    if (!steady && (glide == 1.0 || glideMoving))
+    if (steady && glide == 1.0)
+        reads.at[0] = atLeastZero(0.0 + delayTime.getOutput());
+    else if (!steady && glide == 1.0 && !glideMoving)
+    {
+        reads.kind = Reads::wobbled;
+        reads.delays = delayTime.hasPerSampleValues() ? delayTime.getValues() : nullptr;
+        reads.at[0] = delayTime.getOutput();
+        reads.wobble = wobble;
+    }
+    else if (!steady && glideMoving)
     {
         delayTime.addTo(wobble, p0, n);
         ops::thresholdBelow(p0, 0.0, p0, n);
-        if (glideMoving)
-            ops::multiply(p0, glideSwitch.getValues(), p2, n);
+        ops::multiply(p0, glideSwitch.getValues(), p2, n);
     }
 
     timeFade.advance(n);
     const bool fadingTimes = timeFade.isSwitching();
     if (steady && glide == 0.0)
     {
-        steadyPositions[0] = atLeastZero(0.0 + timeFade.getCurrent());
-        steadyPositions[1] = atLeastZero(0.0 + timeFade.getNext());
+        reads.at[0] = atLeastZero(0.0 + timeFade.getCurrent());
+        reads.at[1] = atLeastZero(0.0 + timeFade.getNext());
     }
-    else if (!steady && (glide == 0.0 || glideMoving))
+    else if (!steady && glide == 0.0 && !glideMoving)
+    {
+        reads.kind = Reads::wobbled;
+        reads.at[0] = timeFade.getCurrent();
+        reads.at[1] = timeFade.getNext();
+        reads.wobble = wobble;
+    }
+    else if (!steady && glideMoving)
     {
         ops::addScalar(wobble, timeFade.getCurrent(), p0, n);
         ops::thresholdBelow(p0, 0.0, p0, n);
@@ -324,16 +342,13 @@ void LRK0047DelayLine::finishBlock(double* x, const double* wobble, uint32_t n)
             ops::addScalar(wobble, timeFade.getNext(), p1, n);
             ops::thresholdBelow(p1, 0.0, p1, n);
         }
-        if (glideMoving)
+        // P (1 - g) + g P_glide
+        const double* g = glideSwitch.getValues();
+        for (uint32_t i = 0; i < n; ++i)
         {
-            // P (1 - g) + g P_glide
-            const double* g = glideSwitch.getValues();
-            for (uint32_t i = 0; i < n; ++i)
-            {
-                p0[i] = p0[i] * (1.0 - g[i]) + p2[i];
-                if (fadingTimes)
-                    p1[i] = p1[i] * (1.0 - g[i]) + p2[i];
-            }
+            p0[i] = p0[i] * (1.0 - g[i]) + p2[i];
+            if (fadingTimes)
+                p1[i] = p1[i] * (1.0 - g[i]) + p2[i];
         }
     }
     const bool crossfadeTimes = fadingTimes && !(glide == 1.0 && !glideMoving);
@@ -342,8 +357,8 @@ void LRK0047DelayLine::finishBlock(double* x, const double* wobble, uint32_t n)
     {
         const int from = bufferFade.getCurrent();
         const int to = bufferFade.getNext();
-        readBuffer(buffers[from], outputScratch[0], n, crossfadeTimes, steady ? steadyPositions : nullptr);
-        readBuffer(buffers[to], outputScratch[1], n, crossfadeTimes, steady ? steadyPositions : nullptr);
+        readBuffer(buffers[from], outputScratch[0], n, crossfadeTimes, reads);
+        readBuffer(buffers[to], outputScratch[1], n, crossfadeTimes, reads);
         bufferFade.crossfade(outputScratch[0], outputScratch[1], x, n);
     }
     else
@@ -355,7 +370,7 @@ void LRK0047DelayLine::finishBlock(double* x, const double* wobble, uint32_t n)
             buffers[1 - writeIndex].copyContentsFrom(buffers[writeIndex]);
             cleared = 1;
         }
-        readBuffer(buffers[writeIndex], x, n, crossfadeTimes, steady ? steadyPositions : nullptr);
+        readBuffer(buffers[writeIndex], x, n, crossfadeTimes, reads);
     }
 
     killGain.computeBlock(n);

@@ -96,9 +96,23 @@ private:
     uint32_t takeWrites(const double* x, uint32_t n, LRKInterpolatedDelay<double>** lines, const double** samples);
     void finishBlock(double* x, const double* wobble, uint32_t n);
     void updateDelayTime();
-    // One read of `buffer` into out, crossfading times while requested; at the positions' arrays,
-    // or at steady[0] and steady[1] for every sample.
-    void readBuffer(LRK0047LineBuffer& buffer, double* out, uint32_t n, bool crossfadeTimes, const double* steady);
+    // Where the block's reads lie: at[k] for every sample, the sums of delays (at[k] when null) and
+    // the wobble, or the positions' arrays.
+    struct Reads
+    {
+        enum Kind : uint8_t
+        {
+            steady,
+            wobbled,
+            arrays
+        };
+        Kind kind = arrays;
+        double at[2] = {};
+        const double* delays = nullptr;
+        const double* wobble = nullptr;
+    };
+    // One read of `buffer` into out, crossfading times while requested (reads 0 and 1).
+    void readBuffer(LRK0047LineBuffer& buffer, double* out, uint32_t n, bool crossfadeTimes, const Reads& reads);
 
     float lineRate;
     float fixedOffset = 0.0f;    // whole samples

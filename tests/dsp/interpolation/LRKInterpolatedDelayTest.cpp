@@ -465,6 +465,14 @@ TEST(InterpolatedDelay, GroupedWritesEqualWritesOneByOneBitForBit)
                                         block);
                 for (uint32_t i = 0; i < block; ++i)
                     ASSERT_EQ(a[i], b[i]) << "type " << type << " line " << d << " block " << k;
+                // The whole ring with its mirrored frames, wherever the block landed.
+                const auto* ringAlone = alone[d].getRing();
+                const auto* ringPaired = paired[d].getRing();
+                ASSERT_EQ(ringAlone->getWritePosition(), ringPaired->getWritePosition());
+                ASSERT_EQ(std::memcmp(ringAlone->channelData(0), ringPaired->channelData(0),
+                                      sizeof(double) * (ringAlone->getCapacity() + ringAlone->getMirroredFrames())),
+                          0)
+                    << "type " << type << " line " << d << " block " << k;
             }
         }
     }
@@ -490,5 +498,40 @@ TEST(InterpolatedDelay, SteadyReadsEqualModulatedReadsOfOneValueBitForBit)
                     ASSERT_EQ(std::memcmp(&out[i], &expected[i], sizeof(double)), 0)
                         << factor << " " << type << " " << m << " " << i;
             }
+        }
+}
+
+TEST(InterpolatedDelay, WobbledReadsEqualSummedClampedModulatedReadsBitForBit)
+{
+    // Per-sample and block delays; sums below zero, at -0 and at +0, whole, fractional and past the
+    // ring; a block that is not a whole number of lanes.
+    for (const uint32_t factor : {1u, 2u})
+        for (const int32_t type : {1, 2, 3, 4})
+        {
+            Line line(type, factor, 200);
+            line.write(9, [](double t) { return std::sin(0.3 * t) + 0.1 * std::cos(1.7 * t); });
+            std::vector<double> delays(block), wobble(block), modulation(block), expected(block), out(block);
+            for (uint32_t i = 0; i < block; ++i)
+            {
+                delays[i] = 40.0 + 0.75 * double(i);
+                wobble[i] = i % 4 == 0 ? -0.0 : 3.0 * std::sin(0.9 * double(i)) - double(i % 3 == 0 ? 60 : 0);
+            }
+            const double available = double(line.delay.available());
+            for (const bool perSample : {true, false})
+                for (const double delay : {-0.0, 0.0, 1.0, 17.5, 150.25, 400.0})
+                {
+                    for (uint32_t i = 0; i < block; ++i)
+                    {
+                        const double m = perSample ? delays[i] + wobble[i] : wobble[i] + delay;
+                        modulation[i] = m < 0.0 ? 0.0 : m;
+                    }
+                    line.delay.readModulated(line.delay.source(0), available, modulation.data(), expected.data(),
+                                             block);
+                    line.delay.readWobbled(line.delay.source(0), available, perSample ? delays.data() : nullptr, delay,
+                                           wobble.data(), out.data(), block);
+                    for (uint32_t i = 0; i < block; ++i)
+                        ASSERT_EQ(std::memcmp(&out[i], &expected[i], sizeof(double)), 0)
+                            << factor << " " << type << " " << perSample << " " << delay << " " << i;
+                }
         }
 }
