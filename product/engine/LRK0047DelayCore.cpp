@@ -189,20 +189,28 @@ void LRK0047DelayCore::routeFeedback(uint32_t d)
             f0[i] = (a[i] * (1.0 - p[i]) + b[i] * p[i]) * g[i];
             f1[i] = (a[i] * p[i] + b[i] * (1.0 - p[i])) * g[i];
         }
-        return;
     }
-    const double p = pingPong.getOutput();
-    if (p == 0.0 || p == 1.0)
+    else if (const double p = pingPong.getOutput(); p == 0.0 || p == 1.0)
     {
         const bool crossed = p == 1.0;
-        feedbackGain.multiplyIfNotUnity(crossed ? b : a, f0, d);
-        feedbackGain.multiplyIfNotUnity(crossed ? a : b, f1, d);
-        return;
+        const double* routed[2] = {crossed ? b : a, crossed ? a : b};
+        // At unity gain the lines' outputs go into the ring as they are.
+        if (!feedbackGain.hasPerSampleValues() && feedbackGain.getOutput() == 1.0)
+        {
+            feedbackRing->write(routed, 0, d);
+            return;
+        }
+        feedbackGain.multiplyIfNotUnity(routed[0], f0, d);
+        feedbackGain.multiplyIfNotUnity(routed[1], f1, d);
     }
-    ops::mixScalars(a, 1.0 - p, b, p, f0, d);
-    ops::mixScalars(a, p, b, 1.0 - p, f1, d);
-    feedbackGain.applyInPlace(f0, d);
-    feedbackGain.applyInPlace(f1, d);
+    else
+    {
+        ops::mixScalars(a, 1.0 - p, b, p, f0, d);
+        ops::mixScalars(a, p, b, 1.0 - p, f1, d);
+        feedbackGain.applyInPlace(f0, d);
+        feedbackGain.applyInPlace(f1, d);
+    }
+    feedbackRing->write(feedback.getChannelPointers(), 0, d);
 }
 
 void LRK0047DelayCore::process(float* const* buses, uint32_t n)
@@ -288,7 +296,6 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
     feedbackGain.computeBlock(d);
     pingPong.computeBlock(d);
     routeFeedback(d);
-    feedbackRing->write(feedback.getChannelPointers(), 0, d);
 
     // Output at the engine rate.
     if (hq != 0)

@@ -80,6 +80,7 @@ public:
     uint32_t getFrameMismatchCount() const { return frameMismatches; }
 
 private:
+    // The lines' outputs, routed and scaled, into the feedback ring.
     void routeFeedback(uint32_t d);
 
     uint32_t channels;
