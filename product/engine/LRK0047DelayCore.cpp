@@ -70,9 +70,8 @@ LRK0047DelayCore::LRK0047DelayCore(const std::vector<LRKDSPParameterState>& stat
     hqInput = LRKAudioBuffer<float>(channels, hq != 0 ? std::max(maximumSubBlock, 2 * subBlock) : 0);
     hqOutput = LRKAudioBuffer<float>(channels, hq != 0 ? maximumSubBlock : 0);
     lineInput = LRKAudioBuffer<double>(channels, subBlock);
-    feedback = LRKAudioBuffer<double>(channels, subBlock);
-    inputRing = std::make_unique<LRKMirroredRingBuffer<float>>(channels, subBlock, true);
-    feedbackRing = std::make_unique<LRKMirroredRingBuffer<double>>(channels, feedbackLatency + subBlock, true);
+    inputDelay = SlidingDelay<float>(channels, subBlock, subBlock);
+    feedbackDelay = SlidingDelay<double>(channels, feedbackLatency + subBlock, subBlock);
 
     filter = std::make_unique<LRK0047DelayFilter>(channels, subBlock, coreRate, callbacks);
 
@@ -165,8 +164,8 @@ void LRK0047DelayCore::requestRestartSwitch()
 void LRK0047DelayCore::reset()
 {
     tape.reset();
-    inputRing->reset();
-    feedbackRing->reset();
+    inputDelay.reset();
+    feedbackDelay.reset();
     restartClearPending = killClearPending = 0;
     limiter.reset();
     filter->reset();
@@ -178,8 +177,8 @@ void LRK0047DelayCore::routeFeedback(uint32_t d)
 {
     const double* a = lineInput[0];
     const double* b = lineInput[1];
-    double* f0 = feedback[0];
-    double* f1 = feedback[1];
+    double* f0 = feedbackDelay.next(0);
+    double* f1 = feedbackDelay.next(1);
     if (pingPong.hasPerSampleValues())
     {
         const double* p = pingPong.getValues();
@@ -194,12 +193,6 @@ void LRK0047DelayCore::routeFeedback(uint32_t d)
     {
         const bool crossed = p == 1.0;
         const double* routed[2] = {crossed ? b : a, crossed ? a : b};
-        // At unity gain the lines' outputs go into the ring as they are.
-        if (!feedbackGain.hasPerSampleValues() && feedbackGain.getOutput() == 1.0)
-        {
-            feedbackRing->write(routed, 0, d);
-            return;
-        }
         feedbackGain.multiplyIfNotUnity(routed[0], f0, d);
         feedbackGain.multiplyIfNotUnity(routed[1], f1, d);
     }
@@ -210,7 +203,7 @@ void LRK0047DelayCore::routeFeedback(uint32_t d)
         feedbackGain.applyInPlace(f0, d);
         feedbackGain.applyInPlace(f1, d);
     }
-    feedbackRing->write(feedback.getChannelPointers(), 0, d);
+    feedbackDelay.advance(d);
 }
 
 void LRK0047DelayCore::process(float* const* buses, uint32_t n)
@@ -222,7 +215,7 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
 
     // The input one sub-block late, gated by the lines, then the new input into the ring.
     for (uint32_t c = 0; c < channels; ++c)
-        lines[c]->writeGatedInput(inputRing->channelData(c) + inputRing->getReadPosition(), d);
+        lines[c]->writeGatedInput(inputDelay.due(c), d);
     if (hq != 0)
     {
         for (uint32_t c = 0; c < channels; ++c)
@@ -239,25 +232,28 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
                 for (uint32_t c = 0; c < channels; ++c)
                     ops::zero(hqInput[c] + produced, d - produced);
         }
-        inputRing->write(hqInput.getChannelPointers(), 0, d);
+        for (uint32_t c = 0; c < channels; ++c)
+            ops::copy(hqInput[c], inputDelay.next(c), d);
     }
     else
     {
-        inputRing->write(buses, 0, n);
+        for (uint32_t c = 0; c < channels; ++c)
+            ops::copy(buses[c], inputDelay.next(c), n);
     }
+    inputDelay.advance(d);
 
-    // Feedback times the line's amount, limited, then summed with the gated input.
-    const auto ringOf = [&](uint32_t c) { return feedbackRing->channelData(c) + feedbackRing->getReadPosition(); };
+    // Feedback times the line's amount, limited, then summed with the gated input; in place, as
+    // the delay's due frames are not read again.
     for (uint32_t c = 0; c < channels; ++c)
-        lines[c]->getFeedbackAmount().multiplyIfNotUnity(ringOf(c), feedback[c], d);
+        lines[c]->getFeedbackAmount().applyInPlace(feedbackDelay.due(c), d);
     // The two channels' limiter recursions in one loop.
     if (channels == 2)
-        limiter.processPairWithRunawayCeiling(feedback[0], feedback[1], d);
+        limiter.processPairWithRunawayCeiling(feedbackDelay.due(0), feedbackDelay.due(1), d);
     else
         for (uint32_t c = 0; c < channels; ++c)
-            limiter.processWithRunawayCeiling(feedback[c], c, d);
+            limiter.processWithRunawayCeiling(feedbackDelay.due(c), c, d);
     for (uint32_t c = 0; c < channels; ++c)
-        ops::add(feedback[c], lines[c]->getGatedStaging(), lineInput[c], d);
+        ops::add(feedbackDelay.due(c), lines[c]->getGatedStaging(), lineInput[c], d);
 
     // Wobble, lines, tape and filter.
     wobble.process(d);
@@ -277,10 +273,10 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
     tape.clearParameterFlags();
     filter->process(lineInput, d, parameters);
 
-    // Feedback gain after clears and kills, routing into the feedback ring.
+    // Feedback gain after clears and kills, routing into the feedback delay.
     if (lines[0]->wasCleared())
     {
-        feedbackRing->reset();
+        feedbackDelay.reset();
         feedbackGain.jumpTo(0.0);
         const bool restart = restartClearPending != 0 && killClearPending == 0;
         feedbackGain.setIncrement(restart ? 1000.0 / restartFadeMs / coreRate : 2.0 / coreRate);
