@@ -2,6 +2,7 @@
 #include "product/engine/LRK0047SoftLimiter.h"
 #include "product/engine/LRK0047SoftLimiterLanes.h"
 
+#include <cstddef>
 #include <immintrin.h>
 
 namespace
@@ -61,8 +62,8 @@ void LRK0047SoftLimiterLanes::limitPairAvx(double* x0, double* x1, uint32_t n, d
         const __m256d scaled = _mm256_mul_pd(y, _mm256_insertf128_pd(_mm256_castpd128_pd256(first), second, 1));
         return _mm256_max_pd(_mm256_min_pd(ceiling, scaled), lowest);
     };
-    uint32_t i = 0;
-    for (; i + 4 <= n; i += 4)
+    const std::size_t whole = n & ~3u;
+    for (std::size_t i = 0; i != whole; i += 4)
     {
         const __m256d a = _mm256_loadu_pd(x0 + i), b = _mm256_loadu_pd(x1 + i);
         const __m256d even = _mm256_unpacklo_pd(a, b), odd = _mm256_unpackhi_pd(a, b);
@@ -98,6 +99,7 @@ void LRK0047SoftLimiterLanes::limitPairAvx(double* x0, double* x1, uint32_t n, d
     }
     state0 = _mm_cvtsd_f64(state);
     state1 = _mm_cvtsd_f64(_mm_unpackhi_pd(state, state));
-    limitPairLanes<Pair, Quad>(x0 + i, x1 + i, n - i, state0, state1, attack, release, LRK0047SoftLimiter::k,
-                               LRK0047SoftLimiter::floorLevel, LRK0047SoftLimiter::runawayCeiling);
+    limitPairLanes<Pair, Quad>(x0 + whole, x1 + whole, uint32_t(n - whole), state0, state1, attack, release,
+                               LRK0047SoftLimiter::k, LRK0047SoftLimiter::floorLevel,
+                               LRK0047SoftLimiter::runawayCeiling);
 }
