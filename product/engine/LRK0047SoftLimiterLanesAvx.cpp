@@ -99,7 +99,8 @@ void LRK0047SoftLimiterLanes::limitPairAvx(double* x0, double* x1, uint32_t n, d
     }
     state0 = _mm_cvtsd_f64(state);
     state1 = _mm_cvtsd_f64(_mm_unpackhi_pd(state, state));
-    limitPairLanes<Pair, Quad>(x0 + whole, x1 + whole, uint32_t(n - whole), state0, state1, attack, release,
-                               LRK0047SoftLimiter::k, LRK0047SoftLimiter::floorLevel,
-                               LRK0047SoftLimiter::runawayCeiling);
+    if (whole != n)
+        limitPairLanes<Pair, Quad>(x0 + whole, x1 + whole, uint32_t(n - whole), state0, state1, attack, release,
+                                   LRK0047SoftLimiter::k, LRK0047SoftLimiter::floorLevel,
+                                   LRK0047SoftLimiter::runawayCeiling);
 }
