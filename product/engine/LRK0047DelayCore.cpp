@@ -66,11 +66,14 @@ LRK0047DelayCore::LRK0047DelayCore(const std::vector<LRKDSPParameterState>& stat
         line = std::make_unique<LRK0047DelayLine>(maximumSubBlock, maximumDelay, subBlock, engineMaximumBlock, coreRate,
                                                   factor, callbacks, pathLatency);
 
-    hqStage = LRKAudioBuffer<float>(channels, hq != 0 ? maximumSubBlock : 0);
-    hqInput = LRKAudioBuffer<float>(channels, hq != 0 ? std::max(maximumSubBlock, 2 * subBlock) : 0);
+    const uint32_t hqFrames = hq != 0 ? std::max(maximumSubBlock, 2 * subBlock) : 0;
+    hqInput = LRKAudioBuffer<float>(channels, hqFrames);
+    hqBuses = LRKAudioBuffer<float>::view(hqInput, 0, channels);
+    hqDelayInput = LRKAudioBuffer<float>::view(hqInput, 0, channels);
     hqOutput = LRKAudioBuffer<float>(channels, hq != 0 ? maximumSubBlock : 0);
     lineInput = LRKAudioBuffer<double>(channels, subBlock);
-    inputDelay = SlidingDelay<float>(channels, subBlock, subBlock);
+    // Room for all that the up converter gives in a call.
+    inputDelay = SlidingDelay<float>(channels, subBlock, std::max(subBlock, hqFrames));
     feedbackDelay = SlidingDelay<double>(channels, feedbackLatency + subBlock, subBlock);
 
     filter = std::make_unique<LRK0047DelayFilter>(channels, subBlock, coreRate, callbacks);
@@ -218,22 +221,22 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
         lines[c]->writeGatedInput(inputDelay.due(c), d);
     if (hq != 0)
     {
-        for (uint32_t c = 0; c < channels; ++c)
-            ops::copy(buses[c], hqStage[c], n);
+        // Up from the buses straight into the input delay.
+        float* next[2] = {inputDelay.next(0), channels > 1 ? inputDelay.next(1) : nullptr};
+        hqBuses.setChannelPointers(buses, n);
+        hqDelayInput.setChannelPointers(next, inputDelay.getMaximumRun());
         uint32_t produced = 0;
         LRKSRC<float>& up = oversampler->getUp();
         if (up.isSetUp() && n <= up.getMaximumSourceBlock())
-            up.processSrc(hqStage, n, hqInput, produced);
+            up.processSrc(hqBuses, n, hqDelayInput, produced);
         if (produced != d)
         {
-            // Keep the ring's timing: pad a short conversion with silence, trim a long one.
+            // Keep the delay's timing: pad a short conversion with silence, trim a long one.
             ++frameMismatches;
             if (produced < d)
                 for (uint32_t c = 0; c < channels; ++c)
-                    ops::zero(hqInput[c] + produced, d - produced);
+                    ops::zero(next[c] + produced, d - produced);
         }
-        for (uint32_t c = 0; c < channels; ++c)
-            ops::copy(hqInput[c], inputDelay.next(c), d);
     }
     else
     {

@@ -96,6 +96,7 @@ private:
         T* due(uint32_t c) { return store[c] + start; }
         // Where the next n frames go (n <= maximumRun); advance(n) then moves on by them.
         T* next(uint32_t c) { return store[c] + start + delay; }
+        uint32_t getMaximumRun() const { return run; }
         void advance(uint32_t n)
         {
             start += n;
@@ -140,9 +141,10 @@ private:
     LRKEasingFloat<double> feedbackGain;
     LRKEasingFloat<double> pingPong;
     std::unique_ptr<LRK0047DelayLine> lines[2];
-    LRKAudioBuffer<float> hqStage;  // engine-rate input of the up converter
-    LRKAudioBuffer<float> hqInput;  // core-rate signal, both directions
-    LRKAudioBuffer<float> hqOutput; // engine-rate output of the down converter
+    LRKAudioBuffer<float> hqInput;      // core-rate signal on its way down
+    LRKAudioBuffer<float> hqBuses;      // views: the buses as the up converter's source,
+    LRKAudioBuffer<float> hqDelayInput; // the input delay's next run as its destination
+    LRKAudioBuffer<float> hqOutput;     // engine-rate output of the down converter
     LRKAudioBuffer<double> lineInput;
     // The input one sub-block late; the repeats one sub-block plus the feedback latency late.
     SlidingDelay<float> inputDelay;
