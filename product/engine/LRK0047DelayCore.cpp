@@ -71,7 +71,8 @@ LRK0047DelayCore::LRK0047DelayCore(const std::vector<LRKDSPParameterState>& stat
     hqBuses = LRKAudioBuffer<float>::view(hqInput, 0, channels);
     hqDelayInput = LRKAudioBuffer<float>::view(hqInput, 0, channels);
     hqOutput = LRKAudioBuffer<float>(channels, hq != 0 ? maximumSubBlock : 0);
-    lineInput = LRKAudioBuffer<double>(channels, subBlock);
+    lineStorage = LRKAudioBuffer<double>(channels, subBlock);
+    lineInput = LRKAudioBuffer<double>::view(lineStorage, 0, channels);
     // Room for all that the up converter gives in a call.
     inputDelay = SlidingDelay<float>(channels, subBlock, std::max(subBlock, hqFrames));
     feedbackDelay = SlidingDelay<double>(channels, feedbackLatency + subBlock, subBlock);
@@ -176,10 +177,39 @@ void LRK0047DelayCore::reset()
         line->resetBuffers();
 }
 
+void LRK0047DelayCore::pointLineInput(uint32_t d)
+{
+    const bool crossed = linesInDelay == crossedRun;
+    double* outputs[2] = {lineStorage[0], channels > 1 ? lineStorage[1] : nullptr};
+    if (linesInDelay != 0)
+    {
+        outputs[0] = feedbackDelay.next(crossed ? 1 : 0);
+        outputs[1] = feedbackDelay.next(crossed ? 0 : 1);
+    }
+    lineInput.setChannelPointers(outputs, d);
+}
+
 void LRK0047DelayCore::routeFeedback(uint32_t d)
 {
     const double* a = lineInput[0];
     const double* b = lineInput[1];
+    if (linesInDelay != 0)
+    {
+        // Routed already, as the lines wrote their outputs; the gain in place.
+        const double settled = linesInDelay == crossedRun ? 1.0 : 0.0;
+        if (!pingPong.hasPerSampleValues() && pingPong.getOutput() == settled)
+        {
+            feedbackGain.applyInPlace(feedbackDelay.next(0), d);
+            feedbackGain.applyInPlace(feedbackDelay.next(1), d);
+            feedbackDelay.advance(d);
+            return;
+        }
+        // The routing moved after all: routed from copies.
+        for (uint32_t c = 0; c < 2; ++c)
+            ops::copy(lineInput[c], lineStorage[c], d);
+        a = lineStorage[0];
+        b = lineStorage[1];
+    }
     double* f0 = feedbackDelay.next(0);
     double* f1 = feedbackDelay.next(1);
     if (pingPong.hasPerSampleValues())
@@ -245,6 +275,14 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
     }
     inputDelay.advance(d);
 
+    // With the routing settled straight or crossed, the lines' outputs land in the feedback delay's
+    // next run, on the channel the routing sends them to.
+    const double route = pingPong.getOutput();
+    linesInDelay = channels == 2 && !pingPong.isActive() && (route == 0.0 || route == 1.0)
+                       ? (route == 1.0 ? crossedRun : straightRun)
+                       : 0;
+    pointLineInput(d);
+
     // Feedback times the line's amount, limited, then summed with the gated input; in place, as
     // the delay's due frames are not read again.
     for (uint32_t c = 0; c < channels; ++c)
@@ -276,26 +314,6 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
     tape.clearParameterFlags();
     filter->process(lineInput, d, parameters);
 
-    // Feedback gain after clears and kills, routing into the feedback delay.
-    if (lines[0]->wasCleared())
-    {
-        feedbackDelay.reset();
-        feedbackGain.jumpTo(0.0);
-        const bool restart = restartClearPending != 0 && killClearPending == 0;
-        feedbackGain.setIncrement(restart ? 1000.0 / restartFadeMs / coreRate : 2.0 / coreRate);
-        restartClearPending = killClearPending = 0;
-    }
-    if (feedbackGain.getTarget() != 1.0 && parameters[ids::KillFeedback].value == 0.0f &&
-        parameters[ids::KillAll].value == 0.0f)
-    {
-        feedbackGain.setTarget(1.0);
-        for (auto& line : lines)
-            line->setKillGainTarget(1.0);
-    }
-    feedbackGain.computeBlock(d);
-    pingPong.computeBlock(d);
-    routeFeedback(d);
-
     // Output at the engine rate.
     if (hq != 0)
     {
@@ -319,6 +337,34 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
         for (uint32_t c = 0; c < channels; ++c)
             vLRK::convertF64toF32(lineInput[c], buses[c], n);
     }
+
+    // Feedback gain after clears and kills, routing into the feedback delay.
+    if (lines[0]->wasCleared())
+    {
+        if (linesInDelay != 0)
+        {
+            feedbackDelay.resetKeepingNext(d);
+            pointLineInput(d);
+        }
+        else
+        {
+            feedbackDelay.reset();
+        }
+        feedbackGain.jumpTo(0.0);
+        const bool restart = restartClearPending != 0 && killClearPending == 0;
+        feedbackGain.setIncrement(restart ? 1000.0 / restartFadeMs / coreRate : 2.0 / coreRate);
+        restartClearPending = killClearPending = 0;
+    }
+    if (feedbackGain.getTarget() != 1.0 && parameters[ids::KillFeedback].value == 0.0f &&
+        parameters[ids::KillAll].value == 0.0f)
+    {
+        feedbackGain.setTarget(1.0);
+        for (auto& line : lines)
+            line->setKillGainTarget(1.0);
+    }
+    feedbackGain.computeBlock(d);
+    pingPong.computeBlock(d);
+    routeFeedback(d);
 
     // The core's parameter copies end their block.
     if (parametersRaised != 0)

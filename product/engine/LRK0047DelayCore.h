@@ -112,6 +112,13 @@ private:
             start = 0;
             store.clear(delay);
         }
+        // As reset, the next run's first n frames kept (at the new next()).
+        void resetKeepingNext(uint32_t n)
+        {
+            for (uint32_t c = 0; c < store.getNumChannels(); ++c)
+                std::memmove(store[c] + delay, store[c] + start + delay, std::size_t(n) * sizeof(T));
+            reset();
+        }
 
     private:
         static constexpr uint32_t slackRuns = 4;
@@ -123,6 +130,10 @@ private:
 
     // The lines' outputs, routed and scaled, into the feedback delay.
     void routeFeedback(uint32_t d);
+    // lineInput at the lines' own buffer, or in the feedback delay's next run.
+    void pointLineInput(uint32_t d);
+    static constexpr uint8_t straightRun = 1;
+    static constexpr uint8_t crossedRun = 2;
 
     uint32_t channels;
     uint8_t hq;
@@ -145,7 +156,11 @@ private:
     LRKAudioBuffer<float> hqBuses;      // views: the buses as the up converter's source,
     LRKAudioBuffer<float> hqDelayInput; // the input delay's next run as its destination
     LRKAudioBuffer<float> hqOutput;     // engine-rate output of the down converter
+    LRKAudioBuffer<double> lineStorage;
+    // A view: the lines' outputs through tape and filter, in lineStorage or in the feedback delay.
     LRKAudioBuffer<double> lineInput;
+    // 0, straightRun or crossedRun: where lineInput points in this sub-block.
+    uint8_t linesInDelay = 0;
     // The input one sub-block late; the repeats one sub-block plus the feedback latency late.
     SlidingDelay<float> inputDelay;
     SlidingDelay<double> feedbackDelay;
