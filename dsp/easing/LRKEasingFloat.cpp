@@ -478,7 +478,16 @@ void LRKEasingFloat<T>::equalPowerMix(T* work, const T* a, const T* b, T* dst, u
         else if (output == T(1))
             ops::copy(a, dst, n);
         else
-            ops::mixScalars(a, T(std::sin(double(output) * halfPi)), b, T(std::cos(double(output) * halfPi)), dst, n);
+        {
+            if (mixGainsValid == 0 || mixGainsOutput != output)
+            {
+                mixSine = T(std::sin(double(output) * halfPi));
+                mixCosine = T(std::cos(double(output) * halfPi));
+                mixGainsOutput = output;
+                mixGainsValid = 1;
+            }
+            ops::mixScalars(a, mixSine, b, mixCosine, dst, n);
+        }
         return;
     }
 

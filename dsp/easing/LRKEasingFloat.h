@@ -203,6 +203,11 @@ private:
     uint8_t restValid = 0;
     T restInput = 0;
     T restOutput = 0;
+    // equalPowerMix's gains for a resting output, kept while it stays.
+    mutable uint8_t mixGainsValid = 0;
+    mutable T mixGainsOutput = 0;
+    mutable T mixSine = 0;
+    mutable T mixCosine = 1;
     std::vector<int32_t> unaryCodes;
     std::vector<Child> children;
     std::vector<Step> steps;

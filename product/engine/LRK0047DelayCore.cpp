@@ -66,13 +66,16 @@ LRK0047DelayCore::LRK0047DelayCore(const std::vector<LRKDSPParameterState>& stat
         line = std::make_unique<LRK0047DelayLine>(maximumSubBlock, maximumDelay, subBlock, engineMaximumBlock, coreRate,
                                                   factor, callbacks, pathLatency);
 
-    hqStage = LRKAudioBuffer<float>(channels, hq != 0 ? maximumSubBlock : 0);
-    hqInput = LRKAudioBuffer<float>(channels, hq != 0 ? std::max(maximumSubBlock, 2 * subBlock) : 0);
+    const uint32_t hqFrames = hq != 0 ? std::max(maximumSubBlock, 2 * subBlock) : 0;
+    hqInput = LRKAudioBuffer<float>(channels, hqFrames);
+    hqBuses = LRKAudioBuffer<float>::view(hqInput, 0, channels);
+    hqDelayInput = LRKAudioBuffer<float>::view(hqInput, 0, channels);
     hqOutput = LRKAudioBuffer<float>(channels, hq != 0 ? maximumSubBlock : 0);
-    lineInput = LRKAudioBuffer<double>(channels, subBlock);
-    feedback = LRKAudioBuffer<double>(channels, subBlock);
-    inputRing = std::make_unique<LRKMirroredRingBuffer<float>>(channels, subBlock, true);
-    feedbackRing = std::make_unique<LRKMirroredRingBuffer<double>>(channels, feedbackLatency + subBlock, true);
+    lineStorage = LRKAudioBuffer<double>(channels, subBlock);
+    lineInput = LRKAudioBuffer<double>::view(lineStorage, 0, channels);
+    // Room for all that the up converter gives in a call.
+    inputDelay = SlidingDelay<float>(channels, subBlock, std::max(subBlock, hqFrames));
+    feedbackDelay = SlidingDelay<double>(channels, feedbackLatency + subBlock, subBlock);
 
     filter = std::make_unique<LRK0047DelayFilter>(channels, subBlock, coreRate, callbacks);
 
@@ -165,8 +168,8 @@ void LRK0047DelayCore::requestRestartSwitch()
 void LRK0047DelayCore::reset()
 {
     tape.reset();
-    inputRing->reset();
-    feedbackRing->reset();
+    inputDelay.reset();
+    feedbackDelay.reset();
     restartClearPending = killClearPending = 0;
     limiter.reset();
     filter->reset();
@@ -174,12 +177,41 @@ void LRK0047DelayCore::reset()
         line->resetBuffers();
 }
 
+void LRK0047DelayCore::pointLineInput(uint32_t d)
+{
+    const bool crossed = linesInDelay == crossedRun;
+    double* outputs[2] = {lineStorage[0], channels > 1 ? lineStorage[1] : nullptr};
+    if (linesInDelay != 0)
+    {
+        outputs[0] = feedbackDelay.next(crossed ? 1 : 0);
+        outputs[1] = feedbackDelay.next(crossed ? 0 : 1);
+    }
+    lineInput.setChannelPointers(outputs, d);
+}
+
 void LRK0047DelayCore::routeFeedback(uint32_t d)
 {
     const double* a = lineInput[0];
     const double* b = lineInput[1];
-    double* f0 = feedback[0];
-    double* f1 = feedback[1];
+    if (linesInDelay != 0)
+    {
+        // Routed already, as the lines wrote their outputs; the gain in place.
+        const double settled = linesInDelay == crossedRun ? 1.0 : 0.0;
+        if (!pingPong.hasPerSampleValues() && pingPong.getOutput() == settled)
+        {
+            feedbackGain.applyInPlace(feedbackDelay.next(0), d);
+            feedbackGain.applyInPlace(feedbackDelay.next(1), d);
+            feedbackDelay.advance(d);
+            return;
+        }
+        // The routing moved after all: routed from copies.
+        for (uint32_t c = 0; c < 2; ++c)
+            ops::copy(lineInput[c], lineStorage[c], d);
+        a = lineStorage[0];
+        b = lineStorage[1];
+    }
+    double* f0 = feedbackDelay.next(0);
+    double* f1 = feedbackDelay.next(1);
     if (pingPong.hasPerSampleValues())
     {
         const double* p = pingPong.getValues();
@@ -189,20 +221,22 @@ void LRK0047DelayCore::routeFeedback(uint32_t d)
             f0[i] = (a[i] * (1.0 - p[i]) + b[i] * p[i]) * g[i];
             f1[i] = (a[i] * p[i] + b[i] * (1.0 - p[i])) * g[i];
         }
-        return;
     }
-    const double p = pingPong.getOutput();
-    if (p == 0.0 || p == 1.0)
+    else if (const double p = pingPong.getOutput(); p == 0.0 || p == 1.0)
     {
         const bool crossed = p == 1.0;
-        feedbackGain.multiplyIfNotUnity(crossed ? b : a, f0, d);
-        feedbackGain.multiplyIfNotUnity(crossed ? a : b, f1, d);
-        return;
+        const double* routed[2] = {crossed ? b : a, crossed ? a : b};
+        feedbackGain.multiplyIfNotUnity(routed[0], f0, d);
+        feedbackGain.multiplyIfNotUnity(routed[1], f1, d);
     }
-    ops::mixScalars(a, 1.0 - p, b, p, f0, d);
-    ops::mixScalars(a, p, b, 1.0 - p, f1, d);
-    feedbackGain.applyInPlace(f0, d);
-    feedbackGain.applyInPlace(f1, d);
+    else
+    {
+        ops::mixScalars(a, 1.0 - p, b, p, f0, d);
+        ops::mixScalars(a, p, b, 1.0 - p, f1, d);
+        feedbackGain.applyInPlace(f0, d);
+        feedbackGain.applyInPlace(f1, d);
+    }
+    feedbackDelay.advance(d);
 }
 
 void LRK0047DelayCore::process(float* const* buses, uint32_t n)
@@ -214,42 +248,53 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
 
     // The input one sub-block late, gated by the lines, then the new input into the ring.
     for (uint32_t c = 0; c < channels; ++c)
-        lines[c]->writeGatedInput(inputRing->channelData(c) + inputRing->getReadPosition(), d);
+        lines[c]->writeGatedInput(inputDelay.due(c), d);
     if (hq != 0)
     {
-        for (uint32_t c = 0; c < channels; ++c)
-            ops::copy(buses[c], hqStage[c], n);
+        // Up from the buses straight into the input delay.
+        float* next[2] = {inputDelay.next(0), channels > 1 ? inputDelay.next(1) : nullptr};
+        hqBuses.setChannelPointers(buses, n);
+        hqDelayInput.setChannelPointers(next, inputDelay.getMaximumRun());
         uint32_t produced = 0;
         LRKSRC<float>& up = oversampler->getUp();
         if (up.isSetUp() && n <= up.getMaximumSourceBlock())
-            up.processSrc(hqStage, n, hqInput, produced);
+            up.processSrc(hqBuses, n, hqDelayInput, produced);
         if (produced != d)
         {
-            // Keep the ring's timing: pad a short conversion with silence, trim a long one.
+            // Keep the delay's timing: pad a short conversion with silence, trim a long one.
             ++frameMismatches;
             if (produced < d)
                 for (uint32_t c = 0; c < channels; ++c)
-                    ops::zero(hqInput[c] + produced, d - produced);
+                    ops::zero(next[c] + produced, d - produced);
         }
-        inputRing->write(hqInput.getChannelPointers(), 0, d);
     }
     else
     {
-        inputRing->write(buses, 0, n);
+        for (uint32_t c = 0; c < channels; ++c)
+            ops::copy(buses[c], inputDelay.next(c), n);
     }
+    inputDelay.advance(d);
 
-    // Feedback times the line's amount, limited, then summed with the gated input.
-    const auto ringOf = [&](uint32_t c) { return feedbackRing->channelData(c) + feedbackRing->getReadPosition(); };
+    // With the routing settled straight or crossed, the lines' outputs land in the feedback delay's
+    // next run, on the channel the routing sends them to.
+    const double route = pingPong.getOutput();
+    linesInDelay = channels == 2 && !pingPong.isActive() && (route == 0.0 || route == 1.0)
+                       ? (route == 1.0 ? crossedRun : straightRun)
+                       : 0;
+    pointLineInput(d);
+
+    // Feedback times the line's amount, limited, then summed with the gated input; in place, as
+    // the delay's due frames are not read again.
     for (uint32_t c = 0; c < channels; ++c)
-        lines[c]->getFeedbackAmount().multiplyIfNotUnity(ringOf(c), feedback[c], d);
+        lines[c]->getFeedbackAmount().applyInPlace(feedbackDelay.due(c), d);
     // The two channels' limiter recursions in one loop.
     if (channels == 2)
-        limiter.processPairWithRunawayCeiling(feedback[0], feedback[1], d);
+        limiter.processPairWithRunawayCeiling(feedbackDelay.due(0), feedbackDelay.due(1), d);
     else
         for (uint32_t c = 0; c < channels; ++c)
-            limiter.processWithRunawayCeiling(feedback[c], c, d);
+            limiter.processWithRunawayCeiling(feedbackDelay.due(c), c, d);
     for (uint32_t c = 0; c < channels; ++c)
-        ops::add(feedback[c], lines[c]->getGatedStaging(), lineInput[c], d);
+        ops::add(feedbackDelay.due(c), lines[c]->getGatedStaging(), lineInput[c], d);
 
     // Wobble, lines, tape and filter.
     wobble.process(d);
@@ -268,27 +313,6 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
     tape.process(lineInput, d);
     tape.clearParameterFlags();
     filter->process(lineInput, d, parameters);
-
-    // Feedback gain after clears and kills, routing into the feedback ring.
-    if (lines[0]->wasCleared())
-    {
-        feedbackRing->reset();
-        feedbackGain.jumpTo(0.0);
-        const bool restart = restartClearPending != 0 && killClearPending == 0;
-        feedbackGain.setIncrement(restart ? 1000.0 / restartFadeMs / coreRate : 2.0 / coreRate);
-        restartClearPending = killClearPending = 0;
-    }
-    if (feedbackGain.getTarget() != 1.0 && parameters[ids::KillFeedback].value == 0.0f &&
-        parameters[ids::KillAll].value == 0.0f)
-    {
-        feedbackGain.setTarget(1.0);
-        for (auto& line : lines)
-            line->setKillGainTarget(1.0);
-    }
-    feedbackGain.computeBlock(d);
-    pingPong.computeBlock(d);
-    routeFeedback(d);
-    feedbackRing->write(feedback.getChannelPointers(), 0, d);
 
     // Output at the engine rate.
     if (hq != 0)
@@ -313,6 +337,34 @@ void LRK0047DelayCore::process(float* const* buses, uint32_t n)
         for (uint32_t c = 0; c < channels; ++c)
             vLRK::convertF64toF32(lineInput[c], buses[c], n);
     }
+
+    // Feedback gain after clears and kills, routing into the feedback delay.
+    if (lines[0]->wasCleared())
+    {
+        if (linesInDelay != 0)
+        {
+            feedbackDelay.resetKeepingNext(d);
+            pointLineInput(d);
+        }
+        else
+        {
+            feedbackDelay.reset();
+        }
+        feedbackGain.jumpTo(0.0);
+        const bool restart = restartClearPending != 0 && killClearPending == 0;
+        feedbackGain.setIncrement(restart ? 1000.0 / restartFadeMs / coreRate : 2.0 / coreRate);
+        restartClearPending = killClearPending = 0;
+    }
+    if (feedbackGain.getTarget() != 1.0 && parameters[ids::KillFeedback].value == 0.0f &&
+        parameters[ids::KillAll].value == 0.0f)
+    {
+        feedbackGain.setTarget(1.0);
+        for (auto& line : lines)
+            line->setKillGainTarget(1.0);
+    }
+    feedbackGain.computeBlock(d);
+    pingPong.computeBlock(d);
+    routeFeedback(d);
 
     // The core's parameter copies end their block.
     if (parametersRaised != 0)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dsp/LRKAudioBuffer.h"
-#include "dsp/delay/LRKMirroredRingBuffer.h"
 #include "dsp/easing/LRKEasingFloat.h"
 #include "dsp/easing/LRKResetCallbackList.h"
 #include "dsp/engine/LRKDSPParameterState.h"
@@ -13,6 +12,7 @@
 #include "product/engine/tape/LRK0047TapeWobble.h"
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -80,7 +80,60 @@ public:
     uint32_t getFrameMismatchCount() const { return frameMismatches; }
 
 private:
+    // A fixed delay for runs of at most maximumRun frames, each channel one linear array: the run
+    // due now and the place of the new one are contiguous, read and written in place; the history
+    // moves back to the array's start once every few runs (instead of a ring's mirror copy of
+    // every run).
+    template <typename T>
+    class SlidingDelay
+    {
+    public:
+        SlidingDelay() = default;
+        SlidingDelay(uint32_t channels, uint32_t delayFrames, uint32_t maximumRun)
+            : store(channels, delayFrames + slackRuns * maximumRun), delay(delayFrames), run(maximumRun)
+        {}
+        // The oldest n frames (n <= the delay): the input of delay frames ago.
+        T* due(uint32_t c) { return store[c] + start; }
+        // Where the next n frames go (n <= maximumRun); advance(n) then moves on by them.
+        T* next(uint32_t c) { return store[c] + start + delay; }
+        uint32_t getMaximumRun() const { return run; }
+        void advance(uint32_t n)
+        {
+            start += n;
+            if (start + delay + run <= store.getNumFrames())
+                return;
+            for (uint32_t c = 0; c < store.getNumChannels(); ++c)
+                std::memmove(store[c], store[c] + start, std::size_t(delay) * sizeof(T));
+            start = 0;
+        }
+        // delay frames of silence.
+        void reset()
+        {
+            start = 0;
+            store.clear(delay);
+        }
+        // As reset, the next run's first n frames kept (at the new next()).
+        void resetKeepingNext(uint32_t n)
+        {
+            for (uint32_t c = 0; c < store.getNumChannels(); ++c)
+                std::memmove(store[c] + delay, store[c] + start + delay, std::size_t(n) * sizeof(T));
+            reset();
+        }
+
+    private:
+        static constexpr uint32_t slackRuns = 4;
+        LRKAudioBuffer<T> store;
+        uint32_t delay = 0;
+        uint32_t run = 0;
+        uint32_t start = 0;
+    };
+
+    // The lines' outputs, routed and scaled, into the feedback delay.
     void routeFeedback(uint32_t d);
+    // lineInput at the lines' own buffer, or in the feedback delay's next run.
+    void pointLineInput(uint32_t d);
+    static constexpr uint8_t straightRun = 1;
+    static constexpr uint8_t crossedRun = 2;
 
     uint32_t channels;
     uint8_t hq;
@@ -99,13 +152,18 @@ private:
     LRKEasingFloat<double> feedbackGain;
     LRKEasingFloat<double> pingPong;
     std::unique_ptr<LRK0047DelayLine> lines[2];
-    LRKAudioBuffer<float> hqStage;  // engine-rate input of the up converter
-    LRKAudioBuffer<float> hqInput;  // core-rate signal, both directions
-    LRKAudioBuffer<float> hqOutput; // engine-rate output of the down converter
+    LRKAudioBuffer<float> hqInput;      // core-rate signal on its way down
+    LRKAudioBuffer<float> hqBuses;      // views: the buses as the up converter's source,
+    LRKAudioBuffer<float> hqDelayInput; // the input delay's next run as its destination
+    LRKAudioBuffer<float> hqOutput;     // engine-rate output of the down converter
+    LRKAudioBuffer<double> lineStorage;
+    // A view: the lines' outputs through tape and filter, in lineStorage or in the feedback delay.
     LRKAudioBuffer<double> lineInput;
-    LRKAudioBuffer<double> feedback;
-    std::unique_ptr<LRKMirroredRingBuffer<float>> inputRing;
-    std::unique_ptr<LRKMirroredRingBuffer<double>> feedbackRing;
+    // 0, straightRun or crossedRun: where lineInput points in this sub-block.
+    uint8_t linesInDelay = 0;
+    // The input one sub-block late; the repeats one sub-block plus the feedback latency late.
+    SlidingDelay<float> inputDelay;
+    SlidingDelay<double> feedbackDelay;
     std::unique_ptr<LRK0047DelayFilter> filter;
     LRK0047SoftLimiter limiter;
     TapeWobble wobble;

@@ -413,6 +413,22 @@ TYPED_TEST(EasingTyped, BlockOperationsMatchTheirFormulas)
     }
 }
 
+// A resting mix keeps its gains from one block to the next only while the value stays.
+TEST(Easing, EqualPowerMixFollowsEachRestingValue)
+{
+    Settled<double> s(0.25);
+    std::vector<double> work(block), a(block, 2.0), b(block, 4.0), dst(block);
+    const double halfPi = 1.5707963267948966;
+    for (double v : {0.25, 0.25, 0.6, 0.6, 0.25})
+    {
+        s.value.jumpTo(v);
+        s.value.computeBlock(block);
+        ASSERT_FALSE(s.value.hasPerSampleValues());
+        s.value.equalPowerMix(work.data(), a.data(), b.data(), dst.data(), block);
+        EXPECT_NEAR(dst[block - 1], 2.0 * std::sin(v * halfPi) + 4.0 * std::cos(v * halfPi), 1e-12) << v;
+    }
+}
+
 TEST(Easing, BipolarMixEdgeValues)
 {
     struct Case

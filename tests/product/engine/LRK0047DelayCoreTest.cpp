@@ -92,8 +92,8 @@ TEST(DelayCore, SoftLimiterGainIsTheArcTangentRatioToRounding)
 TEST(DelayCore, SoftLimiterPairEqualsTwoChannelsAlone)
 {
     // Bursts of noise from -20 to +30 dB under amounts of 1.5 and 0.8, a NaN among louder and among
-    // quiet samples, blocks of any size; the loop the processor takes, and each instruction set's
-    // loop it has.
+    // quiet samples, an infinity and a finite sample beyond the law's range among quiet ones,
+    // blocks of any size; the loop the processor takes, and each instruction set's loop it has.
     namespace lanes = LRK0047SoftLimiterLanes;
     LRK0047SoftLimiter alone(48000.0, 2), paired(48000.0, 2);
     const auto attack = double(alone.getAttackCoefficient()), release = double(alone.getReleaseCoefficient());
@@ -113,6 +113,8 @@ TEST(DelayCore, SoftLimiterPairEqualsTwoChannelsAlone)
             }
             if (b == 7 || b == 12)
                 x[c][n / 2] = std::nan("");
+            if (b == 18)
+                x[c][n / 3] = c == 0 ? std::numeric_limits<double>::infinity() : -1e308;
             y[c] = u[c] = x[c];
             alone.processWithRunawayCeiling(x[c].data(), c, n);
         }
