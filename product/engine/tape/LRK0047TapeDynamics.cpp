@@ -111,10 +111,12 @@ void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
     uint32_t c = 0;
     if (reducedLaw && shortSeries && seriesCoefficients)
     {
-        lanes.reducedKnee(noise.data, spread, control, kneeTerms, n);
         for (; c + 2 <= channels; c += 2)
-            lanes.reducedGainStatesPair(filtered[c], filtered[c + 1], levelFloor, kneeTerms, coefficientScale,
-                                        gainDb[c], gainDb[c + 1], gainStates[c], gainStates[c + 1], n);
+            lanes.reducedGainStatesPair(filtered[c], filtered[c + 1], levelFloor, noise.data, spread, control,
+                                        coefficientScale, gainDb[c], gainDb[c + 1], gainStates[c], gainStates[c + 1],
+                                        n);
+        if (c < channels)
+            lanes.reducedKnee(noise.data, spread, control, kneeTerms, n);
         for (uint32_t d = c; d < channels; ++d)
             lanes.reducedGain(filtered[d], levelFloor, kneeTerms, coefficientScale, gainDb[d], riseCoefficients[d],
                               fallCoefficients[d], n);

@@ -481,46 +481,58 @@ TEST(TapeDynamics, ReducedKneeTermsHeldByTheClampMatchThePerSampleTerms)
     }
 }
 
-// The reduced law and the states' recursions in one pass for a channel pair are the two passes
-// they replace, bit for bit on every path and for counts off the lane width.
+// The knee terms, the reduced law and the states' recursions in one pass for a channel pair are
+// the three passes they replace, bit for bit on every path and for counts off the lane width, with
+// a walk that wanders and with one held at or below 0 (the reference's terms then taken frame by
+// frame, a leading positive frame keeping its knee pass off the held terms).
 TEST(TapeDynamics, ReducedLawAndStatesInOnePassMatchTheirPasses)
 {
     namespace lanes = LRK0047TapeDynamicsLanes;
-    const uint32_t n = 203;
+    const uint32_t n = 203, m = n + 1;
     std::mt19937 rng(12);
     std::uniform_real_distribution<double> levelValue(-130.0, 10.0), noiseValue(-1.0, 1.0);
-    std::vector<double> level[2] = {std::vector<double>(n), std::vector<double>(n)}, noise(n), terms(5 * n);
+    std::vector<double> level[2] = {std::vector<double>(n), std::vector<double>(n)};
+    std::vector<double> walks[2] = {std::vector<double>(m, 0.5), std::vector<double>(m, 0.5)};
     for (uint32_t i = 0; i < n; ++i)
     {
         for (auto& channel : level)
             channel[i] = (i % 3 == 0 ? -1.0 : 1.0) * std::pow(10.0, levelValue(rng) / 20.0);
-        noise[i] = noiseValue(rng);
+        walks[0][i + 1] = noiseValue(rng);
+        walks[1][i + 1] = i % 7 == 0 ? 0.0 : -0.001 * double(i);
     }
-    const lanes::KneeTerms knee{terms.data(), terms.data() + n, terms.data() + 2 * n, terms.data() + 3 * n,
-                                terms.data() + 4 * n};
-    lanes::sse2.reducedKnee(noise.data(), 0.8, 0.2, knee, n);
     const double scale = -3.912024 / 48000.0, floor = 1.0000000000000012e-6;
-    for (const auto& [paths, available] :
-         {std::pair{&lanes::sse2, true}, std::pair{&lanes::avx, lanes::hasAvx()},
-          std::pair{&lanes::avx2, lanes::hasAvx2()}, std::pair{&lanes::avx512, lanes::hasAvx512()}})
+    for (const std::vector<double>& walk : walks)
     {
-        if (!available)
-            continue;
-        for (const uint32_t count : {1u, 3u, 9u, n})
+        std::vector<double> terms(5 * m);
+        lanes::sse2.reducedKnee(
+            walk.data(), 0.8, 0.2,
+            {terms.data(), terms.data() + m, terms.data() + 2 * m, terms.data() + 3 * m, terms.data() + 4 * m}, m);
+        const lanes::KneeTerms knee{terms.data() + 1, terms.data() + m + 1, terms.data() + 2 * m + 1,
+                                    terms.data() + 3 * m + 1, terms.data() + 4 * m + 1};
+        const double* noise = walk.data() + 1;
+        for (const auto& [paths, available] :
+             {std::pair{&lanes::sse2, true}, std::pair{&lanes::avx, lanes::hasAvx()},
+              std::pair{&lanes::avx2, lanes::hasAvx2()}, std::pair{&lanes::avx512, lanes::hasAvx512()}})
         {
-            std::vector<std::vector<double>> g(2, std::vector<double>(n)), rise = g, fall = g, fused = g;
-            for (uint32_t c = 0; c < 2; ++c)
-                paths->reducedGain(level[c].data(), floor, knee, scale, g[c].data(), rise[c].data(), fall[c].data(),
-                                   count);
-            double s0 = 0.9, s1 = 1.1, fusedS0 = 0.9, fusedS1 = 1.1;
-            paths->gainStatesPair(g[0].data(), g[1].data(), rise[0].data(), rise[1].data(), fall[0].data(),
-                                  fall[1].data(), s0, s1, count);
-            paths->reducedGainStatesPair(level[0].data(), level[1].data(), floor, knee, scale, fused[0].data(),
-                                         fused[1].data(), fusedS0, fusedS1, count);
-            for (uint32_t c = 0; c < 2; ++c)
-                EXPECT_EQ(std::memcmp(g[c].data(), fused[c].data(), count * sizeof(double)), 0) << c << " " << count;
-            EXPECT_EQ(s0, fusedS0) << count;
-            EXPECT_EQ(s1, fusedS1) << count;
+            if (!available)
+                continue;
+            for (const uint32_t count : {1u, 3u, 9u, n})
+            {
+                std::vector<std::vector<double>> g(2, std::vector<double>(n)), rise = g, fall = g, fused = g;
+                for (uint32_t c = 0; c < 2; ++c)
+                    paths->reducedGain(level[c].data(), floor, knee, scale, g[c].data(), rise[c].data(), fall[c].data(),
+                                       count);
+                double s0 = 0.9, s1 = 1.1, fusedS0 = 0.9, fusedS1 = 1.1;
+                paths->gainStatesPair(g[0].data(), g[1].data(), rise[0].data(), rise[1].data(), fall[0].data(),
+                                      fall[1].data(), s0, s1, count);
+                paths->reducedGainStatesPair(level[0].data(), level[1].data(), floor, noise, 0.8, 0.2, scale,
+                                             fused[0].data(), fused[1].data(), fusedS0, fusedS1, count);
+                for (uint32_t c = 0; c < 2; ++c)
+                    EXPECT_EQ(std::memcmp(g[c].data(), fused[c].data(), count * sizeof(double)), 0)
+                        << c << " " << count;
+                EXPECT_EQ(s0, fusedS0) << count;
+                EXPECT_EQ(s1, fusedS1) << count;
+            }
         }
     }
 }
