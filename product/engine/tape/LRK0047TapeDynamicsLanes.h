@@ -3,9 +3,9 @@
 #include <cstdint>
 
 // The per-sample law of the tape dynamics over a block, several samples at a time in the lanes of
-// a vector register (SSE2, AVX, AVX2, AVX-512F, the widest this processor runs): each lane performs the
-// scalar law's steps, so the arrays are bit-identical to the one-by-one loop (the short series
-// too, on every path). Audio thread.
+// a vector register (SSE2, AVX, AVX2, AVX2 with FMA, AVX-512F, the widest this processor runs): each
+// lane performs the scalar law's steps, so the arrays are bit-identical to the one-by-one loop (the
+// short series too, on every path but the fused one's reduced law and recursions). Audio thread.
 namespace LRK0047TapeDynamicsLanes
 {
 // The reduced law's per-frame terms (reducedKneeForm), one array each.
@@ -61,8 +61,12 @@ const Paths& widest();
 extern const Paths sse2;
 extern const Paths avx;
 extern const Paths avx2;
+// AVX2 with the forms' marked products and sums fused (mulAdd): the same law to its rounding, its
+// own bits on the reduced law and the gain states' recursions, the others as avx2's.
+extern const Paths avx2Fma;
 extern const Paths avx512;
 bool hasAvx();
 bool hasAvx2();
+bool hasAvx2Fma();
 bool hasAvx512();
 } // namespace LRK0047TapeDynamicsLanes

@@ -268,7 +268,7 @@ inline void gainStatesPairLanes(double* g0, double* g1, const double* rise0, con
         const Pair target = {g0[i], g1[i]};
         const Pair rise = {rise0[i], rise1[i]};
         const Pair fall = {fall0[i], fall1[i]};
-        state = target + (state - target) * (target > state ? rise : fall);
+        state = mulAdd(state - target, target > state ? rise : fall, target);
         const Pair out = state - 1.0;
         g0[i] = out[0];
         g1[i] = out[1];
@@ -335,7 +335,7 @@ void reducedGainStatesPairOver(const double* level0, const double* level1, doubl
                 interleaved(fall0, fall1, fall);
                 for (uint32_t j = 0; j < 4; ++j)
                 {
-                    state = target[j] + (state - target[j]) * (target[j] > state ? rise[j] : fall[j]);
+                    state = mulAdd(state - target[j], target[j] > state ? rise[j] : fall[j], target[j]);
                     out[j] = state;
                 }
                 const V even = __builtin_shufflevector(out[0], out[2], 0, 1, 2, 3),
@@ -349,7 +349,7 @@ void reducedGainStatesPairOver(const double* level0, const double* level1, doubl
             const Pair target = {gain0[j], gain1[j]};
             const Pair rise = {rise0[j], rise1[j]};
             const Pair fall = {fall0[j], fall1[j]};
-            state = target + (state - target) * (target > state ? rise : fall);
+            state = mulAdd(state - target, target > state ? rise : fall, target);
             const Pair out = state - 1.0;
             g0[at + j] = out[0];
             g1[at + j] = out[1];

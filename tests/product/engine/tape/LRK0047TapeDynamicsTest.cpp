@@ -315,8 +315,9 @@ TEST(TapeDynamics, ShortSeriesKeepTheOutput)
     }
 }
 
-// The reduced law against the exact law in double precision: the same bits on every path and for
-// counts off the lane width; the gain within 1e-10 of its own, each coefficient's distance from 1
+// The reduced law against the exact law in double precision: the same bits on every path but the
+// fused one and for counts off the lane width; on the plain paths and the fused one the gain within
+// 1e-10 of its own, each coefficient's distance from 1
 // within 6e-10 of its own, over levels through the whole knee, the noise's whole range and the
 // rates from 22.05 to 192 kHz.
 TEST(TapeDynamics, ReducedLawStaysWithinItsBoundsOfTheExactLaw)
@@ -345,21 +346,31 @@ TEST(TapeDynamics, ReducedLawStaysWithinItsBoundsOfTheExactLaw)
     for (const double rate : {22050.0, 48000.0, 192000.0})
     {
         const double scale = -3.912024 / rate;
+        // The plain paths' bits, and the fused path's own.
+        const auto worsen = [&](const lanes::Paths& law, std::vector<double>& gain, std::vector<double>& rise,
+                                std::vector<double>& fall) {
+            law.reducedGain(level.data(), floor, knee, scale, gain.data(), rise.data(), fall.data(), n);
+            for (uint32_t i = 0; i < n; ++i)
+            {
+                const double r = std::clamp(noise[i] * spread, 0.0, 1.0) + control;
+                const double k = r * r * r + 1.2, t = 15.0 * r - 40.0;
+                const double m = std::min(std::max(-20.0 - LRK0047TapeDynamics::knee(-20.0, t, k), 0.0), 12.0) * 0.5;
+                const double db = 20.0 * std::log10(std::max(std::abs(level[i]), floor));
+                const double g = std::pow(10.0, (std::max(LRK0047TapeDynamics::knee(db, t, k) - db, -15.0) + m) / 20.0);
+                const double u = std::clamp((db - t) / (-12.0 - t), 0.0, 1.0);
+                const double exactRise = std::expm1(scale / (0.049 * u + 0.001));
+                const double exactFall = std::expm1(scale / (0.015 - 0.011 * u));
+                worstGain = std::max(worstGain, std::abs(gain[i] - g) / g);
+                worstCoefficient = std::max({worstCoefficient, std::abs((rise[i] - 1.0 - exactRise) / exactRise),
+                                             std::abs((fall[i] - 1.0 - exactFall) / exactFall)});
+            }
+        };
         std::vector<double> gain(n), rise(n), fall(n);
-        lanes::sse2.reducedGain(level.data(), floor, knee, scale, gain.data(), rise.data(), fall.data(), n);
-        for (uint32_t i = 0; i < n; ++i)
+        worsen(lanes::sse2, gain, rise, fall);
+        if (lanes::hasAvx2Fma())
         {
-            const double r = std::clamp(noise[i] * spread, 0.0, 1.0) + control;
-            const double k = r * r * r + 1.2, t = 15.0 * r - 40.0;
-            const double m = std::min(std::max(-20.0 - LRK0047TapeDynamics::knee(-20.0, t, k), 0.0), 12.0) * 0.5;
-            const double db = 20.0 * std::log10(std::max(std::abs(level[i]), floor));
-            const double g = std::pow(10.0, (std::max(LRK0047TapeDynamics::knee(db, t, k) - db, -15.0) + m) / 20.0);
-            const double u = std::clamp((db - t) / (-12.0 - t), 0.0, 1.0);
-            const double exactRise = std::expm1(scale / (0.049 * u + 0.001));
-            const double exactFall = std::expm1(scale / (0.015 - 0.011 * u));
-            worstGain = std::max(worstGain, std::abs(gain[i] - g) / g);
-            worstCoefficient = std::max({worstCoefficient, std::abs((rise[i] - 1.0 - exactRise) / exactRise),
-                                         std::abs((fall[i] - 1.0 - exactFall) / exactFall)});
+            std::vector<double> fusedGain(n), fusedRise(n), fusedFall(n);
+            worsen(lanes::avx2Fma, fusedGain, fusedRise, fusedFall);
         }
         for (const auto& [paths, available] :
              {std::pair{&lanes::avx, lanes::hasAvx()}, std::pair{&lanes::avx2, lanes::hasAvx2()},
@@ -512,7 +523,8 @@ TEST(TapeDynamics, ReducedLawAndStatesInOnePassMatchTheirPasses)
         const double* noise = walk.data() + 1;
         for (const auto& [paths, available] :
              {std::pair{&lanes::sse2, true}, std::pair{&lanes::avx, lanes::hasAvx()},
-              std::pair{&lanes::avx2, lanes::hasAvx2()}, std::pair{&lanes::avx512, lanes::hasAvx512()}})
+              std::pair{&lanes::avx2, lanes::hasAvx2()}, std::pair{&lanes::avx2Fma, lanes::hasAvx2Fma()},
+              std::pair{&lanes::avx512, lanes::hasAvx512()}})
         {
             if (!available)
                 continue;
