@@ -4,10 +4,6 @@
 
 namespace
 {
-using Lanes = uint32_t __attribute__((vector_size(16)));
-using WideLanes = uint64_t __attribute__((vector_size(32)));
-using DoubleLanes = double __attribute__((vector_size(32)));
-
 // step as x <- m x + c (mod 2^32), composed k times.
 struct Jump
 {
@@ -23,54 +19,45 @@ constexpr Jump jumpOf(uint32_t k)
     return j;
 }
 
-constexpr Jump jumps[9] = {jumpOf(0), jumpOf(1), jumpOf(2), jumpOf(3), jumpOf(4),
-                           jumpOf(5), jumpOf(6), jumpOf(7), jumpOf(8)};
-
-// The states after x into values[0, count) for count a multiple of 4, four at a time, each four
-// steps on from its own: the same states as one by one, their serial chain a quarter as long. A
-// state is exact in a double (the bits of 2^52 + x less 2^52). Returns the last state.
-uint32_t fillFours(double* values, uint32_t count, uint32_t x)
+// The states after x into values[0, count) for count a multiple of the lanes' width, that many at
+// a time, each that many steps on from its own: the same states as one by one, their serial chain
+// that much shorter. A state is exact in a double (the bits of 2^52 + x less 2^52). Returns the
+// last state.
+template <typename States, typename Wide, typename Doubles>
+__attribute__((always_inline)) inline uint32_t fillLanes(double* values, uint32_t count, uint32_t x)
 {
-    const Lanes multiplier = {jumps[1].multiplier, jumps[2].multiplier, jumps[3].multiplier, jumps[4].multiplier};
-    const Lanes increment = {jumps[1].increment, jumps[2].increment, jumps[3].increment, jumps[4].increment};
-    Lanes lanes = multiplier * x + increment;
-    for (uint32_t i = 0;; lanes = lanes * jumps[4].multiplier + jumps[4].increment)
+    constexpr uint32_t width = sizeof(States) / sizeof(uint32_t);
+    States multiplier, increment;
+    for (uint32_t j = 0; j < width; ++j)
     {
-        const WideLanes bits = __builtin_convertvector(lanes, WideLanes) | 0x4330000000000000u;
-        DoubleLanes raw;
+        multiplier[j] = jumpOf(j + 1).multiplier;
+        increment[j] = jumpOf(j + 1).increment;
+    }
+    constexpr Jump jump = jumpOf(width);
+    States lanes = multiplier * x + increment;
+    for (uint32_t i = 0;; lanes = lanes * jump.multiplier + jump.increment)
+    {
+        const Wide bits = __builtin_convertvector(lanes, Wide) | 0x4330000000000000u;
+        Doubles raw;
         __builtin_memcpy(&raw, &bits, sizeof raw);
         raw = raw - 4503599627370496.0;
         __builtin_memcpy(values + i, &raw, sizeof raw);
-        i += 4;
+        i += width;
         if (i == count)
-            return lanes[3];
+            return lanes[width - 1];
     }
 }
 
-// The same for count a multiple of 8, eight lanes at a time in AVX2.
+uint32_t fillFours(double* values, uint32_t count, uint32_t x)
+{
+    return fillLanes<uint32_t __attribute__((vector_size(16))), uint64_t __attribute__((vector_size(32))),
+                     double __attribute__((vector_size(32)))>(values, count, x);
+}
+
 __attribute__((target("avx2"))) uint32_t fillEights(double* values, uint32_t count, uint32_t x)
 {
-    using EightLanes = uint32_t __attribute__((vector_size(32)));
-    using EightWideLanes = uint64_t __attribute__((vector_size(64)));
-    using EightDoubleLanes = double __attribute__((vector_size(64)));
-    EightLanes multiplier, increment;
-    for (uint32_t j = 0; j < 8; ++j)
-    {
-        multiplier[j] = jumps[j + 1].multiplier;
-        increment[j] = jumps[j + 1].increment;
-    }
-    EightLanes lanes = multiplier * x + increment;
-    for (uint32_t i = 0;; lanes = lanes * jumps[8].multiplier + jumps[8].increment)
-    {
-        const EightWideLanes bits = __builtin_convertvector(lanes, EightWideLanes) | 0x4330000000000000u;
-        EightDoubleLanes raw;
-        __builtin_memcpy(&raw, &bits, sizeof raw);
-        raw = raw - 4503599627370496.0;
-        __builtin_memcpy(values + i, &raw, sizeof raw);
-        i += 8;
-        if (i == count)
-            return lanes[7];
-    }
+    return fillLanes<uint32_t __attribute__((vector_size(32))), uint64_t __attribute__((vector_size(64))),
+                     double __attribute__((vector_size(64)))>(values, count, x);
 }
 
 const bool hasAvx2 = [] {
