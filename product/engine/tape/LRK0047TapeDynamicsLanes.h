@@ -48,10 +48,11 @@ struct Paths
     void (*reducedGain)(const double* level, double floor, const KneeTerms& terms, double scale, double* gain,
                         double* rise, double* fall, uint32_t n);
     // reducedKnee, reducedGain and gainStatesPair for two channels in one pass, the same bits: the
-    // noise and the levels to the states, stored as state - 1 in g0 and g1.
+    // noise and the levels to the states, stored as state - 1 in g0 and g1. held: the caller knows
+    // every noise[i] * spread to be at or below 0 (else the pass looks).
     void (*reducedGainStatesPair)(const double* level0, const double* level1, double floor, const double* noise,
-                                  double spread, double control, double scale, double* g0, double* g1, double& state0,
-                                  double& state1, uint32_t n);
+                                  double spread, double control, bool held, double scale, double* g0, double* g1,
+                                  double& state0, double& state1, uint32_t n);
     // x := x (g a + 1) with a from amounts per sample, or the one amount where amounts is null.
     void (*applyGain)(double* x, const double* g, const double* amounts, double amount, uint32_t n);
 };

@@ -380,10 +380,10 @@ void reducedGainStatesPairOver(const double* level0, const double* level1, doubl
 
 template <typename V>
 void reducedGainStatesPairLanes(const double* level0, const double* level1, double floor, const double* noise,
-                                double spread, double control, double scale, double* g0, double* g1, double& state0,
-                                double& state1, uint32_t n)
+                                double spread, double control, bool held, double scale, double* g0, double* g1,
+                                double& state0, double& state1, uint32_t n)
 {
-    if (kneeHeld<V>(noise, spread, n))
+    if (held || kneeHeld<V>(noise, spread, n))
         reducedGainStatesPairOver<V, true>(level0, level1, floor, noise, spread, control, scale, g0, g1, state0, state1,
                                            n);
     else

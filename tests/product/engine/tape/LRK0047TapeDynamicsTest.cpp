@@ -534,16 +534,23 @@ TEST(TapeDynamics, ReducedLawAndStatesInOnePassMatchTheirPasses)
                 for (uint32_t c = 0; c < 2; ++c)
                     paths->reducedGain(level[c].data(), floor, knee, scale, g[c].data(), rise[c].data(), fall[c].data(),
                                        count);
-                double s0 = 0.9, s1 = 1.1, fusedS0 = 0.9, fusedS1 = 1.1;
+                double s0 = 0.9, s1 = 1.1;
                 paths->gainStatesPair(g[0].data(), g[1].data(), rise[0].data(), rise[1].data(), fall[0].data(),
                                       fall[1].data(), s0, s1, count);
-                paths->reducedGainStatesPair(level[0].data(), level[1].data(), floor, noise, 0.8, 0.2, scale,
-                                             fused[0].data(), fused[1].data(), fusedS0, fusedS1, count);
-                for (uint32_t c = 0; c < 2; ++c)
-                    EXPECT_EQ(std::memcmp(g[c].data(), fused[c].data(), count * sizeof(double)), 0)
-                        << c << " " << count;
-                EXPECT_EQ(s0, fusedS0) << count;
-                EXPECT_EQ(s1, fusedS1) << count;
+                // The held walk also with the caller telling it is held.
+                for (const bool told : {false, true})
+                {
+                    if (told && &walk == &walks[0])
+                        continue;
+                    double fusedS0 = 0.9, fusedS1 = 1.1;
+                    paths->reducedGainStatesPair(level[0].data(), level[1].data(), floor, noise, 0.8, 0.2, told, scale,
+                                                 fused[0].data(), fused[1].data(), fusedS0, fusedS1, count);
+                    for (uint32_t c = 0; c < 2; ++c)
+                        EXPECT_EQ(std::memcmp(g[c].data(), fused[c].data(), count * sizeof(double)), 0)
+                            << c << " " << count << " " << told;
+                    EXPECT_EQ(s0, fusedS0) << count;
+                    EXPECT_EQ(s1, fusedS1) << count;
+                }
             }
         }
     }
