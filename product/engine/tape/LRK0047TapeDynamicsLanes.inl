@@ -396,14 +396,14 @@ template <typename V>
 void applyGainLanes(double* x, const double* g, const double* amounts, double amount, uint32_t n)
 {
     constexpr uint32_t width = sizeof(V) / sizeof(double);
-    uint32_t i = 0;
+    const uint32_t whole = n - n % width;
     if (amounts != nullptr)
-        for (; i + width <= n; i += width)
+        for (uint32_t i = 0; i < whole; i += width)
             storeLanes(x + i, loadLanes<V>(x + i) * (loadLanes<V>(g + i) * loadLanes<V>(amounts + i) + 1.0));
     else
-        for (; i + width <= n; i += width)
+        for (uint32_t i = 0; i < whole; i += width)
             storeLanes(x + i, loadLanes<V>(x + i) * (loadLanes<V>(g + i) * amount + 1.0));
-    for (; i < n; ++i)
+    for (uint32_t i = whole; i < n; ++i)
         x[i] *= g[i] * (amounts != nullptr ? amounts[i] : amount) + 1.0;
 }
 
