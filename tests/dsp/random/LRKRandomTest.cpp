@@ -135,7 +135,7 @@ TEST(FastRandom, FillIsTheRecurrenceBitForBitForEveryRunLength)
         for (uint32_t i = 0; i < count; ++i)
             expected[i] = double(x = LRKFastRandom::step(x));
         vLRK::multiplyScalarAddScalarF64(expected.data(), r.getSlope(), r.getOffset(), expected.data(), count);
-        EXPECT_EQ(std::memcmp(values.data(), expected.data(), count * sizeof(double)), 0) << count;
+        EXPECT_TRUE(count == 0 || std::memcmp(values.data(), expected.data(), count * sizeof(double)) == 0) << count;
         EXPECT_EQ(r.getState(), x) << count;
     }
 }
