@@ -23,7 +23,8 @@ inline V clampedTo(V v, S lo, S hi)
 }
 
 // a b + c: fused (one rounding) in a file that defines LRK_TAPE_DYNAMICS_FUSED before including
-// this one and is compiled for FMA (<immintrin.h> included), else a product and a sum.
+// this one and is compiled for FMA (<immintrin.h> included), else a product and a sum. Fused, the
+// reduced law keeps its bounds (its fits' errors are some 1e5 roundings) and the output its -165 dB.
 template <typename V>
 inline V mulAdd(V a, V b, V c)
 {
