@@ -11,13 +11,14 @@ namespace
 {
 constexpr double levelFloor = 1.0000000000000012e-6;
 constexpr double lnFifty = 3.912024;
+constexpr double walkStep = 0.002; // the noise walk's largest step
 
 #include "product/engine/tape/LRK0047TapeDynamicsForms.inl"
 } // namespace
 
 LRK0047TapeDynamics::LRK0047TapeDynamics(uint32_t channels, uint32_t blockSize, double sampleRateHz,
                                          LRKResetCallbackList& callbacks)
-    : channelCount(channels), sampleRate(sampleRateHz), noiseSource(-1.0, 1.0, 0.002), filtered(channels, blockSize),
+    : channelCount(channels), sampleRate(sampleRateHz), noiseSource(-1.0, 1.0, walkStep), filtered(channels, blockSize),
       kneePosition(channels, blockSize), gainDb(channels, blockSize), gainStates(channels, 1.0),
       detector(channels, blockSize, sampleRateHz), gainFilter(channels, blockSize, sampleRateHz),
       amount(blockSize, sampleRateHz, callbacks), noise(blockSize), kneeExponent(blockSize), kneeThreshold(blockSize),
@@ -96,6 +97,9 @@ void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
     running = 1;
     const uint32_t channels = std::min(channelCount, x.getNumChannels());
     detector.processBuffer(x, filtered, n);
+    // A walk that starts further below 0 than its steps (with their roundings) can climb in the
+    // block stays below it, where the clamp holds the knee terms.
+    const bool held = spread >= 0.0 && noiseSource.getValue() + double(n) * (walkStep * 1.000001) < 0.0;
     noiseSource.process(noise.data, n);
 
     // The knee wanders with the noise: its terms are the same for every channel. Per channel: the
@@ -111,10 +115,12 @@ void LRK0047TapeDynamics::process(LRKAudioBuffer<double>& x, uint32_t n)
     uint32_t c = 0;
     if (reducedLaw && shortSeries && seriesCoefficients)
     {
-        lanes.reducedKnee(noise.data, spread, control, kneeTerms, n);
         for (; c + 2 <= channels; c += 2)
-            lanes.reducedGainStatesPair(filtered[c], filtered[c + 1], levelFloor, kneeTerms, coefficientScale,
-                                        gainDb[c], gainDb[c + 1], gainStates[c], gainStates[c + 1], n);
+            lanes.reducedGainStatesPair(filtered[c], filtered[c + 1], levelFloor, noise.data, spread, control, held,
+                                        coefficientScale, gainDb[c], gainDb[c + 1], gainStates[c], gainStates[c + 1],
+                                        n);
+        if (c < channels)
+            lanes.reducedKnee(noise.data, spread, control, kneeTerms, n);
         for (uint32_t d = c; d < channels; ++d)
             lanes.reducedGain(filtered[d], levelFloor, kneeTerms, coefficientScale, gainDb[d], riseCoefficients[d],
                               fallCoefficients[d], n);

@@ -22,6 +22,24 @@ inline V clampedTo(V v, S lo, S hi)
     return v < lo ? V{} + lo : (hi < v ? V{} + hi : v);
 }
 
+// a b + c: fused (one rounding) in a file that defines LRK_TAPE_DYNAMICS_FUSED before including
+// this one and is compiled for FMA (<immintrin.h> included), else a product and a sum. Fused, the
+// reduced law keeps its bounds (its fits' errors are some 1e5 roundings) and the output its -165 dB.
+template <typename V>
+inline V mulAdd(V a, V b, V c)
+{
+#ifdef LRK_TAPE_DYNAMICS_FUSED
+    if constexpr (sizeof(V) == 32)
+        return V(_mm256_fmadd_pd(__m256d(a), __m256d(b), __m256d(c)));
+    else if constexpr (sizeof(V) == 16)
+        return V(_mm_fmadd_pd(__m128d(a), __m128d(b), __m128d(c)));
+    else
+        return __builtin_fma(a, b, c);
+#else
+    return a * b + c;
+#endif
+}
+
 // The knee curve in dB for threshold t and exponent k, upper point -12 dB.
 template <typename V>
 inline V kneeForm(V x, V t, V k)
@@ -165,7 +183,7 @@ constexpr double log2Decibels = 6.020599913279624; // 20 log10 2
 template <typename V>
 inline V kneeLiftForm(V u, V y, V below, V bend)
 {
-    const V inside = (below - bend * u) * (u - u * u);
+    const V inside = mulAdd(-bend, u, below) * mulAdd(-u, u, u);
     return u < 0.0 ? below * u : (1.0 < u ? (-12.0 / log2Decibels) - y : inside);
 }
 
@@ -205,9 +223,11 @@ inline V reducedLog2Form(V x)
     e = e - 4503599627371520.0; // 2^52 + 1024
     const V s = (m - 1.0) / (m + 1.0);
     const V w = s * s;
-    return e +
-           s * (2.885390081789993 +
-                w * (0.9617966734433359 + w * (0.5770835676857428 + w * (0.411673659285264 + w * 0.3407141231453069))));
+    V p = mulAdd(w, V{} + 0.3407141231453069, V{} + 0.411673659285264);
+    p = mulAdd(p, w, V{} + 0.5770835676857428);
+    p = mulAdd(p, w, V{} + 0.9617966734433359);
+    p = mulAdd(p, w, V{} + 2.885390081789993);
+    return mulAdd(s, p, e);
 }
 
 // 2^y for |y| < 1000: k the nearest integer (by the 1.5 x 2^52 shift, whose low bits then hold
@@ -217,13 +237,13 @@ inline V reducedExp2Form(V y)
 {
     const V shifted = y + 6755399441055744.0;
     const V f = y - (shifted - 6755399441055744.0);
-    V p = f * 1.5303700956149545e-05 + 0.0001546972921861718;
-    p = p * f + 0.0013333478472582123;
-    p = p * f + 0.009618025613296754;
-    p = p * f + 0.0555041090632735;
-    p = p * f + 0.24022651213498386;
-    p = p * f + 0.6931471805568319;
-    p = p * f + 0.9999999999595617;
+    V p = mulAdd(f, V{} + 1.5303700956149545e-05, V{} + 0.0001546972921861718);
+    p = mulAdd(p, f, V{} + 0.0013333478472582123);
+    p = mulAdd(p, f, V{} + 0.009618025613296754);
+    p = mulAdd(p, f, V{} + 0.0555041090632735);
+    p = mulAdd(p, f, V{} + 0.24022651213498386);
+    p = mulAdd(p, f, V{} + 0.6931471805568319);
+    p = mulAdd(p, f, V{} + 0.9999999999595617);
     VU shiftedBits, bits;
     __builtin_memcpy(&shiftedBits, &shifted, sizeof shiftedBits);
     __builtin_memcpy(&bits, &p, sizeof bits);
@@ -246,19 +266,21 @@ inline void reducedGainForm(V level, double floor, V slope, V offset, V below, V
     V magnitude;
     __builtin_memcpy(&magnitude, &bits, sizeof magnitude);
     const V y = reducedLog2Form<V, VU>(largerOf(magnitude, V{} + floor));
-    const V u = y * slope - offset;
+    const V u = mulAdd(y, slope, -offset);
     gain = reducedExp2Form<V, VU>(largerOf(kneeLiftForm(u, y, below, bend), V{} + (-15.0 / log2Decibels)) + makeUp);
     const V position = smallerOf(largerOf(u, V{}), V{} + 1.0);
-    const V a = 0.049 * position + 0.001;
-    const V b = 0.015 - 0.011 * position;
+    const V a = mulAdd(position, V{} + 0.049, V{} + 0.001);
+    const V b = mulAdd(position, V{} - 0.011, V{} + 0.015);
     const V q = scale / (a * b);
     const V zRise = q * b;
     const V zFall = q * a;
-    rise = 1.0 +
-           zRise *
-               (0.9999999995192002 +
-                zRise * (0.49999986637527555 +
-                         zRise * (0.16666071162623708 + zRise * (0.04157347481408169 + zRise * 0.007733677210476295))));
-    fall = 1.0 + zFall * (0.9999999997370017 +
-                          zFall * (0.49999981293496953 + zFall * (0.1666458553007269 + zFall * 0.040924342628143845)));
+    V r = mulAdd(zRise, V{} + 0.007733677210476295, V{} + 0.04157347481408169);
+    r = mulAdd(r, zRise, V{} + 0.16666071162623708);
+    r = mulAdd(r, zRise, V{} + 0.49999986637527555);
+    r = mulAdd(r, zRise, V{} + 0.9999999995192002);
+    rise = mulAdd(r, zRise, V{} + 1.0);
+    V f = mulAdd(zFall, V{} + 0.040924342628143845, V{} + 0.1666458553007269);
+    f = mulAdd(f, zFall, V{} + 0.49999981293496953);
+    f = mulAdd(f, zFall, V{} + 0.9999999997370017);
+    fall = mulAdd(f, zFall, V{} + 1.0);
 }

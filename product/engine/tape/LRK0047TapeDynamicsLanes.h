@@ -3,9 +3,9 @@
 #include <cstdint>
 
 // The per-sample law of the tape dynamics over a block, several samples at a time in the lanes of
-// a vector register (SSE2, AVX, AVX2, AVX-512F, the widest this processor runs): each lane performs the
-// scalar law's steps, so the arrays are bit-identical to the one-by-one loop (the short series
-// too, on every path). Audio thread.
+// a vector register (SSE2, AVX, AVX2, AVX2 with FMA, AVX-512F, the widest this processor runs): each
+// lane performs the scalar law's steps, so the arrays are bit-identical to the one-by-one loop (the
+// short series too, on every path but the fused one's reduced law and recursions). Audio thread.
 namespace LRK0047TapeDynamicsLanes
 {
 // The reduced law's per-frame terms (reducedKneeForm), one array each.
@@ -47,10 +47,12 @@ struct Paths
     void (*reducedKnee)(const double* noise, double spread, double control, const KneeTerms& terms, uint32_t n);
     void (*reducedGain)(const double* level, double floor, const KneeTerms& terms, double scale, double* gain,
                         double* rise, double* fall, uint32_t n);
-    // reducedGain and gainStatesPair for two channels in one pass, the same bits: the levels to
-    // the states, stored as state - 1 in g0 and g1.
-    void (*reducedGainStatesPair)(const double* level0, const double* level1, double floor, const KneeTerms& terms,
-                                  double scale, double* g0, double* g1, double& state0, double& state1, uint32_t n);
+    // reducedKnee, reducedGain and gainStatesPair for two channels in one pass, the same bits: the
+    // noise and the levels to the states, stored as state - 1 in g0 and g1. held: the caller knows
+    // every noise[i] * spread to be at or below 0 (else the pass looks).
+    void (*reducedGainStatesPair)(const double* level0, const double* level1, double floor, const double* noise,
+                                  double spread, double control, bool held, double scale, double* g0, double* g1,
+                                  double& state0, double& state1, uint32_t n);
     // x := x (g a + 1) with a from amounts per sample, or the one amount where amounts is null.
     void (*applyGain)(double* x, const double* g, const double* amounts, double amount, uint32_t n);
 };
@@ -60,8 +62,12 @@ const Paths& widest();
 extern const Paths sse2;
 extern const Paths avx;
 extern const Paths avx2;
+// AVX2 with the forms' marked products and sums fused (mulAdd): the same law to its rounding, its
+// own bits on the reduced law and the gain states' recursions, the others as avx2's.
+extern const Paths avx2Fma;
 extern const Paths avx512;
 bool hasAvx();
 bool hasAvx2();
+bool hasAvx2Fma();
 bool hasAvx512();
 } // namespace LRK0047TapeDynamicsLanes

@@ -159,6 +159,23 @@ void gainFromLevelLanes(const double* level, double floor, const double* thresho
     }
 }
 
+// Whether the walk stays at or below 0 over the block: its clamp then holds the knee terms.
+template <typename V>
+bool kneeHeld(const double* noise, double spread, uint32_t n)
+{
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    auto atOrBelow = V{} == V{}; // every lane -1
+    uint32_t i = 0;
+    for (; i + width <= n; i += width)
+        atOrBelow &= loadLanes<V>(noise + i) * spread <= 0.0;
+    bool held = n > 0;
+    for (uint32_t j = 0; j < width; ++j)
+        held = held && atOrBelow[j] != 0;
+    for (; i < n; ++i)
+        held = held && noise[i] * spread <= 0.0;
+    return held;
+}
+
 // The reduced law's per-frame terms from the noise (reducedKneeForm).
 template <typename V>
 void reducedKneeLanes(const double* noise, double spread, double control,
@@ -167,15 +184,7 @@ void reducedKneeLanes(const double* noise, double spread, double control,
     constexpr uint32_t width = sizeof(V) / sizeof(double);
     uint32_t i = 0;
     // A walk at or below 0 throughout clamps to the same terms for the whole block.
-    bool held = n > 0;
-    for (; i + width <= n && held; i += width)
-    {
-        const auto above = loadLanes<V>(noise + i) * spread <= 0.0;
-        for (uint32_t j = 0; j < width; ++j)
-            held = held && above[j] != 0;
-    }
-    for (; i < n && held; ++i)
-        held = noise[i] * spread <= 0.0;
+    const bool held = kneeHeld<V>(noise, spread, n);
     if (held)
     {
         double slope, offset, below, bend, makeUp;
@@ -259,7 +268,7 @@ inline void gainStatesPairLanes(double* g0, double* g1, const double* rise0, con
         const Pair target = {g0[i], g1[i]};
         const Pair rise = {rise0[i], rise1[i]};
         const Pair fall = {fall0[i], fall1[i]};
-        state = target + (state - target) * (target > state ? rise : fall);
+        state = mulAdd(state - target, target > state ? rise : fall, target);
         const Pair out = state - 1.0;
         g0[i] = out[0];
         g1[i] = out[1];
@@ -268,59 +277,118 @@ inline void gainStatesPairLanes(double* g0, double* g1, const double* rise0, con
     state1 = state[1];
 }
 
-// reducedGainLanes and gainStatesPairLanes for two channels in one pass: each vector of both
-// channels' targets and coefficients goes from the registers into the recursions, the same steps
-// and so the same bits; the tail in padded vectors.
+// The knee terms of one vector of frames: from the noise, or the clamp's held terms.
 template <typename V>
-void reducedGainStatesPairLanes(const double* level0, const double* level1, double floor,
-                                const LRK0047TapeDynamicsLanes::KneeTerms& terms, double scale, double* g0, double* g1,
-                                double& state0, double& state1, uint32_t n)
+struct KneeVector
+{
+    V slope, offset, below, bend, makeUp;
+};
+
+template <typename V, bool held>
+inline KneeVector<V> kneeVectorOf(V noise, double spread, double control, const KneeVector<V>& heldTerms)
+{
+    if constexpr (held)
+        return heldTerms;
+    KneeVector<V> k;
+    reducedKneeForm(noise, spread, control, k.slope, k.offset, k.below, k.bend, k.makeUp);
+    return k;
+}
+
+// reducedKneeLanes, reducedGainLanes and gainStatesPairLanes for two channels in one pass: the
+// knee terms of each vector of frames serve both channels' law, whose targets and coefficients go
+// from the registers into the recursions; the same steps and so the same bits. The tail in padded
+// vectors.
+template <typename V, bool held>
+void reducedGainStatesPairOver(const double* level0, const double* level1, double floor, const double* noise,
+                               double spread, double control, double scale, double* g0, double* g1, double& state0,
+                               double& state1, uint32_t n)
 {
     typedef uint64_t VU __attribute__((vector_size(sizeof(V))));
     using Pair = double __attribute__((vector_size(16)));
     constexpr uint32_t width = sizeof(V) / sizeof(double);
-    const double *slope = terms.slope, *offset = terms.offset, *below = terms.below, *bend = terms.bend,
-                 *makeUp = terms.makeUp;
+    KneeVector<V> heldTerms{};
+    if constexpr (held)
+    {
+        double slope, offset, below, bend, makeUp;
+        reducedKneeForm(0.0, spread, control, slope, offset, below, bend, makeUp);
+        heldTerms = {V{} + slope, V{} + offset, V{} + below, V{} + bend, V{} + makeUp};
+    }
     Pair state = {state0, state1};
     const auto follow = [&state, g0, g1](V gain0, V gain1, V rise0, V rise1, V fall0, V fall1, uint32_t at,
                                          uint32_t count) {
+        if constexpr (width == 4)
+            if (count == 4)
+            {
+                // The pairs of frames 0 and 2 interleaved in one register, those of 1 and 3 in another,
+                // and the states back into their channels the same way.
+                const auto interleaved = [](V a, V b, Pair(&pairs)[4]) {
+                    const V even = __builtin_shufflevector(a, b, 0, 4, 2, 6),
+                            odd = __builtin_shufflevector(a, b, 1, 5, 3, 7);
+                    pairs[0] = __builtin_shufflevector(even, even, 0, 1);
+                    pairs[1] = __builtin_shufflevector(odd, odd, 0, 1);
+                    pairs[2] = __builtin_shufflevector(even, even, 2, 3);
+                    pairs[3] = __builtin_shufflevector(odd, odd, 2, 3);
+                };
+                Pair target[4], rise[4], fall[4], out[4];
+                interleaved(gain0, gain1, target);
+                interleaved(rise0, rise1, rise);
+                interleaved(fall0, fall1, fall);
+                for (uint32_t j = 0; j < 4; ++j)
+                {
+                    state = mulAdd(state - target[j], target[j] > state ? rise[j] : fall[j], target[j]);
+                    out[j] = state;
+                }
+                const V even = __builtin_shufflevector(out[0], out[2], 0, 1, 2, 3),
+                        odd = __builtin_shufflevector(out[1], out[3], 0, 1, 2, 3);
+                storeLanes(g0 + at, __builtin_shufflevector(even, odd, 0, 4, 2, 6) - 1.0);
+                storeLanes(g1 + at, __builtin_shufflevector(even, odd, 1, 5, 3, 7) - 1.0);
+                return;
+            }
         for (uint32_t j = 0; j < count; ++j)
         {
             const Pair target = {gain0[j], gain1[j]};
             const Pair rise = {rise0[j], rise1[j]};
             const Pair fall = {fall0[j], fall1[j]};
-            state = target + (state - target) * (target > state ? rise : fall);
+            state = mulAdd(state - target, target > state ? rise : fall, target);
             const Pair out = state - 1.0;
             g0[at + j] = out[0];
             g1[at + j] = out[1];
         }
     };
+    const auto law = [&](V x0, V x1, V w, uint32_t at, uint32_t count) {
+        const KneeVector<V> k = kneeVectorOf<V, held>(w, spread, control, heldTerms);
+        V gain0, rise0, fall0, gain1, rise1, fall1;
+        reducedGainForm<V, VU>(x0, floor, k.slope, k.offset, k.below, k.bend, k.makeUp, scale, gain0, rise0, fall0);
+        reducedGainForm<V, VU>(x1, floor, k.slope, k.offset, k.below, k.bend, k.makeUp, scale, gain1, rise1, fall1);
+        follow(gain0, gain1, rise0, rise1, fall0, fall1, at, count);
+    };
     uint32_t i = 0;
     for (; i + width <= n; i += width)
-    {
-        const V s = loadLanes<V>(slope + i), o = loadLanes<V>(offset + i), b = loadLanes<V>(below + i),
-                k = loadLanes<V>(bend + i), m = loadLanes<V>(makeUp + i);
-        V gain0, rise0, fall0, gain1, rise1, fall1;
-        reducedGainForm<V, VU>(loadLanes<V>(level0 + i), floor, s, o, b, k, m, scale, gain0, rise0, fall0);
-        reducedGainForm<V, VU>(loadLanes<V>(level1 + i), floor, s, o, b, k, m, scale, gain1, rise1, fall1);
-        follow(gain0, gain1, rise0, rise1, fall0, fall1, i, width);
-    }
+        law(loadLanes<V>(level0 + i), loadLanes<V>(level1 + i), loadLanes<V>(noise + i), i, width);
     if (i < n)
     {
-        double in[7][width];
-        const double* from[7] = {level0, level1, slope, offset, below, bend, makeUp};
+        double in[3][width];
+        const double* from[3] = {level0, level1, noise};
         for (uint32_t j = 0; j < width; ++j)
-            for (uint32_t a = 0; a < 7; ++a)
+            for (uint32_t a = 0; a < 3; ++a)
                 in[a][j] = from[a][i + j < n ? i + j : i]; // a repeat of a real lane pads the vector
-        const V s = loadLanes<V>(in[2]), o = loadLanes<V>(in[3]), b = loadLanes<V>(in[4]), k = loadLanes<V>(in[5]),
-                m = loadLanes<V>(in[6]);
-        V gain0, rise0, fall0, gain1, rise1, fall1;
-        reducedGainForm<V, VU>(loadLanes<V>(in[0]), floor, s, o, b, k, m, scale, gain0, rise0, fall0);
-        reducedGainForm<V, VU>(loadLanes<V>(in[1]), floor, s, o, b, k, m, scale, gain1, rise1, fall1);
-        follow(gain0, gain1, rise0, rise1, fall0, fall1, i, n - i);
+        law(loadLanes<V>(in[0]), loadLanes<V>(in[1]), loadLanes<V>(in[2]), i, n - i);
     }
     state0 = state[0];
     state1 = state[1];
+}
+
+template <typename V>
+void reducedGainStatesPairLanes(const double* level0, const double* level1, double floor, const double* noise,
+                                double spread, double control, bool held, double scale, double* g0, double* g1,
+                                double& state0, double& state1, uint32_t n)
+{
+    if (held || kneeHeld<V>(noise, spread, n))
+        reducedGainStatesPairOver<V, true>(level0, level1, floor, noise, spread, control, scale, g0, g1, state0, state1,
+                                           n);
+    else
+        reducedGainStatesPairOver<V, false>(level0, level1, floor, noise, spread, control, scale, g0, g1, state0,
+                                            state1, n);
 }
 
 // x := x (g a + 1), a per sample where amounts is given, else the one amount.
@@ -328,14 +396,14 @@ template <typename V>
 void applyGainLanes(double* x, const double* g, const double* amounts, double amount, uint32_t n)
 {
     constexpr uint32_t width = sizeof(V) / sizeof(double);
-    uint32_t i = 0;
+    const uint32_t whole = n - n % width;
     if (amounts != nullptr)
-        for (; i + width <= n; i += width)
+        for (uint32_t i = 0; i < whole; i += width)
             storeLanes(x + i, loadLanes<V>(x + i) * (loadLanes<V>(g + i) * loadLanes<V>(amounts + i) + 1.0));
     else
-        for (; i + width <= n; i += width)
+        for (uint32_t i = 0; i < whole; i += width)
             storeLanes(x + i, loadLanes<V>(x + i) * (loadLanes<V>(g + i) * amount + 1.0));
-    for (; i < n; ++i)
+    for (uint32_t i = whole; i < n; ++i)
         x[i] *= g[i] * (amounts != nullptr ? amounts[i] : amount) + 1.0;
 }
 

@@ -2,10 +2,12 @@
 #include "dsp/random/LRKFastRandom.h"
 #include "dsp/random/LRKRandomTable.h"
 #include "tests/support/AllocationCounter.h"
+#include "vector/vLRK.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -116,6 +118,25 @@ TEST(FastRandom, FillMapsTheStatesAndRecomputesTheMapForNewBounds)
         ASSERT_NEAR(x, reference.next(-1.0, 1.0), 1e-15);
         ASSERT_GE(x, -1.0);
         ASSERT_LE(x, 1.0);
+    }
+}
+
+// Runs of every length against the recurrence one state at a time, through the same map: the same
+// bits and the same state after, runs following each other.
+TEST(FastRandom, FillIsTheRecurrenceBitForBitForEveryRunLength)
+{
+    LRKFastRandom r;
+    r.seed(987654321);
+    uint32_t x = r.getState();
+    for (const uint32_t count : {0u, 1u, 3u, 4u, 5u, 8u, 13u, 32u, 37u})
+    {
+        std::vector<double> values(count), expected(count);
+        r.fill(values.data(), count, -0.002, 0.002);
+        for (uint32_t i = 0; i < count; ++i)
+            expected[i] = double(x = LRKFastRandom::step(x));
+        vLRK::multiplyScalarAddScalarF64(expected.data(), r.getSlope(), r.getOffset(), expected.data(), count);
+        EXPECT_TRUE(count == 0 || std::memcmp(values.data(), expected.data(), count * sizeof(double)) == 0) << count;
+        EXPECT_EQ(r.getState(), x) << count;
     }
 }
 

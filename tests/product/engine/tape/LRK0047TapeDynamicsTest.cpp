@@ -315,8 +315,9 @@ TEST(TapeDynamics, ShortSeriesKeepTheOutput)
     }
 }
 
-// The reduced law against the exact law in double precision: the same bits on every path and for
-// counts off the lane width; the gain within 1e-10 of its own, each coefficient's distance from 1
+// The reduced law against the exact law in double precision: the same bits on every path but the
+// fused one and for counts off the lane width; on the plain paths and the fused one the gain within
+// 1e-10 of its own, each coefficient's distance from 1
 // within 6e-10 of its own, over levels through the whole knee, the noise's whole range and the
 // rates from 22.05 to 192 kHz.
 TEST(TapeDynamics, ReducedLawStaysWithinItsBoundsOfTheExactLaw)
@@ -345,21 +346,31 @@ TEST(TapeDynamics, ReducedLawStaysWithinItsBoundsOfTheExactLaw)
     for (const double rate : {22050.0, 48000.0, 192000.0})
     {
         const double scale = -3.912024 / rate;
+        // The plain paths' bits, and the fused path's own.
+        const auto worsen = [&](const lanes::Paths& law, std::vector<double>& gain, std::vector<double>& rise,
+                                std::vector<double>& fall) {
+            law.reducedGain(level.data(), floor, knee, scale, gain.data(), rise.data(), fall.data(), n);
+            for (uint32_t i = 0; i < n; ++i)
+            {
+                const double r = std::clamp(noise[i] * spread, 0.0, 1.0) + control;
+                const double k = r * r * r + 1.2, t = 15.0 * r - 40.0;
+                const double m = std::min(std::max(-20.0 - LRK0047TapeDynamics::knee(-20.0, t, k), 0.0), 12.0) * 0.5;
+                const double db = 20.0 * std::log10(std::max(std::abs(level[i]), floor));
+                const double g = std::pow(10.0, (std::max(LRK0047TapeDynamics::knee(db, t, k) - db, -15.0) + m) / 20.0);
+                const double u = std::clamp((db - t) / (-12.0 - t), 0.0, 1.0);
+                const double exactRise = std::expm1(scale / (0.049 * u + 0.001));
+                const double exactFall = std::expm1(scale / (0.015 - 0.011 * u));
+                worstGain = std::max(worstGain, std::abs(gain[i] - g) / g);
+                worstCoefficient = std::max({worstCoefficient, std::abs((rise[i] - 1.0 - exactRise) / exactRise),
+                                             std::abs((fall[i] - 1.0 - exactFall) / exactFall)});
+            }
+        };
         std::vector<double> gain(n), rise(n), fall(n);
-        lanes::sse2.reducedGain(level.data(), floor, knee, scale, gain.data(), rise.data(), fall.data(), n);
-        for (uint32_t i = 0; i < n; ++i)
+        worsen(lanes::sse2, gain, rise, fall);
+        if (lanes::hasAvx2Fma())
         {
-            const double r = std::clamp(noise[i] * spread, 0.0, 1.0) + control;
-            const double k = r * r * r + 1.2, t = 15.0 * r - 40.0;
-            const double m = std::min(std::max(-20.0 - LRK0047TapeDynamics::knee(-20.0, t, k), 0.0), 12.0) * 0.5;
-            const double db = 20.0 * std::log10(std::max(std::abs(level[i]), floor));
-            const double g = std::pow(10.0, (std::max(LRK0047TapeDynamics::knee(db, t, k) - db, -15.0) + m) / 20.0);
-            const double u = std::clamp((db - t) / (-12.0 - t), 0.0, 1.0);
-            const double exactRise = std::expm1(scale / (0.049 * u + 0.001));
-            const double exactFall = std::expm1(scale / (0.015 - 0.011 * u));
-            worstGain = std::max(worstGain, std::abs(gain[i] - g) / g);
-            worstCoefficient = std::max({worstCoefficient, std::abs((rise[i] - 1.0 - exactRise) / exactRise),
-                                         std::abs((fall[i] - 1.0 - exactFall) / exactFall)});
+            std::vector<double> fusedGain(n), fusedRise(n), fusedFall(n);
+            worsen(lanes::avx2Fma, fusedGain, fusedRise, fusedFall);
         }
         for (const auto& [paths, available] :
              {std::pair{&lanes::avx, lanes::hasAvx()}, std::pair{&lanes::avx2, lanes::hasAvx2()},
@@ -481,46 +492,66 @@ TEST(TapeDynamics, ReducedKneeTermsHeldByTheClampMatchThePerSampleTerms)
     }
 }
 
-// The reduced law and the states' recursions in one pass for a channel pair are the two passes
-// they replace, bit for bit on every path and for counts off the lane width.
+// The knee terms, the reduced law and the states' recursions in one pass for a channel pair are
+// the three passes they replace, bit for bit on every path and for counts off the lane width, with
+// a walk that wanders and with one held at or below 0 (the reference's terms then taken frame by
+// frame, a leading positive frame keeping its knee pass off the held terms).
 TEST(TapeDynamics, ReducedLawAndStatesInOnePassMatchTheirPasses)
 {
     namespace lanes = LRK0047TapeDynamicsLanes;
-    const uint32_t n = 203;
+    const uint32_t n = 203, m = n + 1;
     std::mt19937 rng(12);
     std::uniform_real_distribution<double> levelValue(-130.0, 10.0), noiseValue(-1.0, 1.0);
-    std::vector<double> level[2] = {std::vector<double>(n), std::vector<double>(n)}, noise(n), terms(5 * n);
+    std::vector<double> level[2] = {std::vector<double>(n), std::vector<double>(n)};
+    std::vector<double> walks[2] = {std::vector<double>(m, 0.5), std::vector<double>(m, 0.5)};
     for (uint32_t i = 0; i < n; ++i)
     {
         for (auto& channel : level)
             channel[i] = (i % 3 == 0 ? -1.0 : 1.0) * std::pow(10.0, levelValue(rng) / 20.0);
-        noise[i] = noiseValue(rng);
+        walks[0][i + 1] = noiseValue(rng);
+        walks[1][i + 1] = i % 7 == 0 ? 0.0 : -0.001 * double(i);
     }
-    const lanes::KneeTerms knee{terms.data(), terms.data() + n, terms.data() + 2 * n, terms.data() + 3 * n,
-                                terms.data() + 4 * n};
-    lanes::sse2.reducedKnee(noise.data(), 0.8, 0.2, knee, n);
     const double scale = -3.912024 / 48000.0, floor = 1.0000000000000012e-6;
-    for (const auto& [paths, available] :
-         {std::pair{&lanes::sse2, true}, std::pair{&lanes::avx, lanes::hasAvx()},
-          std::pair{&lanes::avx2, lanes::hasAvx2()}, std::pair{&lanes::avx512, lanes::hasAvx512()}})
+    for (const std::vector<double>& walk : walks)
     {
-        if (!available)
-            continue;
-        for (const uint32_t count : {1u, 3u, 9u, n})
+        std::vector<double> terms(5 * m);
+        lanes::sse2.reducedKnee(
+            walk.data(), 0.8, 0.2,
+            {terms.data(), terms.data() + m, terms.data() + 2 * m, terms.data() + 3 * m, terms.data() + 4 * m}, m);
+        const lanes::KneeTerms knee{terms.data() + 1, terms.data() + m + 1, terms.data() + 2 * m + 1,
+                                    terms.data() + 3 * m + 1, terms.data() + 4 * m + 1};
+        const double* noise = walk.data() + 1;
+        for (const auto& [paths, available] :
+             {std::pair{&lanes::sse2, true}, std::pair{&lanes::avx, lanes::hasAvx()},
+              std::pair{&lanes::avx2, lanes::hasAvx2()}, std::pair{&lanes::avx2Fma, lanes::hasAvx2Fma()},
+              std::pair{&lanes::avx512, lanes::hasAvx512()}})
         {
-            std::vector<std::vector<double>> g(2, std::vector<double>(n)), rise = g, fall = g, fused = g;
-            for (uint32_t c = 0; c < 2; ++c)
-                paths->reducedGain(level[c].data(), floor, knee, scale, g[c].data(), rise[c].data(), fall[c].data(),
-                                   count);
-            double s0 = 0.9, s1 = 1.1, fusedS0 = 0.9, fusedS1 = 1.1;
-            paths->gainStatesPair(g[0].data(), g[1].data(), rise[0].data(), rise[1].data(), fall[0].data(),
-                                  fall[1].data(), s0, s1, count);
-            paths->reducedGainStatesPair(level[0].data(), level[1].data(), floor, knee, scale, fused[0].data(),
-                                         fused[1].data(), fusedS0, fusedS1, count);
-            for (uint32_t c = 0; c < 2; ++c)
-                EXPECT_EQ(std::memcmp(g[c].data(), fused[c].data(), count * sizeof(double)), 0) << c << " " << count;
-            EXPECT_EQ(s0, fusedS0) << count;
-            EXPECT_EQ(s1, fusedS1) << count;
+            if (!available)
+                continue;
+            for (const uint32_t count : {1u, 3u, 9u, n})
+            {
+                std::vector<std::vector<double>> g(2, std::vector<double>(n)), rise = g, fall = g, fused = g;
+                for (uint32_t c = 0; c < 2; ++c)
+                    paths->reducedGain(level[c].data(), floor, knee, scale, g[c].data(), rise[c].data(), fall[c].data(),
+                                       count);
+                double s0 = 0.9, s1 = 1.1;
+                paths->gainStatesPair(g[0].data(), g[1].data(), rise[0].data(), rise[1].data(), fall[0].data(),
+                                      fall[1].data(), s0, s1, count);
+                // The held walk also with the caller telling it is held.
+                for (const bool told : {false, true})
+                {
+                    if (told && &walk == &walks[0])
+                        continue;
+                    double fusedS0 = 0.9, fusedS1 = 1.1;
+                    paths->reducedGainStatesPair(level[0].data(), level[1].data(), floor, noise, 0.8, 0.2, told, scale,
+                                                 fused[0].data(), fused[1].data(), fusedS0, fusedS1, count);
+                    for (uint32_t c = 0; c < 2; ++c)
+                        EXPECT_EQ(std::memcmp(g[c].data(), fused[c].data(), count * sizeof(double)), 0)
+                            << c << " " << count << " " << told;
+                    EXPECT_EQ(s0, fusedS0) << count;
+                    EXPECT_EQ(s1, fusedS1) << count;
+                }
+            }
         }
     }
 }
