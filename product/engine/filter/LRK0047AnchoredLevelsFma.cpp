@@ -1,6 +1,9 @@
 // Compiled with -mfma; runs only where LRK0047GainLaw::hasFma says so. No inline functions of
-// shared headers here (their copies compiled for FMA could be the ones the linker keeps).
+// shared headers here but those with internal linkage (copies of others compiled for FMA could
+// be the ones the linker keeps).
 #include "product/engine/filter/LRK0047AnchoredLevels.h"
+#include "product/engine/filter/LRK0047GainLawStep.h"
+#include "product/engine/filter/LRK0047WeightedSumsStep.h"
 
 #include <immintrin.h>
 
@@ -134,4 +137,157 @@ bool LRK0047AnchoredLevels::applyGains(const double* stateDb, double* const* cha
             channels[c][i] *= gain;
     }
     return true;
+}
+
+namespace
+{
+bool allWithin(__m256d v, __m256d largest)
+{
+    return _mm256_movemask_pd(_mm256_cmp_pd(absolute(v), largest, _CMP_LE_OQ)) == 0xF;
+}
+
+__m256d ratioSeries(__m256d z, __m256d anchorDb)
+{
+    const __m256d w = _mm256_mul_pd(z, z);
+    __m256d series = _mm256_fmadd_pd(w, _mm256_set1_pd(c9), _mm256_set1_pd(c7));
+    series = _mm256_fmadd_pd(w, series, _mm256_set1_pd(c5));
+    series = _mm256_fmadd_pd(w, series, _mm256_set1_pd(c3));
+    series = _mm256_fmadd_pd(w, series, _mm256_set1_pd(c1));
+    return _mm256_fmadd_pd(z, series, anchorDb);
+}
+
+__m256d gainSeries(__m256d x, __m256d anchorGain)
+{
+    // e^x = 1 + x (1 + x (1/2 + x (1/6 + .. x / 8!))).
+    constexpr double k[9] = {1.0,         1.0,         1.0 / 2.0,    1.0 / 6.0,    1.0 / 24.0,
+                             1.0 / 120.0, 1.0 / 720.0, 1.0 / 5040.0, 1.0 / 40320.0};
+    __m256d series = _mm256_fmadd_pd(x, _mm256_set1_pd(k[8]), _mm256_set1_pd(k[7]));
+    for (int j = 6; j >= 0; --j)
+        series = _mm256_fmadd_pd(x, series, _mm256_set1_pd(k[j]));
+    return _mm256_mul_pd(series, anchorGain);
+}
+
+// The anchored ratio and gain stages on four lanes, their anchors in registers and in the
+// context.
+class Anchored
+{
+public:
+    explicit Anchored(LRK0047AnchoredLevels::Compensation& c)
+        : c(c), scaleBefore(_mm256_set1_pd(c.scaleBefore)), scaleAfter(_mm256_set1_pd(c.scaleAfter)),
+          floor(_mm256_set1_pd(c.floor)), ratioAnchor(_mm256_set1_pd(c.anchors.ratio)),
+          ratioAnchorDb(_mm256_set1_pd(c.anchors.ratioDb)), gainAnchorDb(_mm256_set1_pd(c.anchors.stateDb)),
+          gainAnchor(_mm256_set1_pd(c.anchors.gain))
+    {}
+
+    // The running sums (before, after) to targets clipped to +-12 dB as LRK0047GainLaw clips them.
+    __m256d targets(__m256d sumsBefore, __m256d sumsAfter)
+    {
+        const __m256d q1 = _mm256_max_pd(_mm256_mul_pd(sumsBefore, scaleBefore), floor);
+        const __m256d q2 = _mm256_max_pd(_mm256_mul_pd(sumsAfter, scaleAfter), floor);
+        __m256d z = ratioZ(q1, q2);
+        __m256d t;
+        if (allWithin(z, _mm256_set1_pd(largestZ)))
+            t = ratioSeries(z, ratioAnchorDb);
+        else
+        {
+            c.anchors.ratio = _mm256_cvtsd_f64(q1) / _mm256_cvtsd_f64(q2);
+            c.anchors.ratioDb = __builtin_log(c.anchors.ratio) * decibelsPerNeper;
+            ratioAnchor = _mm256_set1_pd(c.anchors.ratio);
+            ratioAnchorDb = _mm256_set1_pd(c.anchors.ratioDb);
+            z = ratioZ(q1, q2);
+            if (allWithin(z, _mm256_set1_pd(largestZ)))
+                t = ratioSeries(z, ratioAnchorDb);
+            else
+                t = perLane(_mm256_div_pd(q1, q2), [](double r) { return __builtin_log(r) * decibelsPerNeper; });
+        }
+        // min(12, x) as 12 < x ? 12 : x, so that a NaN passes as in the law's scalar clip.
+        return _mm256_min_pd(_mm256_set1_pd(12.0), _mm256_max_pd(_mm256_set1_pd(-12.0), t));
+    }
+
+    // States (dB) to gains.
+    __m256d gains(__m256d stateDb)
+    {
+        __m256d x = _mm256_mul_pd(_mm256_sub_pd(stateDb, gainAnchorDb), _mm256_set1_pd(nepersPerDecibel));
+        if (allWithin(x, _mm256_set1_pd(largestX)))
+            return gainSeries(x, gainAnchor);
+        c.anchors.stateDb = _mm256_cvtsd_f64(stateDb);
+        c.anchors.gain = __builtin_exp(c.anchors.stateDb * nepersPerDecibel);
+        gainAnchorDb = _mm256_set1_pd(c.anchors.stateDb);
+        gainAnchor = _mm256_set1_pd(c.anchors.gain);
+        x = _mm256_mul_pd(_mm256_sub_pd(stateDb, gainAnchorDb), _mm256_set1_pd(nepersPerDecibel));
+        if (allWithin(x, _mm256_set1_pd(largestX)))
+            return gainSeries(x, gainAnchor);
+        return perLane(stateDb, [](double s) { return __builtin_exp(s * nepersPerDecibel); });
+    }
+
+private:
+    // (R - A) / (R + A).
+    __m256d ratioZ(__m256d q1, __m256d q2) const
+    {
+        return _mm256_div_pd(_mm256_fnmadd_pd(ratioAnchor, q2, q1), _mm256_fmadd_pd(ratioAnchor, q2, q1));
+    }
+
+    template <typename F>
+    static __m256d perLane(__m256d v, F f)
+    {
+        alignas(32) double lanes[4];
+        _mm256_store_pd(lanes, v);
+        for (double& x : lanes)
+            x = f(x);
+        return _mm256_load_pd(lanes);
+    }
+
+    LRK0047AnchoredLevels::Compensation& c;
+    const __m256d scaleBefore, scaleAfter, floor;
+    __m256d ratioAnchor, ratioAnchorDb, gainAnchorDb, gainAnchor;
+};
+} // namespace
+
+void LRK0047AnchoredLevels::compensateStretch(const LRK0047WeightedSums::Run& run, uint32_t offset, uint32_t count,
+                                              void* compensation)
+{
+    Compensation& c = *static_cast<Compensation*>(compensation);
+    LRK0047WeightedSums::Lanes lanes = LRK0047WeightedSums::startLanes(run);
+    Anchored anchored(c);
+    double* const y0 = c.channels[0] + offset;
+    double* const y1 = c.channels[1] + offset;
+    const double slowSamples = c.slowSamples, slope = c.slope;
+    double state = c.stateDb;
+    // The next group's targets ahead of the law's steps on this group's, so that they are ready
+    // when the law's chain reaches them.
+    const auto targetsAt = [&](uint32_t i) {
+        __m256d sumsBefore, sumsAfter;
+        LRK0047WeightedSums::fourFrames(lanes, i, sumsBefore, sumsAfter);
+        return anchored.targets(sumsBefore, sumsAfter);
+    };
+    const uint32_t groups = count / 4;
+    __m256d next = groups > 0 ? targetsAt(0) : _mm256_setzero_pd();
+    uint32_t i = 0;
+    for (uint32_t g = 0; g < groups; ++g, i += 4)
+    {
+        alignas(32) double targets[4];
+        _mm256_store_pd(targets, next);
+        if (g + 1 < groups)
+            next = targetsAt(i + 4);
+        const double s0 = LRK0047GainLaw::fusedStep(state, targets[0], slowSamples, slope);
+        const double s1 = LRK0047GainLaw::fusedStep(s0, targets[1], slowSamples, slope);
+        const double s2 = LRK0047GainLaw::fusedStep(s1, targets[2], slowSamples, slope);
+        state = LRK0047GainLaw::fusedStep(s2, targets[3], slowSamples, slope);
+        // From registers: one load of four separate stores would wait for them to retire.
+        const __m256d gain = anchored.gains(_mm256_set_pd(state, s2, s1, s0));
+        _mm256_storeu_pd(y0 + i, _mm256_mul_pd(_mm256_loadu_pd(y0 + i), gain));
+        _mm256_storeu_pd(y1 + i, _mm256_mul_pd(_mm256_loadu_pd(y1 + i), gain));
+    }
+    for (; i < count; ++i)
+    {
+        const __m128d sums = LRK0047WeightedSums::oneFrame(lanes, i);
+        const __m256d target = anchored.targets(_mm256_set1_pd(_mm_cvtsd_f64(sums)),
+                                                _mm256_set1_pd(_mm_cvtsd_f64(_mm_unpackhi_pd(sums, sums))));
+        state = LRK0047GainLaw::fusedStep(state, _mm256_cvtsd_f64(target), slowSamples, slope);
+        const double gain = _mm256_cvtsd_f64(anchored.gains(_mm256_set1_pd(state)));
+        y0[i] *= gain;
+        y1[i] *= gain;
+    }
+    LRK0047WeightedSums::endLanes(lanes, run);
+    c.stateDb = state;
 }

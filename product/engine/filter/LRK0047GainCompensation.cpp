@@ -85,13 +85,26 @@ double LRK0047GainCompensation::step(double levelBefore, double levelAfter)
 
 void LRK0047GainCompensation::apply(LRKAudioBuffer<double>& y, uint32_t n)
 {
+    constexpr double powerFloor = levelFloor * levelFloor;
+    // A stereo block in one pass where the processor has fused multiply-add.
+    if (anchored && y.getNumChannels() == 2)
+    {
+        LRK0047AnchoredLevels::Compensation c = {
+            {y[0], y[1]}, before.getPowerScale(), after.getPowerScale(), powerFloor, slowSamples, slope, stateDb,
+            anchors};
+        if (LRK0047LevelDetector::sumPairThrough(before, after, y, n, LRK0047AnchoredLevels::compensateStretch, &c))
+        {
+            stateDb = c.stateDb;
+            anchors = c.anchors;
+            return;
+        }
+    }
     LRK0047LevelDetector::sumCaptured(before, after, y, n);
     // 20 log10 of the floored RMS ratio as 10 log10 of the floored power ratio: no roots, the
     // same value to rounding (a few ulp of the ratio, under 1e-14 dB). The level ratios in dB
     // near an anchor, else through the vector logarithm; the gain's recursion per sample (the
     // detector's after array takes the states); its linear values near an anchor, else through
     // the vector exponential, applied to y.
-    constexpr double powerFloor = levelFloor * levelFloor;
     constexpr double decibelsPerNeper = 4.3429448190325185; // 10 / ln 10
     const double* sumBefore = before.getResult();
     double* states = after.getResult();
@@ -130,4 +143,5 @@ void LRK0047GainCompensation::clear()
     before.clear();
     after.clear();
     stateDb = 0.0;
+    anchors = {};
 }
