@@ -251,10 +251,10 @@ void LRK0047AnchoredLevels::compensateStretch(const LRK0047WeightedSums::Run& ru
     Anchored anchored(c);
     double* const y0 = c.channels[0] + offset;
     double* const y1 = c.channels[1] + offset;
-    const double slowSamples = c.slowSamples, slope = c.slope;
+    const LRK0047GainLaw::PadeTerms terms = LRK0047GainLaw::padeTerms(c.slowSamples, c.slope);
     double state = c.stateDb;
     // The next group's targets ahead of the law's steps on this group's, so that they are ready
-    // when the law's chain reaches them.
+    // when the law's chain reaches them; the next distance as LRK0047GainLaw::runFused takes it.
     const auto targetsAt = [&](uint32_t i) {
         __m256d sumsBefore, sumsAfter;
         LRK0047WeightedSums::fourFrames(lanes, i, sumsBefore, sumsAfter);
@@ -262,17 +262,26 @@ void LRK0047AnchoredLevels::compensateStretch(const LRK0047WeightedSums::Run& ru
     };
     const uint32_t groups = count / 4;
     __m256d next = groups > 0 ? targetsAt(0) : _mm256_setzero_pd();
+    double d = _mm256_cvtsd_f64(next) - state;
     uint32_t i = 0;
     for (uint32_t g = 0; g < groups; ++g, i += 4)
     {
-        alignas(32) double targets[4];
-        _mm256_store_pd(targets, next);
+        alignas(32) double t[4];
+        _mm256_store_pd(t, next);
         if (g + 1 < groups)
             next = targetsAt(i + 4);
-        const double s0 = LRK0047GainLaw::fusedStep(state, targets[0], slowSamples, slope);
-        const double s1 = LRK0047GainLaw::fusedStep(s0, targets[1], slowSamples, slope);
-        const double s2 = LRK0047GainLaw::fusedStep(s1, targets[2], slowSamples, slope);
-        state = LRK0047GainLaw::fusedStep(s2, targets[3], slowSamples, slope);
+        const double x0 = LRK0047GainLaw::padeStep(terms, d);
+        const double s0 = state + x0;
+        d = (t[1] - state) - x0;
+        const double x1 = LRK0047GainLaw::padeStep(terms, d);
+        const double s1 = s0 + x1;
+        d = (t[2] - s0) - x1;
+        const double x2 = LRK0047GainLaw::padeStep(terms, d);
+        const double s2 = s1 + x2;
+        d = (t[3] - s1) - x2;
+        const double x3 = LRK0047GainLaw::padeStep(terms, d);
+        state = s2 + x3;
+        d = (_mm256_cvtsd_f64(next) - s2) - x3;
         // From registers: one load of four separate stores would wait for them to retire.
         const __m256d gain = anchored.gains(_mm256_set_pd(state, s2, s1, s0));
         _mm256_storeu_pd(y0 + i, _mm256_mul_pd(_mm256_loadu_pd(y0 + i), gain));
@@ -283,7 +292,7 @@ void LRK0047AnchoredLevels::compensateStretch(const LRK0047WeightedSums::Run& ru
         const __m128d sums = LRK0047WeightedSums::oneFrame(lanes, i);
         const __m256d target = anchored.targets(_mm256_set1_pd(_mm_cvtsd_f64(sums)),
                                                 _mm256_set1_pd(_mm_cvtsd_f64(_mm_unpackhi_pd(sums, sums))));
-        state = LRK0047GainLaw::fusedStep(state, _mm256_cvtsd_f64(target), slowSamples, slope);
+        state += LRK0047GainLaw::padeStep(terms, _mm256_cvtsd_f64(target) - state);
         const double gain = _mm256_cvtsd_f64(anchored.gains(_mm256_set1_pd(state)));
         y0[i] *= gain;
         y1[i] *= gain;

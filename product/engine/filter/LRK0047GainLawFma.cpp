@@ -7,9 +7,15 @@
 double LRK0047GainLaw::runFused(double state, const double* targetDb, double* out, uint32_t n, double slowSamples,
                                 double slope)
 {
-    // Two samples a loop step: the loop's own count and branch are a sixth of a sample's work.
-#pragma GCC unroll 2
+    const PadeTerms terms = padeTerms(slowSamples, slope);
+    // The next distance as (t' - s) - x rather than t' - (s + x): one subtraction on the chain.
+    double d = n > 0 ? clipTarget(targetDb[0]) - state : 0.0;
     for (uint32_t i = 0; i < n; ++i)
-        out[i] = state = fusedStep(state, clipTarget(targetDb[i]), slowSamples, slope);
+    {
+        const double x = padeStep(terms, d);
+        const double next = i + 1 < n ? clipTarget(targetDb[i + 1]) : 0.0;
+        d = (next - state) - x;
+        out[i] = state += x;
+    }
     return state;
 }
