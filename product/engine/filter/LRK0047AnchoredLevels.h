@@ -1,5 +1,6 @@
 #pragma once
 
+#include "product/engine/filter/LRK0047GainLaw.h"
 #include "product/engine/filter/LRK0047WeightedSums.h"
 
 #include <cstdint>
@@ -41,8 +42,7 @@ struct Compensation
     double scaleBefore;
     double scaleAfter;
     double floor;
-    double slowSamples;
-    double slope;
+    LRK0047GainLaw::PadeTerms law;
     double stateDb;
     Anchors anchors;
 };

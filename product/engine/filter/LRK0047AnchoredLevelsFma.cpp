@@ -251,7 +251,7 @@ void LRK0047AnchoredLevels::compensateStretch(const LRK0047WeightedSums::Run& ru
     Anchored anchored(c);
     double* const y0 = c.channels[0] + offset;
     double* const y1 = c.channels[1] + offset;
-    const LRK0047GainLaw::PadeTerms terms = LRK0047GainLaw::padeTerms(c.slowSamples, c.slope);
+    const LRK0047GainLaw::PadeTerms terms = c.law;
     double state = c.stateDb;
     // The next group's targets ahead of the law's steps on this group's, so that they are ready
     // when the law's chain reaches them; the next distance as LRK0047GainLaw::runFused takes it.

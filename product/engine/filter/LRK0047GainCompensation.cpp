@@ -22,7 +22,13 @@ LRK0047GainCompensation::LRK0047GainCompensation(uint32_t channels, uint32_t blo
       slope((fastSamples - slowSamples) / largestSquaredDistance),
       before(std::max(channels, 2u), blockSize, sampleRateHz, uint32_t(std::lround(0.5 * sampleRateHz))),
       after(std::max(channels, 2u), blockSize, sampleRateHz, uint32_t(std::lround(0.5 * sampleRateHz))),
-      scratch(blockSize)
+      scratch(blockSize), onePass{{nullptr, nullptr},
+                                  before.getPowerScale(),
+                                  after.getPowerScale(),
+                                  levelFloor * levelFloor,
+                                  LRK0047GainLaw::padeTerms(slowSamples, slope),
+                                  0.0,
+                                  {}}
 {}
 
 void LRK0047GainCompensation::measureInput(const LRKAudioBuffer<double>& y, uint32_t n) { before.capture(y, n); }
@@ -89,13 +95,13 @@ void LRK0047GainCompensation::apply(LRKAudioBuffer<double>& y, uint32_t n)
     // A stereo block in one pass where the processor has fused multiply-add.
     if (anchored && y.getNumChannels() == 2)
     {
-        LRK0047AnchoredLevels::Compensation c = {
-            {y[0], y[1]}, before.getPowerScale(), after.getPowerScale(), powerFloor, slowSamples, slope, stateDb,
-            anchors};
-        if (LRK0047LevelDetector::sumPairThrough(before, after, y, n, LRK0047AnchoredLevels::compensateStretch, &c))
+        onePass.channels[0] = y[0];
+        onePass.channels[1] = y[1];
+        onePass.stateDb = stateDb;
+        if (LRK0047LevelDetector::sumPairThrough(before, after, y, n, LRK0047AnchoredLevels::compensateStretch,
+                                                 &onePass))
         {
-            stateDb = c.stateDb;
-            anchors = c.anchors;
+            stateDb = onePass.stateDb;
             return;
         }
     }
@@ -143,5 +149,5 @@ void LRK0047GainCompensation::clear()
     before.clear();
     after.clear();
     stateDb = 0.0;
-    anchors = {};
+    onePass.anchors = {};
 }

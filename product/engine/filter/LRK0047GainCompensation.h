@@ -47,5 +47,5 @@ private:
     LRK0047LevelDetector after;
     LRKArray<double> scratch; // the block's targets (dB), then its gains
     double stateDb = 0.0;
-    LRK0047AnchoredLevels::Anchors anchors; // the one-pass path's
+    LRK0047AnchoredLevels::Compensation onePass; // its state and anchors between blocks
 };

@@ -23,4 +23,15 @@ double run(double state, const double* targetDb, double* out, uint32_t n, double
 double runPlain(double state, const double* targetDb, double* out, uint32_t n, double slowSamples, double slope);
 double runFused(double state, const double* targetDb, double* out, uint32_t n, double slowSamples, double slope);
 bool hasFma();
+
+// The fused path's terms for a law (LRK0047GainLawStep.h).
+struct PadeTerms
+{
+    double wOffset; // 36 + alpha
+    double alpha;
+    double betaSquared;
+    double kappa;
+    double kappaGamma;
+};
+PadeTerms padeTerms(double slowSamples, double slope);
 } // namespace LRK0047GainLaw

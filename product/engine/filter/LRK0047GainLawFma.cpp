@@ -7,7 +7,7 @@
 double LRK0047GainLaw::runFused(double state, const double* targetDb, double* out, uint32_t n, double slowSamples,
                                 double slope)
 {
-    const PadeTerms terms = padeTerms(slowSamples, slope);
+    const PadeTerms terms = padeTerms(slowSamples, slope); // divisions, the price of a call
     // The next distance as (t' - s) - x rather than t' - (s + x): one subtraction on the chain.
     double d = n > 0 ? clipTarget(targetDb[0]) - state : 0.0;
     for (uint32_t i = 0; i < n; ++i)

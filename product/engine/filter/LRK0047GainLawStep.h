@@ -2,6 +2,8 @@
 
 // One sample of LRK0047GainLaw's fused path, for units compiled with -mfma only (internal
 // linkage: no copy of it is shared with other units).
+#include "product/engine/filter/LRK0047GainLaw.h"
+
 #include <immintrin.h>
 
 namespace LRK0047GainLaw
@@ -14,31 +16,13 @@ namespace LRK0047GainLaw
     return raised > 12.0 ? 12.0 : raised;
 }
 
-// The step (1 - e^-q) d through e^-q's [2/2] Pade form, 1 - e^-q = 12 q / (12 + 6 q + q^2),
+// The step (1 - e^-q) d, d = the clipped target - the state, through e^-q's [2/2] Pade form, 1 - e^-q = 12 q / (12 + 6 q + q^2),
 // which leaves out under q^4 / 720 of the step (2e-12 at 8 kHz, 2e-15 from 44.1 kHz). In
 // w = (tau + ln10 / 4) / b, b = -slope, the step is kappa (w - gamma) d / (w^2 + beta^2) with
 // kappa = ln10 / b, gamma = ln10 / 4b, beta^2 = ln10^2 / 48 b^2, and w = max(36 + alpha - d^2,
 // alpha), alpha = w at the fastest tau: every term positive and far from cancelling, and one
 // multiply-add, a maximum and one division on the chain from d to the step (the series': five
-// operations and a division).
-struct PadeTerms
-{
-    double wOffset; // 36 + alpha
-    double alpha;
-    double betaSquared;
-    double kappa;
-    double kappaGamma;
-};
-
-static inline PadeTerms padeTerms(double slowSamples, double slope)
-{
-    constexpr double lnTen = 2.302585092994046;
-    const double b = -slope;
-    const double alpha = (slowSamples + 36.0 * slope + 0.25 * lnTen) / b;
-    return {36.0 + alpha, alpha, lnTen * lnTen / (48.0 * b * b), lnTen / b, lnTen * lnTen / (4.0 * b * b)};
-}
-
-// (1 - e^-q) d for d = the clipped target - the state.
+// operations and a division). The terms: padeTerms.
 [[gnu::always_inline]] static inline double padeStep(const PadeTerms& terms, double d)
 {
     // max(alpha, 36 + alpha - d^2) as maxsd, a NaN passing.

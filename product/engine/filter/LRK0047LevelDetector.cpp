@@ -11,7 +11,7 @@
 LRK0047LevelDetector::LRK0047LevelDetector(uint32_t channels, uint32_t blockSize, double sampleRateHz,
                                            uint32_t windowSamples)
     : channelCount(channels), window(std::max(1u, windowSamples)), weightState(channels), work(channels, blockSize),
-      result(blockSize), history(std::max(1u, windowSamples))
+      result(blockSize), history(std::max(1u, windowSamples)), powerScale(1.0 / (double(channels) * double(window)))
 {
     // The bank's design (LRKBiquad: 500 Hz, order 1, normalised as setCoefficients does).
     LRKBiquadSectionList sections(1);
@@ -230,7 +230,7 @@ void LRK0047LevelDetector::runningSum(uint32_t n)
 void LRK0047LevelDetector::takeRoots(uint32_t n)
 {
     double* r = result.data;
-    const double norm = 1.0 / (double(channelCount) * double(window));
+    const double norm = powerScale;
     for (uint32_t i = 0; i < n; ++i)
         r[i] = std::sqrt(r[i] * norm);
 }

@@ -44,7 +44,7 @@ public:
     double* getResult() { return result.data; }
     double getRunningSum() const { return sum; }
     // The running sum times this is the mean power.
-    double getPowerScale() const { return 1.0 / (double(channelCount) * double(window)); }
+    double getPowerScale() const { return powerScale; }
     // The RMS over the window up to the last measured frame.
     double getLevel() const;
 
@@ -79,4 +79,5 @@ private:
     LRKArray<double> history; // the last W summed squares, oldest at position
     uint32_t position = 0;
     double sum = 0.0;
+    double powerScale;
 };
