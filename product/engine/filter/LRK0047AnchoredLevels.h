@@ -25,7 +25,8 @@ bool ratioDecibels(const double* sumBefore, double scaleBefore, const double* su
 bool applyGains(const double* stateDb, double* const* channels, uint32_t channelCount, uint32_t n);
 
 // The whole compensation of a stereo block in one pass, so that the latency-bound chains of the
-// detectors' sums and of the gain law overlap: per frame the running sums (LRK0047WeightedSums),
+// detectors' sums and of the gain law overlap: per frame the running sums (LRK0047WeightedSums,
+// its weighting with fused multiply-adds),
 // the ratio in dB as ratioDecibels gives it, the law's fused step, the gain as applyGains gives
 // it. The anchors are carried from block to block and move to the first frame of a group of
 // four where a frame of it lies beyond their reach; beyond that too, libm per frame.

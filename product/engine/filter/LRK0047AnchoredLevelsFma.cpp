@@ -146,11 +146,16 @@ bool allWithin(__m256d v, __m256d largest)
     return _mm256_movemask_pd(_mm256_cmp_pd(absolute(v), largest, _CMP_LE_OQ)) == 0xF;
 }
 
+// The one-pass path's reach is narrower, its anchors moving with the group: the ratio's series to
+// z^7 for |z| <= 1/64 (a ratio within 0.136 dB of the anchor's) leaves out under 6e-17 dB, the
+// gain's to x^6 for |x| <= 1/64 (a state within 0.136 dB) under 5e-17 of the gain.
+constexpr double groupLargestZ = 1.0 / 64.0;
+constexpr double groupLargestX = 1.0 / 64.0;
+
 __m256d ratioSeries(__m256d z, __m256d anchorDb)
 {
     const __m256d w = _mm256_mul_pd(z, z);
-    __m256d series = _mm256_fmadd_pd(w, _mm256_set1_pd(c9), _mm256_set1_pd(c7));
-    series = _mm256_fmadd_pd(w, series, _mm256_set1_pd(c5));
+    __m256d series = _mm256_fmadd_pd(w, _mm256_set1_pd(c7), _mm256_set1_pd(c5));
     series = _mm256_fmadd_pd(w, series, _mm256_set1_pd(c3));
     series = _mm256_fmadd_pd(w, series, _mm256_set1_pd(c1));
     return _mm256_fmadd_pd(z, series, anchorDb);
@@ -158,11 +163,10 @@ __m256d ratioSeries(__m256d z, __m256d anchorDb)
 
 __m256d gainSeries(__m256d x, __m256d anchorGain)
 {
-    // e^x = 1 + x (1 + x (1/2 + x (1/6 + .. x / 8!))).
-    constexpr double k[9] = {1.0,         1.0,         1.0 / 2.0,    1.0 / 6.0,    1.0 / 24.0,
-                             1.0 / 120.0, 1.0 / 720.0, 1.0 / 5040.0, 1.0 / 40320.0};
-    __m256d series = _mm256_fmadd_pd(x, _mm256_set1_pd(k[8]), _mm256_set1_pd(k[7]));
-    for (int j = 6; j >= 0; --j)
+    // e^x = 1 + x (1 + x (1/2 + x (1/6 + .. x / 6!))).
+    constexpr double k[7] = {1.0, 1.0, 1.0 / 2.0, 1.0 / 6.0, 1.0 / 24.0, 1.0 / 120.0, 1.0 / 720.0};
+    __m256d series = _mm256_fmadd_pd(x, _mm256_set1_pd(k[6]), _mm256_set1_pd(k[5]));
+    for (int j = 4; j >= 0; --j)
         series = _mm256_fmadd_pd(x, series, _mm256_set1_pd(k[j]));
     return _mm256_mul_pd(series, anchorGain);
 }
@@ -175,7 +179,8 @@ public:
     explicit Anchored(LRK0047AnchoredLevels::Compensation& c)
         : c(c), scaleBefore(_mm256_set1_pd(c.scaleBefore)), scaleAfter(_mm256_set1_pd(c.scaleAfter)),
           floor(_mm256_set1_pd(c.floor)), ratioAnchor(_mm256_set1_pd(c.anchors.ratio)),
-          ratioAnchorDb(_mm256_set1_pd(c.anchors.ratioDb)), gainAnchorDb(_mm256_set1_pd(c.anchors.stateDb)),
+          ratioAnchorDb(_mm256_set1_pd(c.anchors.ratioDb)),
+          gainAnchorNepers(_mm256_set1_pd(-c.anchors.stateDb * nepersPerDecibel)),
           gainAnchor(_mm256_set1_pd(c.anchors.gain))
     {}
 
@@ -186,7 +191,7 @@ public:
         const __m256d q2 = _mm256_max_pd(_mm256_mul_pd(sumsAfter, scaleAfter), floor);
         __m256d z = ratioZ(q1, q2);
         __m256d t;
-        if (allWithin(z, _mm256_set1_pd(largestZ)))
+        if (allWithin(z, _mm256_set1_pd(groupLargestZ)))
             t = ratioSeries(z, ratioAnchorDb);
         else
         {
@@ -195,7 +200,7 @@ public:
             ratioAnchor = _mm256_set1_pd(c.anchors.ratio);
             ratioAnchorDb = _mm256_set1_pd(c.anchors.ratioDb);
             z = ratioZ(q1, q2);
-            if (allWithin(z, _mm256_set1_pd(largestZ)))
+            if (allWithin(z, _mm256_set1_pd(groupLargestZ)))
                 t = ratioSeries(z, ratioAnchorDb);
             else
                 t = perLane(_mm256_div_pd(q1, q2), [](double r) { return __builtin_log(r) * decibelsPerNeper; });
@@ -207,20 +212,26 @@ public:
     // States (dB) to gains.
     __m256d gains(__m256d stateDb)
     {
-        __m256d x = _mm256_mul_pd(_mm256_sub_pd(stateDb, gainAnchorDb), _mm256_set1_pd(nepersPerDecibel));
-        if (allWithin(x, _mm256_set1_pd(largestX)))
+        __m256d x = distance(stateDb);
+        if (allWithin(x, _mm256_set1_pd(groupLargestX)))
             return gainSeries(x, gainAnchor);
         c.anchors.stateDb = _mm256_cvtsd_f64(stateDb);
         c.anchors.gain = __builtin_exp(c.anchors.stateDb * nepersPerDecibel);
-        gainAnchorDb = _mm256_set1_pd(c.anchors.stateDb);
+        gainAnchorNepers = _mm256_set1_pd(-c.anchors.stateDb * nepersPerDecibel);
         gainAnchor = _mm256_set1_pd(c.anchors.gain);
-        x = _mm256_mul_pd(_mm256_sub_pd(stateDb, gainAnchorDb), _mm256_set1_pd(nepersPerDecibel));
-        if (allWithin(x, _mm256_set1_pd(largestX)))
+        x = distance(stateDb);
+        if (allWithin(x, _mm256_set1_pd(groupLargestX)))
             return gainSeries(x, gainAnchor);
         return perLane(stateDb, [](double s) { return __builtin_exp(s * nepersPerDecibel); });
     }
 
 private:
+    // (s - sA) ln 10 / 20 as s ln 10 / 20 - sA ln 10 / 20.
+    __m256d distance(__m256d stateDb) const
+    {
+        return _mm256_fmadd_pd(stateDb, _mm256_set1_pd(nepersPerDecibel), gainAnchorNepers);
+    }
+
     // (R - A) / (R + A).
     __m256d ratioZ(__m256d q1, __m256d q2) const
     {
@@ -239,7 +250,7 @@ private:
 
     LRK0047AnchoredLevels::Compensation& c;
     const __m256d scaleBefore, scaleAfter, floor;
-    __m256d ratioAnchor, ratioAnchorDb, gainAnchorDb, gainAnchor;
+    __m256d ratioAnchor, ratioAnchorDb, gainAnchorNepers, gainAnchor;
 };
 } // namespace
 
@@ -257,7 +268,7 @@ void LRK0047AnchoredLevels::compensateStretch(const LRK0047WeightedSums::Run& ru
     // when the law's chain reaches them; the next distance as LRK0047GainLaw::runFused takes it.
     const auto targetsAt = [&](uint32_t i) {
         __m256d sumsBefore, sumsAfter;
-        LRK0047WeightedSums::fourFrames(lanes, i, sumsBefore, sumsAfter);
+        LRK0047WeightedSums::fourFrames<true>(lanes, i, sumsBefore, sumsAfter);
         return anchored.targets(sumsBefore, sumsAfter);
     };
     const uint32_t groups = count / 4;
@@ -289,7 +300,7 @@ void LRK0047AnchoredLevels::compensateStretch(const LRK0047WeightedSums::Run& ru
     }
     for (; i < count; ++i)
     {
-        const __m128d sums = LRK0047WeightedSums::oneFrame(lanes, i);
+        const __m128d sums = LRK0047WeightedSums::oneFrame<true>(lanes, i);
         const __m256d target = anchored.targets(_mm256_set1_pd(_mm_cvtsd_f64(sums)),
                                                 _mm256_set1_pd(_mm_cvtsd_f64(_mm_unpackhi_pd(sums, sums))));
         state += LRK0047GainLaw::padeStep(terms, _mm256_cvtsd_f64(target) - state);

@@ -1,7 +1,10 @@
 #pragma once
 
 // LRK0047WeightedSums' AVX steps, for units compiled with -mavx or wider only (internal linkage:
-// no copy of them is shared with other units). Bit-identical to the two-lane path.
+// no copy of them is shared with other units). Bit-identical to the two-lane path; with Fused
+// (units compiled with -mfma) the sections' multiplies and adds fused, two operations fewer per
+// section and frame, their results within rounding of the others (the section is stable, so
+// rounding does not grow).
 #include "product/engine/filter/LRK0047WeightedSums.h"
 
 #include <immintrin.h>
@@ -46,8 +49,26 @@ struct Lanes
     return lanes.sums = _mm_max_pd(_mm_setzero_pd(), _mm_sub_pd(_mm_add_pd(lanes.sums, squares), oldest));
 }
 
+template <bool Fused>
+[[gnu::always_inline]] static inline __m256d weigh(Lanes& lanes, __m256d x)
+{
+    if constexpr (Fused)
+    {
+        const __m256d w = _mm256_fmadd_pd(lanes.b0, x, lanes.states);
+        lanes.states = _mm256_fnmadd_pd(lanes.a1, w, _mm256_mul_pd(lanes.b1, x));
+        return w;
+    }
+    else
+    {
+        const __m256d w = _mm256_add_pd(_mm256_mul_pd(lanes.b0, x), lanes.states);
+        lanes.states = _mm256_sub_pd(_mm256_mul_pd(lanes.b1, x), _mm256_mul_pd(lanes.a1, w));
+        return w;
+    }
+}
+
 // Frames i .. i + 3: the channels' blocks transposed into frames, the squares and histories moved
 // four at a time; each detector's four running sums into sumsA and sumsB.
+template <bool Fused = false>
 [[gnu::always_inline]] static inline void fourFrames(Lanes& lanes, uint32_t i, __m256d& sumsA, __m256d& sumsB)
 {
     __m256d r[4] = {_mm256_loadu_pd(lanes.xa0 + i), _mm256_loadu_pd(lanes.xa1 + i), _mm256_loadu_pd(lanes.xb0 + i),
@@ -60,8 +81,7 @@ struct Lanes
     r[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
     for (__m256d& x : r)
     {
-        const __m256d w = _mm256_add_pd(_mm256_mul_pd(lanes.b0, x), lanes.states);
-        lanes.states = _mm256_sub_pd(_mm256_mul_pd(lanes.b1, x), _mm256_mul_pd(lanes.a1, w));
+        const __m256d w = weigh<Fused>(lanes, x);
         x = _mm256_mul_pd(w, w);
     }
     // [A0 A1 B0 B1] and [A2 A3 B2 B3], then each detector's four squares.
@@ -87,13 +107,13 @@ struct Lanes
 }
 
 // Frame i alone; returns its running sums (a, b).
+template <bool Fused = false>
 [[gnu::always_inline]] static inline __m128d oneFrame(Lanes& lanes, uint32_t i)
 {
     const __m128d xa = _mm_loadh_pd(_mm_load_sd(lanes.xa0 + i), lanes.xa1 + i);
     const __m128d xb = _mm_loadh_pd(_mm_load_sd(lanes.xb0 + i), lanes.xb1 + i);
     const __m256d x = _mm256_insertf128_pd(_mm256_castpd128_pd256(xa), xb, 1);
-    const __m256d w = _mm256_add_pd(_mm256_mul_pd(lanes.b0, x), lanes.states);
-    lanes.states = _mm256_sub_pd(_mm256_mul_pd(lanes.b1, x), _mm256_mul_pd(lanes.a1, w));
+    const __m256d w = weigh<Fused>(lanes, x);
     const __m256d pairs = _mm256_hadd_pd(_mm256_mul_pd(w, w), _mm256_setzero_pd());
     const __m128d squares = _mm_unpacklo_pd(_mm256_castpd256_pd128(pairs), _mm256_extractf128_pd(pairs, 1));
     const __m128d oldest = _mm_loadh_pd(_mm_load_sd(lanes.ha + i), lanes.hb + i);
