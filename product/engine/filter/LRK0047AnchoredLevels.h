@@ -26,10 +26,11 @@ bool applyGains(const double* stateDb, double* const* channels, uint32_t channel
 
 // The whole compensation of a stereo block in one pass, so that the latency-bound chains of the
 // detectors' sums and of the gain law overlap: per frame the running sums (LRK0047WeightedSums,
-// its weighting with fused multiply-adds),
-// the ratio in dB as ratioDecibels gives it, the law's fused step, the gain as applyGains gives
-// it. The anchors are carried from block to block and move to the first frame of a group of
-// four where a frame of it lies beyond their reach; beyond that too, libm per frame.
+// its weighting with fused multiply-adds), the ratio in dB and the gain through series near
+// anchors as above (a narrower reach, shorter series, the same bounds), the law's fused step.
+// The anchors are carried from block to block and move to the first frame of a group of four
+// where a frame of it lies beyond their reach; beyond that too, libm per frame. Against the
+// detectors, libm and the law through e^-q the output keeps below -240 dB (tested).
 struct Anchors
 {
     double ratio = 1.0;   // a power ratio
