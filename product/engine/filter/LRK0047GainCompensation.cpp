@@ -22,7 +22,13 @@ LRK0047GainCompensation::LRK0047GainCompensation(uint32_t channels, uint32_t blo
       slope((fastSamples - slowSamples) / largestSquaredDistance),
       before(std::max(channels, 2u), blockSize, sampleRateHz, uint32_t(std::lround(0.5 * sampleRateHz))),
       after(std::max(channels, 2u), blockSize, sampleRateHz, uint32_t(std::lround(0.5 * sampleRateHz))),
-      scratch(blockSize)
+      scratch(blockSize), onePass{{nullptr, nullptr},
+                                  before.getPowerScale(),
+                                  after.getPowerScale(),
+                                  levelFloor * levelFloor,
+                                  LRK0047GainLaw::padeTerms(slowSamples, slope),
+                                  0.0,
+                                  {}}
 {}
 
 void LRK0047GainCompensation::measureInput(const LRKAudioBuffer<double>& y, uint32_t n) { before.capture(y, n); }
@@ -85,13 +91,26 @@ double LRK0047GainCompensation::step(double levelBefore, double levelAfter)
 
 void LRK0047GainCompensation::apply(LRKAudioBuffer<double>& y, uint32_t n)
 {
+    constexpr double powerFloor = levelFloor * levelFloor;
+    // A stereo block in one pass where the processor has fused multiply-add.
+    if (anchored && y.getNumChannels() == 2)
+    {
+        onePass.channels[0] = y[0];
+        onePass.channels[1] = y[1];
+        onePass.stateDb = stateDb;
+        if (LRK0047LevelDetector::sumPairThrough(before, after, y, n, LRK0047AnchoredLevels::compensateStretch,
+                                                 &onePass))
+        {
+            stateDb = onePass.stateDb;
+            return;
+        }
+    }
     LRK0047LevelDetector::sumCaptured(before, after, y, n);
     // 20 log10 of the floored RMS ratio as 10 log10 of the floored power ratio: no roots, the
     // same value to rounding (a few ulp of the ratio, under 1e-14 dB). The level ratios in dB
     // near an anchor, else through the vector logarithm; the gain's recursion per sample (the
     // detector's after array takes the states); its linear values near an anchor, else through
     // the vector exponential, applied to y.
-    constexpr double powerFloor = levelFloor * levelFloor;
     constexpr double decibelsPerNeper = 4.3429448190325185; // 10 / ln 10
     const double* sumBefore = before.getResult();
     double* states = after.getResult();
@@ -130,4 +149,5 @@ void LRK0047GainCompensation::clear()
     before.clear();
     after.clear();
     stateDb = 0.0;
+    onePass.anchors = {};
 }

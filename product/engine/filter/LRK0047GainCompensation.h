@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/LRKAudioBuffer.h"
+#include "product/engine/filter/LRK0047AnchoredLevels.h"
 #include "product/engine/filter/LRK0047LevelDetector.h"
 #include "vector/LRKArray.h"
 
@@ -46,4 +47,5 @@ private:
     LRK0047LevelDetector after;
     LRKArray<double> scratch; // the block's targets (dB), then its gains
     double stateDb = 0.0;
+    LRK0047AnchoredLevels::Compensation onePass; // its state and anchors between blocks
 };

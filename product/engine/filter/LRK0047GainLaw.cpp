@@ -15,6 +15,13 @@ const LRK0047GainLaw::BlockFunction chosen =
 
 bool LRK0047GainLaw::hasFma() { return vLRK::hasFMA3(); }
 
+LRK0047GainLaw::PadeTerms LRK0047GainLaw::padeTerms(double slowSamples, double slope)
+{
+    const double b = -slope;
+    const double alpha = (slowSamples + 36.0 * slope + 0.25 * lnTen) / b;
+    return {36.0 + alpha, alpha, lnTen * lnTen / (48.0 * b * b), lnTen / b, lnTen * lnTen / (4.0 * b * b)};
+}
+
 double LRK0047GainLaw::run(double state, const double* targetDb, double* out, uint32_t n, double slowSamples,
                            double slope)
 {

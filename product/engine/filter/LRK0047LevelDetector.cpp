@@ -11,7 +11,7 @@
 LRK0047LevelDetector::LRK0047LevelDetector(uint32_t channels, uint32_t blockSize, double sampleRateHz,
                                            uint32_t windowSamples)
     : channelCount(channels), window(std::max(1u, windowSamples)), weightState(channels), work(channels, blockSize),
-      result(blockSize), history(std::max(1u, windowSamples))
+      result(blockSize), history(std::max(1u, windowSamples)), powerScale(1.0 / (double(channels) * double(window)))
 {
     // The bank's design (LRKBiquad: 500 Hz, order 1, normalised as setCoefficients does).
     LRKBiquadSectionList sections(1);
@@ -77,16 +77,17 @@ void LRK0047LevelDetector::filterAndSum(LRK0047LevelDetector& a, LRK0047LevelDet
     const double* const* sourcesA = std::as_const(a.work).getChannelPointers();
     if (sourcesB == nullptr)
         sourcesB = std::as_const(b.work).getChannelPointers();
-    const bool together = a.window == b.window && a.position == b.position;
-    const bool sameWeighting = a.weightB0 == b.weightB0 && a.weightB1 == b.weightB1 && a.weightA1 == b.weightA1;
-    if (together && sameWeighting && a.channelCount == 2 && b.channelCount == 2)
+    if (isPair(a, b))
     {
-        weighAndSumPair(a, b, sourcesA, sourcesB, n);
+        const Stretch whole = [](const LRK0047WeightedSums::Run& run, uint32_t, uint32_t count, void*) {
+            LRK0047WeightedSums::run(run, count);
+        };
+        weighAndSumPair(a, b, sourcesA, sourcesB, n, whole, nullptr);
         return;
     }
     a.weigh(sourcesA, n);
     b.weigh(sourcesB, n);
-    if (!together)
+    if (a.window != b.window || a.position != b.position)
     {
         a.accumulateSquares(n);
         b.accumulateSquares(n);
@@ -97,8 +98,24 @@ void LRK0047LevelDetector::filterAndSum(LRK0047LevelDetector& a, LRK0047LevelDet
     runningSumPair(a, b, n);
 }
 
+bool LRK0047LevelDetector::isPair(const LRK0047LevelDetector& a, const LRK0047LevelDetector& b)
+{
+    return a.window == b.window && a.position == b.position && a.weightB0 == b.weightB0 && a.weightB1 == b.weightB1 &&
+           a.weightA1 == b.weightA1 && a.channelCount == 2 && b.channelCount == 2;
+}
+
+bool LRK0047LevelDetector::sumPairThrough(LRK0047LevelDetector& a, LRK0047LevelDetector& b,
+                                          const LRKAudioBuffer<double>& y, uint32_t n, Stretch stretch, void* context)
+{
+    if (y.getNumChannels() != 2 || !isPair(a, b))
+        return false;
+    weighAndSumPair(a, b, std::as_const(a.work).getChannelPointers(), y.getChannelPointers(), n, stretch, context);
+    return true;
+}
+
 void LRK0047LevelDetector::weighAndSumPair(LRK0047LevelDetector& a, LRK0047LevelDetector& b,
-                                           const double* const* sourcesA, const double* const* sourcesB, uint32_t n)
+                                           const double* const* sourcesA, const double* const* sourcesB, uint32_t n,
+                                           Stretch stretch, void* context)
 {
     // weigh, sumSquares and runningSum's steps: bit-identical to them (x0^2 + x1^2 is
     // 0 + x0^2 + x1^2, and max(0, s) is std::max(s, 0.0)).
@@ -114,7 +131,7 @@ void LRK0047LevelDetector::weighAndSumPair(LRK0047LevelDetector& a, LRK0047Level
                                               states,
                                               sums,
                                               {a.weightB0, a.weightB1, a.weightA1}};
-        LRK0047WeightedSums::run(run, count);
+        stretch(run, i, count, context);
         i += count;
         p = p + count == a.window ? 0 : p + count;
     }
@@ -213,7 +230,7 @@ void LRK0047LevelDetector::runningSum(uint32_t n)
 void LRK0047LevelDetector::takeRoots(uint32_t n)
 {
     double* r = result.data;
-    const double norm = 1.0 / (double(channelCount) * double(window));
+    const double norm = powerScale;
     for (uint32_t i = 0; i < n; ++i)
         r[i] = std::sqrt(r[i] * norm);
 }

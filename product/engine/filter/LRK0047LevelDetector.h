@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/LRKAudioBuffer.h"
+#include "product/engine/filter/LRK0047WeightedSums.h"
 #include "vector/LRKArray.h"
 
 #include <cstdint>
@@ -27,6 +28,14 @@ public:
     // running sum of squares (the mean power times channels x W).
     static void sumCaptured(LRK0047LevelDetector& a, LRK0047LevelDetector& b, const LRKAudioBuffer<double>& y,
                             uint32_t n);
+    // A stretch of the pair's loop up to the history's wrap, frames offset .. offset + count of the
+    // block: it leaves states, sums and history as LRK0047WeightedSums::run does; the results
+    // are its own to use.
+    using Stretch = void (*)(const LRK0047WeightedSums::Run& run, uint32_t offset, uint32_t count, void* context);
+    // sumCaptured through stretch(.., context) where a and b are two stereo detectors with one
+    // window, position and weighting and y is stereo; false, nothing done, elsewhere.
+    static bool sumPairThrough(LRK0047LevelDetector& a, LRK0047LevelDetector& b, const LRKAudioBuffer<double>& y,
+                               uint32_t n, Stretch stretch, void* context);
     // History, running sum and weighting filter back to silence.
     void clear();
 
@@ -35,7 +44,7 @@ public:
     double* getResult() { return result.data; }
     double getRunningSum() const { return sum; }
     // The running sum times this is the mean power.
-    double getPowerScale() const { return 1.0 / (double(channelCount) * double(window)); }
+    double getPowerScale() const { return powerScale; }
     // The RMS over the window up to the last measured frame.
     double getLevel() const;
 
@@ -48,8 +57,9 @@ private:
     static void runningSumPair(LRK0047LevelDetector& a, LRK0047LevelDetector& b, uint32_t n);
     // Two channels each, the same window and position: weighting, squares and both running
     // sums in one loop (LRK0047WeightedSums), the weighted samples kept in registers.
+    static bool isPair(const LRK0047LevelDetector& a, const LRK0047LevelDetector& b);
     static void weighAndSumPair(LRK0047LevelDetector& a, LRK0047LevelDetector& b, const double* const* sourcesA,
-                                const double* const* sourcesB, uint32_t n);
+                                const double* const* sourcesB, uint32_t n, Stretch stretch, void* context);
     void sumSquares(uint32_t n);
     void runningSum(uint32_t n);
     static void filterAndSum(LRK0047LevelDetector& a, LRK0047LevelDetector& b, const double* const* sourcesB,
@@ -69,4 +79,5 @@ private:
     LRKArray<double> history; // the last W summed squares, oldest at position
     uint32_t position = 0;
     double sum = 0.0;
+    double powerScale;
 };

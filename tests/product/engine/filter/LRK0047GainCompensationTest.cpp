@@ -88,10 +88,11 @@ TEST(GainCompensation, CompensatedSignalMatchesTheExponentialForm)
 {
     // The whole stage against per-sample libm: detectors, the ratio's logarithm, the law through
     // e^x and the gain through 10^(g/20); the residual stays below -240 dB. Music-like bursts
-    // with silences; the band takes from 30 dB off to 3 dB more, so the gain runs into its clip,
-    // through the knee and back. Blocks short and long against the law's fastest rate, so that
-    // both the series near a block's anchor and the vector functions take part.
-    const std::pair<double, uint32_t> cases[] = {{48000.0, 96}, {8000.0, 37}, {192000.0, 512}};
+    // with silences, one longer than the detectors' window; the band takes from 30 dB off to 3 dB
+    // more, so the gain runs into its clip, through the knee and back. Blocks short and long
+    // against the law's fastest rate, so that both the series near their anchors and the
+    // functions beyond their reach take part.
+    const std::pair<double, uint32_t> cases[] = {{48000.0, 96}, {8000.0, 37}, {192000.0, 512}, {44100.0, 16}};
     for (const auto& [rate, block] : cases)
     {
         const auto window = uint32_t(std::lround(0.5 * rate));
@@ -105,7 +106,7 @@ TEST(GainCompensation, CompensatedSignalMatchesTheExponentialForm)
         for (uint32_t b = 0; b < uint32_t(8.0 * rate) / block; ++b)
         {
             const double t = double(b * block) / rate;
-            const bool silent = std::fmod(t, 2.0) > 1.7;
+            const bool silent = std::fmod(t, 2.0) > 1.7 || (t > 4.8 && t < 5.6);
             const double bandDb = -30.0 + 33.0 * std::fmod(t, 4.0) / 4.0;
             for (uint32_t i = 0; i < block; ++i)
                 for (uint32_t c = 0; c < 2; ++c)
