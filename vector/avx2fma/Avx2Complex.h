@@ -243,12 +243,13 @@ void complexMac2TermsCore(const LRKComplexPairTerm* terms, const LRKComplexPairT
     const int32_t m = mainCount(count, W);
     const int32_t n = static_cast<int32_t>(count);
     const int32_t t1 = static_cast<int32_t>(termCount);
+    const LRKComplexPairTerm base = first;
     const auto termAt = [&](int32_t t) {
         if (terms != nullptr)
             return terms[t];
         const std::ptrdiff_t at = t * stride;
-        return LRKComplexPairTerm{first.x1Re + at, first.x1Im + at, first.x2Re + at,
-                                  first.x2Im + at, first.hRe + at,  first.hIm + at};
+        return LRKComplexPairTerm{base.x1Re + at, base.x1Im + at, base.x2Re + at,
+                                  base.x2Im + at, base.hRe + at,  base.hIm + at};
     };
     const auto scalarMain = [&](int32_t from, int32_t to) {
         for (int32_t i = from; i < to; ++i)
@@ -286,9 +287,15 @@ void complexMac2TermsCore(const LRKComplexPairTerm* terms, const LRKComplexPairT
         };
         if constexpr (decltype(stridedTag)::value)
         {
-            const LRKComplexPairTerm base = first;
+            // Two terms a loop turn: the terms' order, and so every sum, stays that of one a turn.
             std::ptrdiff_t at = 0;
-            for (int32_t t = 0; t < t1; ++t, at += stride)
+            int32_t t = 0;
+            for (; t + 2 <= t1; t += 2, at += 2 * stride)
+            {
+                mac(base, at);
+                mac(base, at + stride);
+            }
+            if (t < t1)
                 mac(base, at);
         }
         else
