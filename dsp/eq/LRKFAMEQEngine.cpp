@@ -80,7 +80,7 @@ std::vector<TierLayout> farTiersFor(uint32_t taps)
 // acc(c) += the sum over s < segments of x(c)[s] h[s], segment s being n bins of channel c's line
 // from windowOffset + s n and of h from s n, for every channel: pairs of channels in one pass that
 // keeps the accumulators in registers. Bin 0 is packed (0 Hz in re, Nyquist in im).
-void accumulateSegments(const std::vector<LRKMirroredRingBuffer<float>>& lines, uint32_t windowOffset, const float* hRe,
+void accumulateSegments(const std::vector<LRKSpectrumLine>& lines, uint32_t windowOffset, const float* hRe,
                         const float* hIm, uint32_t segments, float* accRe, float* accIm, uint32_t n,
                         LRKComplexTerm* singles)
 {
@@ -88,7 +88,7 @@ void accumulateSegments(const std::vector<LRKMirroredRingBuffer<float>>& lines, 
         return;
     const auto channels = uint32_t(lines.size());
     const auto x = [&](uint32_t c, uint32_t part) {
-        return lines[c].channelData(part) + lines[c].getReadPosition() + windowOffset;
+        return (part == 0 ? lines[c].oldestRe() : lines[c].oldestIm()) + windowOffset;
     };
     // The packed bin's two real sums, taken before the pass and written over its complex product.
     const auto packedBin = [&](uint32_t c, float& re, float& im) {
@@ -141,14 +141,14 @@ LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
       partitionRe(partitions * B), partitionIm(partitions * B), inputRing(numChannels, fftSize, false, 0),
       outputRing(numChannels, fftSize, false, 0), accumulatorRe(numChannels * B), accumulatorIm(numChannels * B),
       headRe(numChannels * B), headIm(numChannels * B), tailRest(numChannels * B), tailHead(numChannels * B),
-      outputBlock(numChannels * fftSize), fftWork(fftSize), inverseWork(fftSize), newest(2, B),
+      outputBlock(numChannels * fftSize), fftWork(fftSize), inverseWork(fftSize),
       forwardPlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)),
       inversePlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)), channelPointers(numChannels, nullptr),
       farSize(farSizeFor(tapCount))
 {
     delayLines.reserve(channels);
     for (uint32_t c = 0; c < channels; ++c)
-        delayLines.emplace_back(2, (partitions + 1) * B, true);
+        delayLines.emplace_back(B, partitions + 1);
     uint32_t mostSegments = partitions;
     for (const TierLayout& layout : farTiersFor(tapCount))
     {
@@ -163,14 +163,13 @@ LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
         tier.im = LRKArray<float>(tier.partitions * l);
         tier.lines.reserve(channels);
         for (uint32_t c = 0; c < channels; ++c)
-            tier.lines.emplace_back(2, tier.partitions * l, true);
+            tier.lines.emplace_back(l, tier.partitions);
         tier.input = LRKArray<float>(channels * 2 * l);
         tier.accumulatorRe = LRKArray<float>(channels * l);
         tier.accumulatorIm = LRKArray<float>(channels * l);
         tier.tail = LRKArray<float>(channels * l);
         tier.block = LRKArray<float>(channels * l);
         tier.work = LRKArray<float>(2 * l);
-        tier.newest = LRKAudioBuffer<float>(2, l);
         // Two blocks of zeros ahead (each tier starts two of its blocks in); a write of the next
         // block finds at most half a block unread, a chunk at most 128 frames contiguous.
         tier.ring = LRKMirroredRingBuffer<float>(channels, 2 * l, false, B);
@@ -364,13 +363,12 @@ void LRKFAMEQEngine::collectFar(FarTier& tier, const LRKAudioBuffer<float>& inpu
 void LRKFAMEQEngine::accumulateFar(FarTier& tier)
 {
     const uint32_t l = tier.size;
-    const float* pair[2] = {tier.newest.getChannel(0), tier.newest.getChannel(1)};
     for (uint32_t c = 0; c < channels; ++c)
     {
         // The block's upper half stays zero.
-        vLRK_FFT::forwardRealF32(*tier.plan, tier.input.data + c * 2 * l, tier.newest.getChannel(0),
-                                 tier.newest.getChannel(1));
-        tier.lines[c].write(pair, l);
+        LRKSpectrumLine& line = tier.lines[c];
+        vLRK_FFT::forwardRealF32(*tier.plan, tier.input.data + c * 2 * l, line.nextRe(), line.nextIm());
+        line.commit();
     }
     // Partition j meets the block of age j: the newest block sits in the last slot, as the
     // nearest partition does.
@@ -485,20 +483,20 @@ void LRKFAMEQEngine::convolveHead(uint32_t c, uint32_t p, uint32_t count, float*
 void LRKFAMEQEngine::consumeBlock()
 {
     float* w = fftWork.data; // upper half stays zero
-    const float* pair[2] = {newest.getChannel(0), newest.getChannel(1)};
     const vLRK_FFT::FFTData<0, float>& plan = *forwardPlan->data;
     for (uint32_t c = 0; c < channels; ++c)
     {
         const float* block = inputRing.channelData(c) + inputRing.getReadPosition();
+        LRKSpectrumLine& line = delayLines[c];
         if (halves != 0)
-            lrk::ipp::fftForwardRealSplitZeroHalf(block, newest.getChannel(0), newest.getChannel(1), plan.getSpec(),
+            lrk::ipp::fftForwardRealSplitZeroHalf(block, line.nextRe(), line.nextIm(), plan.getSpec(),
                                                   plan.getWorkBuffer());
         else
         {
             std::memcpy(w, block, B * sizeof(float));
-            vLRK_FFT::forwardRealF32(*forwardPlan, w, newest.getChannel(0), newest.getChannel(1));
+            vLRK_FFT::forwardRealF32(*forwardPlan, w, line.nextRe(), line.nextIm());
         }
-        delayLines[c].write(pair, B);
+        line.commit();
     }
     inputRing.consume(B);
 }

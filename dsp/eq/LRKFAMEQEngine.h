@@ -2,6 +2,7 @@
 
 #include "dsp/LRKAudioBuffer.h"
 #include "dsp/delay/LRKMirroredRingBuffer.h"
+#include "dsp/eq/LRKSpectrumLine.h"
 #include "vector/LRKArray.h"
 #include "vector/LRKComplexTerms.h"
 #include "vector/vLRK_FFT.h"
@@ -121,7 +122,7 @@ private:
     LRKArray<float> completionIm;
     LRKArray<float> partitionRe; // partition k at slot P - 1 - k
     LRKArray<float> partitionIm;
-    std::vector<LRKMirroredRingBuffer<float>> delayLines; // per channel: re, im of the last P + 1 blocks
+    std::vector<LRKSpectrumLine> delayLines; // per channel: the last P + 1 blocks
     LRKMirroredRingBuffer<float> inputRing;
     LRKMirroredRingBuffer<float> outputRing;
     LRKArray<float> accumulatorRe; // C x 128: partitions 2 and up
@@ -130,11 +131,10 @@ private:
     LRKArray<float> headIm;
     LRKArray<float> tailRest; // C x 128 overlap tails (tailHead: of every partition after a whole sum)
     LRKArray<float> tailHead;
-    LRKArray<float> outputBlock;  // C x 256, the first 128 of each used
-    LRKArray<float> fftWork;      // 256: block being transformed, upper half zero
-    LRKArray<float> inverseWork;  // 256
-    LRKArray<float> spareTail;    // C x 128 where the transforms take the halves apart (halves)
-    LRKAudioBuffer<float> newest; // re, im of the newest block
+    LRKArray<float> outputBlock; // C x 256, the first 128 of each used
+    LRKArray<float> fftWork;     // 256: block being transformed, upper half zero
+    LRKArray<float> inverseWork; // 256
+    LRKArray<float> spareTail;   // C x 128 where the transforms take the halves apart (halves)
     std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> forwardPlan;
     std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> inversePlan;
     std::vector<const float*> channelPointers; // set-up sized scratch for ring writes
@@ -154,15 +154,14 @@ private:
         uint32_t firstTap = 0;
         LRKArray<float> re;
         LRKArray<float> im;
-        std::vector<LRKMirroredRingBuffer<float>> lines; // per channel: re, im of the last P blocks
-        LRKArray<float> input;                           // C x 2 size: the block being collected, zeros
+        std::vector<LRKSpectrumLine> lines; // per channel: the last P blocks
+        LRKArray<float> input;              // C x 2 size: the block being collected, zeros
         uint32_t fill = 0;
         LRKArray<float> accumulatorRe; // C x size
         LRKArray<float> accumulatorIm;
         LRKArray<float> tail;  // C x size
         LRKArray<float> block; // C x size: output block being written
         LRKArray<float> work;  // 2 size, upper half zero while transforming a block
-        LRKAudioBuffer<float> newest;
         LRKMirroredRingBuffer<float> ring{0, 0, false};
         std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> plan;
         uint8_t pending = 0;
