@@ -79,10 +79,11 @@ std::vector<TierLayout> farTiersFor(uint32_t taps)
 
 // acc(c) += the sum over s < segments of x(c)[s] h[s], segment s being n bins of channel c's line
 // from windowOffset + s n and of h from s n, for every channel: pairs of channels in one pass that
-// keeps the accumulators in registers. Bin 0 is packed (0 Hz in re, Nyquist in im).
+// keeps the accumulators in registers. Bin 0 is packed (0 Hz in re, Nyquist in im). fromZero: acc
+// is not read, the sums start from zeros.
 void accumulateSegments(const std::vector<LRKSpectrumLine>& lines, uint32_t windowOffset, const float* hRe,
                         const float* hIm, uint32_t segments, float* accRe, float* accIm, uint32_t n,
-                        LRKComplexTerm* singles)
+                        LRKComplexTerm* singles, bool fromZero)
 {
     if (segments == 0)
         return;
@@ -94,8 +95,8 @@ void accumulateSegments(const std::vector<LRKSpectrumLine>& lines, uint32_t wind
     const auto packedBin = [&](uint32_t c, float& re, float& im) {
         const float* xRe = x(c, 0);
         const float* xIm = x(c, 1);
-        re = accRe[c * n];
-        im = accIm[c * n];
+        re = fromZero ? 0.0f : accRe[c * n];
+        im = fromZero ? 0.0f : accIm[c * n];
         for (uint32_t t = 0; t < segments; ++t)
         {
             re += xRe[t * n] * hRe[t * n];
@@ -113,7 +114,8 @@ void accumulateSegments(const std::vector<LRKSpectrumLine>& lines, uint32_t wind
         packedBin(c, re[0], im[0]);
         packedBin(c + 1, re[1], im[1]);
         vLRK::complexMultiplyAccumulate2StridedF32({aRe, aIm, bRe, bIm, hRe, hIm}, n, segments, accRe + c * n,
-                                                   accIm + c * n, accRe + (c + 1) * n, accIm + (c + 1) * n, n);
+                                                   accIm + c * n, accRe + (c + 1) * n, accIm + (c + 1) * n, n,
+                                                   fromZero);
         for (uint32_t k = 0; k < 2; ++k)
         {
             accRe[(c + k) * n] = re[k];
@@ -126,6 +128,11 @@ void accumulateSegments(const std::vector<LRKSpectrumLine>& lines, uint32_t wind
         const float* aIm = x(c, 1);
         for (uint32_t t = 0; t < segments; ++t)
             singles[t] = {aRe + t * n, aIm + t * n, hRe + t * n, hIm + t * n};
+        if (fromZero)
+        {
+            std::fill(accRe + c * n, accRe + (c + 1) * n, 0.0f);
+            std::fill(accIm + c * n, accIm + (c + 1) * n, 0.0f);
+        }
         float re = 0.0f, im = 0.0f;
         packedBin(c, re, im);
         vLRK::complexMultiplyAccumulateTermsF32(singles, segments, accRe + c * n, accIm + c * n, n);
@@ -275,6 +282,7 @@ void LRKFAMEQEngine::reset()
     tailHead.fill(0.0f);
     accumulatorRe.fill(0.0f);
     accumulatorIm.fill(0.0f);
+    restEmpty = 0;
     blockPending = 0;
     wholeSum = 0;
     for (FarTier& tier : farTiers)
@@ -292,6 +300,7 @@ void LRKFAMEQEngine::resetTier(FarTier& tier)
     tier.accumulatorIm.fill(0.0f);
     tier.input.fill(0.0f);
     tier.fill = 0;
+    tier.empty = 0;
     tier.pending = 0;
 }
 
@@ -318,22 +327,23 @@ void LRKFAMEQEngine::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<
     }
 }
 
-void LRKFAMEQEngine::accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32_t age, uint32_t k)
+void LRKFAMEQEngine::accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32_t age, uint32_t k, bool fromZero)
 {
     accumulateSegments(delayLines, (partitions - age) * B, spectrumRe(k), spectrumIm(k), 1, re.data, im.data, B,
-                       singleTerms.data());
+                       singleTerms.data(), fromZero);
 }
 
-void LRKFAMEQEngine::accumulateFrom(LRKArray<float>& re, LRKArray<float>& im, uint32_t firstPartition)
+bool LRKFAMEQEngine::accumulateFrom(LRKArray<float>& re, LRKArray<float>& im, uint32_t firstPartition, bool fromZero)
 {
     // Partition k meets the block of age k - firstPartition: slot P - 1 - k against the line's slot
     // P - k + firstPartition, one contiguous run of segments from the last partition used down.
     if (firstPartition >= activePartitions)
-        return;
+        return false;
     const uint32_t unused = partitions - activePartitions;
     accumulateSegments(delayLines, (unused + firstPartition + 1) * B, partitionRe.data + unused * B,
                        partitionIm.data + unused * B, activePartitions - firstPartition, re.data, im.data, B,
-                       singleTerms.data());
+                       singleTerms.data(), fromZero);
+    return true;
 }
 
 void LRKFAMEQEngine::collectFar(FarTier& tier, const LRKAudioBuffer<float>& input, uint32_t offset, uint32_t count)
@@ -374,7 +384,8 @@ void LRKFAMEQEngine::accumulateFar(FarTier& tier)
     // nearest partition does.
     const uint32_t unused = (tier.partitions - tier.active) * l;
     accumulateSegments(tier.lines, unused, tier.re.data + unused, tier.im.data + unused, tier.active,
-                       tier.accumulatorRe.data, tier.accumulatorIm.data, l, singleTerms.data());
+                       tier.accumulatorRe.data, tier.accumulatorIm.data, l, singleTerms.data(), tier.empty != 0);
+    tier.empty = 0;
     tier.pending = 1;
 }
 
@@ -392,8 +403,7 @@ void LRKFAMEQEngine::finishFar(FarTier& tier)
         channelPointers[c] = out;
     }
     tier.ring.write(channelPointers.data(), l);
-    tier.accumulatorRe.fill(0.0f);
-    tier.accumulatorIm.fill(0.0f);
+    tier.empty = 1;
     tier.pending = 0;
 }
 
@@ -429,12 +439,18 @@ void LRKFAMEQEngine::prepareRest()
     if (blockPending == 0)
         return;
     // Partition k meets the block of age k - 2: the sum is for the block after the next one.
-    accumulateFrom(accumulatorRe, accumulatorIm, 2);
+    if (accumulateFrom(accumulatorRe, accumulatorIm, 2, restEmpty != 0))
+        restEmpty = 0;
     blockPending = 0;
 }
 
 void LRKFAMEQEngine::writeRest()
 {
+    if (restEmpty != 0)
+    {
+        accumulatorRe.fill(0.0f);
+        accumulatorIm.fill(0.0f);
+    }
     for (uint32_t c = 0; c < channels; ++c)
     {
         float* out = outputBlock.data + c * fftSize;
@@ -443,8 +459,7 @@ void LRKFAMEQEngine::writeRest()
     }
     swapTails(tailRest);
     outputRing.write(channelPointers.data(), B);
-    accumulatorRe.fill(0.0f);
-    accumulatorIm.fill(0.0f);
+    restEmpty = 1;
     blockPending = 1;
 }
 
@@ -456,7 +471,8 @@ void LRKFAMEQEngine::completeBlock()
     // first partition's product, moved by 128 samples, brings its tail into that block and its
     // own part (the direct outputs just given) into the overlap, where it is taken off.
     accumulateSegments(delayLines, partitions * B, completionRe.data, completionIm.data, 1, accumulatorRe.data,
-                       accumulatorIm.data, B, singleTerms.data());
+                       accumulatorIm.data, B, singleTerms.data(), restEmpty != 0);
+    restEmpty = 0;
     writeRest();
     for (uint32_t c = 0; c < channels; ++c)
         vLRK::activeSIMD->subtractF32(tailRest.data + c * B, headOwn.data + c * B, tailRest.data + c * B, B);
@@ -506,7 +522,8 @@ void LRKFAMEQEngine::leaveWholeSum()
     // The common tail, the first partition's included, stays the rest's; the rest for the block
     // that starts goes to the output ring.
     std::memcpy(tailRest.data, tailHead.data, std::size_t(channels) * B * sizeof(float));
-    accumulateFrom(accumulatorRe, accumulatorIm, 1);
+    if (accumulateFrom(accumulatorRe, accumulatorIm, 1, restEmpty != 0))
+        restEmpty = 0;
     writeRest();
     wholeSum = 0;
 }
@@ -529,20 +546,17 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
         // after partial calls takes the rest from the output ring, the tails joined after it.
         consumeBlock();
         const bool fromRing = wholeSum == 0;
-        headRe.fill(0.0f);
-        headIm.fill(0.0f);
         if (fromRing)
         {
             // The output ring holds every earlier block's share of this one.
             tailHead.fill(0.0f);
             // The sum prepared for the block after the next one is formed anew by the whole sum.
-            accumulatorRe.fill(0.0f);
-            accumulatorIm.fill(0.0f);
+            restEmpty = 1;
             blockPending = 0;
-            accumulate(headRe, headIm, 0, 0);
+            accumulate(headRe, headIm, 0, 0, true);
         }
         else
-            accumulateFrom(headRe, headIm, 0);
+            accumulateFrom(headRe, headIm, 0, true);
         for (uint32_t c = 0; c < channels; ++c)
         {
             float* block = outputBlock.data + c * fftSize;

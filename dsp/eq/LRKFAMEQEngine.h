@@ -100,10 +100,11 @@ private:
     // collectFar: the chunk's input into a far tier's block; a completed block is transformed and
     // summed (accumulateFar). finishFar: the pending sum's inverse transform, first half + tail
     // into the tier's output ring.
-    // acc += X[age a] x H[k] over one 128-bin block per channel.
-    void accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32_t age, uint32_t k);
-    // acc += X[age k - first] x H[k] for every partition k >= first, in one pass.
-    void accumulateFrom(LRKArray<float>& re, LRKArray<float>& im, uint32_t first);
+    // acc += X[age a] x H[k] over one 128-bin block per channel (acc = with fromZero).
+    void accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32_t age, uint32_t k, bool fromZero);
+    // acc += X[age k - first] x H[k] for every partition k >= first, in one pass; false, acc
+    // untouched, where no partition is used from first on.
+    bool accumulateFrom(LRKArray<float>& re, LRKArray<float>& im, uint32_t first, bool fromZero);
     // Inverse transform of channel c's accumulator: first half + tail into out; returns channel c's
     // new tail, which is tail's once swapTails(tail) has run after the last channel.
     float* inverseWithTail(LRKArray<float>& re, LRKArray<float>& im, LRKArray<float>& tail, uint32_t c, float* out);
@@ -140,7 +141,8 @@ private:
     std::vector<const float*> channelPointers; // set-up sized scratch for ring writes
     std::vector<LRKComplexTerm> singleTerms;   // set-up sized: the most partitions of a tier
     uint8_t blockPending = 0;
-    uint8_t wholeSum = 0; // the last block was an aligned call's whole sum; the output ring is empty
+    uint8_t restEmpty = 0; // accumulatorRe/Im hold no sum: the next one starts from zeros
+    uint8_t wholeSum = 0;  // the last block was an aligned call's whole sum; the output ring is empty
     uint8_t passThrough = 0;
     uint8_t halves = 0; // the 256-point transforms read and write the signal's halves apart
 
@@ -157,6 +159,7 @@ private:
         std::vector<LRKSpectrumLine> lines; // per channel: the last P blocks
         LRKArray<float> input;              // C x 2 size: the block being collected, zeros
         uint32_t fill = 0;
+        uint8_t empty = 0;             // the accumulators hold no sum: the next one starts from zeros
         LRKArray<float> accumulatorRe; // C x size
         LRKArray<float> accumulatorIm;
         LRKArray<float> tail;  // C x size
