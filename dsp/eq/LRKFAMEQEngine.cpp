@@ -181,6 +181,9 @@ LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
         // block finds at most half a block unread, a chunk at most 128 frames contiguous.
         tier.ring = LRKMirroredRingBuffer<float>(channels, 2 * l, false, B);
         tier.plan = std::make_unique<vLRK_FFT::Inv_CtoR<float>>(2 * l);
+        tier.halves = lrk::ipp::fftRealTakesHalves(tier.plan->data->getSpec()) ? 1 : 0;
+        if (tier.halves != 0)
+            tier.spareTail = LRKArray<float>(channels * l);
     }
     activePartitions = 1; // silent until a kernel is loaded
     halves = lrk::ipp::fftRealTakesHalves(forwardPlan->data->getSpec()) ? 1 : 0;
@@ -377,7 +380,15 @@ void LRKFAMEQEngine::accumulateFar(FarTier& tier)
     {
         // The block's upper half stays zero.
         LRKSpectrumLine& line = tier.lines[c];
-        vLRK_FFT::forwardRealF32(*tier.plan, tier.input.data + c * 2 * l, line.nextRe(), line.nextIm());
+        const float* block = tier.input.data + c * 2 * l;
+        if (tier.halves != 0)
+        {
+            const vLRK_FFT::FFTData<0, float>& plan = *tier.plan->data;
+            lrk::ipp::fftForwardRealSplitZeroHalf(block, line.nextRe(), line.nextIm(), plan.getSpec(),
+                                                  plan.getWorkBuffer());
+        }
+        else
+            vLRK_FFT::forwardRealF32(*tier.plan, block, line.nextRe(), line.nextIm());
         line.commit();
     }
     // Partition j meets the block of age j: the newest block sits in the last slot, as the
@@ -395,13 +406,28 @@ void LRKFAMEQEngine::finishFar(FarTier& tier)
     float* w = tier.work.data;
     for (uint32_t c = 0; c < channels; ++c)
     {
-        vLRK_FFT::inverseRealF32(*tier.plan, tier.accumulatorRe.data + c * l, tier.accumulatorIm.data + c * l, w);
+        const float* re = tier.accumulatorRe.data + c * l;
+        const float* im = tier.accumulatorIm.data + c * l;
         float* t = tier.tail.data + c * l;
         float* out = tier.block.data + c * l;
-        vLRK::activeSIMD->addF32(w, t, out, l);
-        std::memcpy(t, w + l, std::size_t(l) * sizeof(float));
+        if (tier.halves != 0)
+        {
+            // The new tail goes to the spare array, which then takes the tail's place.
+            const vLRK_FFT::FFTData<0, float>& plan = *tier.plan->data;
+            lrk::ipp::fftInverseRealSplitHalves(re, im, out, tier.spareTail.data + c * l, 1.0f / float(2 * l),
+                                                plan.getSpec(), plan.getWorkBuffer());
+            vLRK::activeSIMD->addInPlaceF32(t, out, l);
+        }
+        else
+        {
+            vLRK_FFT::inverseRealF32(*tier.plan, re, im, w);
+            vLRK::activeSIMD->addF32(w, t, out, l);
+            std::memcpy(t, w + l, std::size_t(l) * sizeof(float));
+        }
         channelPointers[c] = out;
     }
+    if (tier.halves != 0)
+        std::swap(tier.tail, tier.spareTail);
     tier.ring.write(channelPointers.data(), l);
     tier.empty = 1;
     tier.pending = 0;

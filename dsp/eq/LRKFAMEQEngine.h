@@ -162,12 +162,14 @@ private:
         uint8_t empty = 0;             // the accumulators hold no sum: the next one starts from zeros
         LRKArray<float> accumulatorRe; // C x size
         LRKArray<float> accumulatorIm;
-        LRKArray<float> tail;  // C x size
-        LRKArray<float> block; // C x size: output block being written
-        LRKArray<float> work;  // 2 size, upper half zero while transforming a block
+        LRKArray<float> tail;      // C x size
+        LRKArray<float> spareTail; // C x size where the transforms take the halves apart (halves)
+        LRKArray<float> block;     // C x size: output block being written
+        LRKArray<float> work;      // 2 size, upper half zero while transforming a block
         LRKMirroredRingBuffer<float> ring{0, 0, false};
         std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> plan;
         uint8_t pending = 0;
+        uint8_t halves = 0; // the transforms read and write the signal's halves apart
     };
     void collectFar(FarTier& tier, const LRKAudioBuffer<float>& input, uint32_t offset, uint32_t count);
     void accumulateFar(FarTier& tier);
