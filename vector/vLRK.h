@@ -138,12 +138,14 @@ void complexMultiplyAccumulate2TermsF32(LRKSIMD& backend, const LRKComplexPairTe
 void complexMultiplyAccumulate2TermsF32(const LRKComplexPairTerm* terms, uint32_t termCount, float* acc1Re,
                                         float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n);
 // The same for termCount terms laid out at one stride: term t is first with every operand
-// t x stride further on.
+// t x stride further on. fromZero: the accumulators' contents are not read, the sums start from +0
+// (as after filling them with zeros).
 void complexMultiplyAccumulate2StridedF32(LRKSIMD& backend, const LRKComplexPairTerm& first, std::ptrdiff_t stride,
                                           uint32_t termCount, float* acc1Re, float* acc1Im, float* acc2Re,
-                                          float* acc2Im, uint32_t n);
+                                          float* acc2Im, uint32_t n, bool fromZero = false);
 void complexMultiplyAccumulate2StridedF32(const LRKComplexPairTerm& first, std::ptrdiff_t stride, uint32_t termCount,
-                                          float* acc1Re, float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n);
+                                          float* acc1Re, float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n,
+                                          bool fromZero = false);
 // acc += a*b over n bins, no packed bin.
 void multiplyAccumulate(const LRKSplitComplex<float>& a, const LRKSplitComplex<float>& b,
                         const LRKSplitComplex<float>& acc, uint32_t n);

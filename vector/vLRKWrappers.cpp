@@ -5,8 +5,10 @@
 #include "vector/avx2fma/LRKAVX2FMA.h"
 #include "vector/avx512/LRKAVX512F.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <typeinfo>
 
 namespace vLRK
@@ -373,29 +375,36 @@ void complexMultiplyAccumulate2TermsF32(const LRKComplexPairTerm* terms, uint32_
 
 void complexMultiplyAccumulate2StridedF32(LRKSIMD& backend, const LRKComplexPairTerm& first, std::ptrdiff_t stride,
                                           uint32_t termCount, float* acc1Re, float* acc1Im, float* acc2Re,
-                                          float* acc2Im, uint32_t n)
+                                          float* acc2Im, uint32_t n, bool fromZero)
 {
-    if (n == 0 || termCount == 0)
+    if (n == 0)
         return;
-    if (typeid(backend) == typeid(LRKAVX512F))
+    if (typeid(backend) == typeid(LRKAVX512F) && termCount != 0)
         static_cast<LRKAVX512F&>(backend).complexMultiplyAccumulate2StridedF32(first, stride, termCount, acc1Re, acc1Im,
-                                                                               acc2Re, acc2Im, n);
-    else if (typeid(backend) == typeid(LRKAVX2FMA))
+                                                                               acc2Re, acc2Im, n, fromZero);
+    else if (typeid(backend) == typeid(LRKAVX2FMA) && termCount != 0)
         static_cast<LRKAVX2FMA&>(backend).complexMultiplyAccumulate2StridedF32(first, stride, termCount, acc1Re, acc1Im,
-                                                                               acc2Re, acc2Im, n);
+                                                                               acc2Re, acc2Im, n, fromZero);
     else
+    {
+        if (fromZero)
+            for (float* acc : {acc1Re, acc1Im, acc2Re, acc2Im})
+                std::fill(acc, acc + n, 0.0f);
         for (uint32_t t = 0; t < termCount; ++t)
         {
             const std::ptrdiff_t at = std::ptrdiff_t(t) * stride;
             backend.complexMultiplyAccumulate2F32(first.x1Re + at, first.x1Im + at, first.x2Re + at, first.x2Im + at,
                                                   first.hRe + at, first.hIm + at, acc1Re, acc1Im, acc2Re, acc2Im, n);
         }
+    }
 }
 
 void complexMultiplyAccumulate2StridedF32(const LRKComplexPairTerm& first, std::ptrdiff_t stride, uint32_t termCount,
-                                          float* acc1Re, float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n)
+                                          float* acc1Re, float* acc1Im, float* acc2Re, float* acc2Im, uint32_t n,
+                                          bool fromZero)
 {
-    complexMultiplyAccumulate2StridedF32(*activeSIMD, first, stride, termCount, acc1Re, acc1Im, acc2Re, acc2Im, n);
+    complexMultiplyAccumulate2StridedF32(*activeSIMD, first, stride, termCount, acc1Re, acc1Im, acc2Re, acc2Im, n,
+                                         fromZero);
 }
 
 void multiplyAccumulate(const LRKSplitComplex<float>& a, const LRKSplitComplex<float>& b,

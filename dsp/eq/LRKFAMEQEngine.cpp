@@ -79,23 +79,24 @@ std::vector<TierLayout> farTiersFor(uint32_t taps)
 
 // acc(c) += the sum over s < segments of x(c)[s] h[s], segment s being n bins of channel c's line
 // from windowOffset + s n and of h from s n, for every channel: pairs of channels in one pass that
-// keeps the accumulators in registers. Bin 0 is packed (0 Hz in re, Nyquist in im).
-void accumulateSegments(const std::vector<LRKMirroredRingBuffer<float>>& lines, uint32_t windowOffset, const float* hRe,
+// keeps the accumulators in registers. Bin 0 is packed (0 Hz in re, Nyquist in im). fromZero: acc
+// is not read, the sums start from zeros.
+void accumulateSegments(const std::vector<LRKSpectrumLine>& lines, uint32_t windowOffset, const float* hRe,
                         const float* hIm, uint32_t segments, float* accRe, float* accIm, uint32_t n,
-                        LRKComplexTerm* singles)
+                        LRKComplexTerm* singles, bool fromZero)
 {
     if (segments == 0)
         return;
     const auto channels = uint32_t(lines.size());
     const auto x = [&](uint32_t c, uint32_t part) {
-        return lines[c].channelData(part) + lines[c].getReadPosition() + windowOffset;
+        return (part == 0 ? lines[c].oldestRe() : lines[c].oldestIm()) + windowOffset;
     };
     // The packed bin's two real sums, taken before the pass and written over its complex product.
     const auto packedBin = [&](uint32_t c, float& re, float& im) {
         const float* xRe = x(c, 0);
         const float* xIm = x(c, 1);
-        re = accRe[c * n];
-        im = accIm[c * n];
+        re = fromZero ? 0.0f : accRe[c * n];
+        im = fromZero ? 0.0f : accIm[c * n];
         for (uint32_t t = 0; t < segments; ++t)
         {
             re += xRe[t * n] * hRe[t * n];
@@ -113,7 +114,8 @@ void accumulateSegments(const std::vector<LRKMirroredRingBuffer<float>>& lines, 
         packedBin(c, re[0], im[0]);
         packedBin(c + 1, re[1], im[1]);
         vLRK::complexMultiplyAccumulate2StridedF32({aRe, aIm, bRe, bIm, hRe, hIm}, n, segments, accRe + c * n,
-                                                   accIm + c * n, accRe + (c + 1) * n, accIm + (c + 1) * n, n);
+                                                   accIm + c * n, accRe + (c + 1) * n, accIm + (c + 1) * n, n,
+                                                   fromZero);
         for (uint32_t k = 0; k < 2; ++k)
         {
             accRe[(c + k) * n] = re[k];
@@ -126,6 +128,11 @@ void accumulateSegments(const std::vector<LRKMirroredRingBuffer<float>>& lines, 
         const float* aIm = x(c, 1);
         for (uint32_t t = 0; t < segments; ++t)
             singles[t] = {aRe + t * n, aIm + t * n, hRe + t * n, hIm + t * n};
+        if (fromZero)
+        {
+            std::fill(accRe + c * n, accRe + (c + 1) * n, 0.0f);
+            std::fill(accIm + c * n, accIm + (c + 1) * n, 0.0f);
+        }
         float re = 0.0f, im = 0.0f;
         packedBin(c, re, im);
         vLRK::complexMultiplyAccumulateTermsF32(singles, segments, accRe + c * n, accIm + c * n, n);
@@ -141,14 +148,14 @@ LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
       partitionRe(partitions * B), partitionIm(partitions * B), inputRing(numChannels, fftSize, false, 0),
       outputRing(numChannels, fftSize, false, 0), accumulatorRe(numChannels * B), accumulatorIm(numChannels * B),
       headRe(numChannels * B), headIm(numChannels * B), tailRest(numChannels * B), tailHead(numChannels * B),
-      outputBlock(numChannels * fftSize), fftWork(fftSize), inverseWork(fftSize), newest(2, B),
+      outputBlock(numChannels * fftSize), fftWork(fftSize), inverseWork(fftSize),
       forwardPlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)),
       inversePlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)), channelPointers(numChannels, nullptr),
       farSize(farSizeFor(tapCount))
 {
     delayLines.reserve(channels);
     for (uint32_t c = 0; c < channels; ++c)
-        delayLines.emplace_back(2, (partitions + 1) * B, true);
+        delayLines.emplace_back(B, partitions + 1);
     uint32_t mostSegments = partitions;
     for (const TierLayout& layout : farTiersFor(tapCount))
     {
@@ -163,18 +170,20 @@ LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
         tier.im = LRKArray<float>(tier.partitions * l);
         tier.lines.reserve(channels);
         for (uint32_t c = 0; c < channels; ++c)
-            tier.lines.emplace_back(2, tier.partitions * l, true);
+            tier.lines.emplace_back(l, tier.partitions);
         tier.input = LRKArray<float>(channels * 2 * l);
         tier.accumulatorRe = LRKArray<float>(channels * l);
         tier.accumulatorIm = LRKArray<float>(channels * l);
         tier.tail = LRKArray<float>(channels * l);
         tier.block = LRKArray<float>(channels * l);
         tier.work = LRKArray<float>(2 * l);
-        tier.newest = LRKAudioBuffer<float>(2, l);
         // Two blocks of zeros ahead (each tier starts two of its blocks in); a write of the next
         // block finds at most half a block unread, a chunk at most 128 frames contiguous.
         tier.ring = LRKMirroredRingBuffer<float>(channels, 2 * l, false, B);
         tier.plan = std::make_unique<vLRK_FFT::Inv_CtoR<float>>(2 * l);
+        tier.halves = lrk::ipp::fftRealTakesHalves(tier.plan->data->getSpec()) ? 1 : 0;
+        if (tier.halves != 0)
+            tier.spareTail = LRKArray<float>(channels * l);
     }
     activePartitions = 1; // silent until a kernel is loaded
     halves = lrk::ipp::fftRealTakesHalves(forwardPlan->data->getSpec()) ? 1 : 0;
@@ -276,6 +285,7 @@ void LRKFAMEQEngine::reset()
     tailHead.fill(0.0f);
     accumulatorRe.fill(0.0f);
     accumulatorIm.fill(0.0f);
+    restEmpty = 0;
     blockPending = 0;
     wholeSum = 0;
     for (FarTier& tier : farTiers)
@@ -293,6 +303,7 @@ void LRKFAMEQEngine::resetTier(FarTier& tier)
     tier.accumulatorIm.fill(0.0f);
     tier.input.fill(0.0f);
     tier.fill = 0;
+    tier.empty = 0;
     tier.pending = 0;
 }
 
@@ -319,22 +330,23 @@ void LRKFAMEQEngine::process(const LRKAudioBuffer<float>& input, LRKAudioBuffer<
     }
 }
 
-void LRKFAMEQEngine::accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32_t age, uint32_t k)
+void LRKFAMEQEngine::accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32_t age, uint32_t k, bool fromZero)
 {
     accumulateSegments(delayLines, (partitions - age) * B, spectrumRe(k), spectrumIm(k), 1, re.data, im.data, B,
-                       singleTerms.data());
+                       singleTerms.data(), fromZero);
 }
 
-void LRKFAMEQEngine::accumulateFrom(LRKArray<float>& re, LRKArray<float>& im, uint32_t firstPartition)
+bool LRKFAMEQEngine::accumulateFrom(LRKArray<float>& re, LRKArray<float>& im, uint32_t firstPartition, bool fromZero)
 {
     // Partition k meets the block of age k - firstPartition: slot P - 1 - k against the line's slot
     // P - k + firstPartition, one contiguous run of segments from the last partition used down.
     if (firstPartition >= activePartitions)
-        return;
+        return false;
     const uint32_t unused = partitions - activePartitions;
     accumulateSegments(delayLines, (unused + firstPartition + 1) * B, partitionRe.data + unused * B,
                        partitionIm.data + unused * B, activePartitions - firstPartition, re.data, im.data, B,
-                       singleTerms.data());
+                       singleTerms.data(), fromZero);
+    return true;
 }
 
 void LRKFAMEQEngine::collectFar(FarTier& tier, const LRKAudioBuffer<float>& input, uint32_t offset, uint32_t count)
@@ -364,19 +376,27 @@ void LRKFAMEQEngine::collectFar(FarTier& tier, const LRKAudioBuffer<float>& inpu
 void LRKFAMEQEngine::accumulateFar(FarTier& tier)
 {
     const uint32_t l = tier.size;
-    const float* pair[2] = {tier.newest.getChannel(0), tier.newest.getChannel(1)};
     for (uint32_t c = 0; c < channels; ++c)
     {
         // The block's upper half stays zero.
-        vLRK_FFT::forwardRealF32(*tier.plan, tier.input.data + c * 2 * l, tier.newest.getChannel(0),
-                                 tier.newest.getChannel(1));
-        tier.lines[c].write(pair, l);
+        LRKSpectrumLine& line = tier.lines[c];
+        const float* block = tier.input.data + c * 2 * l;
+        if (tier.halves != 0)
+        {
+            const vLRK_FFT::FFTData<0, float>& plan = *tier.plan->data;
+            lrk::ipp::fftForwardRealSplitZeroHalf(block, line.nextRe(), line.nextIm(), plan.getSpec(),
+                                                  plan.getWorkBuffer());
+        }
+        else
+            vLRK_FFT::forwardRealF32(*tier.plan, block, line.nextRe(), line.nextIm());
+        line.commit();
     }
     // Partition j meets the block of age j: the newest block sits in the last slot, as the
     // nearest partition does.
     const uint32_t unused = (tier.partitions - tier.active) * l;
     accumulateSegments(tier.lines, unused, tier.re.data + unused, tier.im.data + unused, tier.active,
-                       tier.accumulatorRe.data, tier.accumulatorIm.data, l, singleTerms.data());
+                       tier.accumulatorRe.data, tier.accumulatorIm.data, l, singleTerms.data(), tier.empty != 0);
+    tier.empty = 0;
     tier.pending = 1;
 }
 
@@ -386,16 +406,30 @@ void LRKFAMEQEngine::finishFar(FarTier& tier)
     float* w = tier.work.data;
     for (uint32_t c = 0; c < channels; ++c)
     {
-        vLRK_FFT::inverseRealF32(*tier.plan, tier.accumulatorRe.data + c * l, tier.accumulatorIm.data + c * l, w);
+        const float* re = tier.accumulatorRe.data + c * l;
+        const float* im = tier.accumulatorIm.data + c * l;
         float* t = tier.tail.data + c * l;
         float* out = tier.block.data + c * l;
-        vLRK::activeSIMD->addF32(w, t, out, l);
-        std::memcpy(t, w + l, std::size_t(l) * sizeof(float));
+        if (tier.halves != 0)
+        {
+            // The new tail goes to the spare array, which then takes the tail's place.
+            const vLRK_FFT::FFTData<0, float>& plan = *tier.plan->data;
+            lrk::ipp::fftInverseRealSplitHalves(re, im, out, tier.spareTail.data + c * l, 1.0f / float(2 * l),
+                                                plan.getSpec(), plan.getWorkBuffer());
+            vLRK::activeSIMD->addInPlaceF32(t, out, l);
+        }
+        else
+        {
+            vLRK_FFT::inverseRealF32(*tier.plan, re, im, w);
+            vLRK::activeSIMD->addF32(w, t, out, l);
+            std::memcpy(t, w + l, std::size_t(l) * sizeof(float));
+        }
         channelPointers[c] = out;
     }
+    if (tier.halves != 0)
+        std::swap(tier.tail, tier.spareTail);
     tier.ring.write(channelPointers.data(), l);
-    tier.accumulatorRe.fill(0.0f);
-    tier.accumulatorIm.fill(0.0f);
+    tier.empty = 1;
     tier.pending = 0;
 }
 
@@ -431,12 +465,18 @@ void LRKFAMEQEngine::prepareRest()
     if (blockPending == 0)
         return;
     // Partition k meets the block of age k - 2: the sum is for the block after the next one.
-    accumulateFrom(accumulatorRe, accumulatorIm, 2);
+    if (accumulateFrom(accumulatorRe, accumulatorIm, 2, restEmpty != 0))
+        restEmpty = 0;
     blockPending = 0;
 }
 
 void LRKFAMEQEngine::writeRest()
 {
+    if (restEmpty != 0)
+    {
+        accumulatorRe.fill(0.0f);
+        accumulatorIm.fill(0.0f);
+    }
     for (uint32_t c = 0; c < channels; ++c)
     {
         float* out = outputBlock.data + c * fftSize;
@@ -445,8 +485,7 @@ void LRKFAMEQEngine::writeRest()
     }
     swapTails(tailRest);
     outputRing.write(channelPointers.data(), B);
-    accumulatorRe.fill(0.0f);
-    accumulatorIm.fill(0.0f);
+    restEmpty = 1;
     blockPending = 1;
 }
 
@@ -458,7 +497,8 @@ void LRKFAMEQEngine::completeBlock()
     // first partition's product, moved by 128 samples, brings its tail into that block and its
     // own part (the direct outputs just given) into the overlap, where it is taken off.
     accumulateSegments(delayLines, partitions * B, completionRe.data, completionIm.data, 1, accumulatorRe.data,
-                       accumulatorIm.data, B, singleTerms.data());
+                       accumulatorIm.data, B, singleTerms.data(), restEmpty != 0);
+    restEmpty = 0;
     writeRest();
     for (uint32_t c = 0; c < channels; ++c)
         vLRK::activeSIMD->subtractF32(tailRest.data + c * B, headOwn.data + c * B, tailRest.data + c * B, B);
@@ -485,20 +525,20 @@ void LRKFAMEQEngine::convolveHead(uint32_t c, uint32_t p, uint32_t count, float*
 void LRKFAMEQEngine::consumeBlock()
 {
     float* w = fftWork.data; // upper half stays zero
-    const float* pair[2] = {newest.getChannel(0), newest.getChannel(1)};
     const vLRK_FFT::FFTData<0, float>& plan = *forwardPlan->data;
     for (uint32_t c = 0; c < channels; ++c)
     {
         const float* block = inputRing.channelData(c) + inputRing.getReadPosition();
+        LRKSpectrumLine& line = delayLines[c];
         if (halves != 0)
-            lrk::ipp::fftForwardRealSplitZeroHalf(block, newest.getChannel(0), newest.getChannel(1), plan.getSpec(),
+            lrk::ipp::fftForwardRealSplitZeroHalf(block, line.nextRe(), line.nextIm(), plan.getSpec(),
                                                   plan.getWorkBuffer());
         else
         {
             std::memcpy(w, block, B * sizeof(float));
-            vLRK_FFT::forwardRealF32(*forwardPlan, w, newest.getChannel(0), newest.getChannel(1));
+            vLRK_FFT::forwardRealF32(*forwardPlan, w, line.nextRe(), line.nextIm());
         }
-        delayLines[c].write(pair, B);
+        line.commit();
     }
     inputRing.consume(B);
 }
@@ -508,7 +548,8 @@ void LRKFAMEQEngine::leaveWholeSum()
     // The common tail, the first partition's included, stays the rest's; the rest for the block
     // that starts goes to the output ring.
     std::memcpy(tailRest.data, tailHead.data, std::size_t(channels) * B * sizeof(float));
-    accumulateFrom(accumulatorRe, accumulatorIm, 1);
+    if (accumulateFrom(accumulatorRe, accumulatorIm, 1, restEmpty != 0))
+        restEmpty = 0;
     writeRest();
     wholeSum = 0;
 }
@@ -531,20 +572,17 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
         // after partial calls takes the rest from the output ring, the tails joined after it.
         consumeBlock();
         const bool fromRing = wholeSum == 0;
-        headRe.fill(0.0f);
-        headIm.fill(0.0f);
         if (fromRing)
         {
             // The output ring holds every earlier block's share of this one.
             tailHead.fill(0.0f);
             // The sum prepared for the block after the next one is formed anew by the whole sum.
-            accumulatorRe.fill(0.0f);
-            accumulatorIm.fill(0.0f);
+            restEmpty = 1;
             blockPending = 0;
-            accumulate(headRe, headIm, 0, 0);
+            accumulate(headRe, headIm, 0, 0, true);
         }
         else
-            accumulateFrom(headRe, headIm, 0);
+            accumulateFrom(headRe, headIm, 0, true);
         for (uint32_t c = 0; c < channels; ++c)
         {
             float* block = outputBlock.data + c * fftSize;

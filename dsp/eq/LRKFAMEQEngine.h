@@ -2,6 +2,7 @@
 
 #include "dsp/LRKAudioBuffer.h"
 #include "dsp/delay/LRKMirroredRingBuffer.h"
+#include "dsp/eq/LRKSpectrumLine.h"
 #include "vector/LRKArray.h"
 #include "vector/LRKComplexTerms.h"
 #include "vector/vLRK_FFT.h"
@@ -99,10 +100,11 @@ private:
     // collectFar: the chunk's input into a far tier's block; a completed block is transformed and
     // summed (accumulateFar). finishFar: the pending sum's inverse transform, first half + tail
     // into the tier's output ring.
-    // acc += X[age a] x H[k] over one 128-bin block per channel.
-    void accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32_t age, uint32_t k);
-    // acc += X[age k - first] x H[k] for every partition k >= first, in one pass.
-    void accumulateFrom(LRKArray<float>& re, LRKArray<float>& im, uint32_t first);
+    // acc += X[age a] x H[k] over one 128-bin block per channel (acc = with fromZero).
+    void accumulate(LRKArray<float>& re, LRKArray<float>& im, uint32_t age, uint32_t k, bool fromZero);
+    // acc += X[age k - first] x H[k] for every partition k >= first, in one pass; false, acc
+    // untouched, where no partition is used from first on.
+    bool accumulateFrom(LRKArray<float>& re, LRKArray<float>& im, uint32_t first, bool fromZero);
     // Inverse transform of channel c's accumulator: first half + tail into out; returns channel c's
     // new tail, which is tail's once swapTails(tail) has run after the last channel.
     float* inverseWithTail(LRKArray<float>& re, LRKArray<float>& im, LRKArray<float>& tail, uint32_t c, float* out);
@@ -121,7 +123,7 @@ private:
     LRKArray<float> completionIm;
     LRKArray<float> partitionRe; // partition k at slot P - 1 - k
     LRKArray<float> partitionIm;
-    std::vector<LRKMirroredRingBuffer<float>> delayLines; // per channel: re, im of the last P + 1 blocks
+    std::vector<LRKSpectrumLine> delayLines; // per channel: the last P + 1 blocks
     LRKMirroredRingBuffer<float> inputRing;
     LRKMirroredRingBuffer<float> outputRing;
     LRKArray<float> accumulatorRe; // C x 128: partitions 2 and up
@@ -130,17 +132,17 @@ private:
     LRKArray<float> headIm;
     LRKArray<float> tailRest; // C x 128 overlap tails (tailHead: of every partition after a whole sum)
     LRKArray<float> tailHead;
-    LRKArray<float> outputBlock;  // C x 256, the first 128 of each used
-    LRKArray<float> fftWork;      // 256: block being transformed, upper half zero
-    LRKArray<float> inverseWork;  // 256
-    LRKArray<float> spareTail;    // C x 128 where the transforms take the halves apart (halves)
-    LRKAudioBuffer<float> newest; // re, im of the newest block
+    LRKArray<float> outputBlock; // C x 256, the first 128 of each used
+    LRKArray<float> fftWork;     // 256: block being transformed, upper half zero
+    LRKArray<float> inverseWork; // 256
+    LRKArray<float> spareTail;   // C x 128 where the transforms take the halves apart (halves)
     std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> forwardPlan;
     std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> inversePlan;
     std::vector<const float*> channelPointers; // set-up sized scratch for ring writes
     std::vector<LRKComplexTerm> singleTerms;   // set-up sized: the most partitions of a tier
     uint8_t blockPending = 0;
-    uint8_t wholeSum = 0; // the last block was an aligned call's whole sum; the output ring is empty
+    uint8_t restEmpty = 0; // accumulatorRe/Im hold no sum: the next one starts from zeros
+    uint8_t wholeSum = 0;  // the last block was an aligned call's whole sum; the output ring is empty
     uint8_t passThrough = 0;
     uint8_t halves = 0; // the 256-point transforms read and write the signal's halves apart
 
@@ -154,18 +156,20 @@ private:
         uint32_t firstTap = 0;
         LRKArray<float> re;
         LRKArray<float> im;
-        std::vector<LRKMirroredRingBuffer<float>> lines; // per channel: re, im of the last P blocks
-        LRKArray<float> input;                           // C x 2 size: the block being collected, zeros
+        std::vector<LRKSpectrumLine> lines; // per channel: the last P blocks
+        LRKArray<float> input;              // C x 2 size: the block being collected, zeros
         uint32_t fill = 0;
+        uint8_t empty = 0;             // the accumulators hold no sum: the next one starts from zeros
         LRKArray<float> accumulatorRe; // C x size
         LRKArray<float> accumulatorIm;
-        LRKArray<float> tail;  // C x size
-        LRKArray<float> block; // C x size: output block being written
-        LRKArray<float> work;  // 2 size, upper half zero while transforming a block
-        LRKAudioBuffer<float> newest;
+        LRKArray<float> tail;      // C x size
+        LRKArray<float> spareTail; // C x size where the transforms take the halves apart (halves)
+        LRKArray<float> block;     // C x size: output block being written
+        LRKArray<float> work;      // 2 size, upper half zero while transforming a block
         LRKMirroredRingBuffer<float> ring{0, 0, false};
         std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> plan;
         uint8_t pending = 0;
+        uint8_t halves = 0; // the transforms read and write the signal's halves apart
     };
     void collectFar(FarTier& tier, const LRKAudioBuffer<float>& input, uint32_t offset, uint32_t count);
     void accumulateFar(FarTier& tier);

@@ -370,6 +370,24 @@ TEST(Wrappers, MultiplyAccumulateTermsEqualOneCallPerTermOnEveryBackEnd)
                             stridedIm.data() + offset, stridedRe2.data() + offset, stridedIm2.data() + offset, n);
                         EXPECT_TRUE(sameBits(re, stridedRe) && sameBits(im, stridedIm) && sameBits(re2, stridedRe2) &&
                                     sameBits(im2, stridedIm2));
+
+                        // From zeros: the accumulators' contents (NaN here) are not read, and only
+                        // their n bins are written.
+                        std::vector<std::vector<float>> zeroed(4, std::vector<float>(maxBins, 0.0f));
+                        std::vector<std::vector<float>> unread(4, std::vector<float>(maxBins, std::nanf("")));
+                        for (auto* accs : {&zeroed, &unread})
+                            vLRK::complexMultiplyAccumulate2StridedF32(
+                                *backend, paired[0], std::ptrdiff_t(n + offset), terms, (*accs)[0].data() + offset,
+                                (*accs)[1].data() + offset, (*accs)[2].data() + offset, (*accs)[3].data() + offset, n,
+                                accs == &unread);
+                        for (uint32_t k = 0; k < 4; ++k)
+                        {
+                            EXPECT_EQ(
+                                std::memcmp(zeroed[k].data() + offset, unread[k].data() + offset, n * sizeof(float)),
+                                0);
+                            EXPECT_TRUE(std::isnan(unread[k][offset + n]));
+                            EXPECT_TRUE(offset == 0 || std::isnan(unread[k][offset - 1]));
+                        }
                     }
     }
 }

@@ -232,23 +232,25 @@ void complexMacTermsArrays(const LRKComplexTerm* terms, uint32_t termCount, type
 
 // The pair form, bit for bit as complexMac2Arrays<Rg> called for each term in order, split as above.
 // Without terms, term t is first with every operand t x stride further on; the vector steps read
-// such terms from first's operands at a running offset, not through a term's pointers.
+// such terms from first's operands at a running offset, not through a term's pointers. fromZero:
+// the accumulators are taken as zeros, not read (the same bits as after filling them with +0).
 template <typename Rg, int32_t Block>
 void complexMac2TermsCore(const LRKComplexPairTerm* terms, const LRKComplexPairTerm& first, std::ptrdiff_t stride,
                           uint32_t termCount, typename Rg::T* acc1Re, typename Rg::T* acc1Im, typename Rg::T* acc2Re,
-                          typename Rg::T* acc2Im, uint32_t count)
+                          typename Rg::T* acc2Im, uint32_t count, bool fromZero)
 {
     using V = typename Rg::V;
     constexpr int32_t W = Rg::lanes;
     const int32_t m = mainCount(count, W);
     const int32_t n = static_cast<int32_t>(count);
     const int32_t t1 = static_cast<int32_t>(termCount);
+    const LRKComplexPairTerm base = first;
     const auto termAt = [&](int32_t t) {
         if (terms != nullptr)
             return terms[t];
         const std::ptrdiff_t at = t * stride;
-        return LRKComplexPairTerm{first.x1Re + at, first.x1Im + at, first.x2Re + at,
-                                  first.x2Im + at, first.hRe + at,  first.hIm + at};
+        return LRKComplexPairTerm{base.x1Re + at, base.x1Im + at, base.x2Re + at,
+                                  base.x2Im + at, base.hRe + at,  base.hIm + at};
     };
     const auto scalarMain = [&](int32_t from, int32_t to) {
         for (int32_t i = from; i < to; ++i)
@@ -266,10 +268,10 @@ void complexMac2TermsCore(const LRKComplexPairTerm* terms, const LRKComplexPairT
         for (int32_t r = 0; r < B; ++r)
         {
             const int32_t k = i + r * W;
-            r1[r] = Rg::load(acc1Re + k);
-            i1[r] = Rg::load(acc1Im + k);
-            r2[r] = Rg::load(acc2Re + k);
-            i2[r] = Rg::load(acc2Im + k);
+            r1[r] = fromZero ? Rg::zero() : Rg::load(acc1Re + k);
+            i1[r] = fromZero ? Rg::zero() : Rg::load(acc1Im + k);
+            r2[r] = fromZero ? Rg::zero() : Rg::load(acc2Re + k);
+            i2[r] = fromZero ? Rg::zero() : Rg::load(acc2Im + k);
         }
         const auto mac = [&](const LRKComplexPairTerm& term, std::ptrdiff_t at) {
             for (int32_t r = 0; r < B; ++r)
@@ -286,9 +288,15 @@ void complexMac2TermsCore(const LRKComplexPairTerm* terms, const LRKComplexPairT
         };
         if constexpr (decltype(stridedTag)::value)
         {
-            const LRKComplexPairTerm base = first;
+            // Two terms a loop turn: the terms' order, and so every sum, stays that of one a turn.
             std::ptrdiff_t at = 0;
-            for (int32_t t = 0; t < t1; ++t, at += stride)
+            int32_t t = 0;
+            for (; t + 2 <= t1; t += 2, at += 2 * stride)
+            {
+                mac(base, at);
+                mac(base, at + stride);
+            }
+            if (t < t1)
                 mac(base, at);
         }
         else
@@ -310,12 +318,19 @@ void complexMac2TermsCore(const LRKComplexPairTerm* terms, const LRKComplexPairT
             step(i, std::integral_constant<int32_t, 1>{}, stridedTag);
     };
     const int32_t head = elementsToAlignment<Rg>(acc1Re, m);
+    const auto clear = [&](int32_t from, int32_t to) {
+        if (fromZero)
+            for (int32_t e = from; e < to; ++e)
+                acc1Re[e] = acc1Im[e] = acc2Re[e] = acc2Im[e] = 0;
+    };
+    clear(0, head);
     scalarMain(0, head);
     int32_t i = head;
     if (terms == nullptr)
         steps(i, std::true_type{});
     else
         steps(i, std::false_type{});
+    clear(i, n);
     scalarMain(i, m);
     for (i = m; i < n; ++i)
         for (int32_t t = 0; t < t1; ++t)
@@ -330,15 +345,15 @@ template <typename Rg, int32_t Block>
 void complexMac2TermsArrays(const LRKComplexPairTerm* terms, uint32_t termCount, typename Rg::T* acc1Re,
                             typename Rg::T* acc1Im, typename Rg::T* acc2Re, typename Rg::T* acc2Im, uint32_t count)
 {
-    complexMac2TermsCore<Rg, Block>(terms, terms[0], 0, termCount, acc1Re, acc1Im, acc2Re, acc2Im, count);
+    complexMac2TermsCore<Rg, Block>(terms, terms[0], 0, termCount, acc1Re, acc1Im, acc2Re, acc2Im, count, false);
 }
 
 template <typename Rg, int32_t Block>
 void complexMac2StridedArrays(const LRKComplexPairTerm& first, std::ptrdiff_t stride, uint32_t termCount,
                               typename Rg::T* acc1Re, typename Rg::T* acc1Im, typename Rg::T* acc2Re,
-                              typename Rg::T* acc2Im, uint32_t count)
+                              typename Rg::T* acc2Im, uint32_t count, bool fromZero)
 {
-    complexMac2TermsCore<Rg, Block>(nullptr, first, stride, termCount, acc1Re, acc1Im, acc2Re, acc2Im, count);
+    complexMac2TermsCore<Rg, Block>(nullptr, first, stride, termCount, acc1Re, acc1Im, acc2Re, acc2Im, count, fromZero);
 }
 
 // Interleaved (re, im) pairs, two 256-bit registers per step: t = (ai*bi, ai*br) rounded, then

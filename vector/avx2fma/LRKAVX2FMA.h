@@ -33,7 +33,7 @@ public:
     // Term t is first with every operand t x stride further on.
     void complexMultiplyAccumulate2StridedF32(const LRKComplexPairTerm& first, std::ptrdiff_t stride,
                                               uint32_t termCount, float* acc1Re, float* acc1Im, float* acc2Re,
-                                              float* acc2Im, uint32_t n);
+                                              float* acc2Im, uint32_t n, bool fromZero);
 
 private:
     // Block steps of the table lookups: one block of the kernel's block length; context is the
