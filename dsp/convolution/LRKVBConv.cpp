@@ -239,10 +239,8 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
             out.accumulatorRe = LRKArray<float>(s);
             out.accumulatorIm = LRKArray<float>(s);
             out.tail = LRKArray<float>(s);
-            out.result = LRKArray<float>(s);
-            // Its first results land at the level's offset; the ring then holds at most that
-            // less one block, plus the block appended and a call's frames.
-            out.output = std::make_unique<Ring>(1, levels[l].offset + s + b, false, b);
+            for (LRKArray<float>& result : out.results)
+                result = LRKArray<float>(s);
         }
     }
     resetRunningState();
@@ -302,8 +300,8 @@ void LRKVBConv<T>::resetRunningState()
         {
             LevelOutput& out = ch.levels[l];
             out.tail.fill(0.0f);
-            out.output->reset();
-            out.output->fill(0.0f, levels[l].offset - levels[l].phase);
+            out.zeros = levels[l].offset - levels[l].phase;
+            out.writing = out.reading = out.readPosition = 0;
         }
     }
     firstNewest = firstValid = 0;
@@ -487,11 +485,28 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
         }
         for (uint32_t l = 0; l < ch.levels.size(); ++l)
             if (ch.levels[l].loaded != 0)
-            {
-                Ring& ring = *ch.levels[l].output;
-                vLRK::activeSIMD->addInPlaceF32(oldest(ring), y[i], n);
-                ring.consume(n);
-            }
+                addLevelOutput(ch.levels[l], levels[l].size, y[i], n);
+    }
+}
+
+template <typename T>
+void LRKVBConv<T>::addLevelOutput(LevelOutput& out, uint32_t size, T* y, uint32_t n)
+{
+    // A level starts at twice its segment length, so the silence and each result end within a
+    // call of the completion that gives the next result: a read never runs past the results given.
+    const uint32_t silent = std::min(out.zeros, n);
+    out.zeros -= silent;
+    for (uint32_t done = silent; done < n;)
+    {
+        const uint32_t k = std::min(size - out.readPosition, n - done);
+        vLRK::activeSIMD->addInPlaceF32(out.results[out.reading].data + out.readPosition, y + done, k);
+        done += k;
+        out.readPosition += k;
+        if (out.readPosition == size)
+        {
+            out.readPosition = 0;
+            out.reading = (out.reading + 1) % LevelOutput::resultCount;
+        }
     }
 }
 
@@ -568,7 +583,7 @@ void LRKVBConv<T>::completeLevelBlock(uint32_t l)
     if (level.started)
         for (Channel& ch : channels)
             if (ch.levels[l].loaded != 0)
-                appendToRing(*ch.levels[l].output, ch.levels[l].result.data, level.size);
+                ch.levels[l].writing = (ch.levels[l].writing + 1) % LevelOutput::resultCount;
 
     // The block stays readable in the ring for another S samples, the job's whole time.
     level.block = oldest(*level.input);
@@ -738,8 +753,8 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
                                                         out.accumulatorIm.data + lo, hi - lo);
             }
         if (due())
-            level.unit->inverseOverlapAdd(out.accumulatorRe.data, out.accumulatorIm.data, out.tail, out.result.data,
-                                          length);
+            level.unit->inverseOverlapAdd(out.accumulatorRe.data, out.accumulatorIm.data, out.tail,
+                                          out.results[out.writing].data, length);
         ++unit;
     }
     return unit;
