@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -36,8 +35,6 @@ constexpr uint32_t binsPerUnit = 8192;
 // sizes grow fourfold (it then starts at twice its own size, as every level does).
 constexpr uint32_t firstLevelSegments = 8;
 constexpr uint32_t growingLevelSegments = 6;
-
-void copy(const float* from, float* to, uint32_t n) { std::memcpy(to, from, std::size_t(n) * sizeof(float)); }
 } // namespace
 
 template <typename T>
@@ -408,8 +405,17 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
             if (ch.pending)
                 flushFirst(ch);
 
-    // The call's own block: the first segment answers in this call.
-    firstUnit->forward(x, n, headRe.data, headIm.data);
+    // The call's own block: the first segment answers in this call. A whole block's spectrum goes
+    // straight into the history slot it takes when the block completes in this call.
+    float* headSpectrumRe = headRe.data;
+    float* headSpectrumIm = headIm.data;
+    if (wholeBlock)
+    {
+        const uint32_t slot = (firstNewest + 1) % (layout.firstCount - 1);
+        headSpectrumRe = firstHistoryRe[slot].data;
+        headSpectrumIm = firstHistoryIm[slot].data;
+    }
+    firstUnit->forward(x, n, headSpectrumRe, headSpectrumIm);
 
     for (uint32_t l = 0; l < levels.size(); ++l)
     {
@@ -451,8 +457,8 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
             ch.firstTail.fill(0.0f);
             ch.firstTailClear = true;
         }
-        LRKConvolutionPartition::multiplyAccumulate(headRe.data, headIm.data, spectrumRe(ch, 0), spectrumIm(ch, 0),
-                                                    ch.pendingRe.data, ch.pendingIm.data, b);
+        LRKConvolutionPartition::multiplyAccumulate(headSpectrumRe, headSpectrumIm, spectrumRe(ch, 0),
+                                                    spectrumIm(ch, 0), ch.pendingRe.data, ch.pendingIm.data, b);
         firstUnit->inverseOverlapAdd(ch.pendingRe.data, ch.pendingIm.data, ch.headTail, y[i], n);
         ch.pending = false;
         merged[i] = true;
@@ -474,7 +480,7 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
             continue;
         if (!merged[i])
         {
-            LRKConvolutionPartition::multiply(headRe.data, headIm.data, spectrumRe(ch, 0), spectrumIm(ch, 0),
+            LRKConvolutionPartition::multiply(headSpectrumRe, headSpectrumIm, spectrumRe(ch, 0), spectrumIm(ch, 0),
                                               productRe.data, productIm.data, b);
             firstUnit->inverseOverlapAdd(productRe.data, productIm.data, ch.headTail, y[i], n);
             if (ch.firstLoaded > 1)
@@ -526,18 +532,9 @@ void LRKVBConv<T>::runFirstBlock(uint32_t fillBefore, uint32_t n)
     const uint32_t b = layout.firstBlock;
     const uint32_t slots = layout.firstCount - 1;
     firstNewest = (firstNewest + 1) % slots;
-    float* re = firstHistoryRe[firstNewest].data;
-    float* im = firstHistoryIm[firstNewest].data;
-    if (fillBefore == 0 && n == b)
-    {
-        // The call was exactly this block: its spectrum is already there.
-        copy(headRe.data, re, b);
-        copy(headIm.data, im, b);
-    }
-    else
-    {
-        firstUnit->forward(oldest(*firstInput), b, re, im);
-    }
+    // A call that was exactly this block left its spectrum in the slot.
+    if (fillBefore != 0 || n != b)
+        firstUnit->forward(oldest(*firstInput), b, firstHistoryRe[firstNewest].data, firstHistoryIm[firstNewest].data);
     firstValid = std::min(firstValid + 1, slots);
 
     for (Channel& ch : channels)
