@@ -35,6 +35,10 @@ constexpr uint32_t binsPerUnit = 8192;
 // sizes grow fourfold (it then starts at twice its own size, as every level does).
 constexpr uint32_t firstLevelSegments = 8;
 constexpr uint32_t growingLevelSegments = 6;
+// The pending spectrum starts this many values into its array, so that its complex bins (from 1
+// on), which the product kernels accumulate into, start on a 64-byte boundary: no bins are left to
+// scalar steps before the first aligned register.
+constexpr uint32_t pendingPad = 15;
 } // namespace
 
 template <typename T>
@@ -224,8 +228,8 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
         if (k > 1)
         {
             ch.firstTail = LRKArray<float>(b);
-            ch.pendingRe = LRKArray<float>(b);
-            ch.pendingIm = LRKArray<float>(b);
+            ch.pendingRe = LRKArray<float>(pendingPad + b);
+            ch.pendingIm = LRKArray<float>(pendingPad + b);
             ch.firstOutput = std::make_unique<Ring>(1, 2 * b, false, b);
         }
         ch.levels.resize(levels.size());
@@ -241,6 +245,18 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
         }
     }
     resetRunningState();
+}
+
+template <typename T>
+float* LRKVBConv<T>::pendingRe(Channel& ch)
+{
+    return ch.pendingRe.data + pendingPad;
+}
+
+template <typename T>
+float* LRKVBConv<T>::pendingIm(Channel& ch)
+{
+    return ch.pendingIm.data + pendingPad;
 }
 
 template <typename T>
@@ -458,8 +474,8 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
             ch.firstTailClear = true;
         }
         LRKConvolutionPartition::multiplyAccumulate(headSpectrumRe, headSpectrumIm, spectrumRe(ch, 0),
-                                                    spectrumIm(ch, 0), ch.pendingRe.data, ch.pendingIm.data, b);
-        firstUnit->inverseOverlapAdd(ch.pendingRe.data, ch.pendingIm.data, ch.headTail, y[i], n);
+                                                    spectrumIm(ch, 0), pendingRe(ch), pendingIm(ch), b);
+        firstUnit->inverseOverlapAdd(pendingRe(ch), pendingIm(ch), ch.headTail, y[i], n);
         ch.pending = false;
         merged[i] = true;
     }
@@ -520,7 +536,7 @@ template <typename T>
 void LRKVBConv<T>::flushFirst(Channel& ch)
 {
     const uint32_t b = layout.firstBlock;
-    firstUnit->inverseOverlapAdd(ch.pendingRe.data, ch.pendingIm.data, ch.firstTail, scratch.data, b);
+    firstUnit->inverseOverlapAdd(pendingRe(ch), pendingIm(ch), ch.firstTail, scratch.data, b);
     appendToRing(*ch.firstOutput, scratch.data, b);
     ch.pending = false;
     ch.firstTailClear = false;
@@ -544,8 +560,8 @@ void LRKVBConv<T>::runFirstBlock(uint32_t fillBefore, uint32_t n)
         // Segment k meets the block k - 1 places back.
         const uint32_t terms = std::min(ch.firstLoaded - 1, firstValid);
         const auto slotOf = [&](uint32_t t) { return (firstNewest + slots - t) % slots; };
-        float* accRe = ch.pendingRe.data;
-        float* accIm = ch.pendingIm.data;
+        float* accRe = pendingRe(ch);
+        float* accIm = pendingIm(ch);
         LRKConvolutionPartition::multiply(firstHistoryRe[slotOf(0)].data, firstHistoryIm[slotOf(0)].data,
                                           spectrumRe(ch, 1), spectrumIm(ch, 1), accRe, accIm, b);
         // The later terms summed in one pass over the accumulator (the per-term sums' bits).
