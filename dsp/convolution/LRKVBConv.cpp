@@ -35,10 +35,10 @@ constexpr uint32_t binsPerUnit = 8192;
 // sizes grow fourfold (it then starts at twice its own size, as every level does).
 constexpr uint32_t firstLevelSegments = 8;
 constexpr uint32_t growingLevelSegments = 6;
-// The pending spectrum starts this many values into its array, so that its complex bins (from 1
-// on), which the product kernels accumulate into, start on a 64-byte boundary: no bins are left to
-// scalar steps before the first aligned register.
-constexpr uint32_t pendingPad = 15;
+// Accumulated spectra start this many values into their arrays, so that their complex bins (from
+// 1 on), which the product kernels accumulate into, start on a 64-byte boundary: no bins are left
+// to scalar steps before the first aligned register.
+constexpr uint32_t spectrumPad = 15;
 } // namespace
 
 template <typename T>
@@ -228,8 +228,8 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
         if (k > 1)
         {
             ch.firstTail = LRKArray<float>(b);
-            ch.pendingRe = LRKArray<float>(pendingPad + b);
-            ch.pendingIm = LRKArray<float>(pendingPad + b);
+            ch.pendingRe = LRKArray<float>(spectrumPad + b);
+            ch.pendingIm = LRKArray<float>(spectrumPad + b);
             ch.firstOutput = std::make_unique<Ring>(1, 2 * b, false, b);
         }
         ch.levels.resize(levels.size());
@@ -237,8 +237,8 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
         {
             LevelOutput& out = ch.levels[l];
             const uint32_t s = levels[l].size;
-            out.accumulatorRe = LRKArray<float>(s);
-            out.accumulatorIm = LRKArray<float>(s);
+            out.accumulatorRe = LRKArray<float>(spectrumPad + s);
+            out.accumulatorIm = LRKArray<float>(spectrumPad + s);
             out.tail = LRKArray<float>(s);
             for (LRKArray<float>& result : out.results)
                 result = LRKArray<float>(s);
@@ -250,13 +250,25 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
 template <typename T>
 float* LRKVBConv<T>::pendingRe(Channel& ch)
 {
-    return ch.pendingRe.data + pendingPad;
+    return ch.pendingRe.data + spectrumPad;
 }
 
 template <typename T>
 float* LRKVBConv<T>::pendingIm(Channel& ch)
 {
-    return ch.pendingIm.data + pendingPad;
+    return ch.pendingIm.data + spectrumPad;
+}
+
+template <typename T>
+float* LRKVBConv<T>::accumulatorRe(LevelOutput& out)
+{
+    return out.accumulatorRe.data + spectrumPad;
+}
+
+template <typename T>
+float* LRKVBConv<T>::accumulatorIm(LevelOutput& out)
+{
+    return out.accumulatorIm.data + spectrumPad;
 }
 
 template <typename T>
@@ -669,12 +681,12 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
         const auto [lo, hi] = rangeOf(r);
         if (r == 0)
         {
-            out.accumulatorRe.data[0] = xRe[0] * hRe[0];
-            out.accumulatorIm.data[0] = xIm[0] * hIm[0];
+            accumulatorRe(out)[0] = xRe[0] * hRe[0];
+            accumulatorIm(out)[0] = xIm[0] * hIm[0];
         }
         const LRKSplitComplex<float> x{const_cast<float*>(xRe + lo), const_cast<float*>(xIm + lo)};
         const LRKSplitComplex<float> h{const_cast<float*>(hRe + lo), const_cast<float*>(hIm + lo)};
-        const LRKSplitComplex<float> p{out.accumulatorRe.data + lo, out.accumulatorIm.data + lo};
+        const LRKSplitComplex<float> p{accumulatorRe(out) + lo, accumulatorIm(out) + lo};
         vLRK::activeSIMD->complexMultiplyF32(&x, &h, &p, hi - lo);
     };
 
@@ -716,16 +728,15 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
                     }
                     if (r == 0)
                     {
-                        a.accumulatorRe.data[0] += xRe[0] * aRe[0];
-                        a.accumulatorIm.data[0] += xIm[0] * aIm[0];
-                        b.accumulatorRe.data[0] += xRe[0] * bRe[0];
-                        b.accumulatorIm.data[0] += xIm[0] * bIm[0];
+                        accumulatorRe(a)[0] += xRe[0] * aRe[0];
+                        accumulatorIm(a)[0] += xIm[0] * aIm[0];
+                        accumulatorRe(b)[0] += xRe[0] * bRe[0];
+                        accumulatorIm(b)[0] += xIm[0] * bIm[0];
                     }
                     batch[batched++] = {aRe + lo, aIm + lo, bRe + lo, bIm + lo, xRe + lo, xIm + lo};
                 }
-                vLRK::complexMultiplyAccumulate2TermsF32(batch, batched, a.accumulatorRe.data + lo,
-                                                         a.accumulatorIm.data + lo, b.accumulatorRe.data + lo,
-                                                         b.accumulatorIm.data + lo, hi - lo);
+                vLRK::complexMultiplyAccumulate2TermsF32(batch, batched, accumulatorRe(a) + lo, accumulatorIm(a) + lo,
+                                                         accumulatorRe(b) + lo, accumulatorIm(b) + lo, hi - lo);
             }
     }
 
@@ -757,16 +768,16 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
                     }
                     if (r == 0)
                     {
-                        out.accumulatorRe.data[0] += xRe[0] * hRe[0];
-                        out.accumulatorIm.data[0] += xIm[0] * hIm[0];
+                        accumulatorRe(out)[0] += xRe[0] * hRe[0];
+                        accumulatorIm(out)[0] += xIm[0] * hIm[0];
                     }
                     batch[batched++] = {xRe + lo, xIm + lo, hRe + lo, hIm + lo};
                 }
-                vLRK::complexMultiplyAccumulateTermsF32(batch, batched, out.accumulatorRe.data + lo,
-                                                        out.accumulatorIm.data + lo, hi - lo);
+                vLRK::complexMultiplyAccumulateTermsF32(batch, batched, accumulatorRe(out) + lo,
+                                                        accumulatorIm(out) + lo, hi - lo);
             }
         if (due())
-            level.unit->inverseOverlapAdd(out.accumulatorRe.data, out.accumulatorIm.data, out.tail,
+            level.unit->inverseOverlapAdd(accumulatorRe(out), accumulatorIm(out), out.tail,
                                           out.results[out.writing].data, length);
         ++unit;
     }
