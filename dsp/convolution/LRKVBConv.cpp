@@ -35,10 +35,6 @@ constexpr uint32_t binsPerUnit = 8192;
 // sizes grow fourfold (it then starts at twice its own size, as every level does).
 constexpr uint32_t firstLevelSegments = 8;
 constexpr uint32_t growingLevelSegments = 6;
-// Accumulated spectra start this many values into their arrays, so that their complex bins (from
-// 1 on), which the product kernels accumulate into, start on a 64-byte boundary: no bins are left
-// to scalar steps before the first aligned register.
-constexpr uint32_t spectrumPad = 15;
 } // namespace
 
 template <typename T>
@@ -228,8 +224,8 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
         if (k > 1)
         {
             ch.firstTail = LRKArray<float>(b);
-            ch.pendingRe = LRKArray<float>(spectrumPad + b);
-            ch.pendingIm = LRKArray<float>(spectrumPad + b);
+            ch.pendingRe = LRKArray<float>(b);
+            ch.pendingIm = LRKArray<float>(b);
             ch.firstOutput = std::make_unique<Ring>(1, 2 * b, false, b);
         }
         ch.levels.resize(levels.size());
@@ -237,38 +233,14 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
         {
             LevelOutput& out = ch.levels[l];
             const uint32_t s = levels[l].size;
-            out.accumulatorRe = LRKArray<float>(spectrumPad + s);
-            out.accumulatorIm = LRKArray<float>(spectrumPad + s);
+            out.accumulatorRe = LRKArray<float>(s);
+            out.accumulatorIm = LRKArray<float>(s);
             out.tail = LRKArray<float>(s);
             for (LRKArray<float>& result : out.results)
                 result = LRKArray<float>(s);
         }
     }
     resetRunningState();
-}
-
-template <typename T>
-float* LRKVBConv<T>::pendingRe(Channel& ch)
-{
-    return ch.pendingRe.data + spectrumPad;
-}
-
-template <typename T>
-float* LRKVBConv<T>::pendingIm(Channel& ch)
-{
-    return ch.pendingIm.data + spectrumPad;
-}
-
-template <typename T>
-float* LRKVBConv<T>::accumulatorRe(LevelOutput& out)
-{
-    return out.accumulatorRe.data + spectrumPad;
-}
-
-template <typename T>
-float* LRKVBConv<T>::accumulatorIm(LevelOutput& out)
-{
-    return out.accumulatorIm.data + spectrumPad;
 }
 
 template <typename T>
@@ -486,8 +458,8 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
             ch.firstTailClear = true;
         }
         LRKConvolutionPartition::multiplyAccumulate(headSpectrumRe, headSpectrumIm, spectrumRe(ch, 0),
-                                                    spectrumIm(ch, 0), pendingRe(ch), pendingIm(ch), b);
-        firstUnit->inverseOverlapAdd(pendingRe(ch), pendingIm(ch), ch.headTail, y[i], n);
+                                                    spectrumIm(ch, 0), ch.pendingRe.data, ch.pendingIm.data, b);
+        firstUnit->inverseOverlapAdd(ch.pendingRe.data, ch.pendingIm.data, ch.headTail, y[i], n);
         ch.pending = false;
         merged[i] = true;
     }
@@ -548,7 +520,7 @@ template <typename T>
 void LRKVBConv<T>::flushFirst(Channel& ch)
 {
     const uint32_t b = layout.firstBlock;
-    firstUnit->inverseOverlapAdd(pendingRe(ch), pendingIm(ch), ch.firstTail, scratch.data, b);
+    firstUnit->inverseOverlapAdd(ch.pendingRe.data, ch.pendingIm.data, ch.firstTail, scratch.data, b);
     appendToRing(*ch.firstOutput, scratch.data, b);
     ch.pending = false;
     ch.firstTailClear = false;
@@ -572,25 +544,29 @@ void LRKVBConv<T>::runFirstBlock(uint32_t fillBefore, uint32_t n)
         // Segment k meets the block k - 1 places back.
         const uint32_t terms = std::min(ch.firstLoaded - 1, firstValid);
         const auto slotOf = [&](uint32_t t) { return (firstNewest + slots - t) % slots; };
-        float* accRe = pendingRe(ch);
-        float* accIm = pendingIm(ch);
+        float* accRe = ch.pendingRe.data;
+        float* accIm = ch.pendingIm.data;
         LRKConvolutionPartition::multiply(firstHistoryRe[slotOf(0)].data, firstHistoryIm[slotOf(0)].data,
                                           spectrumRe(ch, 1), spectrumIm(ch, 1), accRe, accIm, b);
-        // The later terms summed in one pass over the accumulator (the per-term sums' bits).
+        // The later terms summed in one pass over the accumulator (the per-term sums' bits), over
+        // every bin so that whole registers cover them; bin 0 is summed apart and put back.
         LRKComplexTerm batch[firstLevelSegments];
         uint32_t batched = 0;
+        float dc = accRe[0], nyquist = accIm[0];
         for (uint32_t t = 1; t < terms; ++t)
         {
             const float* xRe = firstHistoryRe[slotOf(t)].data;
             const float* xIm = firstHistoryIm[slotOf(t)].data;
             const float* hRe = spectrumRe(ch, t + 1);
             const float* hIm = spectrumIm(ch, t + 1);
-            accRe[0] += xRe[0] * hRe[0];
-            accIm[0] += xIm[0] * hIm[0];
-            batch[batched++] = {xRe + 1, xIm + 1, hRe + 1, hIm + 1};
+            dc += xRe[0] * hRe[0];
+            nyquist += xIm[0] * hIm[0];
+            batch[batched++] = {xRe, xIm, hRe, hIm};
         }
-        if (b > 1)
-            vLRK::complexMultiplyAccumulateTermsF32(batch, batched, accRe + 1, accIm + 1, b - 1);
+        if (batched != 0)
+            vLRK::complexMultiplyAccumulateTermsF32(batch, batched, accRe, accIm, b);
+        accRe[0] = dc;
+        accIm[0] = nyquist;
         ch.pending = true;
     }
     firstInput->consume(b);
@@ -668,26 +644,41 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
         level.unit->forward(level.block, length, level.historyRe[newest].data, level.historyIm[newest].data);
     ++unit;
 
-    // Products in units of up to termsPerUnit terms over up to binsPerUnit bins (bin 0, the 0 Hz and
-    // Nyquist terms, with the first range).
-    const uint32_t ranges = (length - 1 + binsPerUnit - 1) / binsPerUnit;
+    // Products in units of up to termsPerUnit terms over up to binsPerUnit bins. The complex products
+    // run over bin 0 too, so that whole registers cover every range (no bins left to the kernels'
+    // scalar steps, which round in another order; the output stays within -130 dB of the exact
+    // convolution); its two real terms (0 Hz and Nyquist) are summed apart in the first range and put
+    // back after the unit.
+    const uint32_t ranges = (length + binsPerUnit - 1) / binsPerUnit;
     const auto rangeOf = [&](uint32_t r) {
-        const uint32_t lo = 1 + r * binsPerUnit;
+        const uint32_t lo = r * binsPerUnit;
         return std::pair<uint32_t, uint32_t>{lo, std::min(length, lo + binsPerUnit)};
     };
     // acc = x h over a unit's bins (the first term writes, so nothing needs clearing).
     const auto firstProduct = [&](LevelOutput& out, const float* xRe, const float* xIm, const float* hRe,
                                   const float* hIm, uint32_t r) {
         const auto [lo, hi] = rangeOf(r);
-        if (r == 0)
-        {
-            accumulatorRe(out)[0] = xRe[0] * hRe[0];
-            accumulatorIm(out)[0] = xIm[0] * hIm[0];
-        }
         const LRKSplitComplex<float> x{const_cast<float*>(xRe + lo), const_cast<float*>(xIm + lo)};
         const LRKSplitComplex<float> h{const_cast<float*>(hRe + lo), const_cast<float*>(hIm + lo)};
-        const LRKSplitComplex<float> p{accumulatorRe(out) + lo, accumulatorIm(out) + lo};
+        const LRKSplitComplex<float> p{out.accumulatorRe.data + lo, out.accumulatorIm.data + lo};
         vLRK::activeSIMD->complexMultiplyF32(&x, &h, &p, hi - lo);
+    };
+
+    // Bin 0's two real terms of one accumulator over a unit, in the order of the terms.
+    struct Bin0
+    {
+        float dc, nyquist;
+        static Bin0 of(LevelOutput& out) { return {out.accumulatorRe.data[0], out.accumulatorIm.data[0]}; }
+        void add(const float* xRe, const float* xIm, const float* hRe, const float* hIm, bool first)
+        {
+            dc = first ? xRe[0] * hRe[0] : dc + xRe[0] * hRe[0];
+            nyquist = first ? xIm[0] * hIm[0] : nyquist + xIm[0] * hIm[0];
+        }
+        void store(LevelOutput& out) const
+        {
+            out.accumulatorRe.data[0] = dc;
+            out.accumulatorIm.data[0] = nyquist;
+        }
     };
 
     // Two impulses on one input (short and long) read each spectrum once for both.
@@ -711,6 +702,7 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
                 LRKComplexPairTerm batch[termsPerUnit];
                 const uint32_t count = std::min(termsPerUnit, shared - t0);
                 uint32_t batched = 0;
+                Bin0 a0 = Bin0::of(a), b0 = Bin0::of(b);
                 for (uint32_t k = 0; k < count; ++k)
                 {
                     const uint32_t t = t0 + k;
@@ -720,23 +712,25 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
                     const float* aIm = spectrumIm(*pair[0], first + t);
                     const float* bRe = spectrumRe(*pair[1], first + t);
                     const float* bIm = spectrumIm(*pair[1], first + t);
+                    a0.add(xRe, xIm, aRe, aIm, t == 0);
+                    b0.add(xRe, xIm, bRe, bIm, t == 0);
                     if (t == 0)
                     {
                         firstProduct(a, xRe, xIm, aRe, aIm, r);
                         firstProduct(b, xRe, xIm, bRe, bIm, r);
                         continue;
                     }
-                    if (r == 0)
-                    {
-                        accumulatorRe(a)[0] += xRe[0] * aRe[0];
-                        accumulatorIm(a)[0] += xIm[0] * aIm[0];
-                        accumulatorRe(b)[0] += xRe[0] * bRe[0];
-                        accumulatorIm(b)[0] += xIm[0] * bIm[0];
-                    }
                     batch[batched++] = {aRe + lo, aIm + lo, bRe + lo, bIm + lo, xRe + lo, xIm + lo};
                 }
-                vLRK::complexMultiplyAccumulate2TermsF32(batch, batched, accumulatorRe(a) + lo, accumulatorIm(a) + lo,
-                                                         accumulatorRe(b) + lo, accumulatorIm(b) + lo, hi - lo);
+                if (batched != 0)
+                    vLRK::complexMultiplyAccumulate2TermsF32(batch, batched, a.accumulatorRe.data + lo,
+                                                             a.accumulatorIm.data + lo, b.accumulatorRe.data + lo,
+                                                             b.accumulatorIm.data + lo, hi - lo);
+                if (r == 0)
+                {
+                    a0.store(a);
+                    b0.store(b);
+                }
             }
     }
 
@@ -755,29 +749,29 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
                 const auto [lo, hi] = rangeOf(r);
                 LRKComplexTerm batch[termsPerUnit];
                 uint32_t batched = 0;
+                Bin0 out0 = Bin0::of(out);
                 for (uint32_t t = t0; t < std::min(count, t0 + termsPerUnit); ++t)
                 {
                     const float* xRe = level.historyRe[slotOf(t)].data;
                     const float* xIm = level.historyIm[slotOf(t)].data;
                     const float* hRe = spectrumRe(ch, first + t);
                     const float* hIm = spectrumIm(ch, first + t);
+                    out0.add(xRe, xIm, hRe, hIm, t == 0);
                     if (t == 0)
                     {
                         firstProduct(out, xRe, xIm, hRe, hIm, r);
                         continue;
                     }
-                    if (r == 0)
-                    {
-                        accumulatorRe(out)[0] += xRe[0] * hRe[0];
-                        accumulatorIm(out)[0] += xIm[0] * hIm[0];
-                    }
                     batch[batched++] = {xRe + lo, xIm + lo, hRe + lo, hIm + lo};
                 }
-                vLRK::complexMultiplyAccumulateTermsF32(batch, batched, accumulatorRe(out) + lo,
-                                                        accumulatorIm(out) + lo, hi - lo);
+                if (batched != 0)
+                    vLRK::complexMultiplyAccumulateTermsF32(batch, batched, out.accumulatorRe.data + lo,
+                                                            out.accumulatorIm.data + lo, hi - lo);
+                if (r == 0)
+                    out0.store(out);
             }
         if (due())
-            level.unit->inverseOverlapAdd(accumulatorRe(out), accumulatorIm(out), out.tail,
+            level.unit->inverseOverlapAdd(out.accumulatorRe.data, out.accumulatorIm.data, out.tail,
                                           out.results[out.writing].data, length);
         ++unit;
     }

@@ -229,10 +229,6 @@ private:
 
     static const float* oldest(const Ring& ring) { return ring.channelData(0) + ring.getReadPosition(); }
     static void appendToRing(Ring& ring, const float* samples, uint32_t n) { ring.write(&samples, n); }
-    static float* pendingRe(Channel& ch);
-    static float* pendingIm(Channel& ch);
-    static float* accumulatorRe(LevelOutput& out);
-    static float* accumulatorIm(LevelOutput& out);
     const float* spectrumRe(const Channel& ch, uint32_t segment) const { return ch.impulse->re[segment].data; }
     const float* spectrumIm(const Channel& ch, uint32_t segment) const { return ch.impulse->im[segment].data; }
     void installChannels();
