@@ -68,9 +68,8 @@ void LRKConvolutionPartition::inverseOverlapAdd(const float* re, const float* im
     if (n == half && spareTail.data != nullptr)
     {
         const vLRK_FFT::FFTData<0, float>& data = *plan->data;
-        lrk::ipp::fftInverseRealSplitHalves(re, im, out, spareTail.data, 1.0f / float(fftSize), data.getSpec(),
-                                            data.getWorkBuffer());
-        vLRK::activeSIMD->addF32(out, tail.data, y, half);
+        lrk::ipp::fftInverseRealSplitHalvesAdding(re, im, tail.data, y, spareTail.data, 1.0f / float(fftSize),
+                                                  data.getSpec(), data.getWorkBuffer());
         std::swap(tail, spareTail);
         return;
     }
