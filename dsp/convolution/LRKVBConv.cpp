@@ -195,6 +195,13 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
         }
     }
     levels.resize(layout.levelCount);
+    if (layout.levelCount != 0)
+    {
+        // A completed block stays readable until S + b more frames have been written: the job's
+        // whole time, and the call that completes the next block.
+        const uint32_t largest = *std::max_element(layout.levelSize, layout.levelSize + layout.levelCount);
+        levelInput = std::make_unique<Ring>(1, 2 * largest + 2 * b, true, largest);
+    }
     for (uint32_t l = 0; l < layout.levelCount; ++l)
     {
         Level& level = levels[l];
@@ -205,9 +212,6 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
         // complete in the same call, nor do the large blocks of two staggered convolvers.
         if (stagger != 0)
             level.phase = uint32_t((uint64_t(2 * l + stagger - 1) * b) % level.size);
-        // A consumed block stays readable until S + b more frames have been written: the job's
-        // whole time, and the call that completes the next block.
-        level.input = std::make_unique<Ring>(1, 2 * level.size + b, false, level.size);
         level.unit = std::make_unique<LRKConvolutionPartition>(2 * level.size);
         for (uint32_t slot = 0; slot < level.segments; ++slot)
         {
@@ -272,10 +276,11 @@ void LRKVBConv<T>::resetRunningState()
     const uint32_t b = layout.firstBlock;
     if (firstInput)
         firstInput->reset();
+    if (levelInput)
+        levelInput->reset();
     for (Level& level : levels)
     {
-        level.input->reset();
-        level.input->fill(0.0f, level.phase);
+        level.fill = level.phase;
         level.block = nullptr;
         level.newest = level.valid = 0;
         level.units = level.done = level.samples = 0;
@@ -391,9 +396,13 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
         fillBefore = firstInput->getFill();
         appendToRing(*firstInput, x, n);
     }
-    for (Level& level : levels)
-        if (level.running != 0)
-            appendToRing(*level.input, x, n);
+    if (levelInput && levels[0].running != 0)
+    {
+        appendToRing(*levelInput, x, n);
+        for (Level& level : levels)
+            if (level.running != 0)
+                level.fill += n;
+    }
 
     // Level 0's later segments for a block wait as a spectrum from the call that completes the
     // block before it: a call that is exactly that block adds the head's product to the spectrum
@@ -422,7 +431,7 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
         Level& level = levels[l];
         if (level.running == 0)
             continue;
-        if (level.input->getFill() >= level.size)
+        if (level.fill >= level.size)
             completeLevelBlock(l);
         if (level.done < level.units)
         {
@@ -587,8 +596,10 @@ void LRKVBConv<T>::completeLevelBlock(uint32_t l)
                 ch.levels[l].writing = (ch.levels[l].writing + 1) % LevelOutput::resultCount;
 
     // The block stays readable in the ring for another S samples, the job's whole time.
-    level.block = oldest(*level.input);
-    level.input->consume(level.size);
+    const uint32_t capacity = levelInput->getCapacity();
+    level.block =
+        levelInput->channelData(0) + (levelInput->getWritePosition() + capacity - level.fill % capacity) % capacity;
+    level.fill -= level.size;
     level.newest = (level.newest + 1) % level.segments;
     level.valid = std::min(level.valid + 1, level.segments);
     level.started = true;

@@ -187,7 +187,7 @@ private:
         uint32_t offset = 0;   // first tap
         uint32_t phase = 0;    // zeros ahead of the first block (stagger)
         uint32_t running = 0;  // segments of the longest loaded impulse
-        std::unique_ptr<Ring> input;
+        uint32_t fill = 0;     // frames of the next block heard (the phase's zeros first)
         const float* block = nullptr;
         std::unique_ptr<LRKConvolutionPartition> unit;
         std::vector<LRKArray<float>> historyRe, historyIm; // block spectra, newest at `newest`
@@ -257,6 +257,8 @@ private:
     std::vector<Channel> channels;
     std::vector<Level> levels;
 
+    // The input of the levels from 1 on, shared by them: the latest frames, zeros before the first.
+    std::unique_ptr<Ring> levelInput;
     // Level 0's input side, shared by every impulse (audio thread).
     std::unique_ptr<Ring> firstInput;
     std::unique_ptr<LRKConvolutionPartition> firstUnit;
