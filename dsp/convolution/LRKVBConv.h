@@ -238,7 +238,7 @@ private:
     void flushFirst(Channel& ch);
     // y[0..n) += the level's next n output frames.
     static void addLevelOutput(LevelOutput& out, uint32_t size, T* y, uint32_t n);
-    // A completed block of level l: the previous job finished and its results appended, then the
+    // A completed block of level l: the previous job finished and its results made readable, then the
     // job of this block started.
     void completeLevelBlock(uint32_t l);
     // Runs the units [from, to) of level l's job (the forward transform, up to four product terms
