@@ -38,16 +38,14 @@ void LRKConvolutionPartition::forward(const float* x, uint32_t n, float* re, flo
 void LRKConvolutionPartition::multiply(const float* aRe, const float* aIm, const float* hRe, const float* hIm,
                                        float* productRe, float* productIm, uint32_t bins)
 {
-    // Bin 0 carries two real terms (0 Hz and Nyquist); the others are complex.
+    // Bin 0 carries two real terms (0 Hz and Nyquist); the others are complex. The complex products
+    // run over bin 0 too, so that whole registers cover the bins, and bin 0 is then put right.
     const float dc = aRe[0] * hRe[0];
     const float nyquist = aIm[0] * hIm[0];
-    if (bins > 1)
-    {
-        const LRKSplitComplex<float> a{const_cast<float*>(aRe + 1), const_cast<float*>(aIm + 1)};
-        const LRKSplitComplex<float> h{const_cast<float*>(hRe + 1), const_cast<float*>(hIm + 1)};
-        const LRKSplitComplex<float> p{productRe + 1, productIm + 1};
-        vLRK::activeSIMD->complexMultiplyF32(&a, &h, &p, bins - 1);
-    }
+    const LRKSplitComplex<float> a{const_cast<float*>(aRe), const_cast<float*>(aIm)};
+    const LRKSplitComplex<float> h{const_cast<float*>(hRe), const_cast<float*>(hIm)};
+    const LRKSplitComplex<float> p{productRe, productIm};
+    vLRK::activeSIMD->complexMultiplyF32(&a, &h, &p, bins);
     productRe[0] = dc;
     productIm[0] = nyquist;
 }
@@ -55,13 +53,11 @@ void LRKConvolutionPartition::multiply(const float* aRe, const float* aIm, const
 void LRKConvolutionPartition::multiplyAccumulate(const float* aRe, const float* aIm, const float* hRe, const float* hIm,
                                                  float* accRe, float* accIm, uint32_t bins)
 {
-    const float dc = aRe[0] * hRe[0];
-    const float nyquist = aIm[0] * hIm[0];
-    if (bins > 1)
-        vLRK::activeSIMD->complexMultiplyAccumulateF32(aRe + 1, aIm + 1, hRe + 1, hIm + 1, accRe + 1, accIm + 1,
-                                                       bins - 1);
-    accRe[0] += dc;
-    accIm[0] += nyquist;
+    const float dc = accRe[0] + aRe[0] * hRe[0];
+    const float nyquist = accIm[0] + aIm[0] * hIm[0];
+    vLRK::activeSIMD->complexMultiplyAccumulateF32(aRe, aIm, hRe, hIm, accRe, accIm, bins);
+    accRe[0] = dc;
+    accIm[0] = nyquist;
 }
 
 void LRKConvolutionPartition::inverseOverlapAdd(const float* re, const float* im, LRKArray<float>& tail, float* y,
@@ -72,9 +68,8 @@ void LRKConvolutionPartition::inverseOverlapAdd(const float* re, const float* im
     if (n == half && spareTail.data != nullptr)
     {
         const vLRK_FFT::FFTData<0, float>& data = *plan->data;
-        lrk::ipp::fftInverseRealSplitHalves(re, im, out, spareTail.data, 1.0f / float(fftSize), data.getSpec(),
-                                            data.getWorkBuffer());
-        vLRK::activeSIMD->addF32(out, tail.data, y, half);
+        lrk::ipp::fftInverseRealSplitHalvesAdding(re, im, tail.data, y, spareTail.data, 1.0f / float(fftSize),
+                                                  data.getSpec(), data.getWorkBuffer());
         std::swap(tail, spareTail);
         return;
     }

@@ -38,7 +38,7 @@ public:
     // Inverse of the packed spectrum (re, im), added to the overlap tail (N/2 values): with
     // n = N/2, y = out[0..N/2) + tail and tail = out[N/2..N); with n < N/2 (a shorter block that
     // still overlaps by N/2), out[0..N/2) += tail, y = out[0..n) and tail = out[n..n + N/2). The
-    // spectrum is left unchanged; y may alias nothing of this unit. Where the transform writes
+    // spectrum is left unchanged; y may alias neither tail nor this unit. Where the transform writes
     // the halves apart, a whole block's new tail is written into a spare array of this unit that
     // then changes places with tail (no copy): the caller keeps no pointer into tail across calls.
     void inverseOverlapAdd(const float* re, const float* im, LRKArray<float>& tail, float* y, uint32_t n);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -36,8 +35,6 @@ constexpr uint32_t binsPerUnit = 8192;
 // sizes grow fourfold (it then starts at twice its own size, as every level does).
 constexpr uint32_t firstLevelSegments = 8;
 constexpr uint32_t growingLevelSegments = 6;
-
-void copy(const float* from, float* to, uint32_t n) { std::memcpy(to, from, std::size_t(n) * sizeof(float)); }
 } // namespace
 
 template <typename T>
@@ -198,6 +195,13 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
         }
     }
     levels.resize(layout.levelCount);
+    if (layout.levelCount != 0)
+    {
+        // A completed block stays readable until S + b more frames have been written: the job's
+        // whole time, and the call that completes the next block.
+        const uint32_t largest = *std::max_element(layout.levelSize, layout.levelSize + layout.levelCount);
+        levelInput = std::make_unique<Ring>(1, 2 * largest + 2 * b, true, largest);
+    }
     for (uint32_t l = 0; l < layout.levelCount; ++l)
     {
         Level& level = levels[l];
@@ -208,9 +212,6 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
         // complete in the same call, nor do the large blocks of two staggered convolvers.
         if (stagger != 0)
             level.phase = uint32_t((uint64_t(2 * l + stagger - 1) * b) % level.size);
-        // A consumed block stays readable until S + b more frames have been written: the job's
-        // whole time, and the call that completes the next block.
-        level.input = std::make_unique<Ring>(1, 2 * level.size + b, false, level.size);
         level.unit = std::make_unique<LRKConvolutionPartition>(2 * level.size);
         for (uint32_t slot = 0; slot < level.segments; ++slot)
         {
@@ -239,10 +240,8 @@ LRKVBConv<T>::LRKVBConv(uint32_t maxBlockSize, uint32_t maxLength, uint32_t call
             out.accumulatorRe = LRKArray<float>(s);
             out.accumulatorIm = LRKArray<float>(s);
             out.tail = LRKArray<float>(s);
-            out.result = LRKArray<float>(s);
-            // Its first results land at the level's offset; the ring then holds at most that
-            // less one block, plus the block appended and a call's frames.
-            out.output = std::make_unique<Ring>(1, levels[l].offset + s + b, false, b);
+            for (LRKArray<float>& result : out.results)
+                result = LRKArray<float>(s);
         }
     }
     resetRunningState();
@@ -277,10 +276,11 @@ void LRKVBConv<T>::resetRunningState()
     const uint32_t b = layout.firstBlock;
     if (firstInput)
         firstInput->reset();
+    if (levelInput)
+        levelInput->reset();
     for (Level& level : levels)
     {
-        level.input->reset();
-        level.input->fill(0.0f, level.phase);
+        level.fill = level.phase;
         level.block = nullptr;
         level.newest = level.valid = 0;
         level.units = level.done = level.samples = 0;
@@ -302,8 +302,8 @@ void LRKVBConv<T>::resetRunningState()
         {
             LevelOutput& out = ch.levels[l];
             out.tail.fill(0.0f);
-            out.output->reset();
-            out.output->fill(0.0f, levels[l].offset - levels[l].phase);
+            out.zeros = levels[l].offset - levels[l].phase;
+            out.writing = out.reading = out.readPosition = 0;
         }
     }
     firstNewest = firstValid = 0;
@@ -396,9 +396,13 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
         fillBefore = firstInput->getFill();
         appendToRing(*firstInput, x, n);
     }
-    for (Level& level : levels)
-        if (level.running != 0)
-            appendToRing(*level.input, x, n);
+    if (levelInput && levels[0].running != 0)
+    {
+        appendToRing(*levelInput, x, n);
+        for (Level& level : levels)
+            if (level.running != 0)
+                level.fill += n;
+    }
 
     // Level 0's later segments for a block wait as a spectrum from the call that completes the
     // block before it: a call that is exactly that block adds the head's product to the spectrum
@@ -410,15 +414,24 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
             if (ch.pending)
                 flushFirst(ch);
 
-    // The call's own block: the first segment answers in this call.
-    firstUnit->forward(x, n, headRe.data, headIm.data);
+    // The call's own block: the first segment answers in this call. A whole block's spectrum goes
+    // straight into the history slot it takes when the block completes in this call.
+    float* headSpectrumRe = headRe.data;
+    float* headSpectrumIm = headIm.data;
+    if (wholeBlock)
+    {
+        const uint32_t slot = (firstNewest + 1) % (layout.firstCount - 1);
+        headSpectrumRe = firstHistoryRe[slot].data;
+        headSpectrumIm = firstHistoryIm[slot].data;
+    }
+    firstUnit->forward(x, n, headSpectrumRe, headSpectrumIm);
 
     for (uint32_t l = 0; l < levels.size(); ++l)
     {
         Level& level = levels[l];
         if (level.running == 0)
             continue;
-        if (level.input->getFill() >= level.size)
+        if (level.fill >= level.size)
             completeLevelBlock(l);
         if (level.done < level.units)
         {
@@ -453,8 +466,8 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
             ch.firstTail.fill(0.0f);
             ch.firstTailClear = true;
         }
-        LRKConvolutionPartition::multiplyAccumulate(headRe.data, headIm.data, spectrumRe(ch, 0), spectrumIm(ch, 0),
-                                                    ch.pendingRe.data, ch.pendingIm.data, b);
+        LRKConvolutionPartition::multiplyAccumulate(headSpectrumRe, headSpectrumIm, spectrumRe(ch, 0),
+                                                    spectrumIm(ch, 0), ch.pendingRe.data, ch.pendingIm.data, b);
         firstUnit->inverseOverlapAdd(ch.pendingRe.data, ch.pendingIm.data, ch.headTail, y[i], n);
         ch.pending = false;
         merged[i] = true;
@@ -476,7 +489,7 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
             continue;
         if (!merged[i])
         {
-            LRKConvolutionPartition::multiply(headRe.data, headIm.data, spectrumRe(ch, 0), spectrumIm(ch, 0),
+            LRKConvolutionPartition::multiply(headSpectrumRe, headSpectrumIm, spectrumRe(ch, 0), spectrumIm(ch, 0),
                                               productRe.data, productIm.data, b);
             firstUnit->inverseOverlapAdd(productRe.data, productIm.data, ch.headTail, y[i], n);
             if (ch.firstLoaded > 1)
@@ -487,11 +500,28 @@ void LRKVBConv<T>::process(const T* x, T* const* y, uint32_t n)
         }
         for (uint32_t l = 0; l < ch.levels.size(); ++l)
             if (ch.levels[l].loaded != 0)
-            {
-                Ring& ring = *ch.levels[l].output;
-                vLRK::activeSIMD->addInPlaceF32(oldest(ring), y[i], n);
-                ring.consume(n);
-            }
+                addLevelOutput(ch.levels[l], levels[l].size, y[i], n);
+    }
+}
+
+template <typename T>
+void LRKVBConv<T>::addLevelOutput(LevelOutput& out, uint32_t size, T* y, uint32_t n)
+{
+    // A level starts at twice its segment length, so the silence and each result end within a
+    // call of the completion that gives the next result: a read never runs past the results given.
+    const uint32_t silent = std::min(out.zeros, n);
+    out.zeros -= silent;
+    for (uint32_t done = silent; done < n;)
+    {
+        const uint32_t k = std::min(size - out.readPosition, n - done);
+        vLRK::activeSIMD->addInPlaceF32(out.results[out.reading].data + out.readPosition, y + done, k);
+        done += k;
+        out.readPosition += k;
+        if (out.readPosition == size)
+        {
+            out.readPosition = 0;
+            out.reading = (out.reading + 1) % LevelOutput::resultCount;
+        }
     }
 }
 
@@ -511,18 +541,9 @@ void LRKVBConv<T>::runFirstBlock(uint32_t fillBefore, uint32_t n)
     const uint32_t b = layout.firstBlock;
     const uint32_t slots = layout.firstCount - 1;
     firstNewest = (firstNewest + 1) % slots;
-    float* re = firstHistoryRe[firstNewest].data;
-    float* im = firstHistoryIm[firstNewest].data;
-    if (fillBefore == 0 && n == b)
-    {
-        // The call was exactly this block: its spectrum is already there.
-        copy(headRe.data, re, b);
-        copy(headIm.data, im, b);
-    }
-    else
-    {
-        firstUnit->forward(oldest(*firstInput), b, re, im);
-    }
+    // A call that was exactly this block left its spectrum in the slot.
+    if (fillBefore != 0 || n != b)
+        firstUnit->forward(oldest(*firstInput), b, firstHistoryRe[firstNewest].data, firstHistoryIm[firstNewest].data);
     firstValid = std::min(firstValid + 1, slots);
 
     for (Channel& ch : channels)
@@ -536,21 +557,25 @@ void LRKVBConv<T>::runFirstBlock(uint32_t fillBefore, uint32_t n)
         float* accIm = ch.pendingIm.data;
         LRKConvolutionPartition::multiply(firstHistoryRe[slotOf(0)].data, firstHistoryIm[slotOf(0)].data,
                                           spectrumRe(ch, 1), spectrumIm(ch, 1), accRe, accIm, b);
-        // The later terms summed in one pass over the accumulator (the per-term sums' bits).
+        // The later terms summed in one pass over the accumulator (the per-term sums' bits), over
+        // every bin so that whole registers cover them; bin 0 is summed apart and put back.
         LRKComplexTerm batch[firstLevelSegments];
         uint32_t batched = 0;
+        float dc = accRe[0], nyquist = accIm[0];
         for (uint32_t t = 1; t < terms; ++t)
         {
             const float* xRe = firstHistoryRe[slotOf(t)].data;
             const float* xIm = firstHistoryIm[slotOf(t)].data;
             const float* hRe = spectrumRe(ch, t + 1);
             const float* hIm = spectrumIm(ch, t + 1);
-            accRe[0] += xRe[0] * hRe[0];
-            accIm[0] += xIm[0] * hIm[0];
-            batch[batched++] = {xRe + 1, xIm + 1, hRe + 1, hIm + 1};
+            dc += xRe[0] * hRe[0];
+            nyquist += xIm[0] * hIm[0];
+            batch[batched++] = {xRe, xIm, hRe, hIm};
         }
-        if (b > 1)
-            vLRK::complexMultiplyAccumulateTermsF32(batch, batched, accRe + 1, accIm + 1, b - 1);
+        if (batched != 0)
+            vLRK::complexMultiplyAccumulateTermsF32(batch, batched, accRe, accIm, b);
+        accRe[0] = dc;
+        accIm[0] = nyquist;
         ch.pending = true;
     }
     firstInput->consume(b);
@@ -568,11 +593,13 @@ void LRKVBConv<T>::completeLevelBlock(uint32_t l)
     if (level.started)
         for (Channel& ch : channels)
             if (ch.levels[l].loaded != 0)
-                appendToRing(*ch.levels[l].output, ch.levels[l].result.data, level.size);
+                ch.levels[l].writing = (ch.levels[l].writing + 1) % LevelOutput::resultCount;
 
     // The block stays readable in the ring for another S samples, the job's whole time.
-    level.block = oldest(*level.input);
-    level.input->consume(level.size);
+    const uint32_t capacity = levelInput->getCapacity();
+    level.block =
+        levelInput->channelData(0) + (levelInput->getWritePosition() + capacity - level.fill % capacity) % capacity;
+    level.fill -= level.size;
     level.newest = (level.newest + 1) % level.segments;
     level.valid = std::min(level.valid + 1, level.segments);
     level.started = true;
@@ -628,26 +655,41 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
         level.unit->forward(level.block, length, level.historyRe[newest].data, level.historyIm[newest].data);
     ++unit;
 
-    // Products in units of up to termsPerUnit terms over up to binsPerUnit bins (bin 0, the 0 Hz and
-    // Nyquist terms, with the first range).
-    const uint32_t ranges = (length - 1 + binsPerUnit - 1) / binsPerUnit;
+    // Products in units of up to termsPerUnit terms over up to binsPerUnit bins. The complex products
+    // run over bin 0 too, so that whole registers cover every range (no bins left to the kernels'
+    // scalar steps, which round in another order; the output stays within -130 dB of the exact
+    // convolution); its two real terms (0 Hz and Nyquist) are summed apart in the first range and put
+    // back after the unit.
+    const uint32_t ranges = (length + binsPerUnit - 1) / binsPerUnit;
     const auto rangeOf = [&](uint32_t r) {
-        const uint32_t lo = 1 + r * binsPerUnit;
+        const uint32_t lo = r * binsPerUnit;
         return std::pair<uint32_t, uint32_t>{lo, std::min(length, lo + binsPerUnit)};
     };
     // acc = x h over a unit's bins (the first term writes, so nothing needs clearing).
     const auto firstProduct = [&](LevelOutput& out, const float* xRe, const float* xIm, const float* hRe,
                                   const float* hIm, uint32_t r) {
         const auto [lo, hi] = rangeOf(r);
-        if (r == 0)
-        {
-            out.accumulatorRe.data[0] = xRe[0] * hRe[0];
-            out.accumulatorIm.data[0] = xIm[0] * hIm[0];
-        }
         const LRKSplitComplex<float> x{const_cast<float*>(xRe + lo), const_cast<float*>(xIm + lo)};
         const LRKSplitComplex<float> h{const_cast<float*>(hRe + lo), const_cast<float*>(hIm + lo)};
         const LRKSplitComplex<float> p{out.accumulatorRe.data + lo, out.accumulatorIm.data + lo};
         vLRK::activeSIMD->complexMultiplyF32(&x, &h, &p, hi - lo);
+    };
+
+    // Bin 0's two real terms of one accumulator over a unit, in the order of the terms.
+    struct Bin0
+    {
+        float dc, nyquist;
+        static Bin0 of(LevelOutput& out) { return {out.accumulatorRe.data[0], out.accumulatorIm.data[0]}; }
+        void add(const float* xRe, const float* xIm, const float* hRe, const float* hIm, bool first)
+        {
+            dc = first ? xRe[0] * hRe[0] : dc + xRe[0] * hRe[0];
+            nyquist = first ? xIm[0] * hIm[0] : nyquist + xIm[0] * hIm[0];
+        }
+        void store(LevelOutput& out) const
+        {
+            out.accumulatorRe.data[0] = dc;
+            out.accumulatorIm.data[0] = nyquist;
+        }
     };
 
     // Two impulses on one input (short and long) read each spectrum once for both.
@@ -671,6 +713,7 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
                 LRKComplexPairTerm batch[termsPerUnit];
                 const uint32_t count = std::min(termsPerUnit, shared - t0);
                 uint32_t batched = 0;
+                Bin0 a0 = Bin0::of(a), b0 = Bin0::of(b);
                 for (uint32_t k = 0; k < count; ++k)
                 {
                     const uint32_t t = t0 + k;
@@ -680,24 +723,25 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
                     const float* aIm = spectrumIm(*pair[0], first + t);
                     const float* bRe = spectrumRe(*pair[1], first + t);
                     const float* bIm = spectrumIm(*pair[1], first + t);
+                    a0.add(xRe, xIm, aRe, aIm, t == 0);
+                    b0.add(xRe, xIm, bRe, bIm, t == 0);
                     if (t == 0)
                     {
                         firstProduct(a, xRe, xIm, aRe, aIm, r);
                         firstProduct(b, xRe, xIm, bRe, bIm, r);
                         continue;
                     }
-                    if (r == 0)
-                    {
-                        a.accumulatorRe.data[0] += xRe[0] * aRe[0];
-                        a.accumulatorIm.data[0] += xIm[0] * aIm[0];
-                        b.accumulatorRe.data[0] += xRe[0] * bRe[0];
-                        b.accumulatorIm.data[0] += xIm[0] * bIm[0];
-                    }
                     batch[batched++] = {aRe + lo, aIm + lo, bRe + lo, bIm + lo, xRe + lo, xIm + lo};
                 }
-                vLRK::complexMultiplyAccumulate2TermsF32(batch, batched, a.accumulatorRe.data + lo,
-                                                         a.accumulatorIm.data + lo, b.accumulatorRe.data + lo,
-                                                         b.accumulatorIm.data + lo, hi - lo);
+                if (batched != 0)
+                    vLRK::complexMultiplyAccumulate2TermsF32(batch, batched, a.accumulatorRe.data + lo,
+                                                             a.accumulatorIm.data + lo, b.accumulatorRe.data + lo,
+                                                             b.accumulatorIm.data + lo, hi - lo);
+                if (r == 0)
+                {
+                    a0.store(a);
+                    b0.store(b);
+                }
             }
     }
 
@@ -716,30 +760,30 @@ uint32_t LRKVBConv<T>::runLevelUnits(uint32_t l, uint32_t from, uint32_t to)
                 const auto [lo, hi] = rangeOf(r);
                 LRKComplexTerm batch[termsPerUnit];
                 uint32_t batched = 0;
+                Bin0 out0 = Bin0::of(out);
                 for (uint32_t t = t0; t < std::min(count, t0 + termsPerUnit); ++t)
                 {
                     const float* xRe = level.historyRe[slotOf(t)].data;
                     const float* xIm = level.historyIm[slotOf(t)].data;
                     const float* hRe = spectrumRe(ch, first + t);
                     const float* hIm = spectrumIm(ch, first + t);
+                    out0.add(xRe, xIm, hRe, hIm, t == 0);
                     if (t == 0)
                     {
                         firstProduct(out, xRe, xIm, hRe, hIm, r);
                         continue;
                     }
-                    if (r == 0)
-                    {
-                        out.accumulatorRe.data[0] += xRe[0] * hRe[0];
-                        out.accumulatorIm.data[0] += xIm[0] * hIm[0];
-                    }
                     batch[batched++] = {xRe + lo, xIm + lo, hRe + lo, hIm + lo};
                 }
-                vLRK::complexMultiplyAccumulateTermsF32(batch, batched, out.accumulatorRe.data + lo,
-                                                        out.accumulatorIm.data + lo, hi - lo);
+                if (batched != 0)
+                    vLRK::complexMultiplyAccumulateTermsF32(batch, batched, out.accumulatorRe.data + lo,
+                                                            out.accumulatorIm.data + lo, hi - lo);
+                if (r == 0)
+                    out0.store(out);
             }
         if (due())
-            level.unit->inverseOverlapAdd(out.accumulatorRe.data, out.accumulatorIm.data, out.tail, out.result.data,
-                                          length);
+            level.unit->inverseOverlapAdd(out.accumulatorRe.data, out.accumulatorIm.data, out.tail,
+                                          out.results[out.writing].data, length);
         ++unit;
     }
     return unit;

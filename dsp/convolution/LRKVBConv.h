@@ -27,8 +27,8 @@ class LRKFIRStage;
 // block's time before its result is due: the forward transform, the products with the level's
 // segments and each impulse's inverse transform are done a share per call over that time, so that
 // no call carries a large transform whole (levels complete in different calls; two convolvers
-// with different stagger values too). The result waits in an output ring that starts with as many
-// zeros as the level's distance from the start, so it lands exactly where it belongs. With the
+// with different stagger values too). The results are read in turn after as many zeros as the
+// level's distance from the start, so each lands exactly where it belongs. With the
 // threaded flag set the last level's work runs on the convolver's work slot instead (served by
 // the process's shared worker, in turn with other slots' jobs), which then has the whole block's
 // time for it (the same arithmetic in the same order, so the output is the same bit for bit).
@@ -187,7 +187,7 @@ private:
         uint32_t offset = 0;   // first tap
         uint32_t phase = 0;    // zeros ahead of the first block (stagger)
         uint32_t running = 0;  // segments of the longest loaded impulse
-        std::unique_ptr<Ring> input;
+        uint32_t fill = 0;     // frames of the next block heard (the phase's zeros first)
         const float* block = nullptr;
         std::unique_ptr<LRKConvolutionPartition> unit;
         std::vector<LRKArray<float>> historyRe, historyIm; // block spectra, newest at `newest`
@@ -197,12 +197,18 @@ private:
         bool started = false; // a job's results are waiting for the next completion
     };
 
-    // The running state of one impulse at one level from 1 on.
+    // The running state of one impulse at one level from 1 on. The output is `zeros` frames of
+    // silence, then the jobs' results in turn: a job writes results[writing] while the result before
+    // it is read, and the one before that may still have a call's frames to give, so three arrays
+    // take turns and no result is copied.
     struct LevelOutput
     {
+        static constexpr uint32_t resultCount = 3;
         uint32_t loaded = 0;
-        LRKArray<float> accumulatorRe, accumulatorIm, tail, result;
-        std::unique_ptr<Ring> output;
+        LRKArray<float> accumulatorRe, accumulatorIm, tail;
+        LRKArray<float> results[resultCount];
+        uint32_t zeros = 0;
+        uint32_t writing = 0, reading = 0, readPosition = 0;
     };
 
     // The running state of one impulse slot.
@@ -230,7 +236,9 @@ private:
     void runFirstBlock(uint32_t fillBefore, uint32_t n);
     // The pending spectrum transformed into the channel's output ring.
     void flushFirst(Channel& ch);
-    // A completed block of level l: the previous job finished and its results appended, then the
+    // y[0..n) += the level's next n output frames.
+    static void addLevelOutput(LevelOutput& out, uint32_t size, T* y, uint32_t n);
+    // A completed block of level l: the previous job finished and its results made readable, then the
     // job of this block started.
     void completeLevelBlock(uint32_t l);
     // Runs the units [from, to) of level l's job (the forward transform, up to four product terms
@@ -249,6 +257,8 @@ private:
     std::vector<Channel> channels;
     std::vector<Level> levels;
 
+    // The input of the levels from 1 on, shared by them: the latest frames, zeros before the first.
+    std::unique_ptr<Ring> levelInput;
     // Level 0's input side, shared by every impulse (audio thread).
     std::unique_ptr<Ring> firstInput;
     std::unique_ptr<LRKConvolutionPartition> firstUnit;

@@ -581,9 +581,9 @@ void inverseHalfOnEngine(T* w, std::size_t d, T* dst, const Plans& plans)
 }
 
 template <typename T, typename Plans>
-void inverseHalfOnEngine(T* w, std::size_t d, T* low, T* high, const Plans& plans)
+void inverseHalfOnEngine(T* w, std::size_t d, const T* addToLow, T* low, T* high, const Plans& plans)
 {
-    plans.engine->inverseToInterleaved(w, w + d, low, high, w + 2 * d);
+    plans.engine->inverseToInterleavedAdding(w, w + d, addToLow, low, high, w + 2 * d);
 }
 
 template <typename T, typename Spec>
@@ -692,7 +692,8 @@ Status forwardRealSplitZeroHalf(const T* src, T* re, T* im, const Spec* spec, ui
 }
 
 template <typename T, typename Spec>
-Status inverseRealSplitHalves(const T* re, const T* im, T* low, T* high, T scale, const Spec* spec, uint8_t* work)
+Status inverseRealSplitHalves(const T* re, const T* im, const T* addToLow, T* low, T* high, T scale, const Spec* spec,
+                              uint8_t* work)
 {
     if (re == nullptr || im == nullptr || low == nullptr || high == nullptr || spec == nullptr || work == nullptr)
         return nullPointerError;
@@ -702,7 +703,7 @@ Status inverseRealSplitHalves(const T* re, const T* im, T* low, T* high, T scale
     T* w = reinterpret_cast<T*>(work);
     const std::size_t d = realEngineStride<T>(spec->order);
     passes<T>().inverseSplitToSplit(re, im, scale, plans.twiddleRe.get(), plans.twiddleIm.get(), plans.m, w, w + d);
-    inverseHalfOnEngine(w, d, low, high, plans);
+    inverseHalfOnEngine(w, d, addToLow, low, high, plans);
     return ok;
 }
 
@@ -869,6 +870,13 @@ Status fftForwardRealSplitZeroHalf(const float* src, float* re, float* im, const
 Status fftInverseRealSplitHalves(const float* re, const float* im, float* low, float* high, float scale,
                                  const FFTSpecRealF32* spec, uint8_t* work)
 {
-    return inverseRealSplitHalves(re, im, low, high, scale, spec, work);
+    return inverseRealSplitHalves(re, im, static_cast<const float*>(nullptr), low, high, scale, spec, work);
+}
+Status fftInverseRealSplitHalvesAdding(const float* re, const float* im, const float* addToLow, float* low, float* high,
+                                       float scale, const FFTSpecRealF32* spec, uint8_t* work)
+{
+    if (addToLow == nullptr)
+        return nullPointerError;
+    return inverseRealSplitHalves(re, im, addToLow, low, high, scale, spec, work);
 }
 } // namespace lrk::ipp

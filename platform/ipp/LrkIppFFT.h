@@ -72,6 +72,10 @@ bool fftRealTakesHalves(const FFTSpecRealF32* spec);
 Status fftForwardRealSplitZeroHalf(const float* src, float* re, float* im, const FFTSpecRealF32* spec, uint8_t* work);
 Status fftInverseRealSplitHalves(const float* re, const float* im, float* low, float* high, float scale,
                                  const FFTSpecRealF32* spec, uint8_t* work);
+// The same with low[j] = dst[j] + addToLow[j] (an overlap-add in the last pass, the bits of the sum
+// taken afterwards); addToLow overlaps neither half.
+Status fftInverseRealSplitHalvesAdding(const float* re, const float* im, const float* addToLow, float* low, float* high,
+                                       float scale, const FFTSpecRealF32* spec, uint8_t* work);
 
 // Split complex, forward (e^-i) and inverse (e^+i); dst may equal src (in place). The work
 // buffer is required (2n values).

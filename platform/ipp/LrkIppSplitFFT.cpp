@@ -316,7 +316,8 @@ void SplitFFTPlan<T>::forwardFromInterleaved(const T* z, bool zeroHalf, T* dstRe
 
 // The inverse runs forward on (im, re) and writes its (re, im) result exchanged.
 template <typename T>
-void SplitFFTPlan<T>::inverseToInterleaved(const T* srcRe, const T* srcIm, T* z, T* high, T* work) const noexcept
+void SplitFFTPlan<T>::inverseToInterleavedAdding(const T* srcRe, const T* srcIm, const T* addend, T* z, T* high,
+                                                 T* work) const noexcept
 {
     const Runner r = runner<T>(order_);
     const std::vector<Stage>& st = stages_[1];
@@ -329,11 +330,14 @@ void SplitFFTPlan<T>::inverseToInterleaved(const T* srcRe, const T* srcIm, T* z,
         const std::size_t half = size() / 2;
         interleave(im, re, z, half, r);
         interleave(im + half, re + half, high, size() - half, r);
+        if (addend != nullptr)
+            for (std::size_t j = 0; j < size(); ++j)
+                z[j] = z[j] + addend[j];
     }
     else if (r == Runner::avx2)
-        avx2::runToInterleaved(order_, st.data(), int(st.size()), srcIm, srcRe, z, high, work, true);
+        avx2::runToInterleaved(order_, st.data(), int(st.size()), srcIm, srcRe, z, high, work, true, addend);
     else
-        sse2::runToInterleaved(order_, st.data(), int(st.size()), srcIm, srcRe, z, high, work, true);
+        sse2::runToInterleaved(order_, st.data(), int(st.size()), srcIm, srcRe, z, high, work, true, addend);
 }
 
 template class SplitFFTPlan<float>;

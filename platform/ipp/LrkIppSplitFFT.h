@@ -71,7 +71,14 @@ public:
         inverseToInterleaved(srcRe, srcIm, z, z + size(), work);
     }
     // The same with the result's second half, t >= n/2, from high on (high[0] = Re y[n/2]).
-    void inverseToInterleaved(const T* srcRe, const T* srcIm, T* z, T* high, T* work) const noexcept;
+    void inverseToInterleaved(const T* srcRe, const T* srcIm, T* z, T* high, T* work) const noexcept
+    {
+        inverseToInterleavedAdding(srcRe, srcIm, nullptr, z, high, work);
+    }
+    // The same with z[j] = (value j of the result) + addend[j] for j < n (none added when addend is
+    // null): bit for bit the sum taken after the transform. addend overlaps no destination.
+    void inverseToInterleavedAdding(const T* srcRe, const T* srcIm, const T* addend, T* z, T* high,
+                                    T* work) const noexcept;
 
     // One Stockham pass: y[q + s(R p + r)] = w^(rp) DFT_R(x[e + k n/R])[r], e = q + s p, q < s,
     // w = e^(-2 pi i/(R m)), p < m = n/(R s).

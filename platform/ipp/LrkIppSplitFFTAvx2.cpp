@@ -35,6 +35,12 @@ struct OpsD
         store(p, _mm256_permute2f128_pd(lo, hi, 0x20));
         store(p + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
     }
+    static void storeInterleavedAdding(T* p, R re, R im, const T* a)
+    {
+        const R lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
+        store(p, add(_mm256_permute2f128_pd(lo, hi, 0x20), load(a)));
+        store(p + 4, add(_mm256_permute2f128_pd(lo, hi, 0x31), load(a + 4)));
+    }
     template <int S>
     static void storeChunks(T* y, R b0, R b1, R b2, R b3)
     {
@@ -72,6 +78,12 @@ struct OpsF
         const R lo = _mm256_unpacklo_ps(re, im), hi = _mm256_unpackhi_ps(re, im);
         store(p, _mm256_permute2f128_ps(lo, hi, 0x20));
         store(p + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+    }
+    static void storeInterleavedAdding(T* p, R re, R im, const T* a)
+    {
+        const R lo = _mm256_unpacklo_ps(re, im), hi = _mm256_unpackhi_ps(re, im);
+        store(p, add(_mm256_permute2f128_ps(lo, hi, 0x20), load(a)));
+        store(p + 8, add(_mm256_permute2f128_ps(lo, hi, 0x31), load(a + 8)));
     }
     template <int S>
     static void storeChunks(T* y, R b0, R b1, R b2, R b3)
@@ -125,13 +137,13 @@ void runFromInterleaved(int o, const Stage<float>* s, int c, const float* z, flo
     Passes<OpsF>::runFromInterleaved(o, s, c, z, dr, di, w, zeroHalf);
 }
 void runToInterleaved(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* z, double* high,
-                      double* w, bool exchanged)
+                      double* w, bool exchanged, const double* addend)
 {
-    Passes<OpsD>::runToInterleaved(o, s, c, sr, si, z, high, w, exchanged);
+    Passes<OpsD>::runToInterleaved(o, s, c, sr, si, z, high, w, exchanged, addend);
 }
 void runToInterleaved(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* z, float* high,
-                      float* w, bool exchanged)
+                      float* w, bool exchanged, const float* addend)
 {
-    Passes<OpsF>::runToInterleaved(o, s, c, sr, si, z, high, w, exchanged);
+    Passes<OpsF>::runToInterleaved(o, s, c, sr, si, z, high, w, exchanged, addend);
 }
 } // namespace lrk::ipp::splitfft::avx2

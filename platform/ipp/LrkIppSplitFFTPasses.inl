@@ -3,7 +3,8 @@
 // path's instruction-set flags.
 //
 // V provides: T, R (register), W (lanes), load, store, set1, add, sub, mul, mulAdd (a*b+c),
-// mulSub (a*b-c) and storeChunks<s>(y, b0, b1, b2, b3), which writes the 4W values
+// mulSub (a*b-c), loadInterleaved, storeInterleaved, storeInterleavedAdding (the interleaved
+// values plus 2W addends, one rounding each) and storeChunks<s>(y, b0, b1, b2, b3), which writes the 4W values
 // y[c*s .. c*s+s) = chunk c/4 of b(c%4): the reorder of a radix-4 pass whose stride s is below W.
 //
 // A pass of radix N over stride s, e = q + s p (q < s, p < m = n/(N s)):
@@ -251,9 +252,10 @@ struct Passes
     }
 
     // The last pass with its result interleaved, z[2t], z[2t + 1] = Re, Im y[t] (Im, Re when
-    // exchanged), the values of t >= n/2 written from high on (high[2(t - n/2)], ...).
-    template <int N, bool Exchanged>
-    static void passLastToInterleaved(const T* xr, const T* xi, T* z, T* high, std::size_t n)
+    // exchanged), the values of t >= n/2 written from high on (high[2(t - n/2)], ...); with Adding,
+    // those of t < n/2 plus addend[2t], addend[2t + 1].
+    template <int N, bool Exchanged, bool Adding>
+    static void passLastToInterleaved(const T* xr, const T* xi, T* z, T* high, const T* addend, std::size_t n)
     {
         const std::size_t step = n / N;
         for (std::size_t e = 0; e < step; e += W)
@@ -263,27 +265,33 @@ struct Passes
             dft<N>(ar, ai);
             for (int k = 0; k < N; ++k)
             {
-                T* out =
-                    k < N / 2 ? z + 2 * (e + std::size_t(k) * step) : high + 2 * (e + std::size_t(k - N / 2) * step);
-                if constexpr (Exchanged)
-                    V::storeInterleaved(out, ai[k], ar[k]);
+                const R& a = Exchanged ? ai[k] : ar[k];
+                const R& b = Exchanged ? ar[k] : ai[k];
+                if (k >= N / 2)
+                    V::storeInterleaved(high + 2 * (e + std::size_t(k - N / 2) * step), a, b);
+                else if constexpr (Adding)
+                {
+                    const std::size_t o = 2 * (e + std::size_t(k) * step);
+                    V::storeInterleavedAdding(z + o, a, b, addend + o);
+                }
                 else
-                    V::storeInterleaved(out, ar[k], ai[k]);
+                    V::storeInterleaved(z + 2 * (e + std::size_t(k) * step), a, b);
             }
         }
     }
 
-    template <bool Exchanged>
-    static void lastToInterleaved(const T* xr, const T* xi, T* z, T* high, std::size_t n, const Stage& st)
+    template <bool Exchanged, bool Adding>
+    static void lastToInterleaved(const T* xr, const T* xi, T* z, T* high, const T* addend, std::size_t n,
+                                  const Stage& st)
     {
         if (st.radix == 2)
-            passLastToInterleaved<2, Exchanged>(xr, xi, z, high, n);
+            passLastToInterleaved<2, Exchanged, Adding>(xr, xi, z, high, addend, n);
         else if (st.radix == 4)
-            passLastToInterleaved<4, Exchanged>(xr, xi, z, high, n);
+            passLastToInterleaved<4, Exchanged, Adding>(xr, xi, z, high, addend, n);
         else if (st.radix == 8)
-            passLastToInterleaved<8, Exchanged>(xr, xi, z, high, n);
+            passLastToInterleaved<8, Exchanged, Adding>(xr, xi, z, high, addend, n);
         else
-            passLastToInterleaved<16, Exchanged>(xr, xi, z, high, n);
+            passLastToInterleaved<16, Exchanged, Adding>(xr, xi, z, high, addend, n);
     }
 
     static void pass(const T* xr, const T* xi, T* yr, T* yi, std::size_t n, const Stage& st)
@@ -379,20 +387,25 @@ struct Passes
         pass(yr, yi, dr, di, n, stages[count - 1]);
     }
 
-    // As run (count >= 2), the result interleaved by the last pass, its second half from high on;
-    // the source stays unchanged and the passes before the last ping-pong between the work pairs.
+    // As run (count >= 2), the result interleaved by the last pass, its second half from high on
+    // and its first half plus the addend unless that is null; the source stays unchanged and the
+    // passes before the last ping-pong between the work pairs.
     static void runToInterleaved(int order, const Stage* stages, int count, const T* sr, const T* si, T* z, T* high,
-                                 T* work, bool exchanged)
+                                 T* work, bool exchanged, const T* addend)
     {
-        if (exchanged)
-            runToInterleavedOf<true>(order, stages, count, sr, si, z, high, work);
+        if (exchanged && addend != nullptr)
+            runToInterleavedOf<true, true>(order, stages, count, sr, si, z, high, addend, work);
+        else if (exchanged)
+            runToInterleavedOf<true, false>(order, stages, count, sr, si, z, high, addend, work);
+        else if (addend != nullptr)
+            runToInterleavedOf<false, true>(order, stages, count, sr, si, z, high, addend, work);
         else
-            runToInterleavedOf<false>(order, stages, count, sr, si, z, high, work);
+            runToInterleavedOf<false, false>(order, stages, count, sr, si, z, high, addend, work);
     }
 
-    template <bool Exchanged>
+    template <bool Exchanged, bool Adding>
     static void runToInterleavedOf(int order, const Stage* stages, int count, const T* sr, const T* si, T* z, T* high,
-                                   T* work)
+                                   const T* addend, T* work)
     {
         const std::size_t n = std::size_t(1) << order;
         const std::size_t d = workStride<T>(order);
@@ -406,6 +419,6 @@ struct Passes
             xr = yr;
             xi = yi;
         }
-        lastToInterleaved<Exchanged>(xr, xi, z, high, n, stages[count - 1]);
+        lastToInterleaved<Exchanged, Adding>(xr, xi, z, high, addend, n, stages[count - 1]);
     }
 };

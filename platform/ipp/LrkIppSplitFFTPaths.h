@@ -39,7 +39,8 @@ using RunFn = void (*)(int, const Stage<T>*, int, const T*, const T*, T*, T*, T*
 // Each runs the passes of the stage list on the source arrays into the destination ones (Passes
 // of LrkIppSplitFFTPasses.inl on that path's registers). The interleaved runs read their source as
 // x[t] = z[2t] + i z[2t + 1] (+0 from t = n/2 on, not read, with zeroHalf), or write their result as z[2t], z[2t + 1] = Re, Im X[t] (Im, Re when
-// exchanged) with the values of t >= n/2 from high on, the source left unchanged; count >= 2 and
+// exchanged) with the values of t >= n/2 from high on and those below plus the addend unless it is
+// null, the source left unchanged; count >= 2 and
 // n at least the path's vector grain.
 namespace sse2
 {
@@ -57,9 +58,9 @@ void runFromInterleaved(int order, const Stage<double>* stages, int count, const
 void runFromInterleaved(int order, const Stage<float>* stages, int count, const float* z, float* dr, float* di,
                         float* work, bool zeroHalf);
 void runToInterleaved(int order, const Stage<double>* stages, int count, const double* sr, const double* si, double* z,
-                      double* high, double* work, bool exchanged);
+                      double* high, double* work, bool exchanged, const double* addend);
 void runToInterleaved(int order, const Stage<float>* stages, int count, const float* sr, const float* si, float* z,
-                      float* high, float* work, bool exchanged);
+                      float* high, float* work, bool exchanged, const float* addend);
 } // namespace sse2
 
 namespace avx2
@@ -73,9 +74,9 @@ void runFromInterleaved(int order, const Stage<double>* stages, int count, const
 void runFromInterleaved(int order, const Stage<float>* stages, int count, const float* z, float* dr, float* di,
                         float* work, bool zeroHalf);
 void runToInterleaved(int order, const Stage<double>* stages, int count, const double* sr, const double* si, double* z,
-                      double* high, double* work, bool exchanged);
+                      double* high, double* work, bool exchanged, const double* addend);
 void runToInterleaved(int order, const Stage<float>* stages, int count, const float* sr, const float* si, float* z,
-                      float* high, float* work, bool exchanged);
+                      float* high, float* work, bool exchanged, const float* addend);
 } // namespace avx2
 
 namespace avx512

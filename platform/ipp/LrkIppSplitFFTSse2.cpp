@@ -50,6 +50,11 @@ struct OpsD
         store(p, _mm_unpacklo_pd(re, im));
         store(p + 2, _mm_unpackhi_pd(re, im));
     }
+    static void storeInterleavedAdding(T* p, R re, R im, const T* a)
+    {
+        store(p, add(_mm_unpacklo_pd(re, im), load(a)));
+        store(p + 2, add(_mm_unpackhi_pd(re, im), load(a + 2)));
+    }
     template <int S>
     static void storeChunks(T* y, R b0, R b1, R b2, R b3)
     {
@@ -84,6 +89,11 @@ struct OpsF
     {
         store(p, _mm_unpacklo_ps(re, im));
         store(p + 4, _mm_unpackhi_ps(re, im));
+    }
+    static void storeInterleavedAdding(T* p, R re, R im, const T* a)
+    {
+        store(p, add(_mm_unpacklo_ps(re, im), load(a)));
+        store(p + 4, add(_mm_unpackhi_ps(re, im), load(a + 4)));
     }
     template <int S>
     static void storeChunks(T* y, R b0, R b1, R b2, R b3)
@@ -129,14 +139,14 @@ void runFromInterleaved(int o, const Stage<float>* s, int c, const float* z, flo
     Passes<OpsF>::runFromInterleaved(o, s, c, z, dr, di, w, zeroHalf);
 }
 void runToInterleaved(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* z, double* high,
-                      double* w, bool exchanged)
+                      double* w, bool exchanged, const double* addend)
 {
-    Passes<OpsD>::runToInterleaved(o, s, c, sr, si, z, high, w, exchanged);
+    Passes<OpsD>::runToInterleaved(o, s, c, sr, si, z, high, w, exchanged, addend);
 }
 void runToInterleaved(int o, const Stage<float>* s, int c, const float* sr, const float* si, float* z, float* high,
-                      float* w, bool exchanged)
+                      float* w, bool exchanged, const float* addend)
 {
-    Passes<OpsF>::runToInterleaved(o, s, c, sr, si, z, high, w, exchanged);
+    Passes<OpsF>::runToInterleaved(o, s, c, sr, si, z, high, w, exchanged, addend);
 }
 void runScalar(int o, const Stage<double>* s, int c, const double* sr, const double* si, double* dr, double* di,
                double* w)

@@ -367,6 +367,37 @@ TEST(Conv, ImpulsesOfOneInputGiveTheirOwnConvolutions)
     EXPECT_THROW(both.loadImpulse(2, both.getImpulse(1)), std::invalid_argument);
 }
 
+// The spring's shape (first blocks of 128, levels up to 16384, two impulses, staggered, the tail
+// inline): each output within -120 dB of its exact convolution, in whole blocks and other calls.
+TEST(Conv, SpringLayoutStaysWithin120dBOfTheExactConvolution)
+{
+    const auto shortImpulse = noise(20011, 95, 6000.0f);
+    const auto longImpulse = noise(70001, 96, 20000.0f);
+    std::vector<float> x(longImpulse.size() + 4096, 0.0f);
+    const auto burst = noise(2500, 97);
+    std::copy(burst.begin(), burst.end(), x.begin());
+    x[21000] = 1.0f;
+    x[40003] = -0.5f;
+    const std::vector<double> references[2] = {directConvolution(x, shortImpulse, x.size()),
+                                               directConvolution(x, longImpulse, x.size())};
+    for (const uint32_t chunk : {128u, 96u})
+    {
+        LRKVBConv<float> conv(2048, uint32_t(longImpulse.size()), 128, 2, 1);
+        const auto& layout = conv.getLayout();
+        conv.loadImpulse(0, LRKVBConv<float>::transform(layout, shortImpulse.data(), uint32_t(shortImpulse.size())));
+        conv.loadImpulse(1, LRKVBConv<float>::transform(layout, longImpulse.data(), uint32_t(longImpulse.size())));
+        std::vector<float> y[2] = {std::vector<float>(x.size()), std::vector<float>(x.size())};
+        LRKScopedNoDenormals noDenormals;
+        for (size_t offset = 0; offset < x.size(); offset += chunk)
+        {
+            float* outputs[2] = {y[0].data() + offset, y[1].data() + offset};
+            conv.processBlock(x.data() + offset, outputs, uint32_t(std::min<size_t>(chunk, x.size() - offset)));
+        }
+        for (int i = 0; i < 2; ++i)
+            EXPECT_LT(relativeErrorDb(y[i], references[i]), -120.0) << "impulse " << i << " chunk " << chunk;
+    }
+}
+
 // After clearHistory the output is the convolution of what comes after it alone, also while the
 // last level's job may still run.
 TEST(Conv, ClearingTheHistoryForgetsTheSignalSoFar)

@@ -225,8 +225,8 @@ TYPED_TEST(SplitFFT, TransformAllocatesNothingAndPlanRefusesBadOrders)
 
 // The interleaved forms fold the copies into the first or last pass: the same bits as the
 // split transform beside plain copies, at every size (odd and even orders, each last radix) and
-// element offset, the inverse's source left as it was, its halves also written apart, and the
-// forward one's source half zero without reading it.
+// element offset, the inverse's source left as it was, its halves also written apart (the first
+// with an addend too), and the forward one's source half zero without reading it.
 TYPED_TEST(SplitFFT, InterleavedFormsEqualTheSplitTransformAndCopiesBitForBit)
 {
     using T = TypeParam;
@@ -278,6 +278,16 @@ TYPED_TEST(SplitFFT, InterleavedFormsEqualTheSplitTransformAndCopiesBitForBit)
                                                     transform.work.data());
                 EXPECT_EQ(std::memcmp(back.data() + shift, expected.data(), n * sizeof(T)), 0) << "low, n = " << n;
                 EXPECT_EQ(std::memcmp(high.data() + shift, expected.data() + n, n * sizeof(T)), 0) << "high, n = " << n;
+                // The first half plus an addend: the sum's bits, taken after the transform.
+                std::vector<T> addend(n + 1), sum(n);
+                fillNoise(addend.data() + shift, n, 40 + unsigned(order));
+                for (std::size_t j = 0; j < n; ++j)
+                    sum[j] = expected[j] + addend[shift + j];
+                transform.plan.inverseToInterleavedAdding(x.re, x.im, addend.data() + shift, back.data() + shift,
+                                                          high.data() + shift, transform.work.data());
+                EXPECT_EQ(std::memcmp(back.data() + shift, sum.data(), n * sizeof(T)), 0) << "adding, n = " << n;
+                EXPECT_EQ(std::memcmp(high.data() + shift, expected.data() + n, n * sizeof(T)), 0)
+                    << "adding high, n = " << n;
             }
     });
 }
