@@ -38,9 +38,36 @@ inline void loadPoints(const double* const* rows, V* y)
             y[m] = gatherPoint<V>(rows, m, std::make_index_sequence<width>{});
 }
 
-template <typename V, uint32_t points, V (*formV)(V, const V*), double (*formScalar)(double, const double*)>
-void evaluateLanesOf(const double* storage, int64_t origin, int64_t capacity, const double* positions, double* out,
-                     uint32_t n, double before, double lastStart)
+// The first point of every lane's read, for starts already held in [0, lastStart]. Four lanes of a
+// ring below 2^30 frames: the whole starts and their wrap as 32-bit integers in one register (the
+// same indices as one lane at a time).
+template <typename V, bool narrowIndex>
+inline void findRows(const double* storage, int64_t origin, int64_t capacity, V start, const double** rows)
+{
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    if constexpr (narrowIndex)
+    {
+        using Index = int32_t __attribute__((vector_size(16)));
+        const Index wrap = Index{} + int32_t(capacity);
+        Index first = __builtin_convertvector(start, Index) + int32_t(origin);
+        first = first >= wrap ? first - wrap : first;
+        for (uint32_t l = 0; l < width; ++l)
+            rows[l] = storage + first[l];
+    }
+    else
+        for (uint32_t l = 0; l < width; ++l)
+        {
+            int64_t first = origin + int64_t(start[l]);
+            if (first >= capacity)
+                first -= capacity;
+            rows[l] = storage + first;
+        }
+}
+
+template <typename V, uint32_t points, V (*formV)(V, const V*), double (*formScalar)(double, const double*),
+          bool narrowIndex>
+void evaluateLanesIndexed(const double* storage, int64_t origin, int64_t capacity, const double* positions, double* out,
+                          uint32_t n, double before, double lastStart)
 {
     constexpr uint32_t width = sizeof(V) / sizeof(double);
     V lane;
@@ -58,13 +85,7 @@ void evaluateLanesOf(const double* storage, int64_t origin, int64_t capacity, co
         start = inside ? start : held;
         x = inside ? x : V{};
         const double* rows[width];
-        for (uint32_t l = 0; l < width; ++l)
-        {
-            int64_t first = origin + int64_t(start[l]);
-            if (first >= capacity)
-                first -= capacity;
-            rows[l] = storage + first;
-        }
+        findRows<V, narrowIndex>(storage, origin, capacity, start, rows);
         V y[points];
         loadPoints<V, points>(rows, y);
         const V result = formV(x, y);
@@ -84,6 +105,19 @@ void evaluateLanesOf(const double* storage, int64_t origin, int64_t capacity, co
             first -= capacity;
         out[i] = formScalar(x, storage + first);
     }
+}
+
+template <typename V, uint32_t points, V (*formV)(V, const V*), double (*formScalar)(double, const double*)>
+void evaluateLanesOf(const double* storage, int64_t origin, int64_t capacity, const double* positions, double* out,
+                     uint32_t n, double before, double lastStart)
+{
+    constexpr bool four = sizeof(V) == 4 * sizeof(double);
+    if (four && origin >= 0 && origin < capacity && capacity < (int64_t(1) << 30))
+        evaluateLanesIndexed<V, points, formV, formScalar, four>(storage, origin, capacity, positions, out, n, before,
+                                                                 lastStart);
+    else
+        evaluateLanesIndexed<V, points, formV, formScalar, false>(storage, origin, capacity, positions, out, n, before,
+                                                                  lastStart);
 }
 
 template <typename V>
