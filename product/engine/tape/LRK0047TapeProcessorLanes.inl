@@ -193,9 +193,61 @@ void scaleLevelLanes(double* y, const double* bias, double biasConstant, const d
     });
 }
 
+// std::clamp(v, lower, upper) for lower <= upper, its comparisons in its order: the floor, then the
+// ceiling (a NaN stays), each a single max or min instruction.
+template <typename V>
+inline V clampLanes(V v, V lower, V upper)
+{
+    const V floored = v < lower ? lower : v;
+    return upper < floored ? upper : floored;
+}
+
+// Two walks in the two lanes of one register, two samples a step: each walk's pair of samples read
+// and written whole, the lanes exchanged by unpacking.
+inline void walkPairLanes(double* y0, double* y1, double step, double lower, double upper, double* state0,
+                          double* state1, uint32_t n)
+{
+    using Pair = double __attribute__((vector_size(16)));
+    const Pair lowest = Pair{} + lower, highest = Pair{} + upper;
+    const auto walk = [&](Pair s, Pair y) { return clampLanes(s + y * step, lowest, highest); };
+    Pair s = {*state0, *state1};
+    for (uint32_t k = n / 2; k != 0; --k, y0 += 2, y1 += 2)
+    {
+        Pair a, b;
+        __builtin_memcpy(&a, y0, sizeof a);
+        __builtin_memcpy(&b, y1, sizeof b);
+        const Pair first = walk(s, __builtin_shufflevector(a, b, 0, 2));
+        s = walk(first, __builtin_shufflevector(a, b, 1, 3));
+        a = __builtin_shufflevector(first, s, 0, 2);
+        b = __builtin_shufflevector(first, s, 1, 3);
+        __builtin_memcpy(y0, &a, sizeof a);
+        __builtin_memcpy(y1, &b, sizeof b);
+    }
+    if ((n & 1) != 0)
+    {
+        s = walk(s, Pair{*y0, *y1});
+        *y0 = s[0];
+        *y1 = s[1];
+    }
+    *state0 = s[0];
+    *state1 = s[1];
+}
+
+template <typename V>
+void clampInPlaceLanes(double* y, double lower, double upper, uint32_t n)
+{
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    const V lowest = splat<V>(lower), highest = splat<V>(upper);
+    uint32_t i = 0;
+    for (; i + width <= n; i += width)
+        storeLanes(y + i, clampLanes(loadLanes<V>(y + i), lowest, highest));
+    for (; i < n; ++i)
+        y[i] = std::clamp(y[i], lower, upper);
+}
+
 template <typename V, typename I, typename F>
 constexpr LRK0047TapeProcessorLanes::Paths pathsOver()
 {
-    return {scaleAndOffsetLanes<V>,  distortionReachesLanes<V, I>, sumWetLanes<V>,
-            scaleToFloatLanes<V, F>, scaleFromFloatLanes<V, F>,    scaleLevelLanes<V>};
+    return {scaleAndOffsetLanes<V>,    distortionReachesLanes<V, I>, sumWetLanes<V>, scaleToFloatLanes<V, F>,
+            scaleFromFloatLanes<V, F>, scaleLevelLanes<V>,           walkPairLanes,  clampInPlaceLanes<V>};
 }
