@@ -29,8 +29,8 @@ struct Paths
     // (y0, state0) and (y1, state1); lower <= upper.
     void (*walkPair)(double* y0, double* y1, double step, double lower, double upper, double* state0, double* state1,
                      uint32_t n);
-    // y := std::clamp(y, lower, upper), lower <= upper.
-    void (*clampInPlace)(double* y, double lower, double upper, uint32_t n);
+    // y[c] := std::clamp(y[c], lower, upper) for each of the channels, lower <= upper.
+    void (*clampInPlace)(double* const* y, uint32_t channels, double lower, double upper, uint32_t n);
 };
 
 // The widest path; the others for tests, the wider one only where the processor has it.

@@ -249,15 +249,19 @@ void walkPairLanes(double* y0, double* y1, double step, double lower, double upp
 }
 
 template <typename V>
-void clampInPlaceLanes(double* y, double lower, double upper, uint32_t n)
+void clampInPlaceLanes(double* const* y, uint32_t channels, double lower, double upper, uint32_t n)
 {
     constexpr uint32_t width = sizeof(V) / sizeof(double);
     const V lowest = splat<V>(lower), highest = splat<V>(upper);
-    uint32_t i = 0;
-    for (; i + width <= n; i += width)
-        storeLanes(y + i, clampLanes(loadLanes<V>(y + i), lowest, highest));
-    for (; i < n; ++i)
-        y[i] = std::clamp(y[i], lower, upper);
+    for (uint32_t c = 0; c < channels; ++c)
+    {
+        double* x = y[c];
+        uint32_t i = 0;
+        for (; i + width <= n; i += width)
+            storeLanes(x + i, clampLanes(loadLanes<V>(x + i), lowest, highest));
+        for (; i < n; ++i)
+            x[i] = std::clamp(x[i], lower, upper);
+    }
 }
 
 template <typename V, typename I, typename F>

@@ -96,6 +96,5 @@ void LRK0047TapeWobble::process(uint32_t n)
     for (uint32_t c = walking; c < channelCount; ++c)
         std::copy(output[0], output[0] + n, output[c]);
     shaping.processBuffer(output, n);
-    for (uint32_t c = 0; c < channelCount; ++c)
-        lanes.clampInPlace(output[c], -double(clip), double(clip), n);
+    lanes.clampInPlace(output.getChannelPointers(), channelCount, -double(clip), double(clip), n);
 }

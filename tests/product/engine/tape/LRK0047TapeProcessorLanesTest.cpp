@@ -138,11 +138,14 @@ TEST(TapeProcessorLanes, WalksAndClampGiveTheScalarBits)
             EXPECT_EQ(std::memcmp(&s0, &e0, sizeof s0), 0) << n;
             EXPECT_EQ(std::memcmp(&s1, &e1, sizeof s1), 0) << n;
 
-            std::vector<double> y(in.c.begin(), in.c.begin() + n), expected = y;
-            lanes->clampInPlace(y.data(), -0.5, 0.75, n);
-            for (double& v : expected)
-                v = std::clamp(v, -0.5, 0.75);
-            EXPECT_TRUE(sameBits(y, expected)) << "clampInPlace " << n;
+            std::vector<double> c0(in.c.begin(), in.c.begin() + n), c1(in.b.begin(), in.b.begin() + n);
+            std::vector<double> expectedC0 = c0, expectedC1 = c1;
+            double* channels[2] = {c0.data(), c1.data()};
+            lanes->clampInPlace(channels, 2, -0.5, 0.75, n);
+            for (auto* v : {&expectedC0, &expectedC1})
+                for (double& x : *v)
+                    x = std::clamp(x, -0.5, 0.75);
+            EXPECT_TRUE(sameBits(c0, expectedC0) && sameBits(c1, expectedC1)) << "clampInPlace " << n;
         }
 }
 
