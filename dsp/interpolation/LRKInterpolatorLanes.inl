@@ -8,18 +8,17 @@ inline V gatherPoint(const double* const* rows, uint32_t m, std::index_sequence<
     return V{rows[lane][m]...};
 }
 
-// Points 0 .. points - 1 of every lane's read. Four lanes of four points or more: runs of four
-// points read whole and transposed (the last run may overlap the one before it), the same values
-// in fewer steps; other widths point by point.
+// Points 0 .. points - 1 of every lane's read. Four lanes of an even number of points: runs of four
+// points read whole and transposed, and a last pair of points read as two halves of a register per
+// two lanes and unpacked, the same values in fewer steps; other widths point by point.
 template <typename V, uint32_t points>
 inline void loadPoints(const double* const* rows, V* y)
 {
     constexpr uint32_t width = sizeof(V) / sizeof(double);
-    if constexpr (width == 4 && points >= 4)
+    if constexpr (width == 4 && points % 2 == 0)
     {
-        for (uint32_t run = 0; run < points; run += 4)
+        for (uint32_t m = 0; m + 4 <= points; m += 4)
         {
-            const uint32_t m = run + 4 <= points ? run : points - 4;
             V a, b, c, d;
             __builtin_memcpy(&a, rows[0] + m, sizeof(V));
             __builtin_memcpy(&b, rows[1] + m, sizeof(V));
@@ -32,15 +31,57 @@ inline void loadPoints(const double* const* rows, V* y)
             y[m + 2] = __builtin_shufflevector(ab02, cd02, 2, 3, 6, 7);
             y[m + 3] = __builtin_shufflevector(ab13, cd13, 2, 3, 6, 7);
         }
+        if constexpr (points % 4 == 2)
+        {
+            // {lane 0's pair, lane 2's pair} and {lane 1's, lane 3's}: unpacked, the two points in
+            // lane order.
+            using Half = double __attribute__((vector_size(16)));
+            constexpr uint32_t m = points - 2;
+            Half a, b, c, d;
+            __builtin_memcpy(&a, rows[0] + m, sizeof(Half));
+            __builtin_memcpy(&b, rows[1] + m, sizeof(Half));
+            __builtin_memcpy(&c, rows[2] + m, sizeof(Half));
+            __builtin_memcpy(&d, rows[3] + m, sizeof(Half));
+            const V ac = __builtin_shufflevector(a, c, 0, 1, 2, 3), bd = __builtin_shufflevector(b, d, 0, 1, 2, 3);
+            y[m] = __builtin_shufflevector(ac, bd, 0, 4, 2, 6);
+            y[m + 1] = __builtin_shufflevector(ac, bd, 1, 5, 3, 7);
+        }
     }
     else
         for (uint32_t m = 0; m < points; ++m)
             y[m] = gatherPoint<V>(rows, m, std::make_index_sequence<width>{});
 }
 
-template <typename V, uint32_t points, V (*formV)(V, const V*), double (*formScalar)(double, const double*)>
-void evaluateLanesOf(const double* storage, int64_t origin, int64_t capacity, const double* positions, double* out,
-                     uint32_t n, double before, double lastStart)
+// The first point of every lane's read, for starts already held in [0, lastStart]. Four lanes of a
+// ring below 2^30 frames: the whole starts and their wrap as 32-bit integers in one register (the
+// same indices as one lane at a time).
+template <typename V, bool narrowIndex>
+inline void findRows(const double* storage, int64_t origin, int64_t capacity, V start, const double** rows)
+{
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    if constexpr (narrowIndex)
+    {
+        using Index = int32_t __attribute__((vector_size(16)));
+        const Index wrap = Index{} + int32_t(capacity);
+        Index first = __builtin_convertvector(start, Index) + int32_t(origin);
+        first = first >= wrap ? first - wrap : first;
+        for (uint32_t l = 0; l < width; ++l)
+            rows[l] = storage + uint32_t(first[l]);
+    }
+    else
+        for (uint32_t l = 0; l < width; ++l)
+        {
+            int64_t first = origin + int64_t(start[l]);
+            if (first >= capacity)
+                first -= capacity;
+            rows[l] = storage + first;
+        }
+}
+
+template <typename V, uint32_t points, V (*formV)(V, const V*), double (*formScalar)(double, const double*),
+          bool narrowIndex>
+void evaluateLanesIndexed(const double* storage, int64_t origin, int64_t capacity, const double* positions, double* out,
+                          uint32_t n, double before, double lastStart)
 {
     constexpr uint32_t width = sizeof(V) / sizeof(double);
     V lane;
@@ -58,13 +99,7 @@ void evaluateLanesOf(const double* storage, int64_t origin, int64_t capacity, co
         start = inside ? start : held;
         x = inside ? x : V{};
         const double* rows[width];
-        for (uint32_t l = 0; l < width; ++l)
-        {
-            int64_t first = origin + int64_t(start[l]);
-            if (first >= capacity)
-                first -= capacity;
-            rows[l] = storage + first;
-        }
+        findRows<V, narrowIndex>(storage, origin, capacity, start, rows);
         V y[points];
         loadPoints<V, points>(rows, y);
         const V result = formV(x, y);
@@ -84,6 +119,19 @@ void evaluateLanesOf(const double* storage, int64_t origin, int64_t capacity, co
             first -= capacity;
         out[i] = formScalar(x, storage + first);
     }
+}
+
+template <typename V, uint32_t points, V (*formV)(V, const V*), double (*formScalar)(double, const double*)>
+void evaluateLanesOf(const double* storage, int64_t origin, int64_t capacity, const double* positions, double* out,
+                     uint32_t n, double before, double lastStart)
+{
+    constexpr bool four = sizeof(V) == 4 * sizeof(double);
+    if (four && origin >= 0 && origin < capacity && capacity < (int64_t(1) << 30))
+        evaluateLanesIndexed<V, points, formV, formScalar, four>(storage, origin, capacity, positions, out, n, before,
+                                                                 lastStart);
+    else
+        evaluateLanesIndexed<V, points, formV, formScalar, false>(storage, origin, capacity, positions, out, n, before,
+                                                                  lastStart);
 }
 
 template <typename V>

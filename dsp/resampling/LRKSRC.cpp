@@ -167,6 +167,14 @@ int LRKSRC<T>::setup(double sourceRateHz, uint32_t maximumSource, double destina
             for (uint32_t k = k0; k < taps; k += l)
                 phaseFilters[p * phaseStride + phaseLengths[p]++] = coefficients[k];
         }
+        // A power-of-two factor scales exactly: it rides on the sub-filters instead of every input
+        // frame (each product the same value, so every sum keeps its bits).
+        if ((l & (l - 1)) == 0)
+        {
+            foldedGain = 1;
+            for (uint32_t k = 0; k < phaseFilters.count; ++k)
+                phaseFilters[k] *= T(l);
+        }
         phaseOutput = LRKArray<T>(l * (outputCapacity / l + 1));
         phaseLanes = std::is_same_v<T, float> && LRKPhaseLanes::available() ? 1 : 0;
         if (phaseLanes != 0)
@@ -375,8 +383,23 @@ void LRKSRC<T>::processUp(const LRKAudioBuffer<float>& source, uint32_t n, LRKAu
         throw std::runtime_error("LRKSRC: processSrc(), destLength too big");
 
     // Make up for the L - 1 zeros stuffed between input frames (a float source of the same
-    // channel count scaled on its way in).
-    if (std::is_same_v<T, float> && source.getNumChannels() == channelCount)
+    // channel count scaled on its way in, or stored as it is where the sub-filters carry the gain).
+    if (foldedGain != 0)
+    {
+        bool stored = false;
+        if constexpr (std::is_same_v<T, float>)
+            if (source.getNumChannels() == channelCount)
+            {
+                store.write(source.getChannelPointers(), n);
+                stored = true;
+            }
+        if (!stored)
+        {
+            loadInput(source, n);
+            store.write(inputWork.getChannelPointers(), n);
+        }
+    }
+    else if (std::is_same_v<T, float> && source.getNumChannels() == channelCount)
     {
         for (uint32_t c = 0; c < channelCount; ++c)
             if constexpr (std::is_same_v<T, float>)
@@ -388,7 +411,8 @@ void LRKSRC<T>::processUp(const LRKAudioBuffer<float>& source, uint32_t n, LRKAu
         for (uint32_t c = 0; c < channelCount; ++c)
             scale(inputWork.getChannel(c), T(factor), n);
     }
-    store.write(inputWork.getChannelPointers(), n);
+    if (foldedGain == 0)
+        store.write(inputWork.getChannelPointers(), n);
     if (out <= 0)
     {
         produced = 0;
@@ -458,6 +482,9 @@ void LRKSRC<T>::processUp(const LRKAudioBuffer<float>& source, uint32_t n, LRKAu
             vLRK::stridedCopyF32(from, 1, zeroStuff.data, int32_t(l), frames);
         else
             vLRK::stridedCopyF64(from, 1, zeroStuff.data, int32_t(l), frames);
+        // The full filter keeps the plain taps: the frames take the factor here.
+        if (foldedGain != 0)
+            scale(zeroStuff.data, T(l), taps - 1 + produced);
         upFilter->process(zeroStuff.data, outputChannel(destination, c), produced);
     }
     finishOutput(destination, produced);
@@ -635,7 +662,8 @@ int LRKSRC<T>::reset(double value)
     if (mode != copyMode)
     {
         sourceStore->reset();
-        sourceStore->fill(T(value), prefill);
+        // Where the sub-filters carry the factor, the prefill is stored without it (exact).
+        sourceStore->fill(foldedGain != 0 ? T(value) / T(upFactor) : T(value), prefill);
         inputPosition = 0;
         outputPosition = 0;
     }

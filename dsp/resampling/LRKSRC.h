@@ -144,6 +144,9 @@ private:
     // Float phases by LRKPhaseLanes (a pair's second channel into pairPhaseOutput).
     uint8_t phaseLanes = 0;
     LRKArray<T> pairPhaseOutput;
+    // Integer up mode at a power-of-two factor: the factor on the sub-filters, the input stored as
+    // it comes.
+    uint8_t foldedGain = 0;
     // The decimator's float sums in LRKFIRBlockSums' form (the back-end's results, fewer steps).
     uint8_t blockSums = 0;
 };

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// The per-sample passes of the tape processor, several samples at a time in the lanes of a vector
+// The per-sample passes of the tape processor and its wobble, several samples at a time in the lanes of a vector
 // register (SSE2 or AVX, the widest this processor runs). Each lane performs the scalar steps in
 // their order, so every path gives the bits of the one-by-one loop. A factor is an array, or
 // where the array is nullptr the constant beside it. Audio thread.
@@ -25,6 +25,12 @@ struct Paths
     // y := y bias base / power.
     void (*scaleLevel)(double* y, const double* bias, double biasConstant, const double* base, double baseConstant,
                        const double* power, double powerConstant, uint32_t n);
+    // The wobble's two bounded walks: s := clamp(s + y step, lower, upper), y := s, for each pair
+    // (y0, state0) and (y1, state1); lower <= upper.
+    void (*walkPair)(double* y0, double* y1, double step, double lower, double upper, double* state0, double* state1,
+                     uint32_t n);
+    // y[c] := std::clamp(y[c], lower, upper) for each of the channels, lower <= upper.
+    void (*clampInPlace)(double* const* y, uint32_t channels, double lower, double upper, uint32_t n);
 };
 
 // The widest path; the others for tests, the wider one only where the processor has it.

@@ -193,9 +193,80 @@ void scaleLevelLanes(double* y, const double* bias, double biasConstant, const d
     });
 }
 
+// std::clamp(v, lower, upper) for lower <= upper, its comparisons in its order: the floor, then the
+// ceiling (a NaN stays), each a single max or min instruction.
+template <typename V>
+inline V clampLanes(V v, V lower, V upper)
+{
+    const V floored = v < lower ? lower : v;
+    return upper < floored ? upper : floored;
+}
+
+// Two walks in the two lanes of one register, each walk's samples read and written whole and the
+// lanes exchanged by unpacking: with four lanes four samples a step (their products taken at once),
+// then two a step.
+template <typename V>
+void walkPairLanes(double* y0, double* y1, double step, double lower, double upper, double* state0, double* state1,
+                   uint32_t n)
+{
+    using Pair = double __attribute__((vector_size(16)));
+    const Pair lowest = Pair{} + lower, highest = Pair{} + upper;
+    const auto walk = [&](Pair s, Pair y) { return clampLanes(s + y * step, lowest, highest); };
+    Pair s = {*state0, *state1};
+    if constexpr (sizeof(V) == 4 * sizeof(double))
+        for (; n >= 4; n -= 4, y0 += 4, y1 += 4)
+        {
+            const V a = loadLanes<V>(y0) * step, b = loadLanes<V>(y1) * step;
+            const V even = __builtin_shufflevector(a, b, 0, 4, 2, 6), odd = __builtin_shufflevector(a, b, 1, 5, 3, 7);
+            const Pair r0 = clampLanes(s + __builtin_shufflevector(even, even, 0, 1), lowest, highest);
+            const Pair r1 = clampLanes(r0 + __builtin_shufflevector(odd, odd, 0, 1), lowest, highest);
+            const Pair r2 = clampLanes(r1 + __builtin_shufflevector(even, even, 2, 3), lowest, highest);
+            s = clampLanes(r2 + __builtin_shufflevector(odd, odd, 2, 3), lowest, highest);
+            const V r02 = __builtin_shufflevector(r0, r2, 0, 1, 2, 3), r13 = __builtin_shufflevector(r1, s, 0, 1, 2, 3);
+            storeLanes(y0, __builtin_shufflevector(r02, r13, 0, 4, 2, 6));
+            storeLanes(y1, __builtin_shufflevector(r02, r13, 1, 5, 3, 7));
+        }
+    for (; n >= 2; n -= 2, y0 += 2, y1 += 2)
+    {
+        Pair a, b;
+        __builtin_memcpy(&a, y0, sizeof a);
+        __builtin_memcpy(&b, y1, sizeof b);
+        const Pair first = walk(s, __builtin_shufflevector(a, b, 0, 2));
+        s = walk(first, __builtin_shufflevector(a, b, 1, 3));
+        a = __builtin_shufflevector(first, s, 0, 2);
+        b = __builtin_shufflevector(first, s, 1, 3);
+        __builtin_memcpy(y0, &a, sizeof a);
+        __builtin_memcpy(y1, &b, sizeof b);
+    }
+    if (n != 0)
+    {
+        s = walk(s, Pair{*y0, *y1});
+        *y0 = s[0];
+        *y1 = s[1];
+    }
+    *state0 = s[0];
+    *state1 = s[1];
+}
+
+template <typename V>
+void clampInPlaceLanes(double* const* y, uint32_t channels, double lower, double upper, uint32_t n)
+{
+    constexpr uint32_t width = sizeof(V) / sizeof(double);
+    const V lowest = splat<V>(lower), highest = splat<V>(upper);
+    for (uint32_t c = 0; c < channels; ++c)
+    {
+        double* x = y[c];
+        uint32_t i = 0;
+        for (; i + width <= n; i += width)
+            storeLanes(x + i, clampLanes(loadLanes<V>(x + i), lowest, highest));
+        for (; i < n; ++i)
+            x[i] = std::clamp(x[i], lower, upper);
+    }
+}
+
 template <typename V, typename I, typename F>
 constexpr LRK0047TapeProcessorLanes::Paths pathsOver()
 {
-    return {scaleAndOffsetLanes<V>,  distortionReachesLanes<V, I>, sumWetLanes<V>,
-            scaleToFloatLanes<V, F>, scaleFromFloatLanes<V, F>,    scaleLevelLanes<V>};
+    return {scaleAndOffsetLanes<V>,    distortionReachesLanes<V, I>, sumWetLanes<V>,   scaleToFloatLanes<V, F>,
+            scaleFromFloatLanes<V, F>, scaleLevelLanes<V>,           walkPairLanes<V>, clampInPlaceLanes<V>};
 }

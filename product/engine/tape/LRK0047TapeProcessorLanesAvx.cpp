@@ -2,6 +2,7 @@
 // processor has it (LRK0047TapeProcessorLanes::widest asks).
 #include "product/engine/tape/LRK0047TapeProcessorLanes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace

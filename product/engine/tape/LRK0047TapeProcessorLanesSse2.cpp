@@ -1,6 +1,7 @@
 // The two-lane path: SSE2, which every x86-64 processor has (no flags of its own).
 #include "product/engine/tape/LRK0047TapeProcessorLanes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace

@@ -7,7 +7,8 @@
 
 LRK0047TapeWobble::LRK0047TapeWobble(uint32_t channels, uint32_t subBlock, double rateHz)
     : channelCount(channels), baseDepth(float(0.05 * rateHz)), clip(std::round(baseDepth / std::pow(0.55f, 1.4f))),
-      output(channels, subBlock), shaping(channels, 1, subBlock, rateHz, true), states(channels, 0.0), table(subBlock)
+      output(channels, subBlock), shaping(channels, 1, subBlock, rateHz, true), states(channels, 0.0), table(subBlock),
+      lanes(LRK0047TapeProcessorLanes::widest())
 {
     shaping.setSmoothingTime(250.0);
     shaping.markSmoothingDone();
@@ -77,28 +78,10 @@ void LRK0047TapeWobble::process(uint32_t n)
         else
             table.process(y, n);
     }
-    // The walks of a channel pair in the lanes of one register, so that their latencies overlap;
-    // each lane performs the scalar steps (std::clamp's comparisons, lower <= upper: the floor,
-    // then the ceiling, each a single max or min instruction).
-    using Pair = double __attribute__((vector_size(16)));
-    const Pair lowest = Pair{} + lower, highest = Pair{} + upper;
+    // The walks of a channel pair in the lanes of one register, so that their latencies overlap.
     uint32_t c = 0;
     for (; c + 2 <= walking; c += 2)
-    {
-        double* y0 = output[c];
-        double* y1 = output[c + 1];
-        Pair s = {states[c], states[c + 1]};
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            const Pair v = s + Pair{y0[i], y1[i]} * stepSize;
-            const Pair floored = v < lowest ? lowest : v;
-            s = highest < floored ? highest : floored;
-            y0[i] = s[0];
-            y1[i] = s[1];
-        }
-        states[c] = s[0];
-        states[c + 1] = s[1];
-    }
+        lanes.walkPair(output[c], output[c + 1], stepSize, lower, upper, &states[c], &states[c + 1], n);
     for (; c < walking; ++c)
     {
         double* y = output[c];
@@ -113,7 +96,5 @@ void LRK0047TapeWobble::process(uint32_t n)
     for (uint32_t c = walking; c < channelCount; ++c)
         std::copy(output[0], output[0] + n, output[c]);
     shaping.processBuffer(output, n);
-    for (uint32_t c = 0; c < channelCount; ++c)
-        for (uint32_t i = 0; i < n; ++i)
-            output[c][i] = std::clamp(output[c][i], -double(clip), double(clip));
+    lanes.clampInPlace(output.getChannelPointers(), channelCount, -double(clip), double(clip), n);
 }

@@ -4,6 +4,7 @@
 #include "dsp/easing/LRKResetCallbackList.h"
 #include "dsp/filters/LRKBiquadM.h"
 #include "dsp/random/LRKRandomTable.h"
+#include "product/engine/tape/LRK0047TapeProcessorLanes.h"
 
 #include <cstdint>
 #include <vector>
@@ -65,4 +66,5 @@ private:
     double stepSize = 0.0;
     uint8_t silent = 1;
     uint8_t settledSilent = 0;
+    const LRK0047TapeProcessorLanes::Paths& lanes;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -113,6 +114,39 @@ TEST(TapeProcessorLanes, EveryPathGivesTheScalarBits)
                     expected[i] = expected[i] * at(f0, i) * at(f1, i) / at(f2, i);
                 EXPECT_TRUE(sameBits(y, expected)) << "scaleLevel " << n << " " << form;
             }
+}
+
+// The wobble's paired walks and its clamp: std::clamp's bits one sample at a time, bounds reached on
+// both sides, every length through the pairs and the odd last sample.
+TEST(TapeProcessorLanes, WalksAndClampGiveTheScalarBits)
+{
+    const Inputs in;
+    const double step = 0.6, lower = -1.25, upper = 1.5;
+    for (const auto* lanes : paths())
+        for (uint32_t n = 1; n <= most; ++n)
+        {
+            std::vector<double> y0(in.d.begin(), in.d.begin() + n), y1(in.e.begin(), in.e.begin() + n);
+            std::vector<double> expected0 = y0, expected1 = y1;
+            double s0 = 0.5, s1 = -1.0, e0 = s0, e1 = s1;
+            lanes->walkPair(y0.data(), y1.data(), step, lower, upper, &s0, &s1, n);
+            for (uint32_t i = 0; i < n; ++i)
+            {
+                expected0[i] = e0 = std::clamp(e0 + expected0[i] * step, lower, upper);
+                expected1[i] = e1 = std::clamp(e1 + expected1[i] * step, lower, upper);
+            }
+            EXPECT_TRUE(sameBits(y0, expected0) && sameBits(y1, expected1)) << "walkPair " << n;
+            EXPECT_EQ(std::memcmp(&s0, &e0, sizeof s0), 0) << n;
+            EXPECT_EQ(std::memcmp(&s1, &e1, sizeof s1), 0) << n;
+
+            std::vector<double> c0(in.c.begin(), in.c.begin() + n), c1(in.b.begin(), in.b.begin() + n);
+            std::vector<double> expectedC0 = c0, expectedC1 = c1;
+            double* channels[2] = {c0.data(), c1.data()};
+            lanes->clampInPlace(channels, 2, -0.5, 0.75, n);
+            for (auto* v : {&expectedC0, &expectedC1})
+                for (double& x : *v)
+                    x = std::clamp(x, -0.5, 0.75);
+            EXPECT_TRUE(sameBits(c0, expectedC0) && sameBits(c1, expectedC1)) << "clampInPlace " << n;
+        }
 }
 
 // The level check sees a level above the threshold in any lane and in the remainder, and a NaN

@@ -140,3 +140,24 @@ TEST(Wobble, ZeroAmountSettlesToSkippedSilenceAndComesBackFromZero)
     EXPECT_GT(peak, 1.0);
     EXPECT_LT(largestStep, 1e-3 * peak);
 }
+
+TEST(Wobble, PairedWalksGiveTheSingleWalksBits)
+{
+    // Channel 0's first block takes the same noise in mono (walked alone) and in stereo (walked in
+    // a pair); an odd count runs the pair's last sample apart.
+    for (const uint32_t n : {block - 1, 1u, 2u})
+    {
+        LRK0047TapeWobble mono(2, block, rate), stereo(2, block, rate);
+        for (LRK0047TapeWobble* w : {&mono, &stereo})
+        {
+            w->setAmountInSamples(w->getBaseDepth());
+            w->setRateControl(1.0f);
+            w->setMono(w == &mono);
+            w->update();
+            w->reseed(7);
+            w->process(n);
+        }
+        for (uint32_t i = 0; i < n; ++i)
+            ASSERT_EQ(mono.channel(0)[i], stereo.channel(0)[i]) << "n " << n << " sample " << i;
+    }
+}
