@@ -414,9 +414,8 @@ void LRKFAMEQEngine::finishFar(FarTier& tier)
         {
             // The new tail goes to the spare array, which then takes the tail's place.
             const vLRK_FFT::FFTData<0, float>& plan = *tier.plan->data;
-            lrk::ipp::fftInverseRealSplitHalves(re, im, out, tier.spareTail.data + c * l, 1.0f / float(2 * l),
-                                                plan.getSpec(), plan.getWorkBuffer());
-            vLRK::activeSIMD->addInPlaceF32(t, out, l);
+            lrk::ipp::fftInverseRealSplitHalvesAdding(re, im, t, out, tier.spareTail.data + c * l, 1.0f / float(2 * l),
+                                                      plan.getSpec(), plan.getWorkBuffer());
         }
         else
         {
@@ -442,9 +441,8 @@ float* LRKFAMEQEngine::inverseWithTail(LRKArray<float>& re, LRKArray<float>& im,
         // The new tail goes to the spare array, which takes the tail's place in swapTails.
         float* next = spareTail.data + c * B;
         const vLRK_FFT::FFTData<0, float>& data = *inversePlan->data;
-        lrk::ipp::fftInverseRealSplitHalves(re.data + c * B, im.data + c * B, out, next, 1.0f / float(fftSize),
-                                            data.getSpec(), data.getWorkBuffer());
-        vLRK::activeSIMD->addInPlaceF32(t, out, B);
+        lrk::ipp::fftInverseRealSplitHalvesAdding(re.data + c * B, im.data + c * B, t, out, next, 1.0f / float(fftSize),
+                                                  data.getSpec(), data.getWorkBuffer());
         return next;
     }
     float* w = inverseWork.data;
@@ -504,21 +502,25 @@ void LRKFAMEQEngine::completeBlock()
         vLRK::activeSIMD->subtractF32(tailRest.data + c * B, headOwn.data + c * B, tailRest.data + c * B, B);
 }
 
-void LRKFAMEQEngine::convolveHead(uint32_t c, uint32_t p, uint32_t count, float* out) const
+void LRKFAMEQEngine::convolveHead(uint32_t p, uint32_t count)
 {
     // out[i] = sum over j <= e - 1 of h[j] x[p + i - j], x zero before the block, e the group's end.
-    const float* x = headInput.data + c * 2 * B + B;
     const bool blockSums = LRKFIRBlockSums::fastFormsActive();
-    for (uint32_t i = p; i < p + count;)
+    for (uint32_t c = 0; c < channels; ++c)
     {
-        const uint32_t end = std::min(p + count, (i / headGroup + 1) * headGroup);
-        const float* from = x + i - end + 1;
-        const float* h = headTaps.data + end - 1;
-        if (blockSums)
-            LRKFIRBlockSums::convolveFromStart(from, h, out + (i - p), end - i, end);
-        else
-            vLRK::activeSIMD->convolveF32(from, 1, h, -1, out + (i - p), 1, end - i, end);
-        i = end;
+        const float* x = headInput.data + c * 2 * B + B;
+        float* out = headOwn.data + c * B;
+        for (uint32_t i = p; i < p + count;)
+        {
+            const uint32_t end = std::min(p + count, (i / headGroup + 1) * headGroup);
+            const float* from = x + i - end + 1;
+            const float* h = headTaps.data + end - 1;
+            if (blockSums)
+                LRKFIRBlockSums::convolveFromStart(from, h, out + i, end - i, end);
+            else
+                vLRK::activeSIMD->convolveF32(from, 1, h, -1, out + i, 1, end - i, end);
+            i = end;
+        }
     }
 }
 
@@ -604,20 +606,15 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
     {
         prepareRest();
         for (uint32_t c = 0; c < channels; ++c)
-        {
             std::memcpy(headInput.data + c * 2 * B + B + fillBefore, input.getChannel(c) + offset,
                         std::size_t(count) * sizeof(float));
-            float* out = output.getChannel(c) + offset;
-            convolveHead(c, fillBefore, count, out);
-            std::memcpy(headOwn.data + c * B + fillBefore, out, std::size_t(count) * sizeof(float));
-        }
+        convolveHead(fillBefore, count);
         if (inputRing.getFill() >= B)
             completeBlock();
         for (uint32_t c = 0; c < channels; ++c)
         {
-            float* out = output.getChannel(c) + offset;
             const float* delayed = outputRing.channelData(c) + outputRing.getReadPosition();
-            vLRK::activeSIMD->addInPlaceF32(delayed, out, count);
+            vLRK::activeSIMD->addF32(headOwn.data + c * B + fillBefore, delayed, output.getChannel(c) + offset, count);
         }
     }
     for (FarTier& tier : farTiers)

@@ -91,9 +91,9 @@ private:
     void consumeBlock();
     // The prepared sum of partitions 2 and up (or 1 and up) transformed into the output ring.
     void writeRest();
-    // Channel c's outputs from position p of the current block through the first partition's
+    // Every channel's headOwn from position p of the current block through the first partition's
     // taps that reach the block's start (its samples written to headInput).
-    void convolveHead(uint32_t c, uint32_t p, uint32_t count, float* out) const;
+    void convolveHead(uint32_t p, uint32_t count);
     // From the whole sums of aligned calls to the partial path: the rest's own tail split off the
     // common one, and the rest for the block that starts written to the output ring.
     void leaveWholeSum();
