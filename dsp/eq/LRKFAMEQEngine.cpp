@@ -148,7 +148,7 @@ LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
       partitionRe(partitions * B), partitionIm(partitions * B), inputRing(numChannels, fftSize, false, 0),
       outputRing(numChannels, fftSize, false, 0), accumulatorRe(numChannels * B), accumulatorIm(numChannels * B),
       headRe(numChannels * B), headIm(numChannels * B), tailRest(numChannels * B), tailHead(numChannels * B),
-      outputBlock(numChannels * fftSize), fftWork(fftSize), inverseWork(fftSize),
+      outputBlock(numChannels * B), fftWork(fftSize), inverseWork(fftSize),
       forwardPlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)),
       inversePlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)), channelPointers(numChannels, nullptr),
       farSize(farSizeFor(tapCount))
@@ -475,14 +475,12 @@ void LRKFAMEQEngine::writeRest()
         accumulatorRe.fill(0.0f);
         accumulatorIm.fill(0.0f);
     }
+    // Blocks of B at a time in a ring of 2 B: the write position is 0 or B, the run never wraps.
+    const uint32_t at = outputRing.getWritePosition();
     for (uint32_t c = 0; c < channels; ++c)
-    {
-        float* out = outputBlock.data + c * fftSize;
-        inverseWithTail(accumulatorRe, accumulatorIm, tailRest, c, out);
-        channelPointers[c] = out;
-    }
+        inverseWithTail(accumulatorRe, accumulatorIm, tailRest, c, outputRing.writableChannelData(c) + at);
     swapTails(tailRest);
-    outputRing.write(channelPointers.data(), B);
+    outputRing.commitInPlace(B);
     restEmpty = 1;
     blockPending = 1;
 }
@@ -587,17 +585,16 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
             accumulateFrom(headRe, headIm, 0, true);
         for (uint32_t c = 0; c < channels; ++c)
         {
-            float* block = outputBlock.data + c * fftSize;
-            float* newTail = inverseWithTail(headRe, headIm, tailHead, c, block);
+            // The input is already stored, so output may take the transform.
             float* out = output.getChannel(c) + offset;
+            float* block = fromRing ? outputBlock.data + c * B : out;
+            float* newTail = inverseWithTail(headRe, headIm, tailHead, c, block);
             if (fromRing)
             {
                 const float* delayed = outputRing.channelData(c) + outputRing.getReadPosition();
                 vLRK::activeSIMD->addF32(block, delayed, out, B);
                 vLRK::activeSIMD->addInPlaceF32(tailRest.data + c * B, newTail, B);
             }
-            else
-                std::memcpy(out, block, B * sizeof(float));
         }
         swapTails(tailHead);
         wholeSum = 1;

@@ -132,7 +132,7 @@ private:
     LRKArray<float> headIm;
     LRKArray<float> tailRest; // C x 128 overlap tails (tailHead: of every partition after a whole sum)
     LRKArray<float> tailHead;
-    LRKArray<float> outputBlock; // C x 256, the first 128 of each used
+    LRKArray<float> outputBlock; // C x 128: a whole sum's block before the ring's outputs join it
     LRKArray<float> fftWork;     // 256: block being transformed, upper half zero
     LRKArray<float> inverseWork; // 256
     LRKArray<float> spareTail;   // C x 128 where the transforms take the halves apart (halves)
