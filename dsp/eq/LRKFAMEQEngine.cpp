@@ -503,14 +503,22 @@ void LRKFAMEQEngine::completeBlock()
 void LRKFAMEQEngine::convolveHead(uint32_t p, uint32_t count)
 {
     // out[i] = sum over j <= e - 1 of h[j] x[p + i - j], x zero before the block, e the group's end.
+    // The block sums skip the taps that meet only those zeros and split each sum into two chains by
+    // the parity of e - 1 - j: groups whose ends share a parity go in one call with the same bits.
     const bool blockSums = LRKFIRBlockSums::fastFormsActive();
+    const uint32_t stop = p + count;
+    const uint32_t lastGroup = std::max(p, (stop - 1) / headGroup * headGroup);
+    const uint32_t joined = !blockSums ? p : stop % 2 == 0 ? stop : lastGroup;
     for (uint32_t c = 0; c < channels; ++c)
     {
         const float* x = headInput.data + c * 2 * B + B;
         float* out = headOwn.data + c * B;
-        for (uint32_t i = p; i < p + count;)
+        if (joined > p)
+            LRKFIRBlockSums::convolveFromStart(x + p - joined + 1, headTaps.data + joined - 1, out + p, joined - p,
+                                               joined);
+        for (uint32_t i = joined; i < stop;)
         {
-            const uint32_t end = std::min(p + count, (i / headGroup + 1) * headGroup);
+            const uint32_t end = std::min(stop, (i / headGroup + 1) * headGroup);
             const float* from = x + i - end + 1;
             const float* h = headTaps.data + end - 1;
             if (blockSums)
