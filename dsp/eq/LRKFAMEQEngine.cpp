@@ -144,7 +144,7 @@ void accumulateSegments(const std::vector<LRKSpectrumLine>& lines, uint32_t wind
 
 LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
     : channels(numChannels), taps(tapCount), partitions(nearPartitionsFor(tapCount)), headTaps(B),
-      headInput(numChannels * 2 * B), headOwn(numChannels * B), completionRe(B), completionIm(B),
+      headInput(numChannels * 2 * B), headOwn(numChannels * B), restRe(partitions * B), restIm(partitions * B),
       partitionRe(partitions * B), partitionIm(partitions * B), inputRing(numChannels, fftSize, false, 0),
       outputRing(numChannels, fftSize, false, 0), accumulatorRe(numChannels * B), accumulatorIm(numChannels * B),
       headRe(numChannels * B), headIm(numChannels * B), tailRest(numChannels * B), tailHead(numChannels * B),
@@ -265,11 +265,18 @@ void LRKFAMEQEngine::loadImpulse(const float* h)
     // even bins 0 and 128.
     const float* firstRe = spectrumRe(0);
     const float* firstIm = spectrumIm(0);
+    float* completionRe = restRe.data + (partitions - 1) * B;
+    float* completionIm = restIm.data + (partitions - 1) * B;
     for (uint32_t k = 0; k < B; ++k)
     {
         const float sign = k % 2 == 0 ? 1.0f : -1.0f;
         completionRe[k] = (activePartitions > 1 ? spectrumRe(1)[k] : 0.0f) + sign * firstRe[k];
         completionIm[k] = (activePartitions > 1 ? spectrumIm(1)[k] : 0.0f) + sign * firstIm[k];
+    }
+    for (uint32_t k = 2; k < partitions; ++k)
+    {
+        std::memcpy(restRe.data + (partitions - k) * B, spectrumRe(k), B * sizeof(float));
+        std::memcpy(restIm.data + (partitions - k) * B, spectrumIm(k), B * sizeof(float));
     }
 }
 
@@ -458,16 +465,6 @@ void LRKFAMEQEngine::swapTails(LRKArray<float>& tail)
         std::swap(tail, spareTail);
 }
 
-void LRKFAMEQEngine::prepareRest()
-{
-    if (blockPending == 0)
-        return;
-    // Partition k meets the block of age k - 2: the sum is for the block after the next one.
-    if (accumulateFrom(accumulatorRe, accumulatorIm, 2, restEmpty != 0))
-        restEmpty = 0;
-    blockPending = 0;
-}
-
 void LRKFAMEQEngine::writeRest()
 {
     if (restEmpty != 0)
@@ -487,14 +484,17 @@ void LRKFAMEQEngine::writeRest()
 
 void LRKFAMEQEngine::completeBlock()
 {
-    prepareRest();
+    // Partitions 2 and up meet the blocks before the newest (none where the sum is not pending);
+    // the newest block through partition 1 completes the sum for the block that starts now. The
+    // first partition's product, moved by 128 samples, brings its tail into that block and its own
+    // part (the direct outputs just given) into the overlap, where it is taken off.
+    const uint32_t segments = blockPending != 0 ? std::max(activePartitions, 2u) - 1 : 1;
     consumeBlock();
-    // The newest block through partition 1 completes the sum for the block that starts now; the
-    // first partition's product, moved by 128 samples, brings its tail into that block and its
-    // own part (the direct outputs just given) into the overlap, where it is taken off.
-    accumulateSegments(delayLines, partitions * B, completionRe.data, completionIm.data, 1, accumulatorRe.data,
-                       accumulatorIm.data, B, singleTerms.data(), restEmpty != 0);
+    accumulateSegments(delayLines, (partitions - segments + 1) * B, restRe.data + (partitions - segments) * B,
+                       restIm.data + (partitions - segments) * B, segments, accumulatorRe.data, accumulatorIm.data, B,
+                       singleTerms.data(), restEmpty != 0);
     restEmpty = 0;
+    blockPending = 0;
     writeRest();
     for (uint32_t c = 0; c < channels; ++c)
         vLRK::activeSIMD->subtractF32(tailRest.data + c * B, headOwn.data + c * B, tailRest.data + c * B, B);
@@ -609,7 +609,6 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
     }
     else
     {
-        prepareRest();
         for (uint32_t c = 0; c < channels; ++c)
             std::memcpy(headInput.data + c * 2 * B + B + fillBefore, input.getChannel(c) + offset,
                         std::size_t(count) * sizeof(float));

@@ -83,10 +83,9 @@ public:
 private:
     void processChunk(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t offset,
                       uint32_t count);
-    // The sum of partitions 2 and up for the block after the next one, once per completed block.
-    void prepareRest();
-    // A completed input block: transformed, through partition 1 added to the prepared sum, which
-    // is transformed back into the output ring for the block that starts.
+    // A completed input block: transformed, through partition 1 added to the sum of partitions 2
+    // and up over the blocks before it in one pass, which is transformed back into the output ring
+    // for the block that starts.
     void completeBlock();
     void consumeBlock();
     // The prepared sum of partitions 2 and up (or 1 and up) transformed into the output ring.
@@ -119,8 +118,10 @@ private:
     LRKArray<float> headTaps;      // the first 128 taps
     LRKArray<float> headInput;     // C x 256: 128 zeros, then the current block's samples
     LRKArray<float> headOwn;       // C x 128: the direct outputs of the current block
-    LRKArray<float> completionRe;  // partition 1 plus the first partition moved by 128 samples
-    LRKArray<float> completionIm;
+    // Partition k >= 2 at slot P - k, then partition 1 plus the first partition moved by 128 samples
+    // at slot P - 1: the terms of a completed block in the order of one pass.
+    LRKArray<float> restRe;
+    LRKArray<float> restIm;
     LRKArray<float> partitionRe; // partition k at slot P - 1 - k
     LRKArray<float> partitionIm;
     std::vector<LRKSpectrumLine> delayLines; // per channel: the last P + 1 blocks
