@@ -23,10 +23,10 @@
 // block in one pass and transforms the sum back once per channel (one overlap tail for all). Other
 // calls answer the first 128 taps for the samples of the current block alone, directly (each
 // group of 32 outputs through the taps that reach the block's start), and take the rest from the
-// output ring: partitions 2 and up summed one block ahead, at the first call after a block
-// completes; partition 1 and the first partition's tail (its product moved by half the transform,
-// the block's own part taken off the overlap) with the block that has just completed, when the sum
-// is transformed back into the output ring for the block that starts; that tail carries the
+// output ring: when a block completes, partitions 2 and up over the blocks before it, partition 1
+// and the first partition's tail (its product moved by half the transform, the block's own part
+// taken off the overlap) over the block itself, in one pass whose sum is transformed back into the
+// output ring for the block that starts; that tail carries the
 // transforms' float rounding, below -120 dB of the signal against the exact convolution as the
 // whole-block sums. The far tier sums on
 // 512-sample blocks (1024-point transforms) when one completes and transforms back at half of
@@ -141,9 +141,9 @@ private:
     std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> inversePlan;
     std::vector<const float*> channelPointers; // set-up sized scratch for ring writes
     std::vector<LRKComplexTerm> singleTerms;   // set-up sized: the most partitions of a tier
-    uint8_t blockPending = 0;
-    uint8_t restEmpty = 0; // accumulatorRe/Im hold no sum: the next one starts from zeros
-    uint8_t wholeSum = 0;  // the last block was an aligned call's whole sum; the output ring is empty
+    uint8_t blockPending = 0; // the ring holds a block's rest: the next completion sums partitions 2 and up
+    uint8_t restEmpty = 0;    // accumulatorRe/Im hold no sum: the next one starts from zeros
+    uint8_t wholeSum = 0;     // the last block was an aligned call's whole sum; the output ring is empty
     uint8_t passThrough = 0;
     uint8_t halves = 0; // the 256-point transforms read and write the signal's halves apart
 
