@@ -144,11 +144,11 @@ void accumulateSegments(const std::vector<LRKSpectrumLine>& lines, uint32_t wind
 
 LRKFAMEQEngine::LRKFAMEQEngine(uint32_t numChannels, uint32_t tapCount)
     : channels(numChannels), taps(tapCount), partitions(nearPartitionsFor(tapCount)), headTaps(B),
-      headInput(numChannels * 2 * B), headOwn(numChannels * B), completionRe(B), completionIm(B),
+      headInput(numChannels * 2 * B), headOwn(numChannels * B), restRe(partitions * B), restIm(partitions * B),
       partitionRe(partitions * B), partitionIm(partitions * B), inputRing(numChannels, fftSize, false, 0),
       outputRing(numChannels, fftSize, false, 0), accumulatorRe(numChannels * B), accumulatorIm(numChannels * B),
       headRe(numChannels * B), headIm(numChannels * B), tailRest(numChannels * B), tailHead(numChannels * B),
-      outputBlock(numChannels * fftSize), fftWork(fftSize), inverseWork(fftSize),
+      outputBlock(numChannels * B), fftWork(fftSize), inverseWork(fftSize),
       forwardPlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)),
       inversePlan(std::make_unique<vLRK_FFT::Inv_CtoR<float>>(fftSize)), channelPointers(numChannels, nullptr),
       farSize(farSizeFor(tapCount))
@@ -265,11 +265,18 @@ void LRKFAMEQEngine::loadImpulse(const float* h)
     // even bins 0 and 128.
     const float* firstRe = spectrumRe(0);
     const float* firstIm = spectrumIm(0);
+    float* completionRe = restRe.data + (partitions - 1) * B;
+    float* completionIm = restIm.data + (partitions - 1) * B;
     for (uint32_t k = 0; k < B; ++k)
     {
         const float sign = k % 2 == 0 ? 1.0f : -1.0f;
         completionRe[k] = (activePartitions > 1 ? spectrumRe(1)[k] : 0.0f) + sign * firstRe[k];
         completionIm[k] = (activePartitions > 1 ? spectrumIm(1)[k] : 0.0f) + sign * firstIm[k];
+    }
+    for (uint32_t k = 2; k < partitions; ++k)
+    {
+        std::memcpy(restRe.data + (partitions - k) * B, spectrumRe(k), B * sizeof(float));
+        std::memcpy(restIm.data + (partitions - k) * B, spectrumIm(k), B * sizeof(float));
     }
 }
 
@@ -414,9 +421,8 @@ void LRKFAMEQEngine::finishFar(FarTier& tier)
         {
             // The new tail goes to the spare array, which then takes the tail's place.
             const vLRK_FFT::FFTData<0, float>& plan = *tier.plan->data;
-            lrk::ipp::fftInverseRealSplitHalves(re, im, out, tier.spareTail.data + c * l, 1.0f / float(2 * l),
-                                                plan.getSpec(), plan.getWorkBuffer());
-            vLRK::activeSIMD->addInPlaceF32(t, out, l);
+            lrk::ipp::fftInverseRealSplitHalvesAdding(re, im, t, out, tier.spareTail.data + c * l, 1.0f / float(2 * l),
+                                                      plan.getSpec(), plan.getWorkBuffer());
         }
         else
         {
@@ -442,9 +448,8 @@ float* LRKFAMEQEngine::inverseWithTail(LRKArray<float>& re, LRKArray<float>& im,
         // The new tail goes to the spare array, which takes the tail's place in swapTails.
         float* next = spareTail.data + c * B;
         const vLRK_FFT::FFTData<0, float>& data = *inversePlan->data;
-        lrk::ipp::fftInverseRealSplitHalves(re.data + c * B, im.data + c * B, out, next, 1.0f / float(fftSize),
-                                            data.getSpec(), data.getWorkBuffer());
-        vLRK::activeSIMD->addInPlaceF32(t, out, B);
+        lrk::ipp::fftInverseRealSplitHalvesAdding(re.data + c * B, im.data + c * B, t, out, next, 1.0f / float(fftSize),
+                                                  data.getSpec(), data.getWorkBuffer());
         return next;
     }
     float* w = inverseWork.data;
@@ -460,16 +465,6 @@ void LRKFAMEQEngine::swapTails(LRKArray<float>& tail)
         std::swap(tail, spareTail);
 }
 
-void LRKFAMEQEngine::prepareRest()
-{
-    if (blockPending == 0)
-        return;
-    // Partition k meets the block of age k - 2: the sum is for the block after the next one.
-    if (accumulateFrom(accumulatorRe, accumulatorIm, 2, restEmpty != 0))
-        restEmpty = 0;
-    blockPending = 0;
-}
-
 void LRKFAMEQEngine::writeRest()
 {
     if (restEmpty != 0)
@@ -477,48 +472,61 @@ void LRKFAMEQEngine::writeRest()
         accumulatorRe.fill(0.0f);
         accumulatorIm.fill(0.0f);
     }
+    // Blocks of B at a time in a ring of 2 B: the write position is 0 or B, the run never wraps.
+    const uint32_t at = outputRing.getWritePosition();
     for (uint32_t c = 0; c < channels; ++c)
-    {
-        float* out = outputBlock.data + c * fftSize;
-        inverseWithTail(accumulatorRe, accumulatorIm, tailRest, c, out);
-        channelPointers[c] = out;
-    }
+        inverseWithTail(accumulatorRe, accumulatorIm, tailRest, c, outputRing.writableChannelData(c) + at);
     swapTails(tailRest);
-    outputRing.write(channelPointers.data(), B);
+    outputRing.commitInPlace(B);
     restEmpty = 1;
     blockPending = 1;
 }
 
 void LRKFAMEQEngine::completeBlock()
 {
-    prepareRest();
+    // Partitions 2 and up meet the blocks before the newest (none where the sum is not pending);
+    // the newest block through partition 1 completes the sum for the block that starts now. The
+    // first partition's product, moved by 128 samples, brings its tail into that block and its own
+    // part (the direct outputs just given) into the overlap, where it is taken off.
+    const uint32_t segments = blockPending != 0 ? std::max(activePartitions, 2u) - 1 : 1;
     consumeBlock();
-    // The newest block through partition 1 completes the sum for the block that starts now; the
-    // first partition's product, moved by 128 samples, brings its tail into that block and its
-    // own part (the direct outputs just given) into the overlap, where it is taken off.
-    accumulateSegments(delayLines, partitions * B, completionRe.data, completionIm.data, 1, accumulatorRe.data,
-                       accumulatorIm.data, B, singleTerms.data(), restEmpty != 0);
+    accumulateSegments(delayLines, (partitions - segments + 1) * B, restRe.data + (partitions - segments) * B,
+                       restIm.data + (partitions - segments) * B, segments, accumulatorRe.data, accumulatorIm.data, B,
+                       singleTerms.data(), restEmpty != 0);
     restEmpty = 0;
+    blockPending = 0;
     writeRest();
     for (uint32_t c = 0; c < channels; ++c)
         vLRK::activeSIMD->subtractF32(tailRest.data + c * B, headOwn.data + c * B, tailRest.data + c * B, B);
 }
 
-void LRKFAMEQEngine::convolveHead(uint32_t c, uint32_t p, uint32_t count, float* out) const
+void LRKFAMEQEngine::convolveHead(uint32_t p, uint32_t count)
 {
     // out[i] = sum over j <= e - 1 of h[j] x[p + i - j], x zero before the block, e the group's end.
-    const float* x = headInput.data + c * 2 * B + B;
+    // The block sums skip the taps that meet only those zeros and split each sum into two chains by
+    // the parity of e - 1 - j: groups whose ends share a parity go in one call with the same bits.
     const bool blockSums = LRKFIRBlockSums::fastFormsActive();
-    for (uint32_t i = p; i < p + count;)
+    const uint32_t stop = p + count;
+    const uint32_t lastGroup = std::max(p, (stop - 1) / headGroup * headGroup);
+    const uint32_t joined = !blockSums ? p : stop % 2 == 0 ? stop : lastGroup;
+    for (uint32_t c = 0; c < channels; ++c)
     {
-        const uint32_t end = std::min(p + count, (i / headGroup + 1) * headGroup);
-        const float* from = x + i - end + 1;
-        const float* h = headTaps.data + end - 1;
-        if (blockSums)
-            LRKFIRBlockSums::convolveFromStart(from, h, out + (i - p), end - i, end);
-        else
-            vLRK::activeSIMD->convolveF32(from, 1, h, -1, out + (i - p), 1, end - i, end);
-        i = end;
+        const float* x = headInput.data + c * 2 * B + B;
+        float* out = headOwn.data + c * B;
+        if (joined > p)
+            LRKFIRBlockSums::convolveFromStart(x + p - joined + 1, headTaps.data + joined - 1, out + p, joined - p,
+                                               joined);
+        for (uint32_t i = joined; i < stop;)
+        {
+            const uint32_t end = std::min(stop, (i / headGroup + 1) * headGroup);
+            const float* from = x + i - end + 1;
+            const float* h = headTaps.data + end - 1;
+            if (blockSums)
+                LRKFIRBlockSums::convolveFromStart(from, h, out + i, end - i, end);
+            else
+                vLRK::activeSIMD->convolveF32(from, 1, h, -1, out + i, 1, end - i, end);
+            i = end;
+        }
     }
 }
 
@@ -585,39 +593,32 @@ void LRKFAMEQEngine::processChunk(const LRKAudioBuffer<float>& input, LRKAudioBu
             accumulateFrom(headRe, headIm, 0, true);
         for (uint32_t c = 0; c < channels; ++c)
         {
-            float* block = outputBlock.data + c * fftSize;
-            float* newTail = inverseWithTail(headRe, headIm, tailHead, c, block);
+            // The input is already stored, so output may take the transform.
             float* out = output.getChannel(c) + offset;
+            float* block = fromRing ? outputBlock.data + c * B : out;
+            float* newTail = inverseWithTail(headRe, headIm, tailHead, c, block);
             if (fromRing)
             {
                 const float* delayed = outputRing.channelData(c) + outputRing.getReadPosition();
                 vLRK::activeSIMD->addF32(block, delayed, out, B);
                 vLRK::activeSIMD->addInPlaceF32(tailRest.data + c * B, newTail, B);
             }
-            else
-                std::memcpy(out, block, B * sizeof(float));
         }
         swapTails(tailHead);
         wholeSum = 1;
     }
     else
     {
-        prepareRest();
         for (uint32_t c = 0; c < channels; ++c)
-        {
             std::memcpy(headInput.data + c * 2 * B + B + fillBefore, input.getChannel(c) + offset,
                         std::size_t(count) * sizeof(float));
-            float* out = output.getChannel(c) + offset;
-            convolveHead(c, fillBefore, count, out);
-            std::memcpy(headOwn.data + c * B + fillBefore, out, std::size_t(count) * sizeof(float));
-        }
+        convolveHead(fillBefore, count);
         if (inputRing.getFill() >= B)
             completeBlock();
         for (uint32_t c = 0; c < channels; ++c)
         {
-            float* out = output.getChannel(c) + offset;
             const float* delayed = outputRing.channelData(c) + outputRing.getReadPosition();
-            vLRK::activeSIMD->addInPlaceF32(delayed, out, count);
+            vLRK::activeSIMD->addF32(headOwn.data + c * B + fillBefore, delayed, output.getChannel(c) + offset, count);
         }
     }
     for (FarTier& tier : farTiers)

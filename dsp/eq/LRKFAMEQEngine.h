@@ -23,10 +23,10 @@
 // block in one pass and transforms the sum back once per channel (one overlap tail for all). Other
 // calls answer the first 128 taps for the samples of the current block alone, directly (each
 // group of 32 outputs through the taps that reach the block's start), and take the rest from the
-// output ring: partitions 2 and up summed one block ahead, at the first call after a block
-// completes; partition 1 and the first partition's tail (its product moved by half the transform,
-// the block's own part taken off the overlap) with the block that has just completed, when the sum
-// is transformed back into the output ring for the block that starts; that tail carries the
+// output ring: when a block completes, partitions 2 and up over the blocks before it, partition 1
+// and the first partition's tail (its product moved by half the transform, the block's own part
+// taken off the overlap) over the block itself, in one pass whose sum is transformed back into the
+// output ring for the block that starts; that tail carries the
 // transforms' float rounding, below -120 dB of the signal against the exact convolution as the
 // whole-block sums. The far tier sums on
 // 512-sample blocks (1024-point transforms) when one completes and transforms back at half of
@@ -83,17 +83,16 @@ public:
 private:
     void processChunk(const LRKAudioBuffer<float>& input, LRKAudioBuffer<float>& output, uint32_t offset,
                       uint32_t count);
-    // The sum of partitions 2 and up for the block after the next one, once per completed block.
-    void prepareRest();
-    // A completed input block: transformed, through partition 1 added to the prepared sum, which
-    // is transformed back into the output ring for the block that starts.
+    // A completed input block: transformed, through partition 1 added to the sum of partitions 2
+    // and up over the blocks before it in one pass, which is transformed back into the output ring
+    // for the block that starts.
     void completeBlock();
     void consumeBlock();
     // The prepared sum of partitions 2 and up (or 1 and up) transformed into the output ring.
     void writeRest();
-    // Channel c's outputs from position p of the current block through the first partition's
+    // Every channel's headOwn from position p of the current block through the first partition's
     // taps that reach the block's start (its samples written to headInput).
-    void convolveHead(uint32_t c, uint32_t p, uint32_t count, float* out) const;
+    void convolveHead(uint32_t p, uint32_t count);
     // From the whole sums of aligned calls to the partial path: the rest's own tail split off the
     // common one, and the rest for the block that starts written to the output ring.
     void leaveWholeSum();
@@ -119,8 +118,10 @@ private:
     LRKArray<float> headTaps;      // the first 128 taps
     LRKArray<float> headInput;     // C x 256: 128 zeros, then the current block's samples
     LRKArray<float> headOwn;       // C x 128: the direct outputs of the current block
-    LRKArray<float> completionRe;  // partition 1 plus the first partition moved by 128 samples
-    LRKArray<float> completionIm;
+    // Partition k >= 2 at slot P - k, then partition 1 plus the first partition moved by 128 samples
+    // at slot P - 1: the terms of a completed block in the order of one pass.
+    LRKArray<float> restRe;
+    LRKArray<float> restIm;
     LRKArray<float> partitionRe; // partition k at slot P - 1 - k
     LRKArray<float> partitionIm;
     std::vector<LRKSpectrumLine> delayLines; // per channel: the last P + 1 blocks
@@ -132,7 +133,7 @@ private:
     LRKArray<float> headIm;
     LRKArray<float> tailRest; // C x 128 overlap tails (tailHead: of every partition after a whole sum)
     LRKArray<float> tailHead;
-    LRKArray<float> outputBlock; // C x 256, the first 128 of each used
+    LRKArray<float> outputBlock; // C x 128: a whole sum's block before the ring's outputs join it
     LRKArray<float> fftWork;     // 256: block being transformed, upper half zero
     LRKArray<float> inverseWork; // 256
     LRKArray<float> spareTail;   // C x 128 where the transforms take the halves apart (halves)
@@ -140,9 +141,9 @@ private:
     std::unique_ptr<vLRK_FFT::Inv_CtoR<float>> inversePlan;
     std::vector<const float*> channelPointers; // set-up sized scratch for ring writes
     std::vector<LRKComplexTerm> singleTerms;   // set-up sized: the most partitions of a tier
-    uint8_t blockPending = 0;
-    uint8_t restEmpty = 0; // accumulatorRe/Im hold no sum: the next one starts from zeros
-    uint8_t wholeSum = 0;  // the last block was an aligned call's whole sum; the output ring is empty
+    uint8_t blockPending = 0; // the ring holds a block's rest: the next completion sums partitions 2 and up
+    uint8_t restEmpty = 0;    // accumulatorRe/Im hold no sum: the next one starts from zeros
+    uint8_t wholeSum = 0;     // the last block was an aligned call's whole sum; the output ring is empty
     uint8_t passThrough = 0;
     uint8_t halves = 0; // the 256-point transforms read and write the signal's halves apart
 
