@@ -531,14 +531,16 @@ void LRKStereoPlacerDSP::convertShifted(LRKAudioBuffer<float>& output, uint32_t 
     const uint32_t moved = std::min(n, outputShift);
     for (uint32_t c = 0; c < 2; ++c)
     {
+        if (avx != 0)
+        {
+            narrowAvx(outputShiftHistory[c], output[c], moved);
+            narrowAvx(work[c], output[c] + moved, n - moved);
+            continue;
+        }
         // A handful of frames: converted here rather than through a back-end call.
         for (uint32_t i = 0; i < moved; ++i)
             output[c][i] = float(outputShiftHistory[c][i]);
-        if (n <= moved)
-            continue;
-        if (avx != 0)
-            narrowAvx(work[c], output[c] + moved, n - moved);
-        else
+        if (n > moved)
             vLRK::convertF64toF32(work[c], output[c] + moved, n - moved);
     }
 }
