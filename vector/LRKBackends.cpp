@@ -171,11 +171,15 @@ LRKSIMD* chooseSIMD(int32_t level, bool fma, const char* forcedName)
     return backend;
 }
 
-LRKSIMD* activeBackend()
+// Constant-initialized, so it reads null rather than garbage before any initializer has run.
+constinit std::atomic<LRKSIMD*> chosenBackend{nullptr};
+
+LRKSIMD* chooseActiveBackend()
 {
     // Thread-safe one-time choice; a throw leaves it unchosen. The object is never deleted: it is
     // stateless, and code running during exit may still call kernels.
     static LRKSIMD* const backend = chooseSIMD(detectInstructionSetLevel(), hasFMA3(), std::getenv("LRK_SIMD_BACKEND"));
+    chosenBackend.store(backend, std::memory_order_release);
     return backend;
 }
 

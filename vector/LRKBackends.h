@@ -63,9 +63,19 @@ const ForcedBackend* findForcedBackend(std::string_view name);
 // "vLRK: LRK_SIMD_BACKEND ..." error for an unknown name or one the processor cannot run.
 LRKSIMD* chooseSIMD(int32_t level, bool fma, const char* forcedName);
 
+// Set once by chooseActiveBackend; read inline by every kernel call.
+extern std::atomic<LRKSIMD*> chosenBackend;
+// The one-time choice behind activeBackend.
+LRKSIMD* chooseActiveBackend();
+
 // The back-end of the process: chosen on first use (at the latest by the module-load initializer),
 // never replaced and never deleted, so the pointer can neither dangle nor be null. Any thread.
-LRKSIMD* activeBackend();
+[[gnu::always_inline]] inline LRKSIMD* activeBackend()
+{
+    if (LRKSIMD* backend = chosenBackend.load(std::memory_order_acquire)) [[likely]]
+        return backend;
+    return chooseActiveBackend();
+}
 
 // Module-load initializer: makes the choice now, so an unusable CPU fails the load.
 void initActiveSIMD();

@@ -57,6 +57,7 @@ void LRKEasingFloat<T>::init(uint32_t blockSizeIn, double sampleRateHz)
     windowLower = windowUpper = 0;
     perSampleBlock = 0;
     restValid = 0;
+    inlineRestFrames = 0;
     unaryCodes.clear();
     children.clear();
     steps.clear();
@@ -79,6 +80,7 @@ void LRKEasingFloat<T>::setTarget(T x)
 template <typename T>
 void LRKEasingFloat<T>::setTargetWithRamp(T x, uint32_t minimumLengthSamples)
 {
+    inlineRestFrames = 0;
     if (skip != 0 || std::isinf(increment))
     {
         applyJump(x);
@@ -134,6 +136,7 @@ void LRKEasingFloat<T>::applyJump(T x)
 {
     if (x != current)
         changed = 1;
+    inlineRestFrames = 0;
     previous = current = target = output = x;
     ramping = 0;
     applyOperations(1, false);
@@ -145,6 +148,7 @@ void LRKEasingFloat<T>::startRamp(T x, uint32_t minimumLength)
 {
     target = x;
     changed = 1;
+    inlineRestFrames = 0;
 
     const uint32_t oldLength = rampLength;
     const T d = (ramping != 0 && oldLength > 0) ? T(rampPosition) / T(oldLength) : T(1);
@@ -270,6 +274,7 @@ void LRKEasingFloat<T>::computeMovingBlock(uint32_t n)
     restValid = ramping == 0 && !curveInValues ? 1 : 0;
     restInput = current;
     restOutput = output;
+    inlineRestFrames = restsInline(1) ? cacheCount : 0;
 }
 
 template <typename T>
@@ -296,6 +301,7 @@ void LRKEasingFloat<T>::addOperation(int32_t code)
     unaryCodes.push_back(code);
     steps.push_back({0, int32_t(unaryCodes.size() - 1)});
     restValid = 0;
+    inlineRestFrames = 0;
 }
 
 template <typename T>
@@ -306,6 +312,7 @@ void LRKEasingFloat<T>::addChild(int32_t kind, LRKEasingFloat* child)
     children.push_back({kind, child});
     steps.push_back({1, int32_t(children.size() - 1)});
     restValid = 0;
+    inlineRestFrames = 0;
 }
 
 template <typename T>

@@ -81,7 +81,7 @@ public:
     // 1 <= n <= block size. Children must be computed before their parents.
     void computeBlock(uint32_t n)
     {
-        if (restsInline(n))
+        if (n - 1 < inlineRestFrames)
         {
             previous = current;
             output = restOutput;
@@ -203,6 +203,9 @@ private:
     uint8_t restValid = 0;
     T restInput = 0;
     T restOutput = 0;
+    // restsInline(n) for every n up to this, as the last computed block left it (0 after a
+    // setter, until the next computed block).
+    uint32_t inlineRestFrames = 0;
     // equalPowerMix's gains for a resting output, kept while it stays.
     mutable uint8_t mixGainsValid = 0;
     mutable T mixGainsOutput = 0;

@@ -3,6 +3,8 @@
 #include "dsp/LRKVectorOps.h"
 #include "dsp/placer/LRKStereoPlacerConstants.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -511,11 +513,30 @@ void LRKStereoPlacerDSP::delayInPlace(LRKAudioBuffer<double>& buffer, uint32_t n
         delayBehindHistory(buffer[c], n, dryDelayBuffer[c], dryDelay, dryDelay);
 }
 
+namespace
+{
+__attribute__((target("avx"))) void narrowAvx(const double* in, float* out, uint32_t n)
+{
+    uint32_t i = 0;
+#pragma GCC unroll 4
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(out + i, _mm256_cvtpd_ps(_mm256_loadu_pd(in + i)));
+    for (; i < n; ++i)
+        out[i] = float(in[i]);
+}
+} // namespace
+
 void LRKStereoPlacerDSP::convertShifted(LRKAudioBuffer<float>& output, uint32_t n) const
 {
     const uint32_t moved = std::min(n, outputShift);
     for (uint32_t c = 0; c < 2; ++c)
     {
+        if (avx != 0)
+        {
+            narrowAvx(outputShiftHistory[c], output[c], moved);
+            narrowAvx(work[c], output[c] + moved, n - moved);
+            continue;
+        }
         // A handful of frames: converted here rather than through a back-end call.
         for (uint32_t i = 0; i < moved; ++i)
             output[c][i] = float(outputShiftHistory[c][i]);

@@ -3,6 +3,8 @@
 #include "dsp/LRKVectorOps.h"
 #include "dsp/placer/LRKStereoPlacerConstants.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -107,6 +109,8 @@ LRKStereoPlacerDSP::LRKStereoPlacerDSP(uint32_t blockSize, double sampleRateHz, 
     registerBiquadCallback(getResetCallbacks(), &LRKBiquad<double>::reset, rightPhaseFilter);
 
     setOwnLatency(int32_t(dryDelay + delayReadOffset));
+    __builtin_cpu_init();
+    avx = __builtin_cpu_supports("avx") ? 1 : 0;
 }
 
 LRKStereoPlacerDSP::~LRKStereoPlacerDSP() = default;
@@ -137,6 +141,41 @@ bool silent(const float* x, uint32_t n)
         if (x[i] != 0.0f)
             return false;
     return true;
+}
+} // namespace
+
+namespace
+{
+// The resting pass's level gains on a mono block, as its kernels give them one by one: left
+// (x + 0) gl, right x gr (a gain of 1 is exact on a float's value). False when a sample is not
+// finite (x - x is 0 exactly for a finite x).
+__attribute__((target("avx"))) bool levelGainMonoAvx(const float* in, double* left, double* right, double leftGain,
+                                                     double rightGain, uint32_t n)
+{
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d leftGains = _mm256_set1_pd(leftGain);
+    const __m256d rightGains = _mm256_set1_pd(rightGain);
+    __m256d check = zero;
+    uint32_t i = 0;
+#pragma GCC unroll 4
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(in + i));
+        check = _mm256_add_pd(check, _mm256_sub_pd(x, x));
+        _mm256_storeu_pd(left + i, _mm256_mul_pd(_mm256_add_pd(x, zero), leftGains));
+        _mm256_storeu_pd(right + i, _mm256_mul_pd(x, rightGains));
+    }
+    double rest = 0.0;
+    for (; i < n; ++i)
+    {
+        const double x = in[i];
+        rest += x - x;
+        left[i] = (x + 0.0) * leftGain;
+        right[i] = x * rightGain;
+    }
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, check);
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3] + rest == 0.0;
 }
 } // namespace
 
@@ -272,19 +311,27 @@ bool LRKStereoPlacerDSP::processResting(const LRKAudioBuffer<float>& input, LRKA
     // level gains (the fade at 1 changes no bit), both resting shifts at the conversion.
     double* left = work[0];
     double* right = work[1];
-    vLRK::convertF32toF64(input[0], left, n);
-    double squares = 0.0;
-    vLRK::activeSIMD->sumOfSquaresF64(left, &squares, n);
-    if (!std::isfinite(squares))
-        return false;
     const GainPair& gains = levelGains[0];
-    if (gains.right != 1.0)
-        ops::multiplyScalar(left, gains.right, right, n);
+    if (avx != 0)
+    {
+        if (!levelGainMonoAvx(input[0], left, right, gains.left, gains.right, n))
+            return false;
+    }
     else
-        ops::copy(left, right, n);
-    ops::addScalar(left, 0.0, left, n);
-    if (gains.left != 1.0)
-        ops::multiplyScalar(left, gains.left, left, n);
+    {
+        vLRK::convertF32toF64(input[0], left, n);
+        double squares = 0.0;
+        vLRK::activeSIMD->sumOfSquaresF64(left, &squares, n);
+        if (!std::isfinite(squares))
+            return false;
+        if (gains.right != 1.0)
+            ops::multiplyScalar(left, gains.right, right, n);
+        else
+            ops::copy(left, right, n);
+        ops::addScalar(left, 0.0, left, n);
+        if (gains.left != 1.0)
+            ops::multiplyScalar(left, gains.left, left, n);
+    }
     deferOutputShift = 1;
     delayBothAtRest(work, n);
     deferOutputShift = 0;

@@ -209,6 +209,8 @@ private:
     uint32_t restingPassFrames = 0;
     uint8_t outputShiftPending = 0;
     uint32_t outputShift = 0;
+    // The processor runs AVX: the resting pass's conversions and gains run inline.
+    uint8_t avx = 0;
     double outputShiftHistory[2][LRKStereoPlacerConstants::maximumDryDelay +
                                  LRKStereoPlacerConstants::delayReadOffset] = {};
 

@@ -253,6 +253,7 @@ void LRK0047SpringReverb::updateParameters(const std::vector<LRKDSPParameterStat
     const bool holdTurnedOff = hold.fell != 0;
     if (holdTurnedOn)
     {
+        quietFrames = 0;
         wetAmount.setTargetWithSpeed(1.0f, 50.0);
         addDryAmount.setTargetWithSpeed(1.0f, 50.0);
         shortGain.setTarget(1.0f);
@@ -265,6 +266,7 @@ void LRK0047SpringReverb::updateParameters(const std::vector<LRKDSPParameterStat
     if (!recompute || hold.value != 0.0f)
         return;
 
+    quietFrames = 0;
     const double speedMs = holdTurnedOff && amount.changed == 0 ? 50.0 : 200.0;
     const float a = amount.value / 100.0f;
     float t = decayMode.value == 1.0f ? decay.value / 100.0f : a;
@@ -279,6 +281,13 @@ void LRK0047SpringReverb::updateParameters(const std::vector<LRKDSPParameterStat
 
 void LRK0047SpringReverb::process(LRKAudioBuffer<float>& delayInput, LRKAudioBuffer<float>& dry, uint32_t n)
 {
+    const LRKEasingFloat<float>* const values[4] = {&wetAmount, &addDryAmount, &shortGain, &longGain};
+    // A silent block whose four values all rested in place: until a setter or a reset touches
+    // them, blocks up to that length rest the same way and pass through.
+    if (std::min(n, maximumBlockSize) <= quietFrames &&
+        !(wetAmount.getSkip() || addDryAmount.getSkip() || shortGain.getSkip() || longGain.getSkip()))
+        return;
+    quietFrames = 0;
     for (uint32_t start = 0; start < n; start += maximumBlockSize)
     {
         const uint32_t m = std::min(maximumBlockSize, n - start);
@@ -291,7 +300,16 @@ void LRK0047SpringReverb::process(LRKAudioBuffer<float>& delayInput, LRKAudioBuf
         const auto silent = [](const LRKEasingFloat<float>& share) {
             return !share.hasPerSampleValues() && share.getOutput() == 0.0f;
         };
-        if (!ready || (silent(wetAmount) && silent(addDryAmount)))
+        if (silent(wetAmount) && silent(addDryAmount))
+        {
+            running = false;
+            const bool inPlace = std::all_of(std::begin(values), std::end(values),
+                                             [m](const LRKEasingFloat<float>* v) { return v->restsInline(m); });
+            quietFrames = inPlace ? std::max(quietFrames, m) : 0;
+            continue;
+        }
+        quietFrames = 0;
+        if (!ready)
         {
             running = false;
             continue;

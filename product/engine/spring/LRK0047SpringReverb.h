@@ -98,4 +98,6 @@ private:
     bool ready = false;
     bool failed = false;
     bool running = false;
+    // Blocks up to this length pass through untouched (0: compute the values).
+    uint32_t quietFrames = 0;
 };

@@ -326,6 +326,42 @@ TYPED_TEST(EasingTyped, AtRestRefillsOnlyWhenNeeded)
     EXPECT_EQ(counter.allocations(), 0u);
 }
 
+// A value that has rested for blocks takes any change in the very next block.
+TYPED_TEST(EasingTyped, ChangeAfterRestingBlocksTakesEffectInTheNextBlock)
+{
+    using T = TypeParam;
+    Settled<T> child(T(2));
+    struct Case
+    {
+        std::string name;
+        std::function<void(LRKEasingFloat<T>&)> change;
+        T expected;
+    };
+    const std::vector<Case> cases = {
+        {"jump", [](LRKEasingFloat<T>& v) { v.jumpTo(T(0.25)); }, T(0.25)},
+        {"target after a reset", [](LRKEasingFloat<T>& v) { v.setSkip(), v.setTarget(T(0.75)); }, T(0.75)},
+        {"operation", [](LRKEasingFloat<T>& v) { v.addOperation(LRKEasingFloat<T>::square); }, T(0.25)},
+        {"child", [&](LRKEasingFloat<T>& v) { v.addChild(LRKEasingFloat<T>::multiplyByChild, &child.value); }, T(1)},
+    };
+    for (const Case& c : cases)
+    {
+        Settled<T> s(T(0.5));
+        for (int b = 0; b < 4; ++b)
+            s.value.computeBlock(16);
+        c.change(s.value);
+        s.value.computeBlock(16);
+        EXPECT_EQ(s.value.getOutput(), c.expected) << c.name;
+    }
+    Settled<T> ramped(T(0.5));
+    for (int b = 0; b < 4; ++b)
+        ramped.value.computeBlock(16);
+    ramped.value.setTarget(T(1));
+    ramped.value.computeBlock(16);
+    EXPECT_TRUE(ramped.value.hasPerSampleValues());
+    EXPECT_GT(ramped.value.getOutput(), T(0.5));
+    EXPECT_LT(ramped.value.getOutput(), T(1));
+}
+
 // Every block operation: the constant shortcut and the per-sample path against the plain formula.
 TYPED_TEST(EasingTyped, BlockOperationsMatchTheirFormulas)
 {

@@ -395,7 +395,8 @@ TEST(PlacerCues, RestingShiftsKeepTheBitsAtEveryCallSize)
 
 // Blocks without a change through the resting paths alone give the bits of the full pass, which
 // a twin takes throughout (a glide time raised and set back in every block changes nothing else),
-// across pan moves, a non-finite input and calls of changing size.
+// across pan moves (to a side, where one gain is 0), a non-finite input, negative zeros and calls
+// of changing size.
 TEST(PlacerCues, RestingBlocksGiveTheBitsOfTheFullPass)
 {
     constexpr uint32_t block = 256;
@@ -413,9 +414,11 @@ TEST(PlacerCues, RestingBlocksGiveTheBitsOfTheFullPass)
             in[0][i] = signal.left[start + i];
         if (b == 60)
             in[0][n / 2] = std::numeric_limits<float>::infinity();
-        if (b == 40 || b == 90)
+        for (uint32_t i = b % 3; i < n; i += 5)
+            in[0][i] = -0.0f;
+        if (b == 40 || b == 90 || b == 120)
             for (LRKStereoPlacerDSP* p : {&resting, &twin})
-                p->setParameterValue(P::panPosition, b == 40 ? 35.0f : -60.0f, false);
+                p->setParameterValue(P::panPosition, b == 40 ? 35.0f : (b == 90 ? -60.0f : 100.0f), false);
         twin.setParameterValue(P::panGlideTime, 21.0f, false);
         twin.setParameterValue(P::panGlideTime, 20.0f, false);
         for (uint32_t k = 0; k < 2; ++k)

@@ -280,6 +280,34 @@ TEST(SpringReverb, SilentSpringRunsNothingAndStartsAfreshWhenRaised)
         ASSERT_LT(std::abs(d[0][i] - d[0][i - 1]), 0.01f) << i;
 }
 
+TEST(SpringReverb, ResetWhileSilentJumpsOnlyATargetSetBeforeTheNextBlock)
+{
+    // A reset makes the next target jump; a block processed in between takes that back, however
+    // long the spring has been silent.
+    constexpr uint32_t block = 64;
+    auto raised = springOn(100.0f);
+    raised[ids::SpringAmount].previous = 0.0f;
+    for (const bool blockBetween : {false, true})
+    {
+        LRKResetCallbackList callbacks;
+        LRK0047SpringReverb spring(block, 48000.0, callbacks, syntheticSource(300, 900));
+        spring.updateParameters(springOn(0.0f));
+        LRKAudioBuffer<float> d(2, block), dry(2, block);
+        for (int b = 0; b < 8; ++b)
+            spring.process(d, dry, block);
+        for (auto& reset : callbacks)
+            reset();
+        if (blockBetween)
+            spring.process(d, dry, block);
+        spring.updateParameters(raised);
+        spring.process(d, dry, block);
+        if (blockBetween)
+            EXPECT_LT(spring.getWetAmount().getOutput(), 0.5f);
+        else
+            EXPECT_EQ(spring.getWetAmount().getOutput(), 1.0f);
+    }
+}
+
 TEST(SpringReverb, LevelWithinHalfDecibelAcrossRates)
 {
     // One analog test signal at every rate: 200 sines at random frequencies from 100 Hz to 8 kHz,
